@@ -1,0 +1,28 @@
+// The common frame of the image-processing commands.
+#include "app/processing_frame.h"
+
+#include "core/platform.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+
+namespace rastovec::app {
+
+int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const ProcessingTexts& texts,
+                         const std::function<int(core::DibImage&)>& operation) {
+    core::WaitCursor wait;
+    core::ShowStatusString(0, res::IDS_PROCESSING);
+    const int result = operation(doc.m_dibImage);
+    if (result) {
+        core::WaitCursor repaintWait;
+        if (texts.bUpdatingDisplay) core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);
+        if (invalidate) invalidate();
+        doc.SetModifiedFlag(true);
+        doc.UpdateHistograms();
+        core::ShowStatusString(0, texts.doneId);
+    } else {
+        core::ShowStatusString(0, texts.failedId);
+    }
+    return result;
+}
+
+}  // namespace rastovec::app

@@ -1,0 +1,80 @@
+// CRastoDoc: one open picture with everything that belongs to it: the picture and its display
+// palette, the polylines traced from it with the feature-ID counter and two vectorisation
+// statistics, and the three channel histograms. Free of any toolkit: the desktop wraps it.
+#pragma once
+
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+#include "core/image_palette.h"
+#include "vector/polyline.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rastovec::app {
+
+class CRastoDoc {
+public:
+    CRastoDoc();
+    virtual ~CRastoDoc();
+    CRastoDoc(const CRastoDoc&) = delete;
+    CRastoDoc& operator=(const CRastoDoc&) = delete;
+
+    // --- polylines ---
+    // Next feature ID from the counter; appends; returns 1.
+    int AddPolyline(const vector::PointList& points);
+    // Given ID, counter untouched; returns 1.
+    int AddPolylineWithId(int32_t id, const vector::PointList& points);
+    // Appends a polyline built elsewhere (the file reader), counter untouched.
+    void AppendPolyline(std::unique_ptr<vector::CPolyline> polyline);
+    // Destroys the first polyline with this ID and decrements the counter; nothing when none has it.
+    void RemovePolylineById(int32_t id);
+    // Destroys every polyline and zeroes the counter and both statistics.
+    void ClearPolylines();
+    vector::CPolyline* FindPolylineById(int32_t id) const;
+
+    // --- histograms ---
+    // Recounts the histograms, raises the maxima (never lowers them) and asks the histogram
+    // window to repaint.
+    void UpdateHistograms();
+
+    // --- storage of the picture ---
+    // Reads the picture; on success rebuilds the palette, updates the views and shows "Ready";
+    // on failure shows the loading message and leaves the image empty.
+    bool LoadImage(core::BinaryFile& file);
+    // Writes the picture; on failure shows "Error Saving Bitmap File".
+    bool SaveImage(core::BinaryFile& file);
+    // Opens a BMP file the way the framework opens a document: a file that cannot be opened
+    // is reported (with its reason in *error) and false; a file that is not a readable BMP
+    // leaves the document open with an empty image (LoadImage's messages) and returns true.
+    bool OnOpenDocument(const std::string& path, std::string* error = nullptr);
+    // Saves through a temporary file that replaces the target only when the write succeeded.
+    bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+
+    // Hooks the desktop sets: update all views, repaint the histogram window.
+    std::function<void()> onUpdateAllViews;
+    std::function<void()> onHistogramsChanged;
+
+    int32_t m_nLinesRemaining = 0;
+    int32_t m_nLinesSaved = 0;
+    core::DibImage m_dibImage;
+    std::unique_ptr<core::ImagePalette> m_pPalette;
+    int32_t m_nLastFeatureId = 0;
+    vector::PolylineArray m_polylines;
+    std::array<std::array<int32_t, 256>, 3> m_histogram{};  // red, green, blue
+    std::array<int32_t, 4> m_histogramMax{-1, -1, -1, -1};  // red, green, blue, largest of them
+
+private:
+    bool m_bModified = false;
+    std::string m_strPathName;
+};
+
+}  // namespace rastovec::app

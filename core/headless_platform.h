@@ -1,0 +1,121 @@
+// A platform without windows, for tests and the batch front end. It records every call in
+// order, answers questions from a script, presses Cancel at a chosen CheckCancel and can read
+// time from a fake clock. Optionally it echoes message boxes and status texts to a stream.
+#pragma once
+
+#include "core/platform.h"
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace rastovec::core {
+
+class HeadlessPlatform : public Platform {
+public:
+    enum class EventType {
+        MessageBox,      // text, value1 = kind, value2 = answer given
+        StatusText,      // text, value1 = pane
+        WaitCursorBegin,
+        WaitCursorEnd,
+        OpenUrl,         // text (UTF-8), value1 = 1 when it succeeded
+        ProgressCreate,  // value1 = window serial number
+        ProgressCaption, // text
+        ProgressItem,    // text, value1 = control id
+        ProgressRange,   // value1 = lower, value2 = upper
+        ProgressPos,     // value1 = position
+        ProgressTips,
+        ProgressDestroy, // value1 = window serial number
+        Pump,            // value1 = pump count so far (1-based)
+        CancelPressed,   // value1 = pump count at which Cancel was pressed
+    };
+    struct Event {
+        EventType type;
+        std::string text;
+        int64_t value1 = 0;
+        int64_t value2 = 0;
+    };
+    // What the progress listener is told after every change of a progress window.
+    struct ProgressState {
+        std::string caption;
+        std::string status;
+        int lower = 0;
+        int upper = 0;
+        int position = 0;
+    };
+
+    HeadlessPlatform();
+    ~HeadlessPlatform() override;
+
+    // --- scripting ---
+    // Answers for the next questions, in order; when none is queued, a question gets
+    // m_defaultAnswer (adjusted to the box: Ok for an OK box).
+    void QueueAnswer(MessageBoxAnswer answer) { m_answers.push_back(answer); }
+    void SetDefaultAnswer(MessageBoxAnswer answer) { m_defaultAnswer = answer; }
+    // Presses Cancel of the newest open progress window at the n-th pump from now (1-based),
+    // that is the n-th CheckCancel. 0 clears the script.
+    void CancelAtCheck(int64_t n);
+    // Presses Cancel of the newest open progress window now (as a user's click would).
+    void PressCancel();
+    // A fake clock: Now() returns this value until changed; without it Now() is the real time.
+    void UseFakeClock(int64_t seconds) { m_fakeTime = seconds; }
+    void AdvanceClock(int64_t seconds);
+    // Seconds the fake clock moves on at each pump (0: it stands still).
+    void SetClockStepPerPump(int64_t seconds) { m_clockStepPerPump = seconds; }
+    void SetHasStatusBar(bool has) { m_bHasStatusBar = has; }
+    void SetOpenUrlResult(bool ok) { m_bOpenUrlResult = ok; }
+    // Echo message boxes and status texts (pane 0) to a stream, e.g. stderr in the batch tool.
+    void SetEcho(std::FILE* stream, bool echoStatus) { m_echo = stream; m_bEchoStatus = echoStatus; }
+    // Polled at every pump: when it says true, Cancel of the newest progress window is pressed
+    // (the batch tool maps Ctrl-C to it).
+    void SetCancelPoll(std::function<bool()> poll) { m_cancelPoll = std::move(poll); }
+    void SetProgressListener(std::function<void(const ProgressState&)> listener) { m_progressListener = std::move(listener); }
+
+    // --- the record ---
+    const std::vector<Event>& Events() const { return m_events; }
+    void ClearEvents() { m_events.clear(); }
+    std::vector<Event> EventsOf(EventType type) const;
+    std::vector<std::string> TextsOf(EventType type) const;
+    // Last text shown in a status pane ("" when none).
+    std::string StatusText(StatusPane pane) const;
+    int64_t PumpCount() const { return m_nPumps; }
+    int OpenProgressWindows() const { return static_cast<int>(m_openWindows.size()); }
+
+    // --- Platform ---
+    MessageBoxAnswer MessageBox(std::string_view text, MessageBoxKind kind) override;
+    bool HasStatusBar() const override { return m_bHasStatusBar; }
+    void SetStatusText(StatusPane pane, std::string_view text) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool OpenUrl(std::u16string_view address) override;
+    std::unique_ptr<ProgressWindow> CreateProgressWindow(ProgressWindowOwner& owner) override;
+    void PumpMessages() override;
+    int64_t Now() override;
+
+private:
+    class Window;
+    friend class Window;
+    void Record(EventType type, std::string text = {}, int64_t v1 = 0, int64_t v2 = 0);
+    void NotifyProgress(const Window& window);
+
+    std::vector<Event> m_events;
+    std::deque<MessageBoxAnswer> m_answers;
+    MessageBoxAnswer m_defaultAnswer = MessageBoxAnswer::Yes;
+    std::vector<Window*> m_openWindows;
+    int64_t m_nPumps = 0;
+    int64_t m_nCancelAtPump = 0;
+    std::optional<int64_t> m_fakeTime;
+    int64_t m_clockStepPerPump = 0;
+    int64_t m_nWindowSerial = 0;
+    bool m_bHasStatusBar = true;
+    bool m_bOpenUrlResult = true;
+    std::FILE* m_echo = nullptr;
+    bool m_bEchoStatus = false;
+    std::string m_status[2];
+    std::function<void(const ProgressState&)> m_progressListener;
+    std::function<bool()> m_cancelPoll;
+};
+
+}  // namespace rastovec::core

@@ -1,0 +1,44 @@
+// WorkImage: the 8-bit single-channel raster every image algorithm works on, held as a table
+// of separately allocated rows, row 0 at the top. Rows may be exchanged by swapping table
+// entries; FreeWorkImage releases whatever blocks the table holds at that moment.
+#pragma once
+
+#include <cstdint>
+
+namespace rastovec::core {
+
+struct WorkImage {
+    int32_t nRows = 0;
+    int32_t nCols = 0;       // also the number of bytes in each row
+    uint8_t** pRow = nullptr;  // nRows entries, each its own block of nCols bytes
+};
+
+// A new raster of the given size with uninitialised pixels, or nullptr. Reports its own
+// failures in a message box ("Error: Bad image size (%d,%d)", "Out of storage in new image.",
+// "Out of storage. New image - row %d"); callers only test for null.
+WorkImage* NewWorkImage(int32_t nRows, int32_t nCols);
+
+// Releases every row block in table order, then the table, then the raster. Null is ignored.
+void FreeWorkImage(WorkImage* image);
+
+// Test hook: makes the n-th allocation from now (raster record, row table or a row, 1-based)
+// fail as if memory ran out; 0 cancels the plan.
+void FailWorkImageAllocationAt(int64_t n);
+
+// Owns a raster for one scope, so every path of an operation releases it.
+class WorkImageHolder {
+public:
+    WorkImageHolder() = default;
+    explicit WorkImageHolder(WorkImage* image) : m_p(image) {}
+    ~WorkImageHolder() { FreeWorkImage(m_p); }
+    WorkImageHolder(const WorkImageHolder&) = delete;
+    WorkImageHolder& operator=(const WorkImageHolder&) = delete;
+    WorkImage* get() const { return m_p; }
+    WorkImage* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    WorkImage* m_p = nullptr;
+};
+
+}  // namespace rastovec::core

@@ -1,0 +1,20 @@
+// Channel histograms of a picture: counts per value of red, green and blue.
+#pragma once
+
+#include "core/dib_image.h"
+
+#include <cstdint>
+
+namespace rastovec::enhance {
+
+// Counts every pixel's red, green and blue value into the three arrays (palette pictures by
+// the colours their indices select). False, leaving the arrays as they are, when the picture
+// has no pixels. Entries beyond 256 are cleared and stay 0.
+bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                       int32_t* blue, int blueCount);
+
+// The same count by direct row access, for large pictures; identical results.
+bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                           int32_t* blue, int blueCount);
+
+}  // namespace rastovec::enhance

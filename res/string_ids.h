@@ -1,0 +1,187 @@
+// Numeric ids of the Rastovec string table: messages, status texts, progress texts and command prompts.
+#pragma once
+
+namespace rastovec::res {
+
+// Plain enum on purpose: the values convert to unsigned wherever a raw
+// string id or command id is expected (status bar, progress window, menus).
+//
+// IDS_... name a text of the string table.
+// ID_...  name a command; its string-table entry, where it has one, is the
+//         prompt "status-bar text\ntool tip" shown for the menu item or
+//         toolbar button. Commands without a prompt of their own still get
+//         a name here so that menus, toolbar and accelerators can use it.
+enum StringId : unsigned {
+    // ---- Application, frame and status-bar indicators ---------------------
+    IDS_INDICATOR_COORDINATES = 101,    // "X 00000, Y 00000" (coordinate pane)
+    IDS_MAIN_WINDOW_TITLE = 128,        // "Rasto"
+    IDS_DOCUMENT_TEMPLATE = 129,        // document template fields, "\n"-separated
+    IDS_APP_TITLE = 57344,              // "Rasto"
+    IDS_IDLE_MESSAGE = 57345,           // "Ready" (idle text of the message pane)
+    IDS_INDICATOR_CAPS = 59137,         // "CAPS"
+    IDS_INDICATOR_NUM = 59138,          // "NUM"
+    IDS_INDICATOR_SCRL = 59139,         // "SCRL"
+
+    // ---- Histogram window --------------------------------------------------
+    IDS_HISTOGRAM_WINDOW_TITLE = 32802, // "Histogram"
+
+    // ---- Working raster allocation -----------------------------------------
+    IDS_ERROR_BAD_IMAGE_SIZE_FMT = 61447,        // "Error: Bad image size (%d,%d)"
+    IDS_OUT_OF_STORAGE_NEW_IMAGE = 61448,        // "Out of storage in new image."
+    IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT = 61449, // "Out of storage. New image - row %d"
+
+    // ---- Image and file messages -------------------------------------------
+    IDS_IMAGE_DEPTH_TOO_LOW = 61450,             // grey scale needs 8 bits or more
+    IDS_ERROR_SAVING_BITMAP = 61453,
+    IDS_ERROR_LOADING_BITMAP_MSG = 61454,        // message box text, three lines
+    IDS_ERROR_LOADING_BITMAP = 61455,            // status-bar text
+    IDS_NO_FILE_EXTENSION = 61456,
+    IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT = 61457, // %s = path
+    IDS_NO_VECTOR_DATA = 61458,
+    IDS_ERROR_SAVING_VECTOR_FILE = 61459,
+    IDS_ERASE_EXISTING_VECTORS_QUERY = 61460,    // Yes/No question
+    IDS_ERROR_OPENING_VECTOR_FILE = 61461,
+    IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT = 61462, // %s = path
+    IDS_VECTOR_POLYLINE_COUNT_FMT = 61463,       // %d = number of polylines
+
+    // ---- General status texts ----------------------------------------------
+    IDS_SAVING = 61469,
+    IDS_READY = 61470,
+    IDS_WORKING = 61471,
+    IDS_OPENING = 61472,
+
+    // ---- View: pen, colour read-out, selection mode ------------------------
+    IDS_PEN_CLICK_ON_IMAGE = 61473,
+    IDS_PIXEL_COLOUR_FMT = 61474,                // "R %d, G %d, B %d"
+    IDS_EDIT_IMAGE_MODE_FMT = 61475,
+    IDS_PEN_NEW_VALUE_FMT = 61476,
+    IDS_SELECTION_MODE_FMT = 61480,
+
+    // ---- Processing command frame: start, done and failure texts -----------
+    IDS_PROCESSING = 61481,
+    IDS_GREY_SCALE_DONE = 61482,
+    IDS_GREY_SCALE_FAILED = 61483,
+    IDS_THRESHOLDING_DONE = 61484,
+    IDS_THRESHOLDING_FAILED = 61485,
+    IDS_UPDATING_DISPLAY = 61486,
+    IDS_THINNING_DONE = 61487,
+    IDS_THINNING_FAILED = 61488,
+    IDS_VECTORISATION_DONE = 61489,
+    IDS_VECTORISATION_FAILED = 61490,
+    IDS_EDGE_DETECTION_DONE = 61491,
+    IDS_EDGE_DETECTION_FAILED = 61492,
+
+    // ---- Progress window: titles and stage lines ---------------------------
+    IDS_PROGRESS_GREY_SCALE = 61503,
+    IDS_PROGRESS_THRESHOLD = 61504,
+    IDS_PROGRESS_CANNY = 61505,
+    IDS_STAGE_INITIALISE = 61506,
+    IDS_STAGE_PRE_PROCESS = 61507,
+    IDS_STAGE_HYSTERESIS = 61508,
+    IDS_STAGE_POST_PROCESS = 61509,
+    IDS_STAGE_DONE = 61510,
+    IDS_CANNY_OUT_OF_MEMORY = 61511,
+    IDS_PROGRESS_VECTORISATION = 61512,
+    IDS_PROGRESS_THIN_ZHANG_SUEN = 61515,
+    IDS_PROGRESS_THIN_STENTIFORD = 61516,
+    IDS_PROGRESS_SAVE_VECTOR = 61517,
+
+    // ---- Web pages ---------------------------------------------------------
+    IDS_OPEN_WEB_PAGE_FAILED_FMT = 61518,        // %S = address (wide string)
+
+    // ---- Commands of the program -------------------------------------------
+    ID_IMAGE_THIN_ZHANG_SUEN = 32771,
+    ID_VECTOR_VECTORISE = 32772,
+    ID_EDIT_WITH_PEN = 32773,
+    ID_IMAGE_THIN_STENTIFORD = 32776,
+    ID_VECTOR_INFORMATION = 32783,
+    ID_IMAGE_INFORMATION = 32784,
+    ID_WINDOW_DATA_WINDOW = 32786,
+    ID_FILE_SAVE_VECTOR_AS = 32787,
+    ID_VIEW_SHOW_END_NODES = 32788,
+    ID_VIEW_SHOW_LINE_IDS = 32789,
+    ID_VIEW_ZOOM_IN = 32790,
+    ID_VIEW_ZOOM_OUT = 32791,
+    ID_VIEW_ZOOM_RESET = 32792,
+    ID_FILE_OPEN_VECTOR = 32793,
+    ID_VIEW_ZOOM_MODE = 32795,
+    ID_VIEW_SHOW_IMAGE = 32796,
+    ID_VIEW_SHOW_VECTORS = 32797,
+    ID_IMAGE_GREY_SCALE = 32798,
+    ID_VIEW_FILTER_MODE = 32799,
+    ID_VIEW_LINES_FILTER = 32800,
+    ID_IMAGE_THRESHOLD = 32801,
+    ID_VIEW_HISTOGRAM = 32803,
+    ID_IMAGE_CANNY = 32807,
+    ID_IMAGE_CANNY_PARAMETERS = 32808,
+    ID_VECTOR_ONE_TOUCH = 32809,
+    ID_VECTOR_ONE_TOUCH_OPTION = 32810,
+    ID_HELP_HOME_PAGE = 32813,
+    ID_HELP_START_PAGE = 32814,
+    ID_HELP_NEWSGROUP = 32815,
+    ID_VECTOR_SELECT_BY_CURSOR = 32818,
+    ID_VECTOR_CLEAR_SELECT = 32819,
+    ID_VECTOR_DELETE_SELECTED = 32820,
+    ID_VECTOR_SPLINE_SMOOTH = 32821,
+    ID_VECTOR_SELECT_ALL = 32822,
+    ID_VECTOR_UNSELECT = 32823,
+    ID_VECTOR_POLY_TO_STRAIGHT = 32824,
+    ID_FILE_REVERT_REOPEN = 32826,
+    ID_VECTOR_STRAIGHT_OPTION = 32827,
+    ID_VECTOR_REDUCTION_OPTION = 32829,
+    ID_HELP_PRO_EDITION = 32832,
+    ID_VIEW_REDRAW = 32833,
+
+    // Professional-edition entries: no handler, shown disabled.
+    ID_VECTOR_ASSIGN_ELEVATION = 32834,
+    ID_VIEW_SHOW_ELEVATION = 32836,
+    ID_IMAGE_ERASER = 32839,
+    ID_IMAGE_PEN_BRUSH = 32840,
+    ID_IMAGE_REMOVE_NOISE = 32841,
+    ID_IMAGE_PRUNE = 32842,
+    ID_VECTOR_QUERY_LINE_INFO = 32844,
+    ID_VIEW_SHOW_LINE_COLOUR = 32849,
+    ID_IMAGE_NEGATIVE = 32850,
+    ID_IMAGE_BRIGHTNESS = 32851,
+    ID_IMAGE_CONTRAST = 32852,
+    ID_IMAGE_THIN_BEST_COMBINATION = 32854,
+    ID_IMAGE_EDGE_SIMPLE = 32856,
+    ID_IMAGE_FILL_HOLES = 32862,
+    ID_IMAGE_SNAP_EDGES = 32863,
+    ID_IMAGE_THIN_CUSTOM = 32866,
+    ID_VECTOR_GEOREFERENCE = 32868,
+    ID_FILE_SAVE_WORLD_FILE = 32869,
+    ID_FILE_TWAIN_ACQUIRE = 32871,
+    ID_FILE_TWAIN_SELECT_SOURCE = 32872,
+
+    // ---- Framework commands and control bars -------------------------------
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN_IMAGE = 57601,
+    ID_FILE_CLOSE_IMAGE = 57602,
+    ID_FILE_SAVE_IMAGE = 57603,
+    ID_FILE_SAVE_IMAGE_AS = 57604,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FILE1 = 57616,
+    ID_FILE_MRU_FILE2 = 57617,
+    ID_FILE_MRU_FILE3 = 57618,
+    ID_FILE_MRU_FILE4 = 57619,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_WINDOW_NEW = 57648,
+    ID_WINDOW_ARRANGE = 57649,
+    ID_WINDOW_CASCADE = 57650,
+    ID_WINDOW_TILE = 57651,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+} // namespace rastovec::res

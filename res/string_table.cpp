@@ -1,0 +1,176 @@
+// Rastovec string table: every user-visible text with its numeric id.
+//
+// Texts are kept byte for byte as the program shows them, including the
+// spelling of a few messages. Command prompts have the form
+// "status-bar text\ntool tip"; a prompt without "\n" has no tool tip, and a
+// prompt that starts with "\n" has only a tool tip.
+
+#include "res/string_table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
+#include "res/string_ids.h"
+
+namespace rastovec::res {
+namespace {
+
+// Keep this array sorted by id with no id twice; the check below enforces it.
+constexpr StringEntry kStrings[] = {
+    // Status-bar coordinate pane, main window and document template.
+    {IDS_INDICATOR_COORDINATES, "X 00000, Y 00000"},
+    {IDS_MAIN_WINDOW_TITLE, "Rasto"},
+    // Window title (empty), document name, new-file name, filter name (empty),
+    // filter extension, registry file-type id, registry file-type name.
+    {IDS_DOCUMENT_TEMPLATE, "\nRasto\nRasto\n\n.BMP\nRasto.Document\nRasto Document"},
+
+    // Command prompts.
+    {ID_IMAGE_THIN_ZHANG_SUEN, "\nThinning - Zhang & Suen Method"},
+    {ID_EDIT_WITH_PEN, "Pen to edit image pixel by pixel\nEdit with Pen"},
+    {ID_IMAGE_THIN_STENTIFORD, "\nThinning - Stentiford Method"},
+    {ID_VECTOR_INFORMATION, "Vector information\nVector Information"},
+    {ID_IMAGE_INFORMATION, "Image Information\nImage Information"},
+    {ID_WINDOW_DATA_WINDOW, "Data Window\nData Window"},
+    {ID_FILE_SAVE_VECTOR_AS, "\nSave Vector As"},
+    {ID_VIEW_SHOW_END_NODES, "Show line end nodes\nShow End Nodes"},
+    {ID_VIEW_SHOW_LINE_IDS, "Show line IDs\nShow Line IDs"},
+    {ID_VIEW_ZOOM_IN, "Zoom In\nZoom In"},
+    {ID_VIEW_ZOOM_OUT, "Zoom Out\nZoom Out"},
+    {ID_VIEW_ZOOM_RESET, "Reset to normal view (1:1)\nReset"},
+    {ID_FILE_OPEN_VECTOR, "\nOpen Vector"},
+    {ID_VIEW_ZOOM_MODE, "Zoom In/Out\nZoom In/Out"},
+    {ID_VIEW_SHOW_IMAGE, "Show Image\nShow Image"},
+    {ID_VIEW_SHOW_VECTORS, "Show Vector\nShow Vector"},
+    {ID_IMAGE_GREY_SCALE, "Convert to grey scale image\nGrey Scale"},
+    {ID_VIEW_FILTER_MODE, "Vector Show Filter\nVector Show Filter"},
+    {ID_VIEW_LINES_FILTER, "Set Vector Show Filter\nSet Vector Show Filter"},
+    {ID_IMAGE_THRESHOLD, "Image Thresholding\nThreshold"},
+    {IDS_HISTOGRAM_WINDOW_TITLE, "Histogram"},
+    {ID_VIEW_HISTOGRAM, "Histogram\nHistogram"},
+    {ID_IMAGE_CANNY, "\nEdge Detection - Canny Method"},
+    {ID_VECTOR_ONE_TOUCH, "\nOne-Touch Vectorisation"},
+    {ID_VECTOR_SPLINE_SMOOTH, "Apply spline to selected features"},
+    {ID_VECTOR_POLY_TO_STRAIGHT,
+     "Convert the selected polyline to straight line (begin & end point only)"},
+    {ID_HELP_PRO_EDITION,
+     "About Rastovec Professinal Edition\nAbout Rastovec Professinal Edition"},
+    {ID_VIEW_REDRAW, "Redraw\nRedraw"},
+
+    // Application title and idle text of the message pane.
+    {IDS_APP_TITLE, "Rasto"},
+    {IDS_IDLE_MESSAGE, "Ready"},
+
+    // Keyboard-state panes of the status bar.
+    {IDS_INDICATOR_CAPS, "CAPS"},
+    {IDS_INDICATOR_NUM, "NUM"},
+    {IDS_INDICATOR_SCRL, "SCRL"},
+
+    // Working raster allocation.
+    {IDS_ERROR_BAD_IMAGE_SIZE_FMT, "Error: Bad image size (%d,%d)"},
+    {IDS_OUT_OF_STORAGE_NEW_IMAGE, "Out of storage in new image."},
+    {IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT, "Out of storage. New image - row %d"},
+
+    // Image and file messages.
+    {IDS_IMAGE_DEPTH_TOO_LOW, "Image depth must be greater than 8 bits."},
+    {IDS_ERROR_SAVING_BITMAP, "Error Saving Bitmap File"},
+    {IDS_ERROR_LOADING_BITMAP_MSG,
+     "Error Loading Bitmap File\nIt might be corrupted or\nnot a Windows BMP RGB-subtype file."},
+    {IDS_ERROR_LOADING_BITMAP, "Error Loading Bitmap File"},
+    {IDS_NO_FILE_EXTENSION, "File extension not sepecified"},
+    {IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT, "Unable to open file for saving:\n%s"},
+    {IDS_NO_VECTOR_DATA, "No vector data found."},
+    {IDS_ERROR_SAVING_VECTOR_FILE, "Error Saving Vector File"},
+    {IDS_ERASE_EXISTING_VECTORS_QUERY, "Erase existing vector data?"},
+    {IDS_ERROR_OPENING_VECTOR_FILE, "Error Opening Vector File"},
+    {IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, "Unable to open file for Loading:\n%s"},
+    {IDS_VECTOR_POLYLINE_COUNT_FMT, "Total number vector polylines is %d"},
+
+    // General status texts.
+    {IDS_SAVING, "Saving..."},
+    {IDS_READY, "Ready"},
+    {IDS_WORKING, "Working..."},
+    {IDS_OPENING, "Opening..."},
+
+    // View: pen, colour read-out, selection mode.
+    {IDS_PEN_CLICK_ON_IMAGE, "Please click on the image..."},
+    {IDS_PIXEL_COLOUR_FMT, "R %d, G %d, B %d"},
+    {IDS_EDIT_IMAGE_MODE_FMT, "Edit Image Mode = %d"},
+    {IDS_PEN_NEW_VALUE_FMT, "New value is R %d, G %d, B %d"},
+    {IDS_SELECTION_MODE_FMT, "Selection mode = %d"},
+
+    // Processing commands: start, done and failure texts.
+    {IDS_PROCESSING, "Processing..."},
+    {IDS_GREY_SCALE_DONE, "Grey Scale done."},
+    {IDS_GREY_SCALE_FAILED, "Error: Grey Scale failed."},
+    {IDS_THRESHOLDING_DONE, "Thresholding done."},
+    {IDS_THRESHOLDING_FAILED, "Error: Thresholding failed."},
+    {IDS_UPDATING_DISPLAY, "Updating display..."},
+    {IDS_THINNING_DONE, "Thinning done."},
+    {IDS_THINNING_FAILED, "Error: Thinning failed."},
+    {IDS_VECTORISATION_DONE, "Vectorisation done."},
+    {IDS_VECTORISATION_FAILED, "Error: Vectorisation failed."},
+    {IDS_EDGE_DETECTION_DONE, "Edge Detection done."},
+    {IDS_EDGE_DETECTION_FAILED, "Error: Edge Detection failed."},
+
+    // Progress window: titles and stage lines.
+    {IDS_PROGRESS_GREY_SCALE, "Grey Scale"},
+    {IDS_PROGRESS_THRESHOLD, "Threshold"},
+    {IDS_PROGRESS_CANNY, "Edge Detection - Canny"},
+    {IDS_STAGE_INITIALISE, "Initialise..."},
+    {IDS_STAGE_PRE_PROCESS, "Pre-process..."},
+    {IDS_STAGE_HYSTERESIS, "Hysteresis thresholding..."},
+    {IDS_STAGE_POST_PROCESS, "Post-process..."},
+    {IDS_STAGE_DONE, "Done."},
+    {IDS_CANNY_OUT_OF_MEMORY, "There is not enough memory to do Canny Edge Detection"},
+    {IDS_PROGRESS_VECTORISATION, "Vectorisation"},
+    {IDS_PROGRESS_THIN_ZHANG_SUEN, "Thinning - Zhang-Suen"},
+    {IDS_PROGRESS_THIN_STENTIFORD, "Thinning - Stentiford"},
+    {IDS_PROGRESS_SAVE_VECTOR, "Save Vector..."},
+
+    // Web pages.
+    {IDS_OPEN_WEB_PAGE_FAILED_FMT,
+     "Unable to open the web page in your Browser.\nPlease point your web browser to:\n%S"},
+};
+
+constexpr bool IsSortedAndUnique(std::span<const StringEntry> entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!(entries[i - 1].id < entries[i].id)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool HasNoNullText(std::span<const StringEntry> entries) {
+    for (const StringEntry& entry : entries) {
+        if (entry.text == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(IsSortedAndUnique(kStrings),
+              "string table must be sorted by id with unique ids");
+static_assert(HasNoNullText(kStrings), "every string-table entry needs a text");
+
+} // namespace
+
+const char* LoadString(unsigned id) {
+    const auto first = std::begin(kStrings);
+    const auto last = std::end(kStrings);
+    const auto it = std::lower_bound(
+        first, last, id,
+        [](const StringEntry& entry, unsigned key) { return entry.id < key; });
+    if (it == last || it->id != id) {
+        return nullptr;
+    }
+    return it->text;
+}
+
+std::span<const StringEntry> AllStrings() {
+    return kStrings;
+}
+
+} // namespace rastovec::res

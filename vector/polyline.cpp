@@ -1,0 +1,74 @@
+// Polyline construction, directions, bearing and sector.
+#include "vector/polyline.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace rastovec::vector {
+
+namespace {
+// 180 / 3.142, the factor the bearings have always used (not 180 / pi).
+constexpr double kDegreesPerRadian = 57.28835136855506;
+
+Direction DirectionBetween(const Vertex& from, const Vertex& to) {
+    Direction d;
+    d.dBearing = Bearing(-(to.y - from.y), to.x - from.x);
+    d.nSector = DirectionSector(d.dBearing);
+    return d;
+}
+}  // namespace
+
+double Bearing(double dy, double dx) {
+    const double a = std::atan2(dy, dx) * kDegreesPerRadian;
+    const int rounded = a >= 0 ? static_cast<int>(a + 0.5) : static_cast<int>(a - 0.5);
+    return static_cast<double>((450 - rounded) % 360);
+}
+
+int DirectionSector(double b) {
+    if (b > 337.5 || b <= 22.5) return 1;
+    if (b <= 67.5) return 2;
+    if (b <= 112.5) return 3;
+    if (b <= 157.5) return 4;
+    if (b <= 202.5) return 5;
+    if (b <= 247.5) return 6;
+    if (b <= 292.5) return 7;
+    return 8;
+}
+
+CPolyline::CPolyline(int32_t id, const PointList& points) : m_nID(id), m_nNodes(points.nCount) {
+    const int32_t n = points.nCount;
+    if (n <= 0) return;  // no vertices; length, rectangle and label point stay 0
+    m_dMinX = m_dMaxX = points.pX[0];
+    m_dMinY = m_dMaxY = points.pY[0];
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = points.pX[i];
+        const double y = points.pY[i];
+        m_vertices.push_front(Vertex{i + 1, x, y});
+        if (i + 1 < n) {
+            const double dy = points.pY[i + 1] - y;
+            const double dx = points.pX[i + 1] - x;
+            m_dLength += std::sqrt(dy * dy + dx * dx);
+        }
+        if (x < m_dMinX) m_dMinX = x;
+        if (x > m_dMaxX) m_dMaxX = x;
+        if (y < m_dMinY) m_dMinY = y;
+        if (y > m_dMaxY) m_dMaxY = y;
+    }
+    m_dLabelX = points.pX[n / 2];
+    m_dLabelY = points.pY[n / 2];
+}
+
+CPolyline::~CPolyline() { m_vertices.clear(); }
+
+Direction CPolyline::GetBeginDirection() const {
+    if (m_vertices.empty()) return DirectionBetween(Vertex{}, Vertex{});
+    if (m_vertices.size() == 1) return DirectionBetween(m_vertices.front(), m_vertices.front());
+    return DirectionBetween(*m_vertices.begin(), *std::next(m_vertices.begin()));
+}
+
+Direction CPolyline::GetEndDirection() const {
+    if (m_vertices.size() < 2) return GetBeginDirection();
+    return DirectionBetween(*std::prev(m_vertices.end(), 2), *std::prev(m_vertices.end()));
+}
+
+}  // namespace rastovec::vector

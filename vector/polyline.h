@@ -1,0 +1,82 @@
+// The vector data model: point lists, vertices and polylines, with the bearing and sector
+// functions the text writer prints. A polyline holds its input points in reverse: the first
+// vertex is the last input point. Every consumer walks from the first vertex to the last.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace rastovec::vector {
+
+// Points handed to a polyline's constructor; the producer owns the arrays.
+struct PointList {
+    const double* pX = nullptr;  // column, pixel units, growing to the right
+    const double* pY = nullptr;  // row, pixel units, growing downward
+    int32_t nCount = 0;
+};
+
+// A PointList that owns its arrays, for producers that build points as they go.
+struct PointBuffer {
+    std::vector<double> x;
+    std::vector<double> y;
+    void Add(double px, double py) {
+        x.push_back(px);
+        y.push_back(py);
+    }
+    PointList View() const { return {x.data(), y.data(), static_cast<int32_t>(x.size())}; }
+};
+
+struct Vertex {
+    int32_t nIndex = 0;  // 1-based position in the point list the polyline was built from
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A bearing in whole degrees (0 = up on the screen, 90 = right) with its compass sector 1 ... 8.
+struct Direction {
+    double dBearing = 0.0;
+    int nSector = 1;
+};
+
+// atan2(dy, dx) in degrees with the factor 180 / 3.142, rounded half away from zero, turned
+// into a compass bearing (450 - a) mod 360.
+double Bearing(double dy, double dx);
+// The 45-degree sector of a bearing, 1 (north) clockwise to 8.
+int DirectionSector(double bearing);
+
+class CPolyline {
+public:
+    CPolyline(int32_t id, const PointList& points);
+    virtual ~CPolyline();
+    CPolyline(const CPolyline&) = delete;
+    CPolyline& operator=(const CPolyline&) = delete;
+
+    // From the first vertex to the second. A single vertex is taken as a leg of length 0 from
+    // the vertex to itself, exactly as two coincident vertices would be: bearing 90, sector 3.
+    // An empty polyline gets the same.
+    Direction GetBeginDirection() const;
+    // From the second-to-last vertex to the last (single vertex: as above).
+    Direction GetEndDirection() const;
+
+    const std::list<Vertex>& Vertices() const { return m_vertices; }
+    std::list<Vertex>& Vertices() { return m_vertices; }
+
+    int32_t m_nID;
+    int32_t m_nNodes;
+    double m_dLength = 0.0;
+    double m_dLabelX = 0.0;
+    double m_dLabelY = 0.0;
+    double m_dMinX = 0.0;
+    double m_dMinY = 0.0;
+    double m_dMaxX = 0.0;
+    double m_dMaxY = 0.0;
+
+private:
+    std::list<Vertex> m_vertices;
+};
+
+using PolylineArray = std::vector<std::unique_ptr<CPolyline>>;
+
+}  // namespace rastovec::vector

@@ -21,17 +21,29 @@ public:
     std::function<void()> onInvalidate;
     int m_nInvalidations = 0;
 
-    // Image commands (each in its own source file beside its engine's front end).
+    // --- grey scale and thresholding (view_enhance_commands.cpp) ---
     void OnImageGreyScale();
     void OnImageThreshold();
-    void OnImageThinZhangSuen();
-    void OnImageThinStentiford();
-    void OnImageCanny();
-    void OnImageCannyParams();
-
     // Colour bounds of thresholding, packed with red in the lowest byte.
     uint32_t m_dwLowerBound = 0;
     uint32_t m_dwUpperBound = 0;
+    // --- end grey scale and thresholding ---
+
+    // --- thinning (view_thin_commands.cpp) ---
+    void OnImageThinZhangSuen();
+    void OnImageThinStentiford();
+    // --- end thinning ---
+
+    // --- edge detection (view_canny_commands.cpp) ---
+    void OnImageCanny();
+    void OnImageCannyParams();
+    // --- end edge detection ---
+
+    // --- vectorisation and line output (view_vectorise_commands.cpp) ---
+    // --- end vectorisation and line output ---
+
+    // --- selection, straightening, splines (view_edit_commands.cpp) ---
+    // --- end selection, straightening, splines ---
 
     // The result of the last image command (non-zero for success), for callers that need it.
     int m_nLastResult = 0;

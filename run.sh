@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Rastovec (Release) and runs the main job on the bundled sample drawing.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
+cmake -S . -B out/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build out/release -j "$(nproc)"
+
+cli=out/release/cli/rastovec-cli
+sample=samples/drawing.bmp
+echo "== $cli info $sample"
+"$cli" info "$sample"
+echo "== $cli copy $sample out/drawing-copy.bmp"
+"$cli" copy "$sample" out/drawing-copy.bmp
+cmp -s "$sample" out/drawing-copy.bmp && echo "out/drawing-copy.bmp is byte-identical to the sample"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite with CTest, then the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Installs what it needs. Exits non-zero on any
+# failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
+# Third-party readers the vector file tests check our files against; skipped when absent.
+scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin
+
+jobs=$(nproc)
+run_suite() {  # run_suite DIR CMAKE-ARGS...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+}
+
+echo "== Release build and tests"
+run_suite out/release -DCMAKE_BUILD_TYPE=Release
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite out/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTOVEC_SANITIZE=ON

@@ -1,0 +1,90 @@
+// CPolyline construction, directions, bearings and sectors.
+#include "vector/polyline.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
+
+namespace rastovec::vector {
+namespace {
+
+CPolyline Make(int id, const std::vector<std::pair<double, double>>& pts) {
+    PointBuffer b;
+    for (auto [x, y] : pts) b.Add(x, y);
+    return CPolyline(id, b.View());
+}
+
+TEST(CPolyline, ConstructionReversesThePointsAndMeasuresThem) {
+    const CPolyline p = Make(7, {{0, 0}, {3, 4}, {3, 0}});
+    EXPECT_EQ(p.m_nID, 7);
+    EXPECT_EQ(p.m_nNodes, 3);
+    EXPECT_DOUBLE_EQ(p.m_dLength, 9.0);
+    EXPECT_EQ(p.m_dLabelX, 3);
+    EXPECT_EQ(p.m_dLabelY, 4);
+    EXPECT_EQ(p.m_dMinX, 0);
+    EXPECT_EQ(p.m_dMinY, 0);
+    EXPECT_EQ(p.m_dMaxX, 3);
+    EXPECT_EQ(p.m_dMaxY, 4);
+    std::vector<std::tuple<int, double, double>> got;
+    for (const Vertex& v : p.Vertices()) got.emplace_back(v.nIndex, v.x, v.y);
+    EXPECT_EQ(got, (std::vector<std::tuple<int, double, double>>{{3, 3, 0}, {2, 3, 4}, {1, 0, 0}}));
+    EXPECT_EQ(p.GetBeginDirection().dBearing, 180);
+    EXPECT_EQ(p.GetBeginDirection().nSector, 5);
+    EXPECT_EQ(p.GetEndDirection().dBearing, 323);
+    EXPECT_EQ(p.GetEndDirection().nSector, 8);
+}
+
+TEST(CPolyline, LabelPointAndRectangleOfShortLines) {
+    const CPolyline two = Make(1, {{1, 2}, {5, 9}});
+    EXPECT_EQ(two.m_dLabelX, 5);  // the second input point, which is the first vertex
+    EXPECT_EQ(two.Vertices().front().x, 5);
+    const CPolyline vertical = Make(2, {{4, 1}, {4, 8}, {4, 3}});
+    EXPECT_EQ(vertical.m_dMinX, 4);
+    EXPECT_EQ(vertical.m_dMaxX, 4);
+    EXPECT_EQ(vertical.m_dMaxY, 8);
+    const CPolyline single = Make(3, {{6, 2}});
+    EXPECT_EQ(single.m_dMinX, 6);
+    EXPECT_EQ(single.m_dMaxY, 2);
+    EXPECT_EQ(single.m_dLength, 0);
+    EXPECT_EQ(single.m_dLabelX, 6);
+    const CPolyline empty(4, PointList{});
+    EXPECT_TRUE(empty.Vertices().empty());
+    EXPECT_EQ(empty.m_dLength, 0);
+    EXPECT_EQ(empty.m_dMaxX, 0);
+}
+
+TEST(CPolyline, SingleVertexDirectionsAreThoseOfALegOfLengthZero) {
+    const CPolyline single = Make(1, {{6, 2}});
+    const CPolyline coincident = Make(2, {{6, 2}, {6, 2}});
+    for (const CPolyline* p : {&single, &coincident}) {
+        EXPECT_EQ(p->GetBeginDirection().dBearing, 90);
+        EXPECT_EQ(p->GetBeginDirection().nSector, 3);
+        EXPECT_EQ(p->GetEndDirection().dBearing, 90);
+    }
+}
+
+TEST(Bearing, UsesTheFactorOf180Over3142AndRoundsHalvesAwayFromZero) {
+    struct Case {
+        double dy, dx, bearing;
+    } cases[] = {
+        {59, -58, 316},  // 134.49... with 180/3.142 (180/pi would give 315)
+        {1, 0, 0},       {0, 1, 90},  {-1, 0, 180}, {0, -1, 270},
+        {1, 1, 45},      {-1, -1, 225}, {-1, 1, 135},
+        {0, 0, 90},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Bearing(c.dy, c.dx), c.bearing) << c.dy << "," << c.dx;
+}
+
+TEST(DirectionSector, EightSectorsCentredOnTheCompassPoints) {
+    struct Case {
+        double bearing;
+        int sector;
+    } cases[] = {{0, 1}, {22, 1}, {23, 2}, {67, 2}, {68, 3}, {90, 3}, {112, 3}, {113, 4}, {157, 4}, {158, 5},
+                 {180, 5}, {202, 5}, {203, 6}, {247, 6}, {248, 7}, {270, 7}, {292, 7}, {293, 8}, {337, 8},
+                 {338, 1}, {359, 1}, {22.5, 1}, {337.5, 8}};
+    for (const Case& c : cases) EXPECT_EQ(DirectionSector(c.bearing), c.sector) << c.bearing;
+}
+
+}  // namespace
+}  // namespace rastovec::vector

@@ -1,20 +1,86 @@
-// Histogram counting: the plain pixel-by-pixel count and a row-access count.
+// Histogram counting: the plain pixel-by-pixel count and a row-access count on worker threads.
 #include "enhance/histogram.h"
 
+#include "core/parallel.h"
+
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
+#include <mutex>
 
 namespace rastovec::enhance {
 
 namespace {
+
 bool Prepare(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount, int32_t* blue,
              int blueCount) {
     if (!image.GetBits()) return false;
-    std::fill(red, red + redCount, 0);
-    std::fill(green, green + greenCount, 0);
-    std::fill(blue, blue + blueCount, 0);
+    std::fill(red, red + std::max(0, redCount), 0);
+    std::fill(green, green + std::max(0, greenCount), 0);
+    std::fill(blue, blue + std::max(0, blueCount), 0);
     return true;
 }
+
+// Counts are 32-bit, as the document keeps them; a picture with more than 2^31 pixels of one value
+// wraps the count around instead of overflowing a signed integer.
+void Bump(int32_t& count) { count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u); }
+
+// Counts per channel value (or per colour-table index) over a run of rows, summed without wrapping.
+using Tally = std::array<int64_t, 256>;
+
+void TallyRows24(const core::DibImage& image, int32_t yFirst, int32_t yEnd, Tally (&t)[3]) {
+    const int32_t width = image.GetWidth();
+    for (int32_t y = yFirst; y < yEnd; ++y) {
+        const uint8_t* row = image.RowBits(y);
+        for (int32_t c = 0; c < width; ++c) {
+            ++t[2][row[3 * c]];      // blue
+            ++t[1][row[3 * c + 1]];  // green
+            ++t[0][row[3 * c + 2]];  // red
+        }
+    }
+}
+
+void TallyIndices(const core::DibImage& image, int32_t yFirst, int32_t yEnd, Tally& perIndex) {
+    const int32_t width = image.GetWidth();
+    const unsigned depth = image.GetBitCount();
+    for (int32_t y = yFirst; y < yEnd; ++y) {
+        const uint8_t* row = image.RowBits(y);
+        if (depth == 8) {
+            for (int32_t c = 0; c < width; ++c) ++perIndex[row[c]];
+        } else if (depth == 4) {
+            for (int32_t c = 0; c < width; ++c) ++perIndex[(c & 1) ? (row[c >> 1] & 0x0F) : (row[c >> 1] >> 4)];
+        } else {
+            // 1 bit: count the set bits of the whole bytes, then of the leading bits of the last one.
+            int64_t ones = 0;
+            const int32_t fullBytes = width / 8;
+            for (int32_t i = 0; i < fullBytes; ++i) ones += std::popcount(static_cast<unsigned>(row[i]));
+            if (const int rest = width % 8) ones += std::popcount(static_cast<unsigned>(row[fullBytes] >> (8 - rest)));
+            perIndex[1] += ones;
+            perIndex[0] += width - ones;
+        }
+    }
+}
+
+// Tallies the rows on the workers, each into its own counts, merged under a lock.
+template <typename Body>
+void TallyInParallel(const core::DibImage& image, Tally (&total)[3], const Body& body) {
+    const int64_t stride = std::max<int64_t>(1, image.GetStride());
+    const int64_t minRows = std::max<int64_t>(1, (int64_t{256} << 10) / stride);
+    std::mutex merge;
+    core::ParallelFor(1, int64_t{image.GetHeight()} + 1, minRows, [&](int64_t begin, int64_t end) {
+        Tally local[3] = {};
+        body(static_cast<int32_t>(begin), static_cast<int32_t>(end), local);
+        std::lock_guard<std::mutex> lock(merge);
+        for (int ch = 0; ch < 3; ++ch)
+            for (int v = 0; v < 256; ++v) total[ch][v] += local[ch][v];
+    });
+}
+
+void CopyOut(const Tally& t, int32_t* out, int count) {
+    // Conversion to the 32-bit count is modular, as the plain count's wrapping increment.
+    for (int v = 0; v < std::min(count, 256); ++v) out[v] = static_cast<int32_t>(static_cast<uint32_t>(t[v]));
+}
+
 }  // namespace
 
 bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
@@ -24,9 +90,9 @@ bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, 
         for (int32_t x = 1; x <= image.GetWidth(); ++x) {
             uint8_t r, g, b;
             if (!image.GetPixel(x, y, &r, &g, &b)) continue;
-            if (r < redCount) ++red[r];
-            if (g < greenCount) ++green[g];
-            if (b < blueCount) ++blue[b];
+            if (r < redCount) Bump(red[r]);
+            if (g < greenCount) Bump(green[g]);
+            if (b < blueCount) Bump(blue[b]);
         }
     return true;
 }
@@ -34,44 +100,29 @@ bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, 
 bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                            int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
-    const int32_t width = image.GetWidth();
-    const int32_t height = image.GetHeight();
     const unsigned depth = image.GetBitCount();
     const uint8_t* table = image.GetColorTable();
-    if (depth != 24 && !(table && (depth == 1 || depth == 4 || depth == 8))) return true;
+    const bool palette = (depth == 1 || depth == 4 || depth == 8) && table &&
+                         image.GetInfoSize() >= core::bmp::kInfoHeaderSize + 4 * (1 << depth);
+    if (depth != 24 && !palette) return true;  // GetPixel reads nothing from such a picture
 
-    int32_t r[256] = {}, g[256] = {}, b[256] = {};
+    Tally t[3] = {};
     if (depth == 24) {
-        for (int32_t y = 1; y <= height; ++y) {
-            const uint8_t* row = image.RowBits(y);
-            for (int32_t c = 0; c < width; ++c) {
-                ++b[row[3 * c]];
-                ++g[row[3 * c + 1]];
-                ++r[row[3 * c + 2]];
-            }
-        }
+        TallyInParallel(image, t, [&](int32_t a, int32_t b, Tally (&local)[3]) { TallyRows24(image, a, b, local); });
     } else {
-        // Count indices first, then spread each index's count over its colour.
-        int64_t perIndex[256] = {};
-        for (int32_t y = 1; y <= height; ++y) {
-            const uint8_t* row = image.RowBits(y);
-            for (int32_t c = 0; c < width; ++c) {
-                unsigned index;
-                if (depth == 8) index = row[c];
-                else if (depth == 4) index = (c & 1) ? (row[c >> 1] & 0x0F) : (row[c >> 1] >> 4);
-                else index = (row[c >> 3] >> (7 - (c & 7))) & 1;
-                ++perIndex[index];
-            }
-        }
+        // Count indices first (kept in the red tally), then spread each index's count over its colour.
+        Tally perIndex[3] = {};
+        TallyInParallel(image, perIndex,
+                        [&](int32_t a, int32_t b, Tally (&local)[3]) { TallyIndices(image, a, b, local[0]); });
         for (int i = 0; i < (1 << depth); ++i) {
-            b[table[4 * i]] += static_cast<int32_t>(perIndex[i]);
-            g[table[4 * i + 1]] += static_cast<int32_t>(perIndex[i]);
-            r[table[4 * i + 2]] += static_cast<int32_t>(perIndex[i]);
+            t[2][table[4 * i]] += perIndex[0][i];
+            t[1][table[4 * i + 1]] += perIndex[0][i];
+            t[0][table[4 * i + 2]] += perIndex[0][i];
         }
     }
-    std::memcpy(red, r, sizeof(int32_t) * static_cast<size_t>(std::min(redCount, 256)));
-    std::memcpy(green, g, sizeof(int32_t) * static_cast<size_t>(std::min(greenCount, 256)));
-    std::memcpy(blue, b, sizeof(int32_t) * static_cast<size_t>(std::min(blueCount, 256)));
+    CopyOut(t[0], red, redCount);
+    CopyOut(t[1], green, greenCount);
+    CopyOut(t[2], blue, blueCount);
     return true;
 }
 

@@ -9,11 +9,12 @@ namespace rastovec::enhance {
 
 // Counts every pixel's red, green and blue value into the three arrays (palette pictures by
 // the colours their indices select). False, leaving the arrays as they are, when the picture
-// has no pixels. Entries beyond 256 are cleared and stay 0.
+// has no pixel bits. Entries beyond 256 are cleared and stay 0. Counts are 32-bit and wrap
+// around modulo 2^32 (rather than overflow) on pictures with over 2^31 pixels of one value.
 bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                        int32_t* blue, int blueCount);
 
-// The same count by direct row access, for large pictures; identical results.
+// The same count by direct row access, rows split over the worker threads; identical results.
 bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                            int32_t* blue, int blueCount);
 

@@ -82,12 +82,40 @@ enum StringId : unsigned {
     IDS_STAGE_DONE = 61510,
     IDS_CANNY_OUT_OF_MEMORY = 61511,
     IDS_PROGRESS_VECTORISATION = 61512,
+    IDS_CONVERTED_PIXEL_ROWS = 61513,           // "Converted 0 pixel rows..."
     IDS_PROGRESS_THIN_ZHANG_SUEN = 61515,
     IDS_PROGRESS_THIN_STENTIFORD = 61516,
     IDS_PROGRESS_SAVE_VECTOR = 61517,
 
     // ---- Web pages ---------------------------------------------------------
     IDS_OPEN_WEB_PAGE_FAILED_FMT = 61518,        // %S = address (wide string)
+
+    // ---- Vector editing: selection, straightening, splines -----------------
+    IDS_SELECT_LINE_BY_MOUSE = 61560,
+    IDS_FEATURE_ALREADY_SELECTED_FMT = 61561,    // %d = feature ID
+    IDS_SELECTED_FEATURE_FMT = 61562,            // %d = feature ID
+    IDS_CLEAR_SELECTION_QUERY = 61563,           // Yes/No question
+    IDS_CLEAR_SELECT_DONE = 61564,
+    IDS_NOTHING_TO_SELECT = 61565,
+    IDS_SELECT_ALL_DONE = 61566,
+    IDS_NOTHING_TO_DELETE = 61567,
+    IDS_DELETE_SELECTED_QUERY = 61568,           // Yes/No question
+    IDS_DELETE_SELECTED_DONE = 61569,
+    IDS_UNSELECT_DONE_FMT = 61570,               // %d = feature ID
+    IDS_SELECT_POLYLINE_FIRST = 61571,
+    IDS_STRAIGHT_FORCED_QUERY = 61572,           // Yes/No question
+    IDS_STRAIGHT_CANDIDATE_QUERY_FMT = 61573,    // %d = feature ID; Yes/No/Cancel question
+    IDS_CANCELLED = 61574,
+    IDS_POLY_TO_STRAIGHT_DONE = 61575,
+    IDS_BEZIER_DONE = 61576,
+
+    // ---- Dialog data exchange (the framework's validation messages) --------
+    IDS_PARSE_INT = 61712,                       // a field that must hold an integer
+    IDS_PARSE_REAL = 61713,                      // a field that must hold a number
+    IDS_PARSE_INT_RANGE_FMT = 61714,             // %s, %s = lowest and highest value
+    IDS_PARSE_REAL_RANGE_FMT = 61715,            // %s, %s = lowest and highest value
+    IDS_PARSE_BYTE = 61718,                      // a field that must hold an integer 0 ... 255
+    IDS_PARSE_UINT = 61719,                      // a field that must hold a positive integer
 
     // ---- Commands of the program -------------------------------------------
     ID_IMAGE_THIN_ZHANG_SUEN = 32771,

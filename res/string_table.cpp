@@ -124,6 +124,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_STAGE_DONE, "Done."},
     {IDS_CANNY_OUT_OF_MEMORY, "There is not enough memory to do Canny Edge Detection"},
     {IDS_PROGRESS_VECTORISATION, "Vectorisation"},
+    {IDS_CONVERTED_PIXEL_ROWS, "Converted 0 pixel rows..."},
     {IDS_PROGRESS_THIN_ZHANG_SUEN, "Thinning - Zhang-Suen"},
     {IDS_PROGRESS_THIN_STENTIFORD, "Thinning - Stentiford"},
     {IDS_PROGRESS_SAVE_VECTOR, "Save Vector..."},
@@ -131,6 +132,35 @@ constexpr StringEntry kStrings[] = {
     // Web pages.
     {IDS_OPEN_WEB_PAGE_FAILED_FMT,
      "Unable to open the web page in your Browser.\nPlease point your web browser to:\n%S"},
+
+    // Vector editing: selection, straightening, splines.
+    {IDS_SELECT_LINE_BY_MOUSE, "Please select a line by using mouse"},
+    {IDS_FEATURE_ALREADY_SELECTED_FMT, "Feature id = %d has already been selected."},
+    {IDS_SELECTED_FEATURE_FMT, "Selected feature id = %d"},
+    {IDS_CLEAR_SELECTION_QUERY, "Do you want to clear all the selection?"},
+    {IDS_CLEAR_SELECT_DONE, "Clear select done."},
+    {IDS_NOTHING_TO_SELECT, "Nothing to select."},
+    {IDS_SELECT_ALL_DONE, "Select all features done."},
+    {IDS_NOTHING_TO_DELETE, "Nothing to delete."},
+    {IDS_DELETE_SELECTED_QUERY, "Do you want to delete all the selected features?"},
+    {IDS_DELETE_SELECTED_DONE, "Delete selected features done."},
+    {IDS_UNSELECT_DONE_FMT, "Unselect Feature ID = %d done."},
+    {IDS_SELECT_POLYLINE_FIRST, "Please select at least one polyline first."},
+    {IDS_STRAIGHT_FORCED_QUERY,
+     "Rastovec will convert all the selected polylines to straight lines.\nDo you want to continue?"},
+    {IDS_STRAIGHT_CANDIDATE_QUERY_FMT,
+     "I think line %d could be a straight line.\nDo you want to convert it into a straight line?"},
+    {IDS_CANCELLED, "Cancelled."},
+    {IDS_POLY_TO_STRAIGHT_DONE, "Poly to Straight Line done."},
+    {IDS_BEZIER_DONE, "Polyline to Bezier Curve done."},
+
+    // Dialog data exchange: the framework's validation messages.
+    {IDS_PARSE_INT, "Please enter an integer."},
+    {IDS_PARSE_REAL, "Please enter a number."},
+    {IDS_PARSE_INT_RANGE_FMT, "Please enter an integer between %s and %s."},
+    {IDS_PARSE_REAL_RANGE_FMT, "Please enter a number between %s and %s."},
+    {IDS_PARSE_BYTE, "Please enter an integer between 0 and 255."},
+    {IDS_PARSE_UINT, "Please enter a positive integer."},
 };
 
 constexpr bool IsSortedAndUnique(std::span<const StringEntry> entries) {

@@ -1,0 +1,31 @@
+// CRastoView: the grey-scale and thresholding commands of the Image menu (32798, 32801).
+#include "app/processing_frame.h"
+#include "app/rasto_view.h"
+#include "app/threshold_dlg.h"
+#include "enhance/grey_threshold.h"
+#include "res/string_ids.h"
+
+namespace rastovec::app {
+
+void CRastoView::OnImageGreyScale() {
+    const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false};
+    m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
+                                         [](core::DibImage& image) { return enhance::ConvertToGreyFast(image) ? 1 : 0; });
+}
+
+void CRastoView::OnImageThreshold() {
+    CThresholdDlg dlg;
+    dlg.OnInitDialog(m_dwLowerBound, m_dwUpperBound);
+    if (GetDialogHost().DoModal(dlg) != IDOK) return;  // cancelled: nothing happens, no status text
+    m_dwLowerBound = dlg.m_dwLowerBound;
+    m_dwUpperBound = dlg.m_dwUpperBound;
+    const uint32_t lower = m_dwLowerBound;
+    const uint32_t upper = m_dwUpperBound;
+    const ProcessingTexts texts{res::IDS_THRESHOLDING_DONE, res::IDS_THRESHOLDING_FAILED, false};
+    m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
+                                         [lower, upper](core::DibImage& image) {
+                                             return enhance::ThresholdFast(image, lower, upper) ? 1 : 0;
+                                         });
+}
+
+}  // namespace rastovec::app

@@ -1,0 +1,121 @@
+// Benchmarks of image enhancement: fast grey scale (one thread and every thread), plus the plain
+// version and fast thresholding and histogram counting for comparison, on a synthetic 24-bit
+// A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
+#include "core/parallel.h"
+#include "core/platform.h"
+#include "enhance/grey_threshold.h"
+#include "enhance/histogram.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace rastovec;
+
+// A platform that records nothing, so progress calls cost what they cost in a quiet run.
+class QuietPlatform : public core::Platform {
+    class Window : public core::ProgressWindow {
+    public:
+        void SetCaption(std::string_view) override {}
+        void SetItemText(int, std::string_view) override {}
+        void SetRange(uint16_t, uint16_t) override {}
+        void SetPos(int) override {}
+        void ShowTips() override {}
+    };
+
+public:
+    core::MessageBoxAnswer MessageBox(std::string_view, core::MessageBoxKind) override {
+        return core::MessageBoxAnswer::Ok;
+    }
+    bool HasStatusBar() const override { return false; }
+    void SetStatusText(core::StatusPane, std::string_view) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    bool OpenUrl(std::u16string_view) override { return false; }
+    std::unique_ptr<core::ProgressWindow> CreateProgressWindow(core::ProgressWindowOwner&) override {
+        return std::make_unique<Window>();
+    }
+    void PumpMessages() override {}
+    int64_t Now() override { return 0; }
+};
+
+// A scanned-looking page: light paper with noise and darker strokes every few rows and columns.
+const core::DibImage& A3Page() {
+    static const core::DibImage page = [] {
+        core::DibImage image;
+        image.Create(4961, 3508, 24);
+        std::mt19937 rng(5);
+        for (int32_t y = 1; y <= image.GetHeight(); ++y) {
+            uint8_t* row = image.RowBits(y);
+            for (int32_t c = 0; c < image.GetWidth(); ++c) {
+                const bool ink = (y % 97 < 3) || (c % 131 < 2);
+                const auto base = static_cast<uint8_t>(ink ? 40 + rng() % 30 : 220 + rng() % 35);
+                row[3 * c] = base;
+                row[3 * c + 1] = static_cast<uint8_t>(base - rng() % 10);
+                row[3 * c + 2] = static_cast<uint8_t>(base - rng() % 20);
+            }
+        }
+        return image;
+    }();
+    return page;
+}
+
+// Copies the page into the working picture outside the timed region.
+void FreshCopy(core::DibImage& work) {
+    const core::DibImage& page = A3Page();
+    if (work.IsEmpty()) work.Create(page.GetWidth(), page.GetHeight(), 24);
+    std::copy(page.GetBits(), page.GetBits() + page.GetBitsSize(), work.GetBits());
+}
+
+template <typename Op>
+void RunOnPage(benchmark::State& state, Op op) {
+    QuietPlatform platform;
+    core::ScopedPlatform installed(platform);
+    const int saved = core::WorkerThreads();
+    core::SetWorkerThreads(static_cast<int>(state.range(0)));
+    core::DibImage work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshCopy(work);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(op(work));
+    }
+    core::SetWorkerThreads(saved);
+    state.SetBytesProcessed(state.iterations() * int64_t{A3Page().GetBitsSize()});
+}
+
+int AllThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores ? static_cast<int>(cores) : 1;
+}
+
+void BM_GreyFast(benchmark::State& state) { RunOnPage(state, enhance::ConvertToGreyFast); }
+void BM_GreyPlain(benchmark::State& state) { RunOnPage(state, enhance::ConvertToGrey); }
+void BM_ThresholdFast(benchmark::State& state) {
+    RunOnPage(state, [](core::DibImage& image) { return enhance::ThresholdFast(image, 0x303030, 0xC0C0C0); });
+}
+void BM_HistogramFast(benchmark::State& state) {
+    RunOnPage(state, [](core::DibImage& image) {
+        std::array<int32_t, 256> r{}, g{}, b{};
+        return enhance::ComputeHistogramsFast(image, r.data(), 256, g.data(), 256, b.data(), 256);
+    });
+}
+
+void ThreadArgs(benchmark::internal::Benchmark* b) {
+    b->Arg(1);
+    if (AllThreads() > 1) b->Arg(AllThreads());
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_GreyFast)->Apply(ThreadArgs);
+BENCHMARK(BM_GreyPlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdFast)->Apply(ThreadArgs);
+BENCHMARK(BM_HistogramFast)->Apply(ThreadArgs);
+
+}  // namespace

@@ -1,0 +1,260 @@
+// Grey-scale conversion and thresholding: the plain pixel-by-pixel versions and the fast
+// row-access versions that give the same pictures and the same progress record.
+#include "enhance/grey_threshold.h"
+
+#include "core/parallel.h"
+#include "core/progress_dlg.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace rastovec::enhance {
+
+namespace {
+
+constexpr int kEntryBytes = 4;  // colour-table entry: blue, green, red, reserved
+constexpr int kTableEntries8 = 256;
+
+bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
+
+// True when the picture holds all 2^depth entries of its colour table (a pixel backup holds none).
+bool HasFullTable(const core::DibImage& image) {
+    const unsigned depth = image.GetBitCount();
+    return IsPaletteDepth(depth) && image.GetColorTable() &&
+           image.GetInfoSize() >= core::bmp::kInfoHeaderSize + kEntryBytes * (1 << depth);
+}
+
+// The grey ramp i -> (i, i, i) in colour-table layout, reserved bytes 0.
+std::array<uint8_t, kEntryBytes * kTableEntries8> MakeGreyRamp() {
+    std::array<uint8_t, kEntryBytes * kTableEntries8> ramp{};
+    for (int i = 0; i < kTableEntries8; ++i) {
+        ramp[kEntryBytes * i] = ramp[kEntryBytes * i + 1] = ramp[kEntryBytes * i + 2] = static_cast<uint8_t>(i);
+    }
+    return ramp;
+}
+
+// Overwrites entries 0 to 255 of an 8-bit picture's own table with the grey ramp; the reserved
+// bytes and the header's colours-used count stay as they were.
+void WriteGreyRampIntoTable(core::DibImage& image) {
+    if (!HasFullTable(image) || image.GetBitCount() != 8) return;
+    uint8_t* table = image.GetColorTable();
+    for (int i = 0; i < kTableEntries8; ++i) {
+        table[kEntryBytes * i] = table[kEntryBytes * i + 1] = table[kEntryBytes * i + 2] = static_cast<uint8_t>(i);
+    }
+}
+
+// The palette test: white when entirely below the lower bound or entirely above the upper bound,
+// strictly and per channel. Only the table changes, one checkpoint per entry. Plain and fast
+// thresholding share it: it touches at most 256 entries whatever the picture's size.
+void ThresholdColourTable(core::DibImage& image, core::CProgressDlg& dlg, uint32_t lower, uint32_t upper) {
+    const int entries = 1 << image.GetBitCount();
+    uint8_t* table = HasFullTable(image) ? image.GetColorTable() : nullptr;
+    const uint8_t lowR = PackedRed(lower), lowG = PackedGreen(lower), lowB = PackedBlue(lower);
+    const uint8_t upR = PackedRed(upper), upG = PackedGreen(upper), upB = PackedBlue(upper);
+    for (int i = 0; i < entries; ++i) {
+        if (dlg.CheckCancel()) break;
+        dlg.SetPos(i);
+        if (!table) continue;
+        uint8_t* entry = table + kEntryBytes * i;
+        const uint8_t b = entry[0], g = entry[1], r = entry[2];
+        const bool below = r < lowR && g < lowG && b < lowB;
+        const bool above = r > upR && g > upG && b > upB;
+        if (below || above) entry[0] = entry[1] = entry[2] = 255;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fast row machinery.
+//
+// A row kernel rewrites the pixel bytes of one picture row in place (padding untouched). The
+// runner keeps the observable checkpoints of the plain loop: for every row y from the top,
+// CheckCancel, then SetPos(y), and row y is changed only when its checkpoint passed. With worker
+// threads it passes the checkpoints of a block of rows on the calling thread first and then lets
+// the workers change exactly the rows whose checkpoints passed, so a Cancel at row y still leaves
+// rows 1 .. y-1 changed and the rest untouched. (A repaint served during a block's checkpoints
+// shows that block's rows still unchanged; they change right after.) Workers never call the
+// platform.
+using RowKernel = std::function<void(uint8_t* pixels)>;
+
+constexpr int64_t kParallelMinBytes = int64_t{1} << 20;     // smaller pictures stay on one thread
+constexpr int64_t kBlockBytesPerThread = int64_t{1} << 20;  // work handed to each worker per block
+constexpr int64_t kMinBytesPerThread = int64_t{64} << 10;   // below this a thread does not pay
+
+// Changes rows [first, first + count) on the workers.
+void RunRowBlock(core::DibImage& image, int32_t first, int32_t count, int64_t minRowsPerThread,
+                 const RowKernel& kernel) {
+    core::ParallelFor(0, count, minRowsPerThread, [&](int64_t begin, int64_t end) {
+        for (int64_t r = begin; r < end; ++r) kernel(image.RowBits(first + static_cast<int32_t>(r)));
+    });
+}
+
+void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, const RowKernel& kernel) {
+    const int32_t height = image.GetHeight();
+    const int64_t stride = std::max<int64_t>(1, image.GetStride());
+    const int threads = core::WorkerThreads();
+    if (threads <= 1 || stride * height < kParallelMinBytes) {
+        for (int32_t y = 1; y <= height; ++y) {
+            if (dlg.CheckCancel()) return;
+            dlg.SetPos(y);
+            kernel(image.RowBits(y));
+        }
+        return;
+    }
+    const int64_t minRowsPerThread = std::max<int64_t>(1, kMinBytesPerThread / stride);
+    const int64_t blockRows = std::max<int64_t>(1, threads * kBlockBytesPerThread / stride);
+    for (int32_t first = 1; first <= height;) {
+        const int32_t count = static_cast<int32_t>(std::min<int64_t>(blockRows, height - first + 1));
+        int32_t passed = 0;
+        bool cancelled = false;
+        while (passed < count) {
+            if (dlg.CheckCancel()) {
+                cancelled = true;
+                break;
+            }
+            dlg.SetPos(first + passed);
+            ++passed;
+        }
+        RunRowBlock(image, first, passed, minRowsPerThread, kernel);
+        if (cancelled) return;
+        first += count;
+    }
+}
+
+// The three products of the grey formula, one table per channel. Each product is rounded to
+// double on its own, exactly as the formula evaluates it, and the sums below keep its order.
+struct GreyProducts {
+    std::array<double, 256> green{}, red{}, blue{};
+    GreyProducts() {
+        for (int i = 0; i < 256; ++i) {
+            green[i] = i * 0.587;
+            red[i] = i * 0.299;
+            blue[i] = i * 0.114;
+        }
+    }
+    uint8_t Grey(uint8_t r, uint8_t g, uint8_t b) const {
+        return static_cast<uint8_t>((green[g] + red[r]) + blue[b]);
+    }
+};
+
+const GreyProducts& Products() {
+    static const GreyProducts products;
+    return products;
+}
+
+void GreyRows24Fast(core::DibImage& image, core::CProgressDlg& dlg) {
+    const int32_t width = image.GetWidth();
+    const GreyProducts& p = Products();
+    RunRowsWithCheckpoints(image, dlg, [width, &p](uint8_t* row) {
+        for (int32_t c = 0; c < width; ++c) {
+            uint8_t* px = row + 3 * c;  // blue, green, red
+            const uint8_t grey = p.Grey(px[2], px[1], px[0]);
+            px[0] = px[1] = px[2] = grey;
+        }
+    });
+}
+
+// 8-bit: the ramp search of the plain version stores index g for grey g, so each old index maps
+// to the grey value of its table colour.
+void GreyRows8Fast(core::DibImage& image, core::CProgressDlg& dlg) {
+    std::array<uint8_t, kTableEntries8> indexToGrey{};
+    const uint8_t* table = image.GetColorTable();
+    for (int i = 0; i < kTableEntries8; ++i) {
+        const uint8_t* e = table + kEntryBytes * i;
+        indexToGrey[i] = GreyValue(e[2], e[1], e[0]);
+    }
+    const int32_t width = image.GetWidth();
+    RunRowsWithCheckpoints(image, dlg, [width, &indexToGrey](uint8_t* row) {
+        for (int32_t c = 0; c < width; ++c) row[c] = indexToGrey[row[c]];
+    });
+    WriteGreyRampIntoTable(image);
+}
+
+void ThresholdRows24Fast(core::DibImage& image, core::CProgressDlg& dlg, uint32_t lower, uint32_t upper) {
+    const int32_t width = image.GetWidth();
+    RunRowsWithCheckpoints(image, dlg, [width, lower, upper](uint8_t* row) {
+        for (int32_t c = 0; c < width; ++c) {
+            uint8_t* px = row + 3 * c;  // blue, green, red
+            const uint32_t v = PackColour(px[2], px[1], px[0]);
+            if (v < lower || v > upper) px[0] = px[1] = px[2] = 255;
+        }
+    });
+}
+
+}  // namespace
+
+uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue) {
+    // Separate statements keep each product rounded on its own (no fused multiply-add).
+    const double greenPart = green * 0.587;
+    const double redPart = red * 0.299;
+    const double bluePart = blue * 0.114;
+    return static_cast<uint8_t>((greenPart + redPart) + bluePart);
+}
+
+bool ConvertToGrey(core::DibImage& image) {
+    if (!image.GetBits()) return false;
+    const unsigned depth = image.GetBitCount();
+    if (depth < 8) {
+        core::MessageBoxString(res::IDS_IMAGE_DEPTH_TOO_LOW);
+        return false;
+    }
+    core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
+    const auto ramp = MakeGreyRamp();
+    for (int32_t y = 1; y <= image.GetHeight(); ++y) {
+        if (progress->CheckCancel()) break;
+        progress->SetPos(y);
+        for (int32_t x = 1; x <= image.GetWidth(); ++x) {
+            uint8_t r, g, b;
+            if (!image.GetPixel(x, y, &r, &g, &b)) continue;
+            const uint8_t grey = GreyValue(r, g, b);
+            if (depth > 8) image.SetPixel(x, y, grey, grey, grey);
+            else image.SetPixelFromTable(x, y, ramp.data(), grey, grey, grey);
+        }
+    }
+    if (depth == 8) WriteGreyRampIntoTable(image);
+    return true;
+}
+
+bool ConvertToGreyFast(core::DibImage& image) {
+    const unsigned depth = image.GetBitCount();
+    const bool rowAccess = depth == 24 || (depth == 8 && HasFullTable(image));
+    if (!image.GetBits() || !rowAccess) return ConvertToGrey(image);
+    core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
+    if (depth == 24) GreyRows24Fast(image, progress.Dlg());
+    else GreyRows8Fast(image, progress.Dlg());
+    return true;
+}
+
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    if (!image.GetBits()) return false;
+    const unsigned depth = image.GetBitCount();
+    if (depth <= 8) {
+        core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, 1 << depth, res::IDS_WORKING);
+        ThresholdColourTable(image, progress.Dlg(), lowerBound, upperBound);
+        return true;
+    }
+    core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
+    for (int32_t y = 1; y <= image.GetHeight(); ++y) {
+        if (progress->CheckCancel()) break;
+        progress->SetPos(y);
+        for (int32_t x = 1; x <= image.GetWidth(); ++x) {
+            uint8_t r, g, b;
+            if (!image.GetPixel(x, y, &r, &g, &b)) continue;
+            const uint32_t v = PackColour(r, g, b);
+            if (v < lowerBound || v > upperBound) image.SetPixel(x, y, 255, 255, 255);
+        }
+    }
+    return true;
+}
+
+bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    if (!image.GetBits() || image.GetBitCount() != 24) return Threshold(image, lowerBound, upperBound);
+    core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
+    ThresholdRows24Fast(image, progress.Dlg(), lowerBound, upperBound);
+    return true;
+}
+
+}  // namespace rastovec::enhance

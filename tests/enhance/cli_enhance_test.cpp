@@ -1,0 +1,236 @@
+// rastovec-cli grey, threshold and histogram end to end: outputs, exit codes, failure texts,
+// the progress bar's closing newline, and Ctrl-C leaving the output unwritten.
+#include "core/binary_file.h"
+#include "enhance/grey_threshold.h"
+#include "enhance_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace rastovec::enhance {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PixelAt;
+using testing::Rgb;
+using testing::TableEntry;
+
+struct CliResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CliEnhance : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("rastovec-cli-enhance-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    void Save(const core::DibImage& image, const std::string& name) const {
+        core::DiskFile file;
+        ASSERT_TRUE(file.Open(Path(name), core::DiskFile::Mode::Write));
+        ASSERT_TRUE(image.Write(file));
+        ASSERT_TRUE(file.Close());
+    }
+    core::DibImage Load(const std::string& name) const {
+        core::DiskFile file;
+        core::DibImage image;
+        if (file.Open(Path(name), core::DiskFile::Mode::Read)) image.Read(file);
+        return image;
+    }
+
+    // Runs rastovec-cli with stdout and stderr in files (stderr is no terminal: no bar by default).
+    CliResult Run(const std::vector<std::string>& args) const {
+        std::string command = RASTOVEC_CLI;
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        CliResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadText(Path("stdout.txt"));
+        r.err = ReadText(Path("stderr.txt"));
+        return r;
+    }
+};
+
+TEST_F(CliEnhance, GreyConvertsA24BitPictureAndKeepsItsDepth) {
+    Save(testing::Picture24({{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {128, 128, 128}}}), "in.bmp");
+    const CliResult r = Run({"grey", "--threads", "2", Path("in.bmp"), Path("out.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const core::DibImage out = Load("out.bmp");
+    ASSERT_EQ(out.GetBitCount(), 24);
+    EXPECT_EQ(PixelAt(out, 1, 1), (Rgb{76, 76, 76}));
+    EXPECT_EQ(PixelAt(out, 2, 1), (Rgb{149, 149, 149}));
+    EXPECT_EQ(PixelAt(out, 1, 2), (Rgb{29, 29, 29}));
+    EXPECT_EQ(PixelAt(out, 2, 2), (Rgb{127, 127, 127}));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliEnhance, GreyOfAnEightBitPictureWritesTheRampTable) {
+    core::DibImage in = testing::PalettePicture(8, {{255, 0, 0}, {0, 0, 255}}, 3, 1);
+    in.RowBits(1)[1] = 1;
+    Save(in, "in.bmp");
+    ASSERT_EQ(Run({"grey", Path("in.bmp"), Path("out.bmp")}).exitCode, 0);
+    const core::DibImage out = Load("out.bmp");
+    ASSERT_EQ(out.GetBitCount(), 8);
+    EXPECT_EQ(out.RowBits(1)[0], 76);
+    EXPECT_EQ(out.RowBits(1)[1], 29);
+    EXPECT_EQ(TableEntry(out, 200), (Rgb{200, 200, 200}));
+}
+
+TEST_F(CliEnhance, GreyOfAOneBitPictureFailsWithItsTexts) {
+    Save(testing::PalettePicture(1, {{0, 0, 0}, {255, 255, 255}}, 8, 2), "in.bmp");
+    const CliResult r = Run({"grey", "--progress", Path("in.bmp"), Path("out.bmp")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Image depth must be greater than 8 bits.\nError: Grey Scale failed.\n");
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+}
+
+TEST_F(CliEnhance, ProgressBarEndsWithANewline) {
+    Save(testing::Picture24(std::vector<std::vector<Rgb>>(5, {{9, 9, 9}})), "in.bmp");
+    const CliResult r = Run({"grey", "--progress", Path("in.bmp"), Path("out.bmp")});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("Grey Scale"), std::string::npos);
+    EXPECT_NE(r.err.find("100%"), std::string::npos);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
+}
+
+TEST_F(CliEnhance, ThresholdWhitensOutsideTheRange) {
+    Save(testing::Picture24({{{200, 50, 50}, {0, 0, 129}, {128, 128, 128}, {255, 255, 128}}}), "in.bmp");
+    const CliResult r =
+        Run({"threshold", "--lower", "0,0,0", "--upper=128,128,128", "--quiet", Path("in.bmp"), Path("out.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const core::DibImage out = Load("out.bmp");
+    EXPECT_EQ(PixelAt(out, 1, 1), (Rgb{200, 50, 50}));
+    EXPECT_EQ(PixelAt(out, 2, 1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(out, 3, 1), (Rgb{128, 128, 128}));
+    EXPECT_EQ(PixelAt(out, 4, 1), (Rgb{255, 255, 255}));
+}
+
+TEST_F(CliEnhance, ThresholdOfAPalettePictureChangesOnlyItsTable) {
+    core::DibImage in = testing::PalettePicture(4, {{10, 10, 10}, {200, 200, 200}}, 5, 2);
+    in.RowBits(1)[0] = 0x01;
+    Save(in, "in.bmp");
+    ASSERT_EQ(Run({"threshold", "--lower", "20,20,20", "--upper", "255,255,255", Path("in.bmp"), Path("out.bmp")})
+                  .exitCode,
+              0);
+    const core::DibImage out = Load("out.bmp");
+    ASSERT_EQ(out.GetBitCount(), 4);
+    EXPECT_EQ(TableEntry(out, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(TableEntry(out, 1), (Rgb{200, 200, 200}));
+    EXPECT_EQ(out.RowBits(1)[0], 0x01);
+}
+
+TEST_F(CliEnhance, ThresholdRefusesMissingOrMalformedBounds) {
+    Save(testing::Picture24({{{1, 2, 3}}}), "in.bmp");
+    const std::vector<std::vector<std::string>> bad = {
+        {"threshold", "--lower", "0,0,0", Path("in.bmp"), Path("out.bmp")},
+        {"threshold", "--lower", "0,0", "--upper", "1,1,1", Path("in.bmp"), Path("out.bmp")},
+        {"threshold", "--lower", "0,0,0,0", "--upper", "1,1,1", Path("in.bmp"), Path("out.bmp")},
+        {"threshold", "--lower", "0,0,256", "--upper", "1,1,1", Path("in.bmp"), Path("out.bmp")},
+        {"threshold", "--lower", "0,0,0", "--upper", "1,1,1", Path("in.bmp")},
+    };
+    for (const auto& args : bad) {
+        const CliResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[2];
+        EXPECT_NE(r.err.find("usage: rastovec-cli threshold"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+}
+
+TEST_F(CliEnhance, HistogramPrintsThreeLinesOf256Counts) {
+    Save(testing::Picture24({{{255, 255, 255}, {255, 255, 255}}, {{255, 0, 7}, {255, 255, 255}}}), "in.bmp");
+    const CliResult r = Run({"histogram", Path("in.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::vector<long>> counts;
+    while (std::getline(lines, line)) {
+        std::istringstream numbers(line);
+        counts.emplace_back();
+        for (long n; numbers >> n;) counts.back().push_back(n);
+    }
+    ASSERT_EQ(counts.size(), 3u);
+    for (const auto& channel : counts) ASSERT_EQ(channel.size(), 256u);
+    EXPECT_EQ(counts[0][255], 4);
+    EXPECT_EQ(counts[1][255], 3);
+    EXPECT_EQ(counts[1][0], 1);
+    EXPECT_EQ(counts[2][7], 1);
+    EXPECT_EQ(counts[2][255], 3);
+    EXPECT_EQ(r.out.find("  "), std::string::npos);
+}
+
+TEST_F(CliEnhance, UnreadableInputIsAUsageFailure) {
+    std::ofstream(Path("bad.bmp")) << "not a picture";
+    EXPECT_EQ(Run({"grey", Path("bad.bmp"), Path("out.bmp")}).exitCode, 2);
+    EXPECT_EQ(Run({"histogram", Path("missing.bmp")}).exitCode, 2);
+    EXPECT_EQ(Run({"grey", Path("bad.bmp")}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+}
+
+TEST_F(CliEnhance, InterruptCancelsAndLeavesTheOutputUnwritten) {
+    // A tall picture draws far more progress output than a pipe holds. The test reads the first
+    // byte (the handler is installed before the bar starts) and then sends Ctrl-C while the tool
+    // waits on the full pipe, so the interrupt always lands before the last row.
+    Save(testing::Picture24(std::vector<std::vector<Rgb>>(6000, {{1, 2, 3}})), "in.bmp");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    const std::string in = Path("in.bmp"), out = Path("out.bmp");
+    std::vector<char*> argv = {const_cast<char*>(RASTOVEC_CLI), const_cast<char*>("grey"),
+                               const_cast<char*>("--progress"), const_cast<char*>(in.c_str()),
+                               const_cast<char*>(out.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, RASTOVEC_CLI, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+
+    char first = 0;
+    ASSERT_EQ(::read(pipeFds[0], &first, 1), 1);
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    std::string err(1, first);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(err.find("100%"), std::string::npos);
+    EXPECT_NE(err.find("was not written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rastovec::enhance

@@ -1,0 +1,171 @@
+// Histogram counting (plain and fast) and the document's recount with maxima that only rise.
+#include "app/rasto_doc.h"
+#include "core/parallel.h"
+#include "enhance/histogram.h"
+#include "enhance_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace rastovec::enhance {
+namespace {
+
+using testing::Rgb;
+using Counts = std::array<std::array<int32_t, 256>, 3>;
+using Counter = bool (*)(const core::DibImage&, int32_t*, int, int32_t*, int, int32_t*, int);
+
+struct Version {
+    const char* name;
+    Counter count;
+};
+void PrintTo(const Version& v, std::ostream* os) { *os << v.name; }
+const Version kVersions[] = {{"Plain", ComputeHistograms}, {"Fast", ComputeHistogramsFast}};
+
+bool CountInto(Counter count, const core::DibImage& image, Counts& h) {
+    return count(image, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
+}
+
+struct Histograms : ::testing::TestWithParam<Version> {};
+
+TEST_P(Histograms, FourWhitePixelsCountFourAt255) {
+    const core::DibImage image = testing::Picture24({{{255, 255, 255}, {255, 255, 255}}, {{255, 255, 255}, {255, 255, 255}}});
+    Counts h;
+    for (auto& channel : h) channel.fill(99);  // cleared before counting
+    ASSERT_TRUE(CountInto(GetParam().count, image, h));
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v) EXPECT_EQ(h[ch][v], v == 255 ? 4 : 0) << ch << " " << v;
+}
+
+TEST_P(Histograms, ChannelsAreCountedSeparately) {
+    const core::DibImage image = testing::Picture24({{{10, 20, 30}, {10, 0, 30}, {7, 20, 0}}});
+    Counts h{};
+    ASSERT_TRUE(CountInto(GetParam().count, image, h));
+    EXPECT_EQ(h[0][10], 2);
+    EXPECT_EQ(h[0][7], 1);
+    EXPECT_EQ(h[1][20], 2);
+    EXPECT_EQ(h[1][0], 1);
+    EXPECT_EQ(h[2][30], 2);
+    EXPECT_EQ(h[2][0], 1);
+}
+
+TEST_P(Histograms, PalettePicturesCountTheColoursTheirIndicesSelect) {
+    // Entries 0 and 3 share a colour; a 1-bit row of 11 pixels ends inside its second byte.
+    core::DibImage eight = testing::PalettePicture(8, {{1, 2, 3}, {4, 5, 6}, {9, 9, 9}, {1, 2, 3}}, 4, 1);
+    const uint8_t indices[4] = {0, 3, 3, 1};
+    for (int c = 0; c < 4; ++c) eight.RowBits(1)[c] = indices[c];
+    Counts h{};
+    ASSERT_TRUE(CountInto(GetParam().count, eight, h));
+    EXPECT_EQ(h[0][1], 3);
+    EXPECT_EQ(h[1][5], 1);
+    EXPECT_EQ(h[2][3], 3);
+    EXPECT_EQ(h[0][9], 0);
+
+    core::DibImage one = testing::PalettePicture(1, {{0, 0, 0}, {255, 255, 255}}, 11, 2);
+    one.RowBits(1)[0] = 0xF0;  // 4 white
+    one.RowBits(1)[1] = 0xBF;  // of 1011 1111 only the leading 3 bits are pixels: 2 white
+    one.RowBits(1)[2] = 0xFF;  // padding
+    one.RowBits(2)[0] = 0x01;
+    one.RowBits(2)[1] = 0x1F;  // leading bits 000: none
+    ASSERT_TRUE(CountInto(GetParam().count, one, h));
+    EXPECT_EQ(h[0][255], 7);
+    EXPECT_EQ(h[0][0], 15);
+}
+
+TEST_P(Histograms, NoPixelDataLeavesTheArraysAlone) {
+    core::DibImage empty;
+    Counts h;
+    for (auto& channel : h) channel.fill(5);
+    EXPECT_FALSE(CountInto(GetParam().count, empty, h));
+    for (const auto& channel : h)
+        for (int32_t n : channel) EXPECT_EQ(n, 5);
+}
+
+TEST_P(Histograms, ShorterArraysCountOnlyTheirValues) {
+    const core::DibImage image = testing::Picture24({{{3, 200, 3}, {3, 3, 3}}});
+    std::array<int32_t, 8> red{}, green{}, blue{};
+    ASSERT_TRUE(GetParam().count(image, red.data(), 8, green.data(), 4, blue.data(), 0));
+    EXPECT_EQ(red[3], 2);
+    EXPECT_EQ(green[3], 1);
+    EXPECT_EQ(green[0] + green[1] + green[2], 0);
+    EXPECT_EQ(blue[0], 0);  // length 0: untouched
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Histograms, ::testing::ValuesIn(kVersions),
+                         [](const ::testing::TestParamInfo<Version>& info) { return std::string(info.param.name); });
+
+TEST(HistogramsFast, MatchesPlainOnRandomPicturesAndTheDrawing) {
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int32_t> width(1, 41), height(1, 17);
+    const int saved = core::WorkerThreads();
+    for (int threads : {1, 4}) {
+        core::SetWorkerThreads(threads);
+        for (uint16_t depth : {1, 4, 8, 24})
+            for (int n = 0; n < 25; ++n) {
+                const core::DibImage image = testing::RandomPicture(depth, width(rng), height(rng), rng);
+                Counts plain{}, fast{};
+                ASSERT_TRUE(CountInto(ComputeHistograms, image, plain));
+                ASSERT_TRUE(CountInto(ComputeHistogramsFast, image, fast));
+                EXPECT_EQ(plain, fast) << "depth " << depth << " " << image.GetWidth() << "x" << image.GetHeight();
+            }
+        // Large enough to be split over the workers.
+        for (uint16_t depth : {1, 8, 24}) {
+            const core::DibImage image = testing::RandomPicture(depth, 1203, 700, rng);
+            Counts plain{}, fast{};
+            ASSERT_TRUE(CountInto(ComputeHistograms, image, plain));
+            ASSERT_TRUE(CountInto(ComputeHistogramsFast, image, fast));
+            EXPECT_EQ(plain, fast) << "large, depth " << depth << ", threads " << threads;
+        }
+        core::DiskFile file;
+        ASSERT_TRUE(file.Open(RASTOVEC_SAMPLES_DIR "/drawing.bmp", core::DiskFile::Mode::Read));
+        core::DibImage drawing;
+        ASSERT_TRUE(drawing.Read(file));
+        Counts plain{}, fast{};
+        ASSERT_TRUE(CountInto(ComputeHistograms, drawing, plain));
+        ASSERT_TRUE(CountInto(ComputeHistogramsFast, drawing, fast));
+        EXPECT_EQ(plain, fast) << "drawing, threads " << threads;
+    }
+    core::SetWorkerThreads(saved);
+}
+
+// --- the document's recount ---
+
+TEST(UpdateHistograms, MaximaStartAtMinusOneAndOnlyRise) {
+    app::CRastoDoc doc;
+    EXPECT_EQ(doc.m_histogramMax, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+    int repaints = 0;
+    doc.onHistogramsChanged = [&] { ++repaints; };
+
+    // Red 7 twice, green and blue spread: red maximum 3 (value 7 has 3 of 4), overall 3.
+    doc.m_dibImage = testing::Picture24({{{7, 1, 2}, {7, 3, 2}}, {{7, 5, 9}, {8, 6, 9}}});
+    doc.UpdateHistograms();
+    EXPECT_EQ(doc.m_histogram[0][7], 3);
+    EXPECT_EQ(doc.m_histogramMax, (std::array<int32_t, 4>{3, 1, 2, 3}));
+    EXPECT_EQ(repaints, 1);
+
+    // A picture with lower peaks: the counts follow, the maxima stay.
+    doc.m_dibImage = testing::Picture24({{{1, 2, 3}}});
+    doc.UpdateHistograms();
+    EXPECT_EQ(doc.m_histogram[0][7], 0);
+    EXPECT_EQ(doc.m_histogram[0][1], 1);
+    EXPECT_EQ(doc.m_histogramMax, (std::array<int32_t, 4>{3, 1, 2, 3}));
+
+    // Higher peaks in blue only raise blue and the overall maximum.
+    doc.m_dibImage = testing::Picture24({std::vector<Rgb>(6, Rgb{0, 0, 4}), std::vector<Rgb>(6, Rgb{1, 2, 4})});
+    doc.UpdateHistograms();
+    EXPECT_EQ(doc.m_histogramMax, (std::array<int32_t, 4>{6, 6, 12, 12}));
+    EXPECT_EQ(repaints, 3);
+}
+
+TEST(UpdateHistograms, WithoutPixelDataKeepsTheCountsAndOnlyRepaints) {
+    app::CRastoDoc doc;
+    int repaints = 0;
+    doc.onHistogramsChanged = [&] { ++repaints; };
+    doc.m_histogram[1][9] = 42;
+    doc.UpdateHistograms();
+    EXPECT_EQ(doc.m_histogram[1][9], 42);
+    EXPECT_EQ(repaints, 1);
+}
+
+}  // namespace
+}  // namespace rastovec::enhance

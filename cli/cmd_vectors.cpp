@@ -1,0 +1,86 @@
+// rastovec-cli vectors: reads an ARC file and writes its polylines in the format that OUT's
+// extension names (.dxf, .mif, .di, .asc, .txt or .arc). Exit 2 when the input cannot be read
+// or is malformed, 1 when the output cannot be written, 130 on Ctrl-C, which leaves OUT as it
+// was before.
+#include "app/vector_file_commands.h"
+#include "cli/cli_common.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+#include "vectorio/vector_format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace rastovec::cli {
+
+namespace {
+
+// Whether TakeCommonOptions will draw a progress bar; asked before it takes the flags out.
+bool WillDrawProgress(const std::vector<std::string>& args) {
+    const auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+    return has("--progress") || (!has("--quiet") && ::isatty(STDERR_FILENO));
+}
+
+bool HasFormatExtension(const std::string& path) {
+    const auto extension = vectorio::ExtensionOf(path);
+    return extension && vectorio::FindVectorFormat(vectorio::UpperAscii(*extension));
+}
+
+// Why the input could not be read, after the reader's own message (if any) on stderr.
+void ReportReadFailure(const std::string& path, const vectorio::ArcReadReport& report) {
+    std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_OPENING_VECTOR_FILE));
+    if (report.status == vectorio::ArcReadStatus::Malformed)
+        std::fprintf(stderr, "%s: line %lld: nothing after the comma\n", path.c_str(),
+                     static_cast<long long>(report.nLine));
+    else if (!report.error.empty())
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), report.error.c_str());
+}
+
+int RunVectors(CommandContext& ctx) {
+    const Command& self = *FindCommand("vectors");
+    const bool drawsProgress = WillDrawProgress(ctx.args);
+    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
+    if (ctx.args.size() != 2 || ctx.args[0].starts_with("-") || ctx.args[1].starts_with("-"))
+        return UsageError(self, "expects an ARC input file and an output file");
+    const std::string& in = ctx.args[0];
+    const std::string& out = ctx.args[1];
+    const auto inExtension = vectorio::ExtensionOf(in);
+    if (!inExtension || vectorio::UpperAscii(*inExtension) != ".ARC") return UsageError(self, "the input must be an .arc file");
+    if (!HasFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
+
+    InstallInterruptAsCancel(ctx.platform);
+    app::CRastoDoc doc;
+    vectorio::ArcReadReport readReport;
+    if (app::ReadVectorFile(doc, in, &readReport) != 1) {
+        ReportReadFailure(in, readReport);
+        return kExitUsage;
+    }
+    if (WasInterrupted()) return kExitInterrupted;
+    if (doc.m_polylines.empty()) {
+        std::fprintf(stderr, "%s\n%s: no polylines\n", core::LoadResString(res::IDS_NO_VECTOR_DATA), in.c_str());
+        return kExitFailed;
+    }
+
+    vectorio::VectorWriteOptions options;
+    options.bKeepPartialOnCancel = false;
+    vectorio::VectorWriteReport writeReport;
+    const int written = app::WriteVectorFile(doc, out, options, &writeReport);
+    if (drawsProgress && !ctx.platform.EventsOf(core::HeadlessPlatform::EventType::ProgressPos).empty())
+        std::fputc('\n', stderr);
+    if (written == 1) return kExitOk;
+    if (writeReport.status == vectorio::VectorWriteStatus::Cancelled) {
+        std::fprintf(stderr, "rastovec-cli vectors: interrupted; %s left as it was\n", out.c_str());
+        return kExitInterrupted;
+    }
+    std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_VECTOR_FILE));
+    if (!writeReport.error.empty()) std::fprintf(stderr, "%s: %s\n", out.c_str(), writeReport.error.c_str());
+    return kExitFailed;
+}
+
+CommandRegistrar vectors(100, {"vectors", "IN.arc OUT.{dxf,mif,di,asc,txt,arc}",
+                               "read polylines from an ARC file and write them in the format OUT's extension names",
+                               RunVectors});
+}  // namespace
+
+}  // namespace rastovec::cli

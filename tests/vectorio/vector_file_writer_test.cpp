@@ -1,0 +1,246 @@
+// WriteVectorFile around the formats: choice by extension, progress positions and checkpoints,
+// what a Cancel leaves per format, and the file rules (no extension, cannot open, write
+// errors that must never pass for success nor destroy the file that was there).
+#include "core/binary_file.h"
+#include "core/headless_platform.h"
+#include "tests/vectorio/vector_fixtures.h"
+#include "vectorio/vector_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rastovec::vectorio {
+namespace {
+
+namespace fs = std::filesystem;
+using Event = core::HeadlessPlatform::EventType;
+using testing::MakePolyline;
+using testing::ReadFileText;
+using testing::ScratchDir;
+using testing::WriteFileText;
+
+// n polylines, polyline i with the two points (i, 1) and (i, 2) and ID i + 1.
+vector::PolylineArray Lines(int n) {
+    vector::PolylineArray polylines;
+    for (int i = 0; i < n; ++i) polylines.push_back(MakePolyline(i + 1, {{double(i), 1.0}, {double(i), 2.0}}));
+    return polylines;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class VectorFileWriterTest : public ::testing::Test {
+protected:
+    std::vector<int64_t> Positions() const {
+        std::vector<int64_t> out;
+        for (const auto& e : m_platform.EventsOf(Event::ProgressPos)) out.push_back(e.value1);
+        return out;
+    }
+    size_t Pumps() const { return m_platform.EventsOf(Event::Pump).size(); }
+
+    core::HeadlessPlatform m_platform;
+    core::ScopedPlatform m_installed{m_platform};
+    ScratchDir m_dir;
+};
+
+TEST_F(VectorFileWriterTest, ExtensionCaseDoesNotMatter) {
+    const auto polylines = Lines(2);
+    for (const char* name : {"drawing.dxf", "DRAWING2.DXF", "drawing3.Dxf"}) {
+        ASSERT_EQ(WriteVectorFile(m_dir / name, polylines, {}), 1) << name;
+        const std::string text = ReadFileText(m_dir / name);
+        EXPECT_TRUE(text.starts_with("0\r\nSECTION\r\n2\r\nHEADER\r\n")) << name;
+        EXPECT_TRUE(text.ends_with("0\r\nENDSEC\r\n0\r\nEOF")) << name;
+    }
+}
+
+TEST_F(VectorFileWriterTest, UnknownExtensionLeavesAnEmptyFileAndSucceeds) {
+    ASSERT_EQ(WriteVectorFile(m_dir / "map.xyz", Lines(3), {}), 1);
+    EXPECT_TRUE(fs::exists(m_dir / "map.xyz"));
+    EXPECT_EQ(ReadFileText(m_dir / "map.xyz"), "");
+}
+
+TEST_F(VectorFileWriterTest, DotInAFolderNameMakesTheExtension) {
+    fs::create_directory(m_dir / "old.maps");
+    VectorWriteReport report;
+    ASSERT_EQ(WriteVectorFile(m_dir / "old.maps/plan", Lines(3), {}, {}, &report), 1);
+    EXPECT_EQ(ReadFileText(m_dir / "old.maps/plan"), "");
+    EXPECT_EQ(report.status, VectorWriteStatus::Written);
+}
+
+TEST_F(VectorFileWriterTest, ProgressAdvancesEveryStepAndCancelIsCheckedEveryHundred) {
+    // 250 polylines: step 2, positions 0 ... 124; checkpoints before 0, 100 and 200, then one more.
+    core::MemoryFile file;
+    ASSERT_EQ(WriteVectorRecords(file, ".ASC", Lines(250), {}), VectorWriteStatus::Written);
+    std::vector<int64_t> expected(125);
+    for (int i = 0; i < 125; ++i) expected[i] = i;
+    EXPECT_EQ(Positions(), expected);
+    EXPECT_EQ(Pumps(), 4u);
+    EXPECT_EQ(m_platform.TextsOf(Event::ProgressCaption), std::vector<std::string>{"Save Vector..."});
+    const auto range = m_platform.EventsOf(Event::ProgressRange);
+    ASSERT_EQ(range.size(), 1u);
+    EXPECT_EQ(range[0].value1, 0);
+    EXPECT_EQ(range[0].value2, 100);
+    EXPECT_TRUE(m_platform.EventsOf(Event::ProgressItem).empty());  // the status line is left alone
+    EXPECT_EQ(m_platform.OpenProgressWindows(), 0);
+}
+
+TEST_F(VectorFileWriterTest, FewPolylinesMoveTheBarByOne) {
+    core::MemoryFile file;
+    ASSERT_EQ(WriteVectorRecords(file, ".ARC", Lines(5), {}), VectorWriteStatus::Written);
+    EXPECT_EQ(Positions(), (std::vector<int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Pumps(), 2u);
+}
+
+TEST_F(VectorFileWriterTest, CancelLeavesTheRecordsSoFarAndOnlyDxfAndArcTrailers) {
+    struct Case {
+        const char* name;
+        const char* recordMark;  // occurs once per record
+        const char* trailer;     // what the file ends with after a Cancel
+    };
+    // Polyline 100 (index 99) is the last one written; its vertex list is (99,2), (99,1).
+    const Case cases[] = {
+        {"c.dxf", "POLYLINE", "20\r\n-1.000\r\n30\r\n0\r\n0\r\nSEQEND\r\n0\r\nENDSEC\r\n0\r\nEOF"},
+        {"c.arc", "END\r\n", "100\r\n99.00,2.00\r\n99.00,1.00\r\nEND\r\nEND"},
+        {"c.txt", "ID=", "99.00,2.00\r\n99.00,1.00\r\n\r\n"},
+        {"c.mif", "Pen (", "LINE 99.000000 -2.000000  99.000000 -1.000000  \r\n    Pen (1,2,65280)\r\n"},
+        {"c.di", "LINE      ", "99.000000 2.000000 0.000000\r\n99.000000 1.000000 0.000000\r\n"},
+        {"c.asc", "\r\n", "199,99.000000,2.000000,0.000000,100\r\n200,99.000000,1.000000,0.000000,100\r\n"},
+    };
+    for (const Case& c : cases) {
+        m_platform.CancelAtCheck(2);  // pressed at the checkpoint before polyline 100
+        VectorWriteReport report;
+        EXPECT_EQ(WriteVectorFile(m_dir / c.name, Lines(250), {}, {}, &report), 0) << c.name;
+        EXPECT_EQ(report.status, VectorWriteStatus::Cancelled) << c.name;
+        const std::string text = ReadFileText(m_dir / c.name);
+        const size_t perRecord = std::string_view(c.name) == "c.asc" ? 2 : 1;
+        EXPECT_EQ(Count(text, c.recordMark), 100u * perRecord) << c.name;
+        EXPECT_TRUE(text.ends_with(c.trailer)) << c.name;
+    }
+}
+
+TEST_F(VectorFileWriterTest, CancelAtTheLastCheckpointFailsWithTheWholeFile) {
+    m_platform.CancelAtCheck(4);  // after the records of all 250 polylines
+    VectorWriteReport report;
+    EXPECT_EQ(WriteVectorFile(m_dir / "late.arc", Lines(250), {}, {}, &report), 0);
+    EXPECT_EQ(report.status, VectorWriteStatus::Cancelled);
+    EXPECT_EQ(Count(ReadFileText(m_dir / "late.arc"), "END\r\n"), 250u);
+}
+
+TEST_F(VectorFileWriterTest, CancelCanLeaveTheTargetAsItWas) {
+    WriteFileText(m_dir / "keep.dxf", "the old drawing");
+    m_platform.CancelAtCheck(2);
+    VectorWriteOptions options;
+    options.bKeepPartialOnCancel = false;
+    VectorWriteReport report;
+    EXPECT_EQ(WriteVectorFile(m_dir / "keep.dxf", Lines(250), {}, options, &report), 0);
+    EXPECT_EQ(report.status, VectorWriteStatus::Cancelled);
+    EXPECT_EQ(ReadFileText(m_dir / "keep.dxf"), "the old drawing");
+    EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"keep.dxf"});  // no temporary file left
+}
+
+TEST_F(VectorFileWriterTest, SuccessReplacesTheOldFileWholeAndKeepsItsPermissions) {
+    WriteFileText(m_dir / "old.arc", std::string(5000, 'x'));
+    ::chmod((m_dir / "old.arc").c_str(), 0640);
+    ASSERT_EQ(WriteVectorFile(m_dir / "old.arc", Lines(1), {}), 1);
+    EXPECT_EQ(ReadFileText(m_dir / "old.arc"), "1\r\n0.00,2.00\r\n0.00,1.00\r\nEND\r\nEND");
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir / "old.arc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"old.arc"});
+}
+
+TEST_F(VectorFileWriterTest, WritingThroughASymbolicLinkKeepsTheLink) {
+    WriteFileText(m_dir / "real.arc", "old");
+    fs::create_symlink(m_dir / "real.arc", m_dir / "link.arc");
+    ASSERT_EQ(WriteVectorFile(m_dir / "link.arc", Lines(1), {}), 1);
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.arc"));
+    EXPECT_TRUE(ReadFileText(m_dir / "real.arc").starts_with("1\r\n"));
+}
+
+TEST_F(VectorFileWriterTest, NothingToWriteShowsNothing) {
+    EXPECT_EQ(WriteVectorFile(m_dir / "none.dxf", {}, {}), 0);
+    EXPECT_EQ(WriteVectorFile("", Lines(1), {}), 0);
+    EXPECT_TRUE(m_platform.Events().empty());
+    EXPECT_TRUE(m_dir.Entries().empty());
+}
+
+TEST_F(VectorFileWriterTest, PathWithoutDotIsRefusedWithItsMessage) {
+    VectorWriteReport report;
+    EXPECT_EQ(WriteVectorFile(m_dir.Path().string() + "/plan", Lines(1), {}, {}, &report), 0);
+    EXPECT_EQ(report.status, VectorWriteStatus::NoExtension);
+    EXPECT_EQ(m_platform.TextsOf(Event::MessageBox), std::vector<std::string>{"File extension not sepecified"});
+    EXPECT_TRUE(m_platform.EventsOf(Event::ProgressCreate).empty());
+    EXPECT_TRUE(m_dir.Entries().empty());
+}
+
+TEST_F(VectorFileWriterTest, UnopenableTargetsNameThePath) {
+    fs::create_directory(m_dir / "folder.dxf");
+    for (const std::string& path : {m_dir / "missing/plan.dxf", m_dir / "folder.dxf"}) {
+        m_platform.ClearEvents();
+        VectorWriteReport report;
+        EXPECT_EQ(WriteVectorFile(path, Lines(1), {}, {}, &report), 0) << path;
+        EXPECT_EQ(report.status, VectorWriteStatus::CannotOpen) << path;
+        EXPECT_FALSE(report.error.empty()) << path;
+        EXPECT_EQ(m_platform.TextsOf(Event::MessageBox),
+                  std::vector<std::string>{"Unable to open file for saving:\n" + path});
+        EXPECT_TRUE(m_platform.EventsOf(Event::ProgressCreate).empty());
+    }
+}
+
+TEST_F(VectorFileWriterTest, ReadOnlyFileCannotBeOpened) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    WriteFileText(m_dir / "locked.dxf", "locked");
+    ::chmod((m_dir / "locked.dxf").c_str(), 0444);
+    VectorWriteReport report;
+    EXPECT_EQ(WriteVectorFile(m_dir / "locked.dxf", Lines(1), {}, {}, &report), 0);
+    EXPECT_EQ(report.status, VectorWriteStatus::CannotOpen);
+    EXPECT_EQ(ReadFileText(m_dir / "locked.dxf"), "locked");
+}
+
+// Accepts a given number of writes, then fails every write, as a disk that fills up would.
+class FillingFile : public core::MemoryFile {
+public:
+    explicit FillingFile(int writesAccepted) : m_nLeft(writesAccepted) {}
+    bool Write(const void* buffer, size_t count) override {
+        ++m_nCalls;
+        if (m_nLeft-- <= 0) return false;
+        return core::MemoryFile::Write(buffer, count);
+    }
+    int m_nCalls = 0;
+
+private:
+    int m_nLeft;
+};
+
+TEST_F(VectorFileWriterTest, AFailedWriteStopsTheFileAndIsNoSuccess) {
+    for (int accepted : {0, 1, 3}) {
+        FillingFile file(accepted);
+        EXPECT_EQ(WriteVectorRecords(file, ".DXF", Lines(250), {}), VectorWriteStatus::WriteFailed) << accepted;
+        EXPECT_EQ(file.m_nCalls, accepted + 1) << "nothing is written after the first failure";
+    }
+    core::MemoryFile full;
+    full.FailWrites(true);
+    EXPECT_EQ(WriteVectorRecords(full, ".ARC", Lines(3), {}), VectorWriteStatus::WriteFailed);
+    EXPECT_EQ(m_platform.OpenProgressWindows(), 0);
+}
+
+TEST_F(VectorFileWriterTest, AFullDeviceIsReportedAndNotReplaced) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", m_dir / "full.dxf");
+    VectorWriteReport report;
+    EXPECT_EQ(WriteVectorFile(m_dir / "full.dxf", Lines(3), {}, {}, &report), 0);
+    EXPECT_EQ(report.status, VectorWriteStatus::WriteFailed);
+    EXPECT_NE(report.error.find("space"), std::string::npos) << report.error;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "full.dxf"));
+}
+
+}  // namespace
+}  // namespace rastovec::vectorio

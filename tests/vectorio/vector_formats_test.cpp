@@ -1,0 +1,231 @@
+// The six vector formats byte for byte, on one small set of polylines written out by hand:
+// polyline 7 from (10,20), (30,40), (50,25); an empty polyline 99 (never written); polyline 8
+// from (2.5,0), (0.75,3.14159); polyline 12 with the single point (1.006,480). Vertex lists
+// are the reverse of those points. The picture is 640 x 480.
+#include "core/binary_file.h"
+#include "core/headless_platform.h"
+#include "tests/vectorio/vector_fixtures.h"
+#include "vectorio/vector_file_writer.h"
+#include "vectorio/vector_format.h"
+
+#include <gtest/gtest.h>
+
+namespace rastovec::vectorio {
+namespace {
+
+using testing::CrLfLines;
+using testing::MakePolyline;
+
+vector::PolylineArray SamplePolylines() {
+    vector::PolylineArray polylines;
+    polylines.push_back(MakePolyline(7, {{10, 20}, {30, 40}, {50, 25}}));
+    polylines.push_back(MakePolyline(99, {}));
+    polylines.push_back(MakePolyline(8, {{2.5, 0}, {0.75, 3.14159}}));
+    polylines.push_back(MakePolyline(12, {{1.006, 480}}));
+    return polylines;
+}
+
+class VectorFormatsTest : public ::testing::Test {
+protected:
+    std::string Write(const char* upperExtension) {
+        core::MemoryFile file;
+        const auto status = WriteVectorRecords(file, upperExtension, m_polylines, {640.0, 480.0});
+        EXPECT_EQ(status, VectorWriteStatus::Written);
+        return std::string(file.Bytes().begin(), file.Bytes().end());
+    }
+
+    core::HeadlessPlatform m_platform;
+    core::ScopedPlatform m_installed{m_platform};
+    vector::PolylineArray m_polylines = SamplePolylines();
+};
+
+TEST_F(VectorFormatsTest, ArcRecordsEndWithABareEnd) {
+    const std::string expected =
+        "7\r\n50.00,25.00\r\n30.00,40.00\r\n10.00,20.00\r\nEND\r\n"
+        "8\r\n0.75,3.14\r\n2.50,0.00\r\nEND\r\n"
+        "12\r\n1.01,480.00\r\nEND\r\n"
+        "END";
+    EXPECT_EQ(Write(".ARC"), expected);
+}
+
+TEST_F(VectorFormatsTest, TxtRecordsCarryLengthBoundsAndDirections) {
+    const std::string expected = CrLfLines({
+        "ID=7, Length=53.284271, Nodes=3, MBR=(10.000000,20.000000,50.000000,40.000000)",
+        "Direction: Begin=233.000000 deg (Sector 6); End=315.000000 deg (Sector 8)",
+        "50.00,25.00",
+        "30.00,40.00",
+        "10.00,20.00",
+        "",
+        "ID=8, Length=3.596121, Nodes=2, MBR=(0.750000,0.000000,2.500000,3.141590)",
+        "Direction: Begin=29.000000 deg (Sector 2); End=29.000000 deg (Sector 2)",
+        "0.75,3.14",
+        "2.50,0.00",
+        "",
+        // A single vertex has no leg: taken as a leg of length 0, bearing 90.
+        "ID=12, Length=0.000000, Nodes=1, MBR=(1.006000,480.000000,1.006000,480.000000)",
+        "Direction: Begin=90.000000 deg (Sector 3); End=90.000000 deg (Sector 3)",
+        "1.01,480.00",
+        "",
+        "",
+    });
+    EXPECT_EQ(Write(".TXT"), expected);
+}
+
+TEST_F(VectorFormatsTest, TxtWritesTheWorkedExampleOfThreePoints) {
+    m_polylines.clear();
+    m_polylines.push_back(MakePolyline(3, {{0, 0}, {3, 4}, {3, 0}}));
+    const std::string expected = CrLfLines({
+        "ID=3, Length=9.000000, Nodes=3, MBR=(0.000000,0.000000,3.000000,4.000000)",
+        "Direction: Begin=180.000000 deg (Sector 5); End=323.000000 deg (Sector 8)",
+        "3.00,0.00",
+        "3.00,4.00",
+        "0.00,0.00",
+        "",
+        "",
+    });
+    EXPECT_EQ(Write(".TXT"), expected);
+}
+
+TEST_F(VectorFormatsTest, DxfHasHeaderTablesEntitiesAndNoLineEndAfterEof) {
+    const std::string expected = CrLfLines({
+        // header
+        "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1003",
+        "9", "$INSBASE", "10", "0.0", "20", "0.0", "30", "0.0",
+        "9", "$EXTMIN", "10", "0.000", "20", "-480.000", "9", "$EXTMAX", "10", "640.000", "20", "0.000",
+        "9", "$LIMMIN", "10", "0.000", "20", "-480.000", "9", "$LIMMAX", "10", "640.000", "20", "0.000",
+        "9", "$LTSCALE", "40", "1.0",
+        "9", "$CLAYER", "8", "0",
+        "9", "$LUNITS", "70", "2", "9", "$LUPREC", "70", "3",
+        "9", "$LIMCHECK", "70", "0",
+        "9", "$UCSNAME", "2", "",
+        "9", "$UCSORG", "10", "0.0", "20", "0.0", "30", "0.0",
+        "9", "$UCSXDIR", "10", "1.0", "20", "0.0", "30", "0.0",
+        "9", "$UCSYDIR", "10", "0.0", "20", "1.0", "30", "0.0",
+        "9", "$WORLDVIEW", "70", "1",
+        "9", "$UNITMODE", "70", "0",
+        "0", "ENDSEC",
+        // tables
+        "0", "SECTION", "2", "TABLES",
+        "0", "TABLE", "2", "LTYPE", "70", "1",
+        "0", "LTYPE", "2", "CONTINUOUS", "70", "64", "3", "Solid line", "72", "65", "73", "0", "40", "0.000",
+        "0", "ENDTAB",
+        "0", "TABLE", "2", "LAYER", "70", "1",
+        "0", "LAYER", "2", "0", "70", "64", "62", "7", "6", "CONTINUOUS",
+        "0", "ENDTAB",
+        "0", "ENDSEC",
+        // blocks
+        "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC",
+        // entities
+        "0", "SECTION", "2", "ENTITIES",
+        "0", "POLYLINE", "8", "0", "6", "CONTINUOUS", "66", "1", "10", "0.0", "20", "0.0", "30", "0",
+        "0", "VERTEX", "8", "0", "10", "50.000", "20", "-25.000", "30", "0",
+        "0", "VERTEX", "8", "0", "10", "30.000", "20", "-40.000", "30", "0",
+        "0", "VERTEX", "8", "0", "10", "10.000", "20", "-20.000", "30", "0",
+        "0", "SEQEND",
+        "0", "POLYLINE", "8", "0", "6", "CONTINUOUS", "66", "1", "10", "0.0", "20", "0.0", "30", "0",
+        "0", "VERTEX", "8", "0", "10", "0.750", "20", "-3.142", "30", "0",
+        "0", "VERTEX", "8", "0", "10", "2.500", "20", "-0.000", "30", "0",
+        "0", "SEQEND",
+        "0", "POLYLINE", "8", "0", "6", "CONTINUOUS", "66", "1", "10", "0.0", "20", "0.0", "30", "0",
+        "0", "VERTEX", "8", "0", "10", "1.006", "20", "-480.000", "30", "0",
+        "0", "SEQEND",
+        // trailer
+        "0", "ENDSEC", "0", "EOF",
+    });
+    EXPECT_EQ(Write(".DXF"), expected);
+}
+
+TEST_F(VectorFormatsTest, DxfExtentsOfAnEmptyPictureAreSignedZeros) {
+    core::MemoryFile file;
+    ASSERT_EQ(WriteVectorRecords(file, ".DXF", m_polylines, {}), VectorWriteStatus::Written);
+    const std::string text(file.Bytes().begin(), file.Bytes().end());
+    EXPECT_NE(text.find("9\r\n$EXTMIN\r\n10\r\n0.000\r\n20\r\n-0.000\r\n9\r\n$EXTMAX\r\n10\r\n0.000\r\n20\r\n0.000\r\n"),
+              std::string::npos);
+}
+
+TEST_F(VectorFormatsTest, MifWritesPointLineAndPlineByVertexCount) {
+    const std::string expected = CrLfLines({
+        "VERSION 300",
+        "Charset \"WindowsLatin1\"",
+        "Delimiter \",\"",
+        "CoordSys Nonearth Units \"m\" Bounds (0.000000,0.000000) (640.000000,-480.000000)",
+        "COLUMNS 1",
+        "    ID integer",
+        "DATA",
+        "",
+        "PLINE 3",
+        "50.000000\t -25.000000",
+        "30.000000\t -40.000000",
+        "10.000000\t -20.000000",
+        "    Pen (1,2,65280)",
+        "LINE 0.750000 -3.141590  2.500000 -0.000000  ",
+        "    Pen (1,2,65280)",
+        "POINT 1.006000 -480.000000",
+        "    Pen (1,2,65280)",
+        "",
+    });
+    EXPECT_EQ(Write(".MIF"), expected);
+}
+
+TEST_F(VectorFormatsTest, DiHeaderLinesHaveFixedWidths) {
+    const std::string expected = CrLfLines({
+        "7    LINE      7.000000                           3    ",
+        "50.000000 25.000000 0.000000",
+        "30.000000 40.000000 0.000000",
+        "10.000000 20.000000 0.000000",
+        "8    LINE      8.000000                           2    ",
+        "0.750000 3.141590 0.000000",
+        "2.500000 0.000000 0.000000",
+        "12   POINT     12.000000                          1    ",
+        "1.006000 480.000000 0.000000",
+        "",
+    });
+    EXPECT_EQ(Write(".DI"), expected);
+    // The header line of ID 7 with three vertices: 55 characters before its line end.
+    EXPECT_EQ(std::string("7    LINE      7.000000                           3    ").size(), 55u);
+}
+
+TEST_F(VectorFormatsTest, AscNumbersVerticesAcrossPolylines) {
+    const std::string expected = CrLfLines({
+        "1,50.000000,25.000000,0.000000,7",
+        "2,30.000000,40.000000,0.000000,7",
+        "3,10.000000,20.000000,0.000000,7",
+        "4,0.750000,3.141590,0.000000,8",
+        "5,2.500000,0.000000,0.000000,8",
+        "6,1.006000,480.000000,0.000000,12",
+        "",
+    });
+    EXPECT_EQ(Write(".ASC"), expected);
+}
+
+TEST_F(VectorFormatsTest, UnknownExtensionWritesNothing) { EXPECT_EQ(Write(".XYZ"), ""); }
+
+TEST(VectorFormatTable, ExtensionsAreComparedInTheirOrder) {
+    std::vector<std::string> order;
+    for (const VectorFormat& f : VectorFormats()) order.emplace_back(f.extension);
+    EXPECT_EQ(order, (std::vector<std::string>{".TXT", ".ARC", ".DXF", ".MIF", ".DI", ".ASC"}));
+    EXPECT_EQ(FindVectorFormat(".DI")->extension, ".DI");
+    EXPECT_EQ(FindVectorFormat(".dxf"), nullptr);  // the caller upper-cases
+    EXPECT_EQ(FindVectorFormat(".DXF2"), nullptr);
+}
+
+TEST(VectorFormatTable, ExtensionIsEverythingFromTheLastDot) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> extension;
+    };
+    const Case cases[] = {
+        {"drawing.dxf", ".dxf"},
+        {"/home/me/old.maps/plan", ".maps/plan"},
+        {"a.b.Arc", ".Arc"},
+        {"trailing.", "."},
+        {"noextension", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+    EXPECT_EQ(UpperAscii(".Dxf"), ".DXF");
+    EXPECT_EQ(UpperAscii("\xe4.di"), "\xe4.DI");
+}
+
+}  // namespace
+}  // namespace rastovec::vectorio

@@ -1,0 +1,141 @@
+// The ARC reader: text lines from a file, the three kinds of line, and the file checks.
+#include "vectorio/arc_reader.h"
+
+#include "core/shell.h"
+#include "res/string_ids.h"
+#include "vectorio/c_numbers.h"
+#include "vectorio/vector_format.h"
+
+#include <array>
+#include <cstring>
+
+namespace rastovec::vectorio {
+
+namespace {
+
+// Hands out the lines of a file one at a time, without their line ends: a line ends at LF,
+// and a CR right before the LF belongs to the line end (a text-mode read).
+class LineReader {
+public:
+    explicit LineReader(core::BinaryFile& file) : m_file(file) {}
+
+    // The next line into line; false at the end of the file.
+    bool Next(std::string& line) {
+        line.clear();
+        bool started = false;  // bytes of this line were seen; a last line needs no line end
+        for (;;) {
+            if (m_pos == m_size && !Fill()) return started;
+            const char* begin = m_buffer.data() + m_pos;
+            const size_t left = m_size - m_pos;
+            const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', left));
+            if (!lf) {
+                line.append(begin, left);
+                m_pos = m_size;
+                started = true;
+                continue;
+            }
+            line.append(begin, lf);
+            m_pos += static_cast<size_t>(lf - begin) + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
+        }
+    }
+
+private:
+    bool Fill() {
+        m_size = m_file.Read(m_buffer.data(), m_buffer.size());
+        m_pos = 0;
+        return m_size > 0;
+    }
+
+    core::BinaryFile& m_file;
+    std::array<char, 65536> m_buffer{};
+    size_t m_size = 0;
+    size_t m_pos = 0;
+};
+
+// The reader's state for one file: the current ID and the points of the current polyline.
+struct ArcState {
+    int32_t nId = 0;
+    vector::PointBuffer points;
+};
+
+void CloseCurrent(ArcState& state, vector::PolylineArray& out) {
+    if (!state.points.x.empty()) out.push_back(std::make_unique<vector::CPolyline>(state.nId, state.points.View()));
+    state.points.x.clear();
+    state.points.y.clear();
+}
+
+// One line; false when it is a coordinate line with nothing after its ",".
+bool TakeLine(std::string_view line, ArcState& state, vector::PolylineArray& out) {
+    if (line == "END") {
+        CloseCurrent(state, out);
+        return true;
+    }
+    const size_t comma = line.find(',');
+    if (comma != std::string_view::npos && comma != 0) {
+        const std::string_view right = line.substr(comma + 1);
+        if (right.empty()) return false;
+        state.points.Add(ParseCDouble(line.substr(0, comma)), ParseCDouble(right));
+        return true;
+    }
+    state.nId = ParseCInt(line);
+    return true;
+}
+
+void ShowCannotOpen(const std::string& path) {
+    const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT);
+    std::string text = format ? format : "%s";
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, path);
+    core::MessageBoxText(text);
+}
+
+}  // namespace
+
+bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t* badLine) {
+    LineReader reader(file);
+    ArcState state;
+    std::string line;
+    for (int64_t number = 1; reader.Next(line); ++number) {
+        if (!TakeLine(line, state, out)) {
+            if (badLine) *badLine = number;
+            return false;
+        }
+    }
+    return true;  // points that no END closed are dropped
+}
+
+int ReadVectorFile(const std::string& path, vector::PolylineArray& out, ArcReadReport* report) {
+    ArcReadReport local;
+    ArcReadReport& r = report ? *report : local;
+    r = {};
+    if (path.empty()) return 0;
+    const std::optional<std::string> extension = ExtensionOf(path);
+    if (!extension) {
+        core::MessageBoxString(res::IDS_NO_FILE_EXTENSION);
+        r.status = ArcReadStatus::NoExtension;
+        return 0;
+    }
+    core::DiskFile file;
+    if (!file.Open(path, core::DiskFile::Mode::Read)) {
+        r.error = file.LastError();
+        ShowCannotOpen(path);
+        r.status = ArcReadStatus::CannotOpen;
+        return 0;
+    }
+    if (UpperAscii(*extension) != ".ARC") {
+        r.status = ArcReadStatus::NotArc;
+        return 1;
+    }
+    vector::PolylineArray read;
+    if (!ReadArcRecords(file, read, &r.nLine)) {
+        r.status = ArcReadStatus::Malformed;
+        return 0;
+    }
+    for (auto& polyline : read) out.push_back(std::move(polyline));
+    r.status = ArcReadStatus::Read;
+    return 1;
+}
+
+}  // namespace rastovec::vectorio

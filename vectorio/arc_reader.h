@@ -1,0 +1,48 @@
+// ReadVectorFile: reads polylines back from an ARC file. One item per line (a line without its
+// CR LF or LF; the last line counts without a line end):
+//
+//   END          exactly, closes the current polyline (none when it has no points)
+//   left,right   a "," that is not the first character: the point (atof(left), atof(right));
+//                nothing after the first "," makes the whole file malformed
+//   anything     else sets the current ID with atoi; the ID carries over to later polylines
+//
+// The current ID starts at 0; points that no END closed are dropped at the end of the file.
+// Polylines are built with the IDs from the file, so their vertices are in the reverse of the
+// file's order.
+#pragma once
+
+#include "core/binary_file.h"
+#include "vector/polyline.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rastovec::vectorio {
+
+enum class ArcReadStatus {
+    Read,         // the file was read to its end
+    NotArc,       // the extension is not .ARC: nothing was read, which counts as success
+    EmptyPath,    // nothing was shown
+    NoExtension,  // "File extension not sepecified" was shown
+    CannotOpen,   // "Unable to open file for Loading:" with the path was shown
+    Malformed,    // a coordinate line with nothing after its ","
+};
+
+struct ArcReadReport {
+    ArcReadStatus status = ArcReadStatus::EmptyPath;
+    int64_t nLine = 0;  // for Malformed: the 1-based number of the offending line
+    std::string error;  // for CannotOpen: the system's reason
+};
+
+// Parses ARC lines from file and appends the polylines to out. False at a coordinate line with
+// nothing after its "," (*badLine gets its 1-based number); out then still holds what came
+// before it, for the caller to drop.
+bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t* badLine = nullptr);
+
+// Reads the ARC file at path and appends its polylines to out. Returns 1 when the file was read
+// to its end or is not an ARC file (upper-cased extension other than ".ARC": opened, nothing
+// read), 0 on an error; after an error out holds nothing read from this file.
+int ReadVectorFile(const std::string& path, vector::PolylineArray& out, ArcReadReport* report = nullptr);
+
+}  // namespace rastovec::vectorio

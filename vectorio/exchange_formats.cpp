@@ -1,0 +1,208 @@
+// The four exchange formats for other programs: AutoCAD DXF, MapInfo Interchange (MIF),
+// Genamap type 19 input (DI) and ASCII X,Y,Z points (ASC). DXF and MIF write -y so that their
+// y axis points up; DI and ASC write y as stored. Every Z is 0.
+#include "vectorio/c_numbers.h"
+#include "vectorio/vector_format.h"
+
+namespace rastovec::vectorio {
+
+namespace {
+
+// ---- DXF -----------------------------------------------------------------------------------
+
+// The extents and limits pairs: "10\n%.3lf\n20\n%.3lf\n" for (0.0, -H), then (W, 0.0).
+void AppendDxfBox(std::string& out, const char* minName, const char* maxName, const VectorFileContext& c) {
+    out += "9\n";
+    out += minName;
+    out += "\n10\n";
+    AppendFixed(out, 0.0, 3);
+    out += "\n20\n";
+    AppendFixed(out, -c.dHeight, 3);
+    out += "\n9\n";
+    out += maxName;
+    out += "\n10\n";
+    AppendFixed(out, c.dWidth, 3);
+    out += "\n20\n";
+    AppendFixed(out, 0.0, 3);
+    out += "\n";
+}
+
+class DxfWriter : public VectorFormatWriter {
+public:
+    explicit DxfWriter(const VectorFileContext& context) : m_context(context) {}
+
+    void AppendHeader(std::string& out) override {
+        out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1003\n";
+        out += "9\n$INSBASE\n10\n0.0\n20\n0.0\n30\n0.0\n";
+        AppendDxfBox(out, "$EXTMIN", "$EXTMAX", m_context);
+        AppendDxfBox(out, "$LIMMIN", "$LIMMAX", m_context);
+        out += "9\n$LTSCALE\n40\n1.0\n";
+        out += "9\n$CLAYER\n8\n0\n";
+        out += "9\n$LUNITS\n70\n2\n9\n$LUPREC\n70\n3\n";
+        out += "9\n$LIMCHECK\n70\n0\n";
+        out += "9\n$UCSNAME\n2\n\n";
+        out += "9\n$UCSORG\n10\n0.0\n20\n0.0\n30\n0.0\n";
+        out += "9\n$UCSXDIR\n10\n1.0\n20\n0.0\n30\n0.0\n";
+        out += "9\n$UCSYDIR\n10\n0.0\n20\n1.0\n30\n0.0\n";
+        out += "9\n$WORLDVIEW\n70\n1\n";
+        out += "9\n$UNITMODE\n70\n0\n";
+        out += "0\nENDSEC\n";
+        // One line type and the single layer "0".
+        out += "0\nSECTION\n2\nTABLES\n";
+        out += "0\nTABLE\n2\nLTYPE\n70\n1\n";
+        out += "0\nLTYPE\n2\nCONTINUOUS\n70\n64\n3\nSolid line\n72\n65\n73\n0\n40\n0.000\n";
+        out += "0\nENDTAB\n";
+        out += "0\nTABLE\n2\nLAYER\n70\n1\n";
+        out += "0\nLAYER\n2\n0\n70\n64\n62\n7\n6\nCONTINUOUS\n";
+        out += "0\nENDTAB\n";
+        out += "0\nENDSEC\n";
+        out += "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n";
+        out += "0\nSECTION\n2\nENTITIES\n";
+    }
+
+    void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
+        for (const vector::Vertex& v : polyline.Vertices()) {
+            out += "0\nVERTEX\n8\n0\n10\n";
+            AppendFixed(out, v.x, 3);
+            out += "\n20\n";
+            AppendFixed(out, -v.y, 3);
+            out += "\n30\n0\n";
+        }
+        out += "0\nSEQEND\n";
+    }
+
+    void AppendTrailer(std::string& out) override { out += "0\nENDSEC\n0\nEOF"; }
+
+private:
+    VectorFileContext m_context;
+};
+
+// ---- MIF -----------------------------------------------------------------------------------
+
+constexpr const char* kMifPen = "    Pen (1,2,65280)\n";  // width 1, pattern 2, pure green
+
+class MifWriter : public VectorFormatWriter {
+public:
+    explicit MifWriter(const VectorFileContext& context) : m_context(context) {}
+
+    void AppendHeader(std::string& out) override {
+        out += "VERSION 300\nCharset \"WindowsLatin1\"\n";
+        out += "Delimiter \",\"\n";
+        // The bounds follow the units on the same line.
+        out += "CoordSys Nonearth Units \"m\" ";
+        out += "Bounds (";
+        AppendFixed(out, 0.0);
+        out += ",";
+        AppendFixed(out, 0.0);
+        out += ") (";
+        AppendFixed(out, m_context.dWidth);
+        out += ",";
+        AppendFixed(out, -m_context.dHeight);
+        out += ")\n";
+        out += "COLUMNS 1\n    ID integer\n";
+        out += "DATA\n\n";
+    }
+
+    void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        const auto& vertices = polyline.Vertices();
+        const size_t n = vertices.size();
+        if (n == 1) {
+            out += "POINT ";
+            AppendPair(out, vertices.front(), "");
+            out += "\n";
+        } else if (n == 2) {
+            out += "LINE ";
+            for (const vector::Vertex& v : vertices) AppendPair(out, v, "  ");
+            out += "\n";
+        } else {
+            out += "PLINE ";
+            AppendInt(out, static_cast<int64_t>(n));
+            out += "\n";
+            for (const vector::Vertex& v : vertices) {
+                AppendFixed(out, v.x);
+                out += "\t ";
+                AppendFixed(out, -v.y);
+                out += "\n";
+            }
+        }
+        out += kMifPen;
+    }
+
+private:
+    // "%f %f" with (x, -y), then the given tail.
+    static void AppendPair(std::string& out, const vector::Vertex& v, const char* tail) {
+        AppendFixed(out, v.x);
+        out += " ";
+        AppendFixed(out, -v.y);
+        out += tail;
+    }
+
+    VectorFileContext m_context;
+};
+
+// ---- DI ------------------------------------------------------------------------------------
+
+class DiWriter : public VectorFormatWriter {
+public:
+    void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        const auto& vertices = polyline.Vertices();
+        // "%-5d%-10s%-35f%-5d\n": ID, type word, the ID as a real number, vertex count.
+        std::string field;
+        AppendInt(field, polyline.m_nID);
+        AppendLeft(out, field, 5);
+        AppendLeft(out, vertices.size() == 1 ? "POINT" : "LINE", 10);
+        field.clear();
+        AppendFixed(field, static_cast<double>(polyline.m_nID));
+        AppendLeft(out, field, 35);
+        field.clear();
+        AppendInt(field, static_cast<int64_t>(vertices.size()));
+        AppendLeft(out, field, 5);
+        out += "\n";
+        for (const vector::Vertex& v : vertices) {
+            AppendFixed(out, v.x);
+            out += " ";
+            AppendFixed(out, v.y);
+            out += " ";
+            AppendFixed(out, 0.0);
+            out += "\n";
+        }
+    }
+};
+
+// ---- ASC -----------------------------------------------------------------------------------
+
+class AscWriter : public VectorFormatWriter {
+public:
+    void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        for (const vector::Vertex& v : polyline.Vertices()) {
+            // "%d,%lf,%lf,%lf,%d\n": running number over the whole file, x, y, z, ID.
+            AppendInt(out, ++m_nWritten);
+            out += ",";
+            AppendFixed(out, v.x);
+            out += ",";
+            AppendFixed(out, v.y);
+            out += ",";
+            AppendFixed(out, 0.0);
+            out += ",";
+            AppendInt(out, polyline.m_nID);
+            out += "\n";
+        }
+    }
+
+private:
+    int64_t m_nWritten = 0;  // vertices written so far in the whole file
+};
+
+}  // namespace
+
+std::unique_ptr<VectorFormatWriter> CreateDxfWriter(const VectorFileContext& context) {
+    return std::make_unique<DxfWriter>(context);
+}
+std::unique_ptr<VectorFormatWriter> CreateMifWriter(const VectorFileContext& context) {
+    return std::make_unique<MifWriter>(context);
+}
+std::unique_ptr<VectorFormatWriter> CreateDiWriter(const VectorFileContext&) { return std::make_unique<DiWriter>(); }
+std::unique_ptr<VectorFormatWriter> CreateAscWriter(const VectorFileContext&) { return std::make_unique<AscWriter>(); }
+
+}  // namespace rastovec::vectorio

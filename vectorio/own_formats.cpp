@@ -1,0 +1,72 @@
+// The system's own vector formats: the descriptive TXT records (length, nodes, bounding
+// rectangle, begin and end directions, then the vertices) and the bare ARC records that
+// ReadVectorFile reads back. Both write y as stored.
+#include "vectorio/c_numbers.h"
+#include "vectorio/vector_format.h"
+
+namespace rastovec::vectorio {
+
+namespace {
+
+// "%.2f,%.2f\n" with (x, y).
+void AppendVertexLine(std::string& out, const vector::Vertex& v) {
+    AppendFixed(out, v.x, 2);
+    out += ",";
+    AppendFixed(out, v.y, 2);
+    out += "\n";
+}
+
+class TxtWriter : public VectorFormatWriter {
+public:
+    void AppendRecord(const vector::CPolyline& p, std::string& out) override {
+        // "ID=%d, Length=%f, Nodes=%d, MBR=(%f,%f,%f,%f)\n"
+        out += "ID=";
+        AppendInt(out, p.m_nID);
+        out += ", Length=";
+        AppendFixed(out, p.m_dLength);
+        out += ", Nodes=";
+        AppendInt(out, p.m_nNodes);
+        out += ", MBR=(";
+        AppendFixed(out, p.m_dMinX);
+        out += ",";
+        AppendFixed(out, p.m_dMinY);
+        out += ",";
+        AppendFixed(out, p.m_dMaxX);
+        out += ",";
+        AppendFixed(out, p.m_dMaxY);
+        out += ")\n";
+        // "Direction: Begin=%f deg (Sector %d); End=%f deg (Sector %d)\n"
+        const vector::Direction begin = p.GetBeginDirection();
+        const vector::Direction end = p.GetEndDirection();
+        out += "Direction: Begin=";
+        AppendFixed(out, begin.dBearing);
+        out += " deg (Sector ";
+        AppendInt(out, begin.nSector);
+        out += "); End=";
+        AppendFixed(out, end.dBearing);
+        out += " deg (Sector ";
+        AppendInt(out, end.nSector);
+        out += ")\n";
+        for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v);
+        out += "\n";
+    }
+};
+
+class ArcWriter : public VectorFormatWriter {
+public:
+    void AppendRecord(const vector::CPolyline& p, std::string& out) override {
+        AppendInt(out, p.m_nID);
+        out += "\n";
+        for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v);
+        out += "END\n";
+    }
+    // The file ends with one more "END" and no line end.
+    void AppendTrailer(std::string& out) override { out += "END"; }
+};
+
+}  // namespace
+
+std::unique_ptr<VectorFormatWriter> CreateTxtWriter(const VectorFileContext&) { return std::make_unique<TxtWriter>(); }
+std::unique_ptr<VectorFormatWriter> CreateArcWriter(const VectorFileContext&) { return std::make_unique<ArcWriter>(); }
+
+}  // namespace rastovec::vectorio

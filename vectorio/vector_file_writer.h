@@ -1,0 +1,54 @@
+// WriteVectorFile: writes polylines to a vector file whose format the extension chooses, under
+// a "Save Vector..." progress window with Cancel. Text goes out with CR LF line ends. The file is
+// written beside its target and put in its place only when that is wanted, so a failed write
+// (a full disk) never destroys the file that was there.
+#pragma once
+
+#include "core/binary_file.h"
+#include "vector/polyline.h"
+#include "vectorio/vector_format.h"
+
+#include <string>
+#include <string_view>
+
+namespace rastovec::vectorio {
+
+enum class VectorWriteStatus {
+    Written,         // the whole file is in place
+    NothingToWrite,  // empty path or no polylines; nothing was shown or written
+    NoExtension,     // the path holds no "."; "File extension not sepecified" was shown
+    CannotOpen,      // "Unable to open file for saving:" with the path was shown
+    Cancelled,       // Cancel was pressed in the progress window
+    WriteFailed,     // a write or the final replacement failed; the target is as it was
+};
+
+struct VectorWriteOptions {
+    // What a Cancel leaves at the target. true: the records written so far and the format's
+    // trailer, as the desktop command has always left them; false: the target as it was before
+    // (the batch tool leaves no half-written output behind).
+    bool bKeepPartialOnCancel = true;
+};
+
+struct VectorWriteReport {
+    VectorWriteStatus status = VectorWriteStatus::NothingToWrite;
+    std::string error;  // the system's reason, for CannotOpen and WriteFailed
+};
+
+// Writes the header, the record of every polyline with at least one vertex (array order) and
+// the trailer of the format named by upperExtension into file, under its own progress window:
+// range 0 to 100, position i / step before polyline i whenever i is a multiple of step
+// (step = N / 100, at least 1), a Cancel checkpoint before every hundredth polyline and one
+// after the records. An extension of no format writes nothing. Returns Written, Cancelled
+// (the trailer is still written) or WriteFailed (at the first failed write; nothing more is
+// written).
+VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view upperExtension,
+                                     const vector::PolylineArray& polylines, const VectorFileContext& context);
+
+// Writes polylines to path; returns 1 when the whole file was written, 0 otherwise (the reason
+// in report->status). The extension is everything from the last "." of the path, compared in
+// upper case; the path itself is used as given. An existing device or pipe is written
+// directly; anything else through a temporary file beside the target.
+int WriteVectorFile(const std::string& path, const vector::PolylineArray& polylines, const VectorFileContext& context,
+                    const VectorWriteOptions& options = {}, VectorWriteReport* report = nullptr);
+
+}  // namespace rastovec::vectorio

@@ -1,0 +1,61 @@
+// The vector file formats behind one writer interface, found by the file's extension: a table
+// of branches in the order the extensions are compared (.TXT, .ARC, .DXF, .MIF, .DI, .ASC).
+// A writer only builds text; the file, progress and Cancel belong to WriteVectorFile.
+#pragma once
+
+#include "vector/polyline.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rastovec::vectorio {
+
+// What a format needs besides the polylines: the picture's size, for the DXF drawing extents
+// and the MIF bounds (0 when the document has no picture).
+struct VectorFileContext {
+    double dWidth = 0.0;
+    double dHeight = 0.0;
+};
+
+// Builds the text of one file. Every text uses "\n" line ends; writing turns each into CR LF.
+class VectorFormatWriter {
+public:
+    virtual ~VectorFormatWriter() = default;
+    // Appends what comes before the first record (nothing for most formats).
+    virtual void AppendHeader(std::string& out) { (void)out; }
+    // Appends the record of one polyline that has at least one vertex; its vertices are
+    // written in list order, first to last.
+    virtual void AppendRecord(const vector::CPolyline& polyline, std::string& out) = 0;
+    // Appends what comes after the records, also after a Cancel (DXF and ARC only).
+    virtual void AppendTrailer(std::string& out) { (void)out; }
+};
+
+struct VectorFormat {
+    std::string_view extension;  // upper case, with its dot: ".DXF"
+    std::string_view name;       // for messages and help: "AutoCAD DXF"
+    std::unique_ptr<VectorFormatWriter> (*create)(const VectorFileContext& context);
+};
+
+// Every format, in the order their extensions are compared.
+std::span<const VectorFormat> VectorFormats();
+// The format whose extension equals upperExtension exactly; nullptr when none does.
+const VectorFormat* FindVectorFormat(std::string_view upperExtension);
+
+// Everything from the last "." of the whole path (a "." in a folder name counts too);
+// nothing when the path holds no ".".
+std::optional<std::string> ExtensionOf(std::string_view path);
+// ASCII upper case; other bytes stay as they are.
+std::string UpperAscii(std::string_view text);
+
+// The branches of the table, one factory per format.
+std::unique_ptr<VectorFormatWriter> CreateTxtWriter(const VectorFileContext& context);
+std::unique_ptr<VectorFormatWriter> CreateArcWriter(const VectorFileContext& context);
+std::unique_ptr<VectorFormatWriter> CreateDxfWriter(const VectorFileContext& context);
+std::unique_ptr<VectorFormatWriter> CreateMifWriter(const VectorFileContext& context);
+std::unique_ptr<VectorFormatWriter> CreateDiWriter(const VectorFileContext& context);
+std::unique_ptr<VectorFormatWriter> CreateAscWriter(const VectorFileContext& context);
+
+}  // namespace rastovec::vectorio

@@ -6,7 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
 # Third-party readers the vector file tests check our files against; skipped when absent.
-scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin
+scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin locales
+# A comma-decimal locale, so the number writers are tested against it.
+if command -v localedef >/dev/null && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
+fi
 
 jobs=$(nproc)
 run_suite() {  # run_suite DIR CMAKE-ARGS...

@@ -79,8 +79,11 @@ std::vector<Command>& SortedCommands() {
 std::atomic<bool> g_bInterrupted{false};
 extern "C" void OnInterrupt(int) { g_bInterrupted.store(true); }
 
+bool g_bProgressDrawn = false;
+
 // The progress bar: one line on stderr, redrawn in place.
 void DrawProgress(const core::HeadlessPlatform::ProgressState& s) {
+    g_bProgressDrawn = true;
     const int span = s.upper - s.lower;
     int percent = span > 0 ? static_cast<int>((static_cast<int64_t>(s.position - s.lower) * 100) / span) : 0;
     percent = std::clamp(percent, 0, 100);
@@ -174,5 +177,11 @@ void InstallInterruptAsCancel(core::HeadlessPlatform& platform) {
 }
 
 bool WasInterrupted() { return g_bInterrupted.load(); }
+
+void EndProgressLine() {
+    if (!g_bProgressDrawn) return;
+    std::fputc('\n', stderr);
+    g_bProgressDrawn = false;
+}
 
 }  // namespace rastovec::cli

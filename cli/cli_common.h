@@ -47,6 +47,10 @@ bool TakeOption(std::vector<std::string>& args, std::string_view name, std::stri
 // Takes a flag "--name" out of args; true when it was there.
 bool TakeFlag(std::vector<std::string>& args, std::string_view name);
 
+// Ends the progress bar's line on stderr when a bar was drawn, so what follows starts on a line
+// of its own; does nothing otherwise.
+void EndProgressLine();
+
 // Ctrl-C presses Cancel of the running operation (the platform polls it at every checkpoint).
 void InstallInterruptAsCancel(core::HeadlessPlatform& platform);
 bool WasInterrupted();

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace rastovec::cli {
 
@@ -18,12 +17,6 @@ namespace {
 
 // Whether TakeCommonOptions will draw the progress bar (decided from the same flags, looked at
 // before it takes them out).
-bool ProgressBarWanted(const std::vector<std::string>& args) {
-    const bool progress = std::find(args.begin(), args.end(), "--progress") != args.end();
-    const bool quiet = std::find(args.begin(), args.end(), "--quiet") != args.end();
-    return progress || (!quiet && ::isatty(STDERR_FILENO));
-}
-
 bool IsFileArgument(const std::string& arg) { return !arg.empty() && !arg.starts_with("-"); }
 
 // "R,G,B": exactly three integers from 0 to 255, each as the dialog's edit boxes take it.
@@ -43,15 +36,14 @@ bool ParseColourTriple(const std::string& text, std::string (&parts)[3]) {
 }
 
 // Runs one view command on the picture IN and writes OUT; the common end of grey and threshold.
-int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out, bool barWanted,
+int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
                       const std::function<void(app::CRastoView&)>& command) {
     app::CRastoDoc doc;
     if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
     app::CRastoView view(doc);
     InstallInterruptAsCancel(ctx.platform);
     command(view);
-    if (barWanted && !ctx.platform.EventsOf(core::HeadlessPlatform::EventType::ProgressCreate).empty())
-        std::fputc('\n', stderr);
+    EndProgressLine();
     if (WasInterrupted()) {
         std::clearerr(stderr);  // a progress line cut short by the signal must not silence this
         std::fprintf(stderr, "rastovec-cli: interrupted; %s was not written\n", out.c_str());
@@ -66,11 +58,10 @@ int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::str
 
 int RunGrey(CommandContext& ctx) {
     const Command& self = *FindCommand("grey");
-    const bool barWanted = ProgressBarWanted(ctx.args);
     if (!TakeCommonOptions(self, ctx)) return kExitUsage;
     if (ctx.args.size() != 2 || !IsFileArgument(ctx.args[0]) || !IsFileArgument(ctx.args[1]))
         return UsageError(self, "expects an input and an output file");
-    return RunPictureCommand(ctx, ctx.args[0], ctx.args[1], barWanted, [](app::CRastoView& v) { v.OnImageGreyScale(); });
+    return RunPictureCommand(ctx, ctx.args[0], ctx.args[1], [](app::CRastoView& v) { v.OnImageGreyScale(); });
 }
 
 // Takes --lower or --upper; false after a usage message when it is missing or malformed.
@@ -87,7 +78,6 @@ bool TakeBound(const Command& self, CommandContext& ctx, const char* name, std::
 
 int RunThreshold(CommandContext& ctx) {
     const Command& self = *FindCommand("threshold");
-    const bool barWanted = ProgressBarWanted(ctx.args);
     if (!TakeCommonOptions(self, ctx)) return kExitUsage;
     std::string lower[3], upper[3];
     if (!TakeBound(self, ctx, "lower", lower) || !TakeBound(self, ctx, "upper", upper)) return kExitUsage;
@@ -108,7 +98,7 @@ int RunThreshold(CommandContext& ctx) {
         return dlg->OnOK() ? app::IDOK : app::IDCANCEL;
     });
     app::SetDialogHost(&host);
-    const int result = RunPictureCommand(ctx, ctx.args[0], ctx.args[1], barWanted,
+    const int result = RunPictureCommand(ctx, ctx.args[0], ctx.args[1],
                                          [](app::CRastoView& v) { v.OnImageThreshold(); });
     app::SetDialogHost(nullptr);
     return result;

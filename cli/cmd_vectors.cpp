@@ -10,18 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace rastovec::cli {
 
 namespace {
 
 // Whether TakeCommonOptions will draw a progress bar; asked before it takes the flags out.
-bool WillDrawProgress(const std::vector<std::string>& args) {
-    const auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
-    return has("--progress") || (!has("--quiet") && ::isatty(STDERR_FILENO));
-}
-
 bool HasFormatExtension(const std::string& path) {
     const auto extension = vectorio::ExtensionOf(path);
     return extension && vectorio::FindVectorFormat(vectorio::UpperAscii(*extension));
@@ -39,7 +33,6 @@ void ReportReadFailure(const std::string& path, const vectorio::ArcReadReport& r
 
 int RunVectors(CommandContext& ctx) {
     const Command& self = *FindCommand("vectors");
-    const bool drawsProgress = WillDrawProgress(ctx.args);
     if (!TakeCommonOptions(self, ctx)) return kExitUsage;
     if (ctx.args.size() != 2 || ctx.args[0].starts_with("-") || ctx.args[1].starts_with("-"))
         return UsageError(self, "expects an ARC input file and an output file");
@@ -66,8 +59,7 @@ int RunVectors(CommandContext& ctx) {
     options.bKeepPartialOnCancel = false;
     vectorio::VectorWriteReport writeReport;
     const int written = app::WriteVectorFile(doc, out, options, &writeReport);
-    if (drawsProgress && !ctx.platform.EventsOf(core::HeadlessPlatform::EventType::ProgressPos).empty())
-        std::fputc('\n', stderr);
+    EndProgressLine();
     if (written == 1) return kExitOk;
     if (writeReport.status == vectorio::VectorWriteStatus::Cancelled) {
         std::fprintf(stderr, "rastovec-cli vectors: interrupted; %s left as it was\n", out.c_str());

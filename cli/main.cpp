@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     }
     core::HeadlessPlatform platform;
     platform.SetEcho(stderr, false);
+    platform.SetRecording(false);
     platform.SetDefaultAnswer(core::MessageBoxAnswer::Yes);
     core::ScopedPlatform installed(platform);
     cli::CommandContext ctx{{argv + 2, argv + argc}, platform};

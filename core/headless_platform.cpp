@@ -52,6 +52,7 @@ HeadlessPlatform::HeadlessPlatform() = default;
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 void HeadlessPlatform::Record(EventType type, std::string text, int64_t v1, int64_t v2) {
+    if (!m_bRecording) return;
     m_events.push_back(Event{type, std::move(text), v1, v2});
 }
 

@@ -71,6 +71,9 @@ public:
     // Polled at every pump: when it says true, Cancel of the newest progress window is pressed
     // (the batch tool maps Ctrl-C to it).
     void SetCancelPoll(std::function<bool()> poll) { m_cancelPoll = std::move(poll); }
+    // Whether calls are recorded (tests) or only carried out (the batch tool, where a long run
+    // would record millions of checkpoints).
+    void SetRecording(bool record) { m_bRecording = record; }
     void SetProgressListener(std::function<void(const ProgressState&)> listener) { m_progressListener = std::move(listener); }
 
     // --- the record ---
@@ -110,6 +113,7 @@ private:
     int64_t m_clockStepPerPump = 0;
     int64_t m_nWindowSerial = 0;
     bool m_bHasStatusBar = true;
+    bool m_bRecording = true;
     bool m_bOpenUrlResult = true;
     std::FILE* m_echo = nullptr;
     bool m_bEchoStatus = false;

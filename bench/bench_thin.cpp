@@ -1,0 +1,125 @@
+// Thinning kernels on synthetic 300-dpi line drawings (strokes 2 ... 9 pixels, scanner dots): the
+// fast Zhang-Suen and Stentiford steps on one worker thread and on all of them, the plain steps
+// for comparison, and the whole engine run (filling, step, writing back). The drawing is made
+// once per size with a fixed seed; only the call is timed, the copy of its input is not.
+#include "core/headless_platform.h"
+#include "core/parallel.h"
+#include "core/platform.h"
+#include "core/work_image.h"
+#include "drawing.h"
+#include "skeleton/stentiford.h"
+#include "skeleton/thinner.h"
+#include "skeleton/zhang_suen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace rastovec;
+
+struct Size {
+    const char* name;
+    int32_t width, height;
+};
+constexpr Size kSizes[] = {{"A4", 2480, 3508}, {"A3", 4961, 3508}};
+
+const core::DibImage& Drawing(int sizeIndex) {
+    static std::map<int, std::unique_ptr<core::DibImage>> cache;
+    auto& slot = cache[sizeIndex];
+    if (!slot) {
+        slot = std::make_unique<core::DibImage>();
+        bench::DrawingOptions options;
+        options.width = kSizes[sizeIndex].width;
+        options.height = kSizes[sizeIndex].height;
+        options.depth = 24;
+        options.seed = 300;
+        bench::MakeDrawing(options, *slot);
+    }
+    return *slot;
+}
+
+// The working raster as the engine fills it (0 = ink below the cut 170, 255 = background and
+// margin), made once per size.
+const core::WorkImage& Filled(int sizeIndex) {
+    static std::map<int, core::WorkImage*> cache;
+    core::WorkImage*& raster = cache[sizeIndex];
+    if (!raster) {
+        const core::DibImage& image = Drawing(sizeIndex);
+        const int32_t w = image.GetWidth(), h = image.GetHeight();
+        raster = core::NewWorkImage(h + 3, w + 3);
+        for (int32_t r = 0; r < h + 3; ++r) std::memset(raster->pRow[r], 255, static_cast<size_t>(w + 3));
+        for (int32_t y = 1; y <= h; ++y)
+            for (int32_t x = 1; x <= w; ++x) {
+                uint8_t red, green, blue;
+                image.GetPixel(x, y, &red, &green, &blue);
+                const bool ink = red < skeleton::kInkCut || green < skeleton::kInkCut || blue < skeleton::kInkCut;
+                raster->pRow[y][x] = ink ? 0 : 255;
+            }
+    }
+    return *raster;
+}
+
+using Step = int (*)(core::WorkImage&, core::CProgressDlg*);
+int ZhangSuenFast(core::WorkImage& p, core::CProgressDlg* progress) { return skeleton::ThinZhangSuenFast(p, progress); }
+
+// state.range(0): size index; state.range(1): worker threads (0 = all).
+void RunStep(benchmark::State& state, Step step) {
+    const int sizeIndex = static_cast<int>(state.range(0));
+    const int threads = state.range(1) ? static_cast<int>(state.range(1)) : std::max(1, core::WorkerThreads());
+    const int previous = core::WorkerThreads();
+    core::SetWorkerThreads(threads);
+    const core::WorkImage& source = Filled(sizeIndex);
+    core::WorkImageHolder work(core::NewWorkImage(source.nRows, source.nCols));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int32_t r = 0; r < source.nRows; ++r)
+            std::memcpy(work->pRow[r], source.pRow[r], static_cast<size_t>(source.nCols));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(step(*work.get(), nullptr));
+    }
+    core::SetWorkerThreads(previous);
+    state.SetLabel(std::string(kSizes[sizeIndex].name) + ", " + std::to_string(threads) + " thread(s)");
+    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(source.nRows) * source.nCols * 1e-6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ZhangSuenFast(benchmark::State& state) { RunStep(state, ZhangSuenFast); }
+void BM_StentifordFast(benchmark::State& state) { RunStep(state, skeleton::ThinStentifordFast); }
+void BM_ZhangSuenPlain(benchmark::State& state) { RunStep(state, skeleton::ThinZhangSuen); }
+void BM_StentifordPlain(benchmark::State& state) { RunStep(state, skeleton::ThinStentiford); }
+
+// The whole run on the picture, progress and Cancel polls included (headless platform).
+void BM_ThinEngine(benchmark::State& state) {
+    const int sizeIndex = static_cast<int>(state.range(0));
+    const auto method = static_cast<int16_t>(state.range(1));
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    const core::DibImage& source = Drawing(sizeIndex);
+    core::DibImage work;
+    work.Create(source.GetWidth(), source.GetHeight(), source.GetBitCount());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
+        platform.ClearEvents();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(skeleton::Thin(work, method));
+    }
+    state.SetLabel(std::string(kSizes[sizeIndex].name) + (method == skeleton::kThinZhangSuen ? ", Zhang-Suen" : ", Stentiford"));
+}
+
+void SizesAndThreads(benchmark::internal::Benchmark* b) {
+    for (int size = 0; size < 2; ++size)
+        for (int threads : {1, 0}) b->Args({size, threads});
+}
+
+BENCHMARK(BM_ZhangSuenFast)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StentifordFast)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZhangSuenPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StentifordPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThinEngine)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

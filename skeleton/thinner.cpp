@@ -1,0 +1,291 @@
+// CThinner: the stage sequence of a thinning run, filling the working raster at the cut 170,
+// writing it back as black on white, and the bit form of raster rows used by the fast kernels.
+#include "skeleton/thinner.h"
+
+#include "core/shell.h"
+#include "res/string_ids.h"
+#include "skeleton/stentiford.h"
+#include "skeleton/zhang_suen.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace rastovec::skeleton {
+
+namespace {
+
+ThinKernel g_kernel = ThinKernel::Fast;
+
+bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
+
+// True when GetPixel can read every pixel of the picture: there are pixel bits, the depth is
+// one the picture layer reads, and a palette picture carries its whole colour table (a pixel
+// backup, for instance, has none).
+bool HasReadablePixels(const core::DibImage& image) {
+    if (image.IsEmpty() || image.GetBits() == nullptr) return false;
+    const unsigned depth = image.GetBitCount();
+    if (depth == 24) return true;
+    return IsPaletteDepth(depth) && image.GetInfoSize() >= core::bmp::kInfoHeaderSize + 4 * (1 << depth);
+}
+
+uint8_t InkCell(uint8_t red, uint8_t green, uint8_t blue) {
+    return (red < kInkCut || green < kInkCut || blue < kInkCut) ? 0 : 255;
+}
+
+// Sets row 0, rows H + 1 and H + 2 and, in every row, columns 0, W + 1 and W + 2 to background.
+void FillMargin(core::WorkImage& raster) {
+    const int32_t rows = raster.nRows, cols = raster.nCols;
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* row = raster.pRow[r];
+        if (r == 0 || r >= rows - 2) {
+            std::memset(row, 255, static_cast<size_t>(cols));
+        } else {
+            row[0] = 255;
+            row[cols - 2] = 255;
+            row[cols - 1] = 255;
+        }
+    }
+}
+
+// The palette index of each ink decision: cell value per colour-table entry.
+std::array<uint8_t, 256> InkTable(const core::DibImage& image) {
+    std::array<uint8_t, 256> table{};
+    const uint8_t* colours = image.GetColorTable();
+    const int entries = 1 << image.GetBitCount();
+    for (int i = 0; i < entries; ++i) table[i] = InkCell(colours[4 * i + 2], colours[4 * i + 1], colours[4 * i]);
+    return table;
+}
+
+// Fills cells 1 ... W of one raster row from picture row y by direct row access.
+void FillRowFast(const core::DibImage& image, const std::array<uint8_t, 256>& inkTable, int32_t y,
+                 uint8_t* cells) {
+    const uint8_t* bits = image.RowBits(y);
+    const int32_t width = image.GetWidth();
+    switch (image.GetBitCount()) {
+        case 24:
+            for (int32_t c = 0; c < width; ++c) cells[c + 1] = InkCell(bits[3 * c + 2], bits[3 * c + 1], bits[3 * c]);
+            break;
+        case 8:
+            for (int32_t c = 0; c < width; ++c) cells[c + 1] = inkTable[bits[c]];
+            break;
+        case 4:
+            for (int32_t c = 0; c < width; ++c) cells[c + 1] = inkTable[(c & 1) ? (bits[c >> 1] & 0x0F) : (bits[c >> 1] >> 4)];
+            break;
+        default:
+            for (int32_t c = 0; c < width; ++c) cells[c + 1] = inkTable[(bits[c >> 3] >> (7 - (c & 7))) & 1];
+            break;
+    }
+}
+
+// The first colour-table entry holding exactly this colour, as SetPixel searches it; -1 when
+// the table has none.
+int FindEntry(const core::DibImage& image, uint8_t value) {
+    const uint8_t* colours = image.GetColorTable();
+    const int entries = 1 << image.GetBitCount();
+    for (int i = 0; i < entries; ++i)
+        if (colours[4 * i] == value && colours[4 * i + 1] == value && colours[4 * i + 2] == value) return i;
+    return -1;
+}
+
+void StoreIndex(uint8_t* bits, unsigned depth, int32_t c, int index) {
+    if (depth == 8) {
+        bits[c] = static_cast<uint8_t>(index);
+    } else if (depth == 4) {
+        uint8_t& b = bits[c >> 1];
+        b = (c & 1) ? static_cast<uint8_t>((b & 0xF0) | index) : static_cast<uint8_t>((b & 0x0F) | (index << 4));
+    } else {
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
+        uint8_t& b = bits[c >> 3];
+        b = index ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
+    }
+}
+
+// Writes picture row y from cells 1 ... W: 255 becomes white, any other value black. A
+// palette picture without an exact black or white entry keeps those pixels as they were.
+void WriteRowFast(core::DibImage& image, int whiteIndex, int blackIndex, int32_t y, const uint8_t* cells) {
+    uint8_t* bits = image.RowBits(y);
+    const int32_t width = image.GetWidth();
+    const unsigned depth = image.GetBitCount();
+    if (depth == 24) {
+        for (int32_t c = 0; c < width; ++c) {
+            const uint8_t v = cells[c + 1] == 255 ? 255 : 0;
+            bits[3 * c] = bits[3 * c + 1] = bits[3 * c + 2] = v;
+        }
+        return;
+    }
+    for (int32_t c = 0; c < width; ++c) {
+        const int index = cells[c + 1] == 255 ? whiteIndex : blackIndex;
+        if (index >= 0) StoreIndex(bits, depth, c, index);
+    }
+}
+
+// Byte i of entry b is 0 when bit i of b is set and 255 when it is clear.
+constexpr std::array<uint64_t, 256> MakeUnpackTable() {
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i)
+            if (!((b >> i) & 1)) table[b] |= uint64_t{0xFF} << (8 * i);
+    return table;
+}
+constexpr std::array<uint64_t, 256> kUnpack = MakeUnpackTable();
+
+// Bit i of the result is set when byte i of v (in memory order) is not 255.
+inline unsigned PackEight(uint64_t v) {
+    const uint64_t x = ~v;  // bytes that were 255 are now 0
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t high = (((x & low7) + low7) | x) & ~low7;  // top bit of every non-zero byte
+    return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+}  // namespace
+
+void SetThinKernel(ThinKernel kernel) { g_kernel = kernel; }
+ThinKernel GetThinKernel() { return g_kernel; }
+
+void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
+    const int32_t nWords = WordsFor(count);
+    for (int32_t k = 0; k < nWords; ++k) {
+        const int32_t base = 64 * k;
+        uint64_t word = 0;
+        if (base + 64 <= count) {
+            for (int g = 0; g < 8; ++g) {
+                uint64_t v;
+                std::memcpy(&v, cells + base + 8 * g, 8);
+                word |= uint64_t{PackEight(v)} << (8 * g);
+            }
+        } else {
+            for (int32_t c = base; c < count; ++c)
+                if (cells[c] != 255) word |= uint64_t{1} << (c - base);
+        }
+        words[k] = word;
+    }
+}
+
+void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells) {
+    int32_t c = 0;
+    for (; c + 8 <= count; c += 8) {
+        const uint64_t v = kUnpack[(words[c >> 6] >> (c & 63)) & 0xFF];
+        std::memcpy(cells + c, &v, 8);
+    }
+    for (; c < count; ++c) cells[c] = ((words[c >> 6] >> (c & 63)) & 1) ? 0 : 255;
+}
+
+int Thin(core::DibImage& image, int16_t method) {
+    if (!HasReadablePixels(image)) return 0;
+    CThinner thinner;
+    return thinner.Run(image, method);
+}
+
+void CThinner::NextPosition() { m_progress.SetPos(++m_nPosition); }
+
+void CThinner::NextStage(unsigned statusId) {
+    m_progress.SetItemString(core::kIdcStatusLine, statusId);
+    NextPosition();
+}
+
+int CThinner::Run(core::DibImage& image, int16_t method) {
+    m_kernel = GetThinKernel();
+    const bool zhangSuen = method == kThinZhangSuen;
+    m_progress.Create();
+    m_progress.SetTitle(zhangSuen ? res::IDS_PROGRESS_THIN_ZHANG_SUEN : res::IDS_PROGRESS_THIN_STENTIFORD);
+    m_progress.SetRange(0, zhangSuen ? 10 : 8);
+    NextStage(res::IDS_STAGE_INITIALISE);
+    const int64_t width = image.GetWidth(), height = image.GetHeight();
+    NextPosition();
+    if (height + 3 > std::numeric_limits<int32_t>::max() || width + 3 > std::numeric_limits<int32_t>::max()) {
+        // No raster of that many rows or columns can exist; report it as the raster layer does.
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        m_progress.DestroyWindow();
+        return 0;
+    }
+    {
+        core::WorkImageHolder raster(core::NewWorkImage(static_cast<int32_t>(height + 3), static_cast<int32_t>(width + 3)));
+        if (!raster) {
+            m_progress.DestroyWindow();
+            return 0;
+        }
+        NextStage(res::IDS_STAGE_PRE_PROCESS);
+        Fill(image, *raster.get());
+        NextStage(res::IDS_WORKING);
+        const int step = RunStep(*raster.get(), method);
+        if (step == kStepNoMemory) {
+            m_progress.DestroyWindow();
+            return 0;
+        }
+        NextStage(res::IDS_STAGE_POST_PROCESS);
+        if (step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster.get(), image);
+        NextPosition();
+    }
+    NextStage(res::IDS_STAGE_DONE);
+    m_progress.DestroyWindow();
+    return 1;
+}
+
+// The thinning step with its sub-stages, each begun only while no cancel is reported.
+int CThinner::RunStep(core::WorkImage& raster, int16_t method) {
+    const bool plain = m_kernel == ThinKernel::Plain;
+    if (method == kThinZhangSuen) {
+        // Two preparation stages (noise smoothing, acute-angle emphasis) have their positions
+        // here. Whatever they set stays ink for ThinZhangSuen, which counts every value other
+        // than 255 as ink, so they cannot change the result and their work is left out.
+        for (int stage = 0; stage < 2; ++stage) {
+            if (CheckCancel(&m_progress)) return kStepCancelled;
+            NextPosition();
+        }
+        if (CheckCancel(&m_progress)) return kStepCancelled;
+        NextPosition();
+        return plain ? ThinZhangSuen(raster, &m_progress) : ThinZhangSuenFast(raster, &m_progress);
+    }
+    if (CheckCancel(&m_progress)) return kStepCancelled;
+    NextPosition();
+    return plain ? ThinStentiford(raster, &m_progress) : ThinStentifordFast(raster, &m_progress);
+}
+
+// Fills the raster from the picture: 0 where any channel is below the cut, else 255, and the
+// margin 255. Polls before each picture row; a cancel ends the filling at that row (the
+// rows below stay unfilled, and no later stage reads them).
+void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster) {
+    FillMargin(raster);
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const bool plain = m_kernel == ThinKernel::Plain;
+    std::array<uint8_t, 256> inkTable{};
+    if (!plain && image.GetBitCount() != 24) inkTable = InkTable(image);
+    for (int32_t y = 1; y <= height; ++y) {
+        if (CheckCancel(&m_progress)) return;
+        uint8_t* cells = raster.pRow[y];
+        if (!plain) {
+            FillRowFast(image, inkTable, y, cells);
+            continue;
+        }
+        for (int32_t x = 1; x <= width; ++x) {
+            uint8_t red = 255, green = 255, blue = 255;
+            image.GetPixel(x, y, &red, &green, &blue);
+            cells[x] = InkCell(red, green, blue);
+        }
+    }
+}
+
+// Writes every picture pixel back: white where the cell is 255, black for any other value.
+// Polls before each row; a cancel stops the writing there, rows above keep their new pixels.
+void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const bool plain = m_kernel == ThinKernel::Plain;
+    const bool palette = image.GetBitCount() != 24;
+    const int whiteIndex = palette ? FindEntry(image, 255) : 0;
+    const int blackIndex = palette ? FindEntry(image, 0) : 0;
+    for (int32_t y = 1; y <= height; ++y) {
+        if (CheckCancel(&m_progress)) return;
+        const uint8_t* cells = raster.pRow[y];
+        if (!plain) {
+            WriteRowFast(image, whiteIndex, blackIndex, y, cells);
+            continue;
+        }
+        for (int32_t x = 1; x <= width; ++x) {
+            const uint8_t v = cells[x] == 255 ? 255 : 0;
+            image.SetPixel(x, y, v, v, v);
+        }
+    }
+}
+
+}  // namespace rastovec::skeleton

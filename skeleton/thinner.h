@@ -1,0 +1,85 @@
+// CThinner: the thinning engine both thinning methods share. It copies the picture into a
+// working raster with a fixed ink test, runs the method's thinning step under a progress
+// window, and writes the raster back as pure black on white.
+//
+// The working raster of a W x H picture has (H + 3) rows and (W + 3) columns:
+//
+//        col 0   1 ........ W   W+1  W+2
+//   row 0   m    m  ......  m    m    m      m = margin, always background (255)
+//       1   m    [ picture  ]    m    m      picture pixel (x, y) -> cell [y][x]
+//       :   m    [  pixels  ]    m    m
+//       H   m    [          ]    m    m
+//     H+1   m    m  ......  m    m    m
+//     H+2   m    m  ......  m    m    m
+//
+// The margin keeps every neighbourhood test of the steps inside the raster (the Zhang-Suen
+// survival test reaches two cells to the south-east of the cell under test).
+#pragma once
+
+#include "core/dib_image.h"
+#include "core/progress_dlg.h"
+#include "core/work_image.h"
+
+#include <cstdint>
+
+namespace rastovec::skeleton {
+
+// Method numbers passed down from the commands.
+constexpr int16_t kThinZhangSuen = 0;
+constexpr int16_t kThinStentiford = 1;
+
+// Results of a thinning step.
+constexpr int kStepCancelled = 0;   // the user pressed Cancel; the raster holds no defined picture
+constexpr int kStepDone = 1;        // the raster holds the thinned picture, 0 = ink, 255 = background
+constexpr int kStepNoMemory = -1;   // a raster of the step could not be created; nothing was thinned
+
+// Ink test of the filling: a pixel is ink when any of its channels is below this cut.
+constexpr uint8_t kInkCut = 170;
+
+// Which version of the kernels the engine runs: the fast ones (the default) or the plain ones
+// that read like their definitions. Both give the same pictures and the same checkpoints;
+// tests switch to Plain to compare them.
+enum class ThinKernel { Fast, Plain };
+void SetThinKernel(ThinKernel kernel);
+ThinKernel GetThinKernel();
+
+// Thins the picture with method 0 (Zhang-Suen) or any other number (Stentiford). Returns 0 at
+// once, touching nothing, when the image holds no readable pixels; 0 after an allocation
+// failure of a raster (the picture is then untouched); otherwise 1, also after a cancel.
+int Thin(core::DibImage& image, int16_t method);
+
+class CThinner {
+public:
+    CThinner() = default;
+    virtual ~CThinner() = default;
+    CThinner(const CThinner&) = delete;
+    CThinner& operator=(const CThinner&) = delete;
+
+    // One run of the stage sequence on the picture: 1, or 0 when a raster could not be created.
+    int Run(core::DibImage& image, int16_t method);
+
+private:
+    void NextStage(unsigned statusId);
+    void NextPosition();
+    int RunStep(core::WorkImage& raster, int16_t method);
+    void Fill(const core::DibImage& image, core::WorkImage& raster);
+    void WriteBack(const core::WorkImage& raster, core::DibImage& image);
+
+    core::CProgressDlg m_progress;
+    int m_nPosition = 0;
+    ThinKernel m_kernel = ThinKernel::Fast;
+};
+
+// The working raster's bit form used by the fast kernels: bit b of word k stands for column
+// 64 k + b. PackInkRow sets the bit of every cell whose byte is not 255 (ink while filled)
+// and clears the bits past the last column of the last word; UnpackInkRow writes 0 for a set
+// bit and 255 for a clear one.
+void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words);
+void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells);
+constexpr int32_t WordsFor(int32_t count) { return (count + 63) / 64; }
+
+// The engine's checkpoint: dispatches pending messages and tells whether Cancel was pressed.
+// Kernels called without a progress window (benchmarks, direct tests) are never cancelled.
+inline bool CheckCancel(core::CProgressDlg* progress) { return progress && progress->CheckCancel(); }
+
+}  // namespace rastovec::skeleton

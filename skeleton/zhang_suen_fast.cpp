@@ -1,0 +1,278 @@
+// The Zhang-Suen thinning step on bit rows: the edge test, the survival test and the staircase
+// tests evaluated on 64 cells per word, a scan visiting only words next to a removal of the
+// previous scan, and the rows of each parallel scan shared among worker threads. It gives the
+// same raster and polls the progress window at the same points as ThinZhangSuen.
+#include "skeleton/thinner.h"
+#include "skeleton/zhang_suen.h"
+
+#include "core/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace rastovec::skeleton {
+
+namespace {
+
+// The step's second raster, in bit form. It is created with NewWorkImage with one row per
+// raster row, like the marker raster of the plain step, so both versions allocate alike and
+// fail alike. Each row block holds:
+//
+//   [ flags: 8 bytes ][ ink: G words ][ mark: G words ][ changed A: G bytes ][ changed B: G bytes ]
+//
+// G = words of the row + 2: word 0 and word G - 1 are always-zero guards, so the west and east
+// neighbours of the first and last word read zeros. flags[0] says the row has marks,
+// flags[1 + b] that changed buffer b has any word set. A changed byte is 1 when a scan removed
+// a cell in that word; one buffer holds the last scan's removals while the other is written.
+class BitRows {
+public:
+    BitRows(core::WorkImage& store, int32_t cols)
+        : m_store(store), m_nCols(cols), m_nWords(WordsFor(cols)), m_nGuarded(m_nWords + 2) {}
+
+    static int32_t RowBytes(int32_t cols) { return 8 + 18 * (WordsFor(cols) + 2); }
+
+    int32_t Rows() const { return m_store.nRows; }
+    int32_t Cols() const { return m_nCols; }
+    int32_t Words() const { return m_nWords; }
+    uint8_t* Flags(int32_t r) const { return m_store.pRow[r]; }
+    // Word k of a row is at index k + 1 of its block; the pointers skip the leading guard.
+    uint64_t* Ink(int32_t r) const { return WordsAt(r, 8) + 1; }
+    uint64_t* Mark(int32_t r) const { return WordsAt(r, 8 + 8 * m_nGuarded) + 1; }
+    uint8_t* Changed(int32_t r, int buffer) const {
+        return m_store.pRow[r] + 8 + 16 * m_nGuarded + buffer * m_nGuarded + 1;
+    }
+
+private:
+    uint64_t* WordsAt(int32_t r, int32_t offset) const {
+        // Row blocks are byte arrays from new[], aligned for any scalar; the words live in them.
+        return std::launder(reinterpret_cast<uint64_t*>(m_store.pRow[r] + offset));
+    }
+    core::WorkImage& m_store;
+    int32_t m_nCols, m_nWords, m_nGuarded;
+};
+
+constexpr int kRowMarked = 0;
+
+// The west (east) neighbour of every cell of word k: bit b holds column 64 k + b - 1 (+ 1).
+inline uint64_t West(const uint64_t* row, int32_t k) { return (row[k] << 1) | (row[k - 1] >> 63); }
+inline uint64_t East(const uint64_t* row, int32_t k) { return (row[k] >> 1) | (row[k + 1] << 63); }
+
+// IsEdgePixel for the 64 cells of word k of the middle row.
+uint64_t EdgeWord(const uint64_t* up, const uint64_t* mid, const uint64_t* down, int32_t k) {
+    const uint64_t p = mid[k];
+    if (!p) return 0;
+    const uint64_t n = up[k], s = down[k], w = West(mid, k), e = East(mid, k);
+    const uint64_t nw = West(up, k), ne = East(up, k), sw = West(down, k), se = East(down, k);
+    const uint64_t bgPair = (~n & (~nw | ~ne)) | (~e & (~ne | ~se)) | (~s & (~se | ~sw)) | (~w & (~sw | ~nw));
+    const uint64_t inkPair = (n & (nw | ne)) | (e & (ne | se)) | (s & (se | sw)) | (w & (sw | nw));
+    // The eight 0-to-1 steps of the ring NW N NE E SE S SW W; "two" collects cells with two or more.
+    const uint64_t steps[8] = {~nw & n, ~n & ne, ~ne & e, ~e & se, ~se & s, ~s & sw, ~sw & w, ~w & nw};
+    uint64_t one = 0, two = 0;
+    for (uint64_t t : steps) {
+        two |= one & t;
+        one |= t;
+    }
+    return p & bgPair & inkPair & ~two;
+}
+
+// Whether word k of row r lies next to a removal of the last scan: the survival test of a
+// cell reads rows r - 1 ... r + 2 and two columns either side, so one word either side.
+bool NearLastRemoval(const BitRows& bits, int32_t r, int32_t k, int buffer) {
+    const int32_t last = bits.Rows() - 1;
+    for (int32_t rr = r - 1; rr <= r + 2; ++rr) {
+        if (rr < 0 || rr > last) continue;
+        const uint8_t* changed = bits.Changed(rr, buffer);
+        if (changed[k - 1] | changed[k] | changed[k + 1]) return true;
+    }
+    return false;
+}
+
+bool RowNearLastRemoval(const BitRows& bits, int32_t r, int buffer) {
+    const int32_t last = bits.Rows() - 1;
+    for (int32_t rr = r - 1; rr <= r + 2; ++rr)
+        if (rr >= 0 && rr <= last && bits.Flags(rr)[1 + buffer]) return true;
+    return false;
+}
+
+// The edge words of rows r and r + 1 at word k and k + 1, computed once per word even though
+// each word's neighbour to the east asks for them again.
+class EdgeCache {
+public:
+    EdgeCache(const BitRows& bits, int32_t r) {
+        const int32_t last = bits.Rows() - 1;
+        m_up = bits.Ink(r - 1);
+        m_mid = bits.Ink(r);
+        m_down = bits.Ink(r + 1);
+        // Row r + 1 is the last row only when it is margin, where no cell is an edge.
+        m_down2 = r + 2 <= last ? bits.Ink(r + 2) : nullptr;
+    }
+    // Edge words of (r, k), (r, k + 1), (r + 1, k), (r + 1, k + 1).
+    void At(int32_t k, uint64_t& er, uint64_t& erNext, uint64_t& es, uint64_t& esNext) {
+        if (m_nextK == k) {
+            er = m_erNext;
+            es = m_esNext;
+        } else {
+            er = EdgeWord(m_up, m_mid, m_down, k);
+            es = m_down2 ? EdgeWord(m_mid, m_down, m_down2, k) : 0;
+        }
+        erNext = EdgeWord(m_up, m_mid, m_down, k + 1);
+        esNext = m_down2 ? EdgeWord(m_mid, m_down, m_down2, k + 1) : 0;
+        m_nextK = k + 1;
+        m_erNext = erNext;
+        m_esNext = esNext;
+    }
+    const uint64_t* Up() const { return m_up; }
+    const uint64_t* Mid() const { return m_mid; }
+    const uint64_t* Down() const { return m_down; }
+
+private:
+    const uint64_t *m_up, *m_mid, *m_down, *m_down2;
+    int32_t m_nextK = -1;
+    uint64_t m_erNext = 0, m_esNext = 0;
+};
+
+// Marks the cells of row r that do not survive; writes the row's changed bytes into buffer
+// next. Only words next to a removal of the last scan are tested, except in the first scan.
+bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next) {
+    uint8_t* changed = bits.Changed(r, next);
+    std::memset(changed - 1, 0, static_cast<size_t>(bits.Words() + 2));
+    bits.Flags(r)[1 + next] = 0;
+    if (!firstScan && !RowNearLastRemoval(bits, r, last)) return false;
+    EdgeCache edges(bits, r);
+    const uint64_t *up = edges.Up(), *mid = edges.Mid(), *down = edges.Down();
+    uint64_t* mark = bits.Mark(r);
+    bool any = false;
+    for (int32_t k = 0; k < bits.Words(); ++k) {
+        if (!mid[k] || (!firstScan && !NearLastRemoval(bits, r, k, last))) continue;
+        uint64_t er, erNext, es, esNext;
+        edges.At(k, er, erNext, es, esNext);
+        if (!er) continue;
+        const uint64_t erEast = (er >> 1) | (erNext << 63);
+        const uint64_t esEast = (es >> 1) | (esNext << 63);
+        const uint64_t keepB = erEast & up[k] & down[k];
+        const uint64_t keepC = es & West(mid, k) & East(mid, k);
+        const uint64_t keepD = erEast & esEast & es;
+        const uint64_t remove = er & ~(keepB | keepC | keepD);
+        if (!remove) continue;
+        mark[k] = remove;
+        changed[k] = 1;
+        any = true;
+    }
+    if (any) {
+        bits.Flags(r)[kRowMarked] = 1;
+        bits.Flags(r)[1 + next] = 1;
+    }
+    return any;
+}
+
+// Marks the staircase corners of row r in the given direction.
+void StaircaseRow(const BitRows& bits, int32_t r, StaircaseDirection direction) {
+    const uint64_t *up = bits.Ink(r - 1), *mid = bits.Ink(r), *down = bits.Ink(r + 1);
+    uint64_t* mark = bits.Mark(r);
+    bool any = false;
+    for (int32_t k = 0; k < bits.Words(); ++k) {
+        const uint64_t c0 = mid[k];
+        if (!c0) continue;
+        const uint64_t n = up[k], s = down[k], w = West(mid, k), e = East(mid, k);
+        const uint64_t nw = West(up, k), ne = East(up, k), sw = West(down, k), se = East(down, k);
+        const uint64_t corner =
+            direction == StaircaseDirection::North
+                ? c0 & n & ((e & ~ne & ~sw & (~w | ~s)) | (w & ~nw & ~se & (~e | ~s)))
+                : c0 & s & ((e & ~se & ~nw & (~w | ~n)) | (w & ~sw & ~ne & (~e | ~n)));
+        mark[k] = corner;
+        any = any || corner;
+    }
+    if (any) bits.Flags(r)[kRowMarked] = 1;
+}
+
+// Applies the marks of rows 1 ... R - 2 and clears them. One AND per word: not worth a thread.
+void DeleteMarkedRows(const BitRows& bits) {
+    for (int32_t r = 1; r <= bits.Rows() - 2; ++r) {
+        uint8_t* flags = bits.Flags(r);
+        if (!flags[kRowMarked]) continue;
+        uint64_t* ink = bits.Ink(r);
+        uint64_t* mark = bits.Mark(r);
+        for (int32_t k = 0; k < bits.Words(); ++k) {
+            ink[k] &= ~mark[k];
+            mark[k] = 0;
+        }
+        flags[kRowMarked] = 0;
+    }
+}
+
+// Rows per worker thread for a parallel pass over `rows` rows of which `busyRows` have work:
+// enough that each thread gets about wordsPerThread busy words; more than `rows` (one thread)
+// for small passes.
+int64_t RowsPerThread(int64_t rows, int64_t busyRows, int32_t words, int64_t wordsPerThread) {
+    const int64_t busyWords = busyRows * words;
+    if (busyWords < 2 * wordsPerThread) return rows + 1;
+    return std::max<int64_t>(1, rows * wordsPerThread / busyWords);
+}
+
+// Packs row r of P into the bit rows and clears its marks and flags.
+void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
+    std::memset(bits.Flags(r), 0, static_cast<size_t>(BitRows::RowBytes(P.nCols)));
+    PackInkRow(P.pRow[r], P.nCols, bits.Ink(r));
+}
+
+// One parallel scan over rows 1 ... R - 2. The polls come first, on this thread, one per row;
+// a cancel ends the scan at that row, and only the rows before it are scanned.
+bool ScanOnce(const BitRows& bits, core::CProgressDlg* progress, bool firstScan, int last, int64_t wordsPerThread) {
+    int32_t end = 1;
+    int64_t busyRows = 0;
+    for (; end <= bits.Rows() - 2 && !CheckCancel(progress); ++end)
+        busyRows += firstScan || RowNearLastRemoval(bits, end, last);
+    std::atomic<bool> again{false};
+    const int64_t rowsPerThread = RowsPerThread(end - 1, busyRows, bits.Words(), wordsPerThread);
+    core::ParallelFor(1, end, rowsPerThread, [&](int64_t from, int64_t to) {
+        bool any = false;
+        for (int64_t r = from; r < to; ++r)
+            any = ScanRow(bits, static_cast<int32_t>(r), firstScan, last, 1 - last) || any;
+        if (any) again.store(true, std::memory_order_relaxed);
+    });
+    return again.load();
+}
+
+void StaircasePass(const BitRows& bits, StaircaseDirection direction, int64_t wordsPerThread) {
+    const int64_t rows = bits.Rows() - 2;
+    const int64_t rowsPerThread = RowsPerThread(rows, rows, bits.Words(), wordsPerThread);
+    core::ParallelFor(1, bits.Rows() - 1, rowsPerThread, [&](int64_t from, int64_t to) {
+        for (int64_t r = from; r < to; ++r) StaircaseRow(bits, static_cast<int32_t>(r), direction);
+    });
+    DeleteMarkedRows(bits);
+}
+
+}  // namespace
+
+int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t wordsPerThread) {
+    core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols)));
+    if (!store) return kStepNoMemory;
+    const BitRows bits(*store.get(), P.nCols);
+
+    // Recoding to bits; after a cancel every later poll reports it too, so the stages below
+    // stop at their first poll and never read a row that was not loaded.
+    for (int32_t r = 0; r < P.nRows; ++r) {
+        if (CheckCancel(progress)) break;
+        LoadRow(P, bits, r);
+    }
+    int last = 0;  // changed buffer of the previous scan
+    for (bool again = true, first = true; again; first = false) {
+        if (CheckCancel(progress)) break;
+        again = ScanOnce(bits, progress, first, last, wordsPerThread);
+        DeleteMarkedRows(bits);
+        last = 1 - last;
+    }
+    if (!CheckCancel(progress)) {
+        StaircasePass(bits, StaircaseDirection::North, wordsPerThread);
+        StaircasePass(bits, StaircaseDirection::South, wordsPerThread);
+    }
+    for (int32_t r = 0; r < P.nRows; ++r) {
+        if (CheckCancel(progress)) break;
+        UnpackInkRow(bits.Ink(r), P.nCols, P.pRow[r]);
+    }
+    return CheckCancel(progress) ? kStepCancelled : kStepDone;
+}
+
+}  // namespace rastovec::skeleton

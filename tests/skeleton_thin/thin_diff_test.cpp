@@ -1,0 +1,230 @@
+// The fast kernels against the plain ones: the same pictures and the same checkpoints on a few
+// hundred random pictures of every depth and kind, at every cancel point of small pictures,
+// on rasters with any ink value and rows of several words, with one and many worker threads,
+// and on the bundled drawing; and properties of the results.
+#include "core/parallel.h"
+#include "skeleton/stentiford.h"
+#include "skeleton/thinner.h"
+#include "skeleton/zhang_suen.h"
+#include "thin_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include "core/binary_file.h"
+
+namespace rastovec::thin_testing {
+namespace {
+
+using Event = core::HeadlessPlatform::Event;
+using skeleton::ThinKernel;
+
+struct Outcome {
+    core::DibImage picture;
+    std::vector<Event> events;
+    int result = -1;
+};
+
+Outcome RunThin(const core::DibImage& input, int16_t method, ThinKernel kernel, int64_t cancelAt = 0) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    ScopedKernel use(kernel);
+    Outcome out{Copy(input), {}, -1};
+    platform.CancelAtCheck(cancelAt);
+    out.result = skeleton::Thin(out.picture, method);
+    out.events = platform.Events();
+    return out;
+}
+
+bool SameEvents(const std::vector<Event>& a, const std::vector<Event>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].type != b[i].type || a[i].text != b[i].text || a[i].value1 != b[i].value1 || a[i].value2 != b[i].value2)
+            return false;
+    return true;
+}
+
+int64_t Pumps(const std::vector<Event>& events) {
+    int64_t n = 0;
+    for (const Event& e : events) n += e.type == core::HeadlessPlatform::EventType::Pump;
+    return n;
+}
+
+// Sizes: mostly small, some 1 ... 3 pixels wide or high, some wider than one 64-bit word.
+void RandomSize(std::mt19937& rng, int i, int32_t& w, int32_t& h) {
+    std::uniform_int_distribution<int> small(1, 40), thin(1, 3), wide(60, 140);
+    switch (i % 6) {
+        case 0: w = thin(rng), h = small(rng); break;
+        case 1: w = small(rng), h = thin(rng); break;
+        case 2: w = wide(rng), h = small(rng); break;
+        default: w = small(rng), h = small(rng); break;
+    }
+}
+
+constexpr Kind kKinds[] = {Kind::Blobs, Kind::Strokes, Kind::Noise, Kind::Blobs, Kind::Strokes, Kind::AllInk, Kind::NoInk};
+
+TEST(ThinFastKernels, GiveThePlainPicturesAndCheckpointsOnRandomPictures) {
+    std::mt19937 rng(20240611);
+    for (int i = 0; i < 300; ++i) {
+        int32_t w, h;
+        RandomSize(rng, i, w, h);
+        const Kind kind = kKinds[static_cast<size_t>(i) % std::size(kKinds)];
+        const core::DibImage input = RandomPicture(rng, kind, w, h);
+        for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
+            const Outcome plain = RunThin(input, method, ThinKernel::Plain);
+            const Outcome fast = RunThin(input, method, ThinKernel::Fast);
+            ASSERT_EQ(plain.result, 1);
+            ASSERT_EQ(fast.result, 1);
+            ASSERT_TRUE(SamePicture(plain.picture, fast.picture))
+                << "picture " << i << " (" << w << " x " << h << ", depth " << input.GetBitCount() << ") method " << method;
+            ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "picture " << i << " method " << method;
+        }
+    }
+}
+
+TEST(ThinFastKernels, LeaveThePlainPictureAtEveryCancelPoint) {
+    std::mt19937 rng(99);
+    const int32_t sizes[][2] = {{7, 5}, {3, 9}, {70, 6}, {12, 12}};
+    for (const auto& size : sizes) {
+        const core::DibImage input = RandomPicture(rng, Kind::Strokes, size[0], size[1]);
+        for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
+            const int64_t total = Pumps(RunThin(input, method, ThinKernel::Plain).events);
+            for (int64_t n = 1; n <= total + 1; ++n) {
+                const Outcome plain = RunThin(input, method, ThinKernel::Plain, n);
+                const Outcome fast = RunThin(input, method, ThinKernel::Fast, n);
+                ASSERT_EQ(plain.result, fast.result);
+                ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << " method " << method;
+                ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "cancel at " << n << " method " << method;
+            }
+        }
+    }
+}
+
+// A filled raster with margin: any value but 255 inside is ink.
+core::WorkImage* RandomRaster(std::mt19937& rng, int32_t w, int32_t h, Kind kind) {
+    core::WorkImage* p = core::NewWorkImage(h + 3, w + 3);
+    const std::vector<bool> ink = RandomInk(rng, kind, w, h);
+    std::uniform_int_distribution<int> value(0, 254);
+    for (int32_t r = 0; r < h + 3; ++r)
+        for (int32_t c = 0; c < w + 3; ++c) {
+            const bool inside = r >= 1 && r <= h && c >= 1 && c <= w;
+            const bool isInk = inside && ink[static_cast<size_t>(r - 1) * static_cast<size_t>(w) + static_cast<size_t>(c - 1)];
+            p->pRow[r][c] = isInk ? static_cast<uint8_t>(value(rng)) : 255;
+        }
+    return p;
+}
+
+bool SameRaster(const core::WorkImage& a, const core::WorkImage& b) {
+    if (a.nRows != b.nRows || a.nCols != b.nCols) return false;
+    for (int32_t r = 0; r < a.nRows; ++r)
+        if (std::memcmp(a.pRow[r], b.pRow[r], static_cast<size_t>(a.nCols)) != 0) return false;
+    return true;
+}
+
+core::WorkImage* CopyRaster(const core::WorkImage& p) {
+    core::WorkImage* q = core::NewWorkImage(p.nRows, p.nCols);
+    for (int32_t r = 0; r < p.nRows; ++r) std::memcpy(q->pRow[r], p.pRow[r], static_cast<size_t>(p.nCols));
+    return q;
+}
+
+// Restores the worker-thread bound after a test changed it.
+class ScopedThreads {
+public:
+    explicit ScopedThreads(int n) : m_previous(core::WorkerThreads()) { core::SetWorkerThreads(n); }
+    ~ScopedThreads() { core::SetWorkerThreads(m_previous); }
+
+private:
+    int m_previous;
+};
+
+TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
+    std::mt19937 rng(4242);
+    for (int i = 0; i < 60; ++i) {
+        std::uniform_int_distribution<int> cols(1, 200), rows(1, 90);
+        const int32_t w = cols(rng), h = rows(rng);
+        const Kind kind = kKinds[static_cast<size_t>(i) % 3];
+        core::WorkImageHolder original(RandomRaster(rng, w, h, kind));
+        core::WorkImageHolder plainZs(CopyRaster(*original.get())), plainSt(CopyRaster(*original.get()));
+        ASSERT_EQ(skeleton::ThinZhangSuen(*plainZs.get(), nullptr), skeleton::kStepDone);
+        ASSERT_EQ(skeleton::ThinStentiford(*plainSt.get(), nullptr), skeleton::kStepDone);
+        for (int threads : {1, 3, 8}) {
+            ScopedThreads bound(threads);
+            core::WorkImageHolder fastZs(CopyRaster(*original.get())), fastSt(CopyRaster(*original.get()));
+            // Two words a thread: every raster of more than a few rows is shared out.
+            ASSERT_EQ(skeleton::ThinZhangSuenFast(*fastZs.get(), nullptr, 2), skeleton::kStepDone);
+            ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr), skeleton::kStepDone);
+            ASSERT_TRUE(SameRaster(*plainZs.get(), *fastZs.get())) << w << " x " << h << ", " << threads << " threads";
+            ASSERT_TRUE(SameRaster(*plainSt.get(), *fastSt.get())) << w << " x " << h;
+        }
+    }
+}
+
+TEST(ThinFastKernels, GiveThePlainPicturesOnTheBundledDrawing) {
+    core::DiskFile file;
+    ASSERT_TRUE(file.Open(std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp", core::DiskFile::Mode::Read));
+    core::DibImage drawing;
+    ASSERT_TRUE(drawing.Read(file));
+    for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
+        const Outcome plain = RunThin(drawing, method, ThinKernel::Plain);
+        const Outcome fast = RunThin(drawing, method, ThinKernel::Fast);
+        EXPECT_TRUE(SamePicture(plain.picture, fast.picture)) << "method " << method;
+        EXPECT_TRUE(SameEvents(plain.events, fast.events)) << "method " << method;
+        EXPECT_FALSE(SamePicture(drawing, fast.picture));  // the drawing did get thinned
+        ScopedThreads one(1);
+        EXPECT_TRUE(SamePicture(RunThin(drawing, method, ThinKernel::Fast).picture, fast.picture)) << "method " << method;
+    }
+}
+
+// Ink of a picture as the filling sees it.
+std::vector<bool> InkMap(const core::DibImage& image) {
+    const int32_t w = image.GetWidth(), h = image.GetHeight();
+    std::vector<bool> map(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 1; y <= h; ++y)
+        for (int32_t x = 1; x <= w; ++x) {
+            uint8_t r, g, b;
+            image.GetPixel(x, y, &r, &g, &b);
+            map[static_cast<size_t>(y - 1) * static_cast<size_t>(w) + static_cast<size_t>(x - 1)] =
+                r < skeleton::kInkCut || g < skeleton::kInkCut || b < skeleton::kInkCut;
+        }
+    return map;
+}
+
+// A 24-bit random picture, so that every pixel is written back as black or white.
+core::DibImage RandomPicture24(std::mt19937& rng, Kind kind, int32_t w, int32_t h) {
+    for (;;) {
+        core::DibImage image = RandomPicture(rng, kind, w, h);
+        if (image.GetBitCount() == 24) return image;
+    }
+}
+
+TEST(ThinProperties, BothMethodsOnlyRemoveInkAndKeepEveryConnectedPart) {
+    std::mt19937 rng(777);
+    for (int i = 0; i < 120; ++i) {
+        std::uniform_int_distribution<int> size(1, 48);
+        const int32_t w = size(rng), h = size(rng);
+        const core::DibImage input = RandomPicture24(rng, kKinds[static_cast<size_t>(i) % 3], w, h);
+        const std::vector<bool> before = InkMap(input);
+        for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
+            const Outcome out = RunThin(input, method, ThinKernel::Fast);
+            const std::vector<bool> after = BlackMap(out.picture);
+            ASSERT_EQ(ToArt(out.picture), ToArt(FromArt(ToArt(out.picture))));  // black and white only
+            for (size_t p = 0; p < after.size(); ++p) ASSERT_TRUE(!after[p] || before[p]) << "new ink, picture " << i;
+            ASSERT_EQ(Components8(after, w, h), Components8(before, w, h)) << "picture " << i << " method " << method;
+        }
+    }
+}
+
+TEST(ThinProperties, StentifordResultIsOnePixelWideAndAFixedPoint) {
+    std::mt19937 rng(31337);
+    for (int i = 0; i < 120; ++i) {
+        std::uniform_int_distribution<int> size(1, 48);
+        const int32_t w = size(rng), h = size(rng);
+        const Kind kind = i % 2 ? Kind::Blobs : Kind::Strokes;
+        const Outcome once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, ThinKernel::Fast);
+        EXPECT_FALSE(HasInkSquare(BlackMap(once.picture), w, h)) << "picture " << i;
+        const Outcome twice = RunThin(once.picture, skeleton::kThinStentiford, ThinKernel::Fast);
+        ASSERT_TRUE(SamePicture(once.picture, twice.picture)) << "picture " << i;
+    }
+}
+
+}  // namespace
+}  // namespace rastovec::thin_testing

@@ -55,6 +55,14 @@ public:
     bool OnVectoriseCommand(unsigned id);
     // --- end vectorisation and line output ---
 
+    // --- one-touch vectorisation (view_onetouch_commands.cpp) ---
+    // 32809: thins or edge-detects the picture by the one-touch setting, traces it, and puts
+    // the unprocessed pixels back when the setting says so. m_nLastResult tells the outcome.
+    void OnVectorOneTouch();
+    // 32810: the one-touch option dialog.
+    void OnVectorOneTouchOption();
+    // --- end one-touch vectorisation ---
+
     // --- selection, straightening, splines (view_edit_commands.cpp) ---
     // Whole device pixels: a point of the window, or a rectangle to repaint.
     struct ViewPoint {

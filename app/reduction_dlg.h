@@ -1,0 +1,80 @@
+// CReductionDlg: the model of the "Vectorize: Polyline Reduction" dialog (template 179): the
+// two line-output switches, the reduction tolerance in tenths of a pixel width (1 ... 100) and
+// the statistics of the last vectorisation, shown read-only. Pressing OK calls OnOK; the dialog
+// closes with IDOK only when OnOK accepts. Cancel changes nothing. Beside it, the line output
+// of a document, which reads the settings this dialog edits.
+#pragma once
+
+#include "app/dialog_host.h"
+#include "app/rasto_app.h"
+#include "app/rasto_doc.h"
+#include "vector/line_output.h"
+
+#include <cstdint>
+#include <string>
+
+namespace rastovec::app {
+
+class CReductionDlg : public DialogModel {
+public:
+    static constexpr int kTemplateId = 179;
+    static constexpr int kIdcReduce = 1057;     // check box
+    static constexpr int kIdcTolerance = 1058;  // edit, numbers only, tenths of a pixel width
+    static constexpr int kIdcRemaining = 1061;  // read-only edit
+    static constexpr int kIdcSaved = 1062;      // read-only edit
+    static constexpr int kIdcSmooth = 1063;     // check box
+    static constexpr uint32_t kMinTolTenths = 1;
+    static constexpr uint32_t kMaxTolTenths = 100;
+
+    // The texts of the template, for the desktop's dialog.
+    static constexpr const char* kCaption = "Vectorize: Polyline Reduction";
+    static constexpr const char* kReductionGroup = "'Corvane' Polyline Reduction";
+    static constexpr const char* kSmoothLabel = "Smooth Polyline during Vectorization";
+    static constexpr const char* kReduceLabel = "Reduce Polylines during Vectorization";
+    static constexpr const char* kToleranceLabel = "Tolerance - Maximum Pixel Displacement (in tenths of pixel widths)";
+    static constexpr const char* kStatisticsGroup = "Statistics of last Vectorization";
+    static constexpr const char* kRemainingLabel = "Total lines remaining :";
+    static constexpr const char* kSavedLabel = "Total lines saved by Polyline Reduction :";
+
+    // activeDocument: the document of the main frame's active view, or null when there is none
+    // (the statistics then show 0).
+    CReductionDlg(CRastoApp& app, const CRastoDoc* activeDocument) : m_app(app), m_pDocument(activeDocument) {}
+    int DialogId() const override { return kTemplateId; }
+
+    // Opening: copies the settings and the statistics in and fills the controls.
+    void OnInitDialog();
+    // OK pressed: reads the controls, the tolerance with its range check. A refusal shows the
+    // validation message, puts the focus on the tolerance and keeps the dialog open (false);
+    // nothing is stored then. Otherwise stores both switches and the tolerance (tenths times
+    // 0.1); the statistics are never written back.
+    bool OnOK();
+    bool IsAccepted() const { return m_bAccepted; }
+
+    // The dialog's members.
+    uint32_t m_nTolTenths = 0;
+    int32_t m_bReduce = 1;
+    int32_t m_nRemaining = 0;
+    int32_t m_nSaved = 0;
+    int32_t m_bSmooth = 1;
+
+    // What the controls hold.
+    std::string m_strTolTenthsText;  // edit 1058
+    bool m_bReduceChecked = false;   // check 1057
+    bool m_bSmoothChecked = false;   // check 1063
+    std::string m_strRemainingText;  // edit 1061
+    std::string m_strSavedText;      // edit 1062
+    int m_nFocusControl = 0;         // the control a refusal put the focus on
+
+private:
+    bool ExchangeTolerance();
+
+    CRastoApp& m_app;
+    const CRastoDoc* m_pDocument;
+    bool m_bAccepted = false;
+};
+
+// Line output into doc: the switches and the tolerance of app are read at every line, the
+// statistics are doc's, and every line becomes a polyline of doc with the next feature ID.
+vector::CLineOutput MakeDocumentLineOutput(CRastoDoc& doc, const CRastoApp& app);
+
+}  // namespace rastovec::app

@@ -1,0 +1,59 @@
+// CRastoView: the vectorise command, the polyline reduction option and the vector information.
+#include "app/rasto_view.h"
+
+#include "app/dialog_host.h"
+#include "app/rasto_app.h"
+#include "app/reduction_dlg.h"
+#include "core/platform.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+#include "vector/vectoriser.h"
+
+namespace rastovec::app {
+
+void CRastoView::OnVectorise() {
+    CRastoDoc& doc = GetDocument();
+    doc.ClearPolylines();
+    m_selectedIds.clear();
+    vector::CLineOutput output = MakeDocumentLineOutput(doc, *AfxGetApp());
+    {
+        // The tracer lives to the end of the command: after a crowded pixel its progress window
+        // stays open until it is destroyed here.
+        vector::CVectoriser tracer(output);
+        core::WaitCursor wait;
+        core::ShowStatusString(0, res::IDS_PROCESSING);
+        m_nLastResult = tracer.Vectorise(doc.m_dibImage);
+        if (m_nLastResult) {
+            core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);
+            Invalidate();
+            core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
+        } else {
+            doc.ClearPolylines();  // no partial result stays
+            core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
+        }
+    }
+}
+
+void CRastoView::OnVectorReductionOption() {
+    CReductionDlg dialog(*AfxGetApp(), &GetDocument());
+    dialog.OnInitDialog();
+    // A host that returns IDOK without having pressed OK through the model (the dialog
+    // confirmed as it opened) still gets OK's exchange.
+    if (GetDialogHost().DoModal(dialog) == IDOK && !dialog.IsAccepted()) dialog.OnOK();
+}
+
+void CRastoView::OnVectorInformation() {
+    const auto count = static_cast<int>(GetDocument().m_polylines.size());
+    core::MessageBoxText(core::FormatText(core::LoadResString(res::IDS_VECTOR_POLYLINE_COUNT_FMT), count));
+}
+
+bool CRastoView::OnVectoriseCommand(unsigned id) {
+    switch (id) {
+        case res::ID_VECTOR_VECTORISE: OnVectorise(); return true;
+        case res::ID_VECTOR_REDUCTION_OPTION: OnVectorReductionOption(); return true;
+        case res::ID_VECTOR_INFORMATION: OnVectorInformation(); return true;
+        default: return false;
+    }
+}
+
+}  // namespace rastovec::app

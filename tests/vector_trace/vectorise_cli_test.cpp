@@ -1,0 +1,130 @@
+// rastovec-cli vectorise end to end: the listing it writes, the line-output options, the
+// crowded-pixel stop (exit 1, message on stderr, no output file), usage errors and --help.
+#include "core/binary_file.h"
+#include "trace_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace rastovec::vector::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class VectoriseCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("rastovec-vectorise-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Save(const std::vector<std::string>& rows, const std::string& name = "in.bmp") {
+        const std::string path = (dir / name).string();
+        core::DiskFile file;
+        EXPECT_TRUE(file.Open(path, core::DiskFile::Mode::Write));
+        EXPECT_TRUE(Picture(rows).Write(file));
+        EXPECT_TRUE(file.Close());
+        return path;
+    }
+    std::string Out() const { return (dir / "out.txt").string(); }
+    std::string ReadOut() const {
+        std::ifstream in(Out());
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    CliRun Cli(const std::string& args) const {
+        const std::string errPath = (dir / "stderr.txt").string();
+        const std::string cmd = std::string(RASTOVEC_CLI) + " " + args + " 2>" + errPath;
+        CliRun run;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return run;
+        std::array<char, 4096> buf;
+        for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) run.out.append(buf.data(), n);
+        const int st = ::pclose(pipe);
+        run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::ifstream err(errPath);
+        run.err.assign(std::istreambuf_iterator<char>(err), {});
+        return run;
+    }
+
+    fs::path dir;
+};
+
+const std::vector<std::string> kDrawing = {"#####.", ".....#", "......", "#.....", "#.....", "#....."};
+
+TEST_F(VectoriseCli, ListsOnePolylinePerLineWithTheDefaultLineOutput) {
+    const CliRun r = Cli("vectorise --quiet " + Save(kDrawing) + " " + Out());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadOut(), "1 2 0,0 5,1\n2 2 0,3 0,5\n");
+    EXPECT_EQ(r.out, "polylines: 2\nlines remaining: 2\nlines saved: 1\n");
+}
+
+TEST_F(VectoriseCli, OptionsSwitchSmoothingAndReductionAndSetTheTolerance) {
+    const std::string in = Save(kDrawing);
+    ASSERT_EQ(Cli("vectorise --quiet --no-reduce " + in + " " + Out()).status, 0);
+    EXPECT_EQ(ReadOut(), "1 3 0,0 4,0 5,1\n2 2 0,3 0,5\n");
+    ASSERT_EQ(Cli("vectorise --quiet --tolerance 0.5 " + in + " " + Out()).status, 0);
+    EXPECT_EQ(ReadOut(), "1 3 0,0 4,0 5,1\n2 2 0,3 0,5\n");
+    // A zig-zag, completed by a join: listed from its right end. Smoothing pulls its spikes
+    // halfway back.
+    const std::string zig = Save({"#.#.#", ".#.#."}, "zig.bmp");
+    ASSERT_EQ(Cli("vectorise --quiet --no-reduce " + zig + " " + Out()).status, 0);
+    EXPECT_EQ(ReadOut(), "1 5 4,0 3,0.5 2,0.5 1,0.5 0,0\n");
+    ASSERT_EQ(Cli("vectorise --quiet --no-reduce --no-smooth " + zig + " " + Out()).status, 0);
+    EXPECT_EQ(ReadOut(), "1 5 4,0 3,1 2,0 1,1 0,0\n");
+}
+
+TEST_F(VectoriseCli, CrowdedPixelExitsOneWithItsMessageAndKeepsTheOldOutput) {
+    { std::ofstream(Out()) << "old\n"; }
+    const CliRun r = Cli("vectorise --quiet " + Save({"###", "###", "###"}) + " " + Out());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Crowded pixel. 8 neighbours found at (X 2,Y 2).\nImage is not thinned properly.\n"
+                         "Please run Image-Thinning function.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Error: Vectorisation failed."), std::string::npos);
+    EXPECT_EQ(ReadOut(), "old\n");
+}
+
+TEST_F(VectoriseCli, ProgressBarLineEndsBeforeAMessage) {
+    const CliRun r = Cli("vectorise --progress " + Save({"###", "###", "###"}) + " " + Out());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\nCrowded pixel."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+TEST_F(VectoriseCli, BadUsageAndUnreadableInputExitTwo) {
+    const std::string in = Save(kDrawing);
+    for (const std::string& args : {"vectorise " + in, "vectorise --tolerance abc " + in + " " + Out(),
+                                    "vectorise --tolerance -1 " + in + " " + Out(), "vectorise " + in + " --tolerance",
+                                    "vectorise " + (dir / "missing.bmp").string() + " " + Out()}) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(Out())) << args;
+    }
+}
+
+TEST_F(VectoriseCli, HelpNamesTheOptionsAndThePlainListing) {
+    const CliRun r = Cli("vectorise --help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"--no-smooth", "--no-reduce", "--tolerance", "plain listing"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace rastovec::vector::testing

@@ -1,0 +1,82 @@
+// Line output: every line the tracer completes is smoothed (single-pixel zig-zags pulled
+// halfway back), reduced (points within a tolerance of a straight chord dropped), counted in
+// the two vectorisation statistics and handed to whoever keeps the polylines.
+#pragma once
+
+#include "vector/polyline.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace rastovec::vector {
+
+// A point of a line being written (pixel units, x = column, y = row, y down).
+struct LinePoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Signed perpendicular distance of b from the line through a and c: positive on the side the
+// normal (-dy, dx) points to. When a and c coincide it is the plain distance |b - a|.
+double SignedDistance(const LinePoint& a, const LinePoint& b, const LinePoint& c);
+
+// Moves p to signed distance d from the line a -> c, keeping its projection on that line.
+// When a and c coincide, p moves along the ray from a through p to distance |d| from a (to a
+// itself when |d| is below 0.000001, or when p already sits on a and has no ray).
+void MovePointToDistance(double d, const LinePoint& a, LinePoint& p, const LinePoint& c);
+
+// Moves every lone spike (an interior point whose deviation from the chord of its neighbours
+// has the opposite sign of both neighbouring deviations) to half its deviation. Decisions and
+// chords all come from the points as they were before smoothing. Fewer than 4 points: no change.
+void SmoothLine(PointBuffer& points);
+
+// Removes the points that lie within `tolerance` of a chord (and whose mean offset stays within
+// a third of it), keeping both end points and the order; returns the number removed.
+int32_t ReduceLine(PointBuffer& points, double tolerance);
+
+// The settings line output reads for every line.
+struct LineOutputOptions {
+    bool bSmooth = true;
+    bool bReduce = true;
+    double dTolerance = 1.2;  // pixel widths
+};
+
+// Where written lines go: returns non-zero when the polyline was added.
+using AddPolylineFn = std::function<int(const PointList&)>;
+
+// Smooths and reduces one traced line as the options say, raises the statistics (segments that
+// remain, points reduction removed) and adds the result through addPolyline. Returns 1.
+int WriteLine(PointBuffer& points, const LineOutputOptions& options, int32_t& nLinesRemaining,
+              int32_t& nLinesSaved, const AddPolylineFn& addPolyline);
+
+// What the tracer hands every completed line to. The points are the tracer's own buffer: a sink
+// may change them in place, and must not keep them after it returns.
+class TracedLineSink {
+public:
+    virtual ~TracedLineSink() = default;
+    virtual void WriteLine(PointBuffer& points) = 0;
+};
+
+// The sink of a vectorisation run: line output with settings read at every line, statistics
+// and polylines kept by the caller (the document).
+class CLineOutput : public TracedLineSink {
+public:
+    CLineOutput(std::function<LineOutputOptions()> options, int32_t& nLinesRemaining, int32_t& nLinesSaved,
+                AddPolylineFn addPolyline)
+        : m_options(std::move(options)),
+          m_pLinesRemaining(&nLinesRemaining),
+          m_pLinesSaved(&nLinesSaved),
+          m_addPolyline(std::move(addPolyline)) {}
+
+    void WriteLine(PointBuffer& points) override {
+        vector::WriteLine(points, m_options(), *m_pLinesRemaining, *m_pLinesSaved, m_addPolyline);
+    }
+
+private:
+    std::function<LineOutputOptions()> m_options;
+    int32_t* m_pLinesRemaining;
+    int32_t* m_pLinesSaved;
+    AddPolylineFn m_addPolyline;
+};
+
+}  // namespace rastovec::vector

@@ -1,6 +1,7 @@
 // Benchmarks of image enhancement: fast grey scale (one thread and every thread), plus the plain
 // version and fast thresholding and histogram counting for comparison, on a synthetic 24-bit
 // A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
+#include "core/headless_platform.h"
 #include "core/parallel.h"
 #include "core/platform.h"
 #include "enhance/grey_threshold.h"
@@ -19,30 +20,8 @@ namespace {
 using namespace rastovec;
 
 // A platform that records nothing, so progress calls cost what they cost in a quiet run.
-class QuietPlatform : public core::Platform {
-    class Window : public core::ProgressWindow {
-    public:
-        void SetCaption(std::string_view) override {}
-        void SetItemText(int, std::string_view) override {}
-        void SetRange(uint16_t, uint16_t) override {}
-        void SetPos(int) override {}
-        void ShowTips() override {}
-    };
-
-public:
-    core::MessageBoxAnswer MessageBox(std::string_view, core::MessageBoxKind) override {
-        return core::MessageBoxAnswer::Ok;
-    }
-    bool HasStatusBar() const override { return false; }
-    void SetStatusText(core::StatusPane, std::string_view) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    bool OpenUrl(std::u16string_view) override { return false; }
-    std::unique_ptr<core::ProgressWindow> CreateProgressWindow(core::ProgressWindowOwner&) override {
-        return std::make_unique<Window>();
-    }
-    void PumpMessages() override {}
-    int64_t Now() override { return 0; }
+struct QuietPlatform : core::HeadlessPlatform {
+    QuietPlatform() { SetRecording(false); }
 };
 
 // A scanned-looking page: light paper with noise and darker strokes every few rows and columns.

@@ -3,6 +3,7 @@
 // one-pixel 8-connected centre lines, beside one plain read pass over the same pixels (every
 // pixel's colour read and tested once, through GetPixel and through the row bytes). Pictures
 // are made here, seeded, at depths 1, 8 and 24. Only the call is timed.
+#include "core/headless_platform.h"
 #include "core/dib_image.h"
 #include "core/platform.h"
 #include "vector/line_output.h"
@@ -27,30 +28,8 @@ constexpr int32_t kWidth = 4961;
 constexpr int32_t kHeight = 3508;
 
 // A platform that records nothing, so progress calls cost what they cost in a quiet run.
-class QuietPlatform : public core::Platform {
-    class Window : public core::ProgressWindow {
-    public:
-        void SetCaption(std::string_view) override {}
-        void SetItemText(int, std::string_view) override {}
-        void SetRange(uint16_t, uint16_t) override {}
-        void SetPos(int) override {}
-        void ShowTips() override {}
-    };
-
-public:
-    core::MessageBoxAnswer MessageBox(std::string_view, core::MessageBoxKind) override {
-        return core::MessageBoxAnswer::Ok;
-    }
-    bool HasStatusBar() const override { return false; }
-    void SetStatusText(core::StatusPane, std::string_view) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    bool OpenUrl(std::u16string_view) override { return false; }
-    std::unique_ptr<core::ProgressWindow> CreateProgressWindow(core::ProgressWindowOwner&) override {
-        return std::make_unique<Window>();
-    }
-    void PumpMessages() override {}
-    int64_t Now() override { return 0; }
+struct QuietPlatform : core::HeadlessPlatform {
+    QuietPlatform() { SetRecording(false); }
 };
 
 // One-pixel lines: Bresenham segments (long walls, short strokes) and midpoint circles. Where

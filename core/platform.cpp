@@ -6,8 +6,12 @@ namespace rastovec::core {
 namespace {
 Platform* g_pPlatform = nullptr;
 
+// Until a front end installs its own, calls go to a headless platform that records nothing,
+// so code run without one (benchmarks, tools) does not collect every checkpoint.
 Platform& DefaultPlatform() {
     static HeadlessPlatform quiet;
+    static const bool configured = (quiet.SetRecording(false), true);
+    (void)configured;
     return quiet;
 }
 }  // namespace

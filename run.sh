@@ -10,6 +10,7 @@ cli=out/release/cli/rastovec-cli
 sample=samples/drawing.bmp
 echo "== $cli info $sample"
 "$cli" info "$sample"
-echo "== $cli copy $sample out/drawing-copy.bmp"
-"$cli" copy "$sample" out/drawing-copy.bmp
-cmp -s "$sample" out/drawing-copy.bmp && echo "out/drawing-copy.bmp is byte-identical to the sample"
+# The main job: thin the scanned drawing (Stentiford), trace its centre lines and save DXF.
+echo "== $cli convert $sample out/drawing.dxf"
+"$cli" convert "$sample" out/drawing.dxf
+echo "Wrote $(pwd)/out/drawing.dxf"

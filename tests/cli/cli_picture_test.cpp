@@ -1,4 +1,6 @@
 // rastovec-cli end to end: info, copy, help, version, usage errors and unreadable inputs.
+#include "tests/support/cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,28 +13,8 @@
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the batch tool with arguments (quoted by the caller) and collects both streams.
-CliRun Cli(const std::string& args) {
-    const auto errFile = std::filesystem::temp_directory_path() / ("rastovec-cli-err-" + std::to_string(::getpid()));
-    const std::string cmd = std::string(RASTOVEC_CLI) + " " + args + " 2>" + errFile.string();
-    CliRun run{-1, {}, {}};
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) run.out.append(buf.data(), n);
-    const int st = ::pclose(pipe);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream in(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(in), {});
-    std::filesystem::remove(errFile);
-    return run;
-}
+using rastovec::testing::CliRun;
+CliRun Cli(const std::string& args) { return rastovec::testing::RunCliShell(args); }
 
 const std::string kSample = std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp";
 const std::string kSuite = RASTOVEC_BMPSUITE_DIR;

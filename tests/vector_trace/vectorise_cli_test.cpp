@@ -1,6 +1,9 @@
-// rastovec-cli vectorise end to end: the listing it writes, the line-output options, the
-// crowded-pixel stop (exit 1, message on stderr, no output file), usage errors and --help.
+// rastovec-cli vectorise end to end: the polylines it writes (read back from the ARC file), the
+// line-output options, the crowded-pixel stop (exit 1, message on stderr, no output file),
+// usage errors and --help.
 #include "core/binary_file.h"
+#include "vectorio/arc_reader.h"
+#include "tests/support/cli_run.h"
 #include "trace_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using rastovec::testing::CliRun;
 
 class VectoriseCli : public ::testing::Test {
 protected:
@@ -42,36 +41,44 @@ protected:
         EXPECT_TRUE(file.Close());
         return path;
     }
-    std::string Out() const { return (dir / "out.txt").string(); }
+    std::string Out() const { return (dir / "out.arc").string(); }
+    // The polylines of the output, one a line: "ID COUNT x,y x,y ..." in file order (reading
+    // a file back builds each polyline from its points, so its vertex list runs the other way).
     std::string ReadOut() const {
+        core::DiskFile file;
+        if (!file.Open(Out(), core::DiskFile::Mode::Read)) return "(no output)";
+        PolylineArray polylines;
+        if (!vectorio::ReadArcRecords(file, polylines)) return "(malformed output)";
+        std::string text;
+        auto number = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%g", v);
+            return std::string(b);
+        };
+        for (const auto& p : polylines) {
+            text += std::to_string(p->m_nID) + ' ' + std::to_string(p->Vertices().size());
+            for (auto v = p->Vertices().rbegin(); v != p->Vertices().rend(); ++v)
+                text += ' ' + number(v->x) + ',' + number(v->y);
+            text += '\n';
+        }
+        return text;
+    }
+    std::string ReadRaw() const {
         std::ifstream in(Out());
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    CliRun Cli(const std::string& args) const {
-        const std::string errPath = (dir / "stderr.txt").string();
-        const std::string cmd = std::string(RASTOVEC_CLI) + " " + args + " 2>" + errPath;
-        CliRun run;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buf;
-        for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) run.out.append(buf.data(), n);
-        const int st = ::pclose(pipe);
-        run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::ifstream err(errPath);
-        run.err.assign(std::istreambuf_iterator<char>(err), {});
-        return run;
-    }
+    CliRun Cli(const std::string& args) const { return rastovec::testing::RunCliShell(args); }
 
     fs::path dir;
 };
 
 const std::vector<std::string> kDrawing = {"#####.", ".....#", "......", "#.....", "#.....", "#....."};
 
-TEST_F(VectoriseCli, ListsOnePolylinePerLineWithTheDefaultLineOutput) {
+TEST_F(VectoriseCli, WritesThePolylinesOfTheDefaultLineOutput) {
     const CliRun r = Cli("vectorise --quiet " + Save(kDrawing) + " " + Out());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadOut(), "1 2 0,0 5,1\n2 2 0,3 0,5\n");
-    EXPECT_EQ(r.out, "polylines: 2\nlines remaining: 2\nlines saved: 1\n");
+    EXPECT_EQ(r.out, "output: " + Out() + "\npolylines: 2\nlines remaining: 2\nlines saved: 1\n");
 }
 
 TEST_F(VectoriseCli, OptionsSwitchSmoothingAndReductionAndSetTheTolerance) {
@@ -98,7 +105,7 @@ TEST_F(VectoriseCli, CrowdedPixelExitsOneWithItsMessageAndKeepsTheOldOutput) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("Error: Vectorisation failed."), std::string::npos);
-    EXPECT_EQ(ReadOut(), "old\n");
+    EXPECT_EQ(ReadRaw(), "old\n");
 }
 
 TEST_F(VectoriseCli, ProgressBarLineEndsBeforeAMessage) {
@@ -112,6 +119,7 @@ TEST_F(VectoriseCli, BadUsageAndUnreadableInputExitTwo) {
     const std::string in = Save(kDrawing);
     for (const std::string& args : {"vectorise " + in, "vectorise --tolerance abc " + in + " " + Out(),
                                     "vectorise --tolerance -1 " + in + " " + Out(), "vectorise " + in + " --tolerance",
+                                    "vectorise " + in + " " + (dir / "out.png").string(),
                                     "vectorise " + (dir / "missing.bmp").string() + " " + Out()}) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
@@ -119,10 +127,10 @@ TEST_F(VectoriseCli, BadUsageAndUnreadableInputExitTwo) {
     }
 }
 
-TEST_F(VectoriseCli, HelpNamesTheOptionsAndThePlainListing) {
+TEST_F(VectoriseCli, HelpNamesTheOptions) {
     const CliRun r = Cli("vectorise --help");
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--no-smooth", "--no-reduce", "--tolerance", "plain listing"})
+    for (const char* word : {"--no-smooth", "--no-reduce", "--tolerance", "--straighten", "--spline", "dxf"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

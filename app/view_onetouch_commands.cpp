@@ -1,0 +1,78 @@
+// CRastoView: one-touch vectorisation (32809), extraction and tracing in one command, and its
+// option dialog (32810).
+#include "app/rasto_view.h"
+
+#include "app/dialog_host.h"
+#include "app/onetouch_dlg.h"
+#include "app/rasto_app.h"
+#include "app/reduction_dlg.h"
+#include "core/platform.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+#include "skeleton/canny.h"
+#include "skeleton/thinner.h"
+#include "vector/vectoriser.h"
+
+namespace rastovec::app {
+
+namespace {
+// Runs the extraction the method names; false (after its failure text) when it failed.
+// Any other method extracts nothing and counts as a success.
+bool Extract(CRastoDoc& doc, const CRastoApp& app, int16_t method, bool retain) {
+    if (method == 0 || method == 1) {
+        if (!skeleton::Thin(doc.m_dibImage, method)) {
+            core::ShowStatusString(0, res::IDS_THINNING_FAILED);
+            return false;
+        }
+        if (!retain) doc.SetModifiedFlag(true);
+        core::ShowStatusString(0, res::IDS_THINNING_DONE);
+    } else if (method == 2) {
+        const skeleton::CannyParams params{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
+        if (!skeleton::DetectEdges(doc.m_dibImage, skeleton::kCannyMethod, params)) {
+            core::ShowStatusString(0, res::IDS_EDGE_DETECTION_FAILED);
+            return false;
+        }
+        if (!retain) doc.SetModifiedFlag(true);
+        core::ShowStatusString(0, res::IDS_EDGE_DETECTION_DONE);
+    }
+    return true;
+}
+}  // namespace
+
+void CRastoView::OnVectorOneTouch() {
+    CRastoDoc& doc = GetDocument();
+    CRastoApp& app = *AfxGetApp();
+    const bool retain = app.m_bRetainOriginal == 1;  // read once, at the start
+    // The backup holds the unprocessed pixels; without memory for it (it is then empty) the
+    // run goes on and simply cannot put them back.
+    const core::DibImage backup(doc.m_dibImage);
+    core::WaitCursor wait;
+    core::ShowStatusString(0, res::IDS_PROCESSING);
+    if (!Extract(doc, app, app.m_nOneTouchMethod, retain)) {
+        m_nLastResult = 0;
+        return;
+    }
+    doc.ClearPolylines();
+    vector::CLineOutput output = MakeDocumentLineOutput(doc, app);
+    vector::CVectoriser tracer(output);
+    core::ShowStatusString(0, res::IDS_PROCESSING);
+    m_nLastResult = tracer.Vectorise(doc.m_dibImage);
+    if (m_nLastResult) {
+        core::WaitCursor repaintWait;
+        if (retain && !backup.IsEmpty()) doc.m_dibImage.RestoreBits(&backup);
+        Invalidate();
+        doc.UpdateHistograms();
+        core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
+    } else {
+        doc.ClearPolylines();
+        core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
+    }
+}
+
+void CRastoView::OnVectorOneTouchOption() {
+    COneTouchDlg dialog(*AfxGetApp());
+    dialog.OnInitDialog();
+    if (GetDialogHost().DoModal(dialog) == IDOK) dialog.OnOK();
+}
+
+}  // namespace rastovec::app

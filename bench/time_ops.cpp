@@ -1,0 +1,79 @@
+// time_ops: times one operation of the engines on a BMP file, the way the benchmark script
+// compares us with the peer tools on the very same pictures. The picture is loaded once; each
+// run works on a fresh copy and only the operation itself is timed.
+//   time_ops OP PICTURE.bmp [--threads N] [--repeat R]
+//   OP: grey | thin-zhang-suen | thin-stentiford | canny | trace (a thinned picture, with the
+//       document's line output)
+// Prints "OP seconds" (the best of the runs).
+#include "app/rasto_view.h"
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+#include "core/parallel.h"
+#include "enhance/grey_threshold.h"
+#include "skeleton/canny.h"
+#include "skeleton/thinner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+
+int main(int argc, char** argv) {
+    using namespace rastovec;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: time_ops OP PICTURE.bmp [--threads N] [--repeat R]\n");
+        return 2;
+    }
+    const std::string op = argv[1];
+    int repeat = 3;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i];
+        if (opt == "--threads") core::SetWorkerThreads(std::atoi(argv[i + 1]));
+        else if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
+    }
+    const std::map<std::string, std::function<bool(core::DibImage&)>> ops = {
+        {"grey", [](core::DibImage& d) { return enhance::ConvertToGreyFast(d); }},
+        {"thin-zhang-suen", [](core::DibImage& d) { return skeleton::Thin(d, skeleton::kThinZhangSuen) != 0; }},
+        {"thin-stentiford", [](core::DibImage& d) { return skeleton::Thin(d, skeleton::kThinStentiford) != 0; }},
+        {"canny", [](core::DibImage& d) { return skeleton::DetectEdges(d, skeleton::kCannyMethod, {}) != 0; }},
+        {"trace", [](core::DibImage& d) {
+             app::CRastoDoc doc;
+             doc.m_dibImage = std::move(d);
+             app::CRastoView view(doc);
+             view.OnVectorise();
+             return view.m_nLastResult != 0;
+         }},
+    };
+    const auto it = ops.find(op);
+    if (it == ops.end()) {
+        std::fprintf(stderr, "time_ops: unknown operation %s\n", op.c_str());
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!core::ReadWholeFile(argv[2], bytes)) {
+        std::fprintf(stderr, "time_ops: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    double best = std::numeric_limits<double>::infinity();
+    for (int r = 0; r < repeat; ++r) {
+        core::MemoryFile file(bytes);
+        core::DibImage image;
+        if (!image.Read(file)) {
+            std::fprintf(stderr, "time_ops: %s is not a readable BMP\n", argv[2]);
+            return 2;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = it->second(image);
+        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+        if (!ok) {
+            std::fprintf(stderr, "time_ops: %s failed\n", op.c_str());
+            return 1;
+        }
+        best = std::min(best, dt.count());
+    }
+    std::printf("%s %.4f\n", op.c_str(), best);
+    return 0;
+}

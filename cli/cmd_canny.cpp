@@ -1,0 +1,90 @@
+// rastovec-cli canny: Canny edge detection, the outlines of a picture's regions as black lines
+// one pixel wide on white. It sets the three Canny settings from the options (defaults: the
+// application's, sigma 4, high 5, low 3) and runs the view's command on a headless document,
+// so the batch tool does exactly what the desktop does; the output keeps the input's depth and
+// colour table.
+#include "app/rasto_app.h"
+#include "app/rasto_doc.h"
+#include "app/rasto_view.h"
+#include "app/canny_param_dlg.h"
+#include "cli/cli_common.h"
+
+#include <cstdio>
+#include <string>
+
+namespace rastovec::cli {
+
+namespace {
+
+bool IsFileArgument(const std::string& arg) { return !arg.empty() && !arg.starts_with("-"); }
+
+struct CannyOptions {
+    float fSigma;
+    int32_t nHigh;
+    int32_t nLow;
+};
+
+// Takes --sigma, --high and --low out of the arguments; a message names what is wrong.
+bool TakeCannyOptions(std::vector<std::string>& args, CannyOptions& options, std::string& problem) {
+    std::string value;
+    bool bad = false;
+    if (TakeOption(args, "sigma", value, &bad) && !app::ParseFloatField(value, &options.fSigma)) bad = true;
+    if (bad) {
+        problem = "--sigma takes a number";
+        return false;
+    }
+    if (TakeOption(args, "high", value, &bad) && !app::ParseIntField(value, &options.nHigh)) bad = true;
+    if (bad) {
+        problem = "--high takes a whole number";
+        return false;
+    }
+    if (TakeOption(args, "low", value, &bad) && !app::ParseIntField(value, &options.nLow)) bad = true;
+    if (bad) {
+        problem = "--low takes a whole number";
+        return false;
+    }
+    return true;
+}
+
+int RunCanny(CommandContext& ctx) {
+    const Command& self = *FindCommand("canny");
+    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
+    app::CRastoApp& settings = *app::AfxGetApp();
+    CannyOptions options{settings.m_fCannySigma, settings.m_nCannyHigh, settings.m_nCannyLow};
+    std::string problem;
+    if (!TakeCannyOptions(ctx.args, options, problem)) return UsageError(self, problem);
+    if (ctx.args.size() != 2 || !IsFileArgument(ctx.args[0]) || !IsFileArgument(ctx.args[1]))
+        return UsageError(self, "expects an input and an output file");
+    const std::string& in = ctx.args[0];
+    const std::string& out = ctx.args[1];
+    settings.m_fCannySigma = options.fSigma;
+    settings.m_nCannyHigh = options.nHigh;
+    settings.m_nCannyLow = options.nLow;
+
+    // Ctrl-C presses Cancel from here on, reading the picture included.
+    InstallInterruptAsCancel(ctx.platform);
+    app::CRastoDoc doc;
+    if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
+    app::CRastoView view(doc);
+    view.OnImageCanny();
+    EndProgressLine();
+    // A cancel leaves the picture unchanged or half written; neither is the edge map.
+    if (WasInterrupted()) {
+        std::fprintf(stderr, "rastovec-cli: interrupted; %s was not written\n", out.c_str());
+        return kExitInterrupted;
+    }
+    if (!view.m_nLastResult) {
+        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
+        return kExitFailed;
+    }
+    return SavePicture(out, doc.m_dibImage) ? kExitOk : kExitFailed;
+}
+
+CommandRegistrar canny(70, {"canny", "[--sigma S] [--high H] [--low L] IN.bmp OUT.bmp",
+                            "outline regions with Canny edge detection: black edges one pixel wide on white "
+                            "(sigma 4, high 5, low 3 unless given; high below low estimates both)",
+                            RunCanny});
+
+}  // namespace
+
+}  // namespace rastovec::cli

@@ -1,0 +1,93 @@
+// The Canny engine: a run as a short driver over its stages, with the progress positions and
+// status lines of an uncancelled run:
+//
+//   1 "Initialise..."   rasters created
+//   2 "Pre-process..."  grey raster filled from the red channel
+//   3 "Working..."      kernel, smoothing, derivatives, suppression
+//   4 "Hysteresis thresholding..."
+//   5 "Post-process..." edge map written back
+//   6                   rasters released
+//   7 "Done."
+#include "skeleton/canny.h"
+
+#include "core/shell.h"
+#include "res/string_ids.h"
+
+#include <cstring>
+#include <limits>
+
+namespace rastovec::skeleton {
+
+namespace {
+constexpr int kLastPosition = 8;
+
+void ClearRaster(core::WorkImage& image) {
+    for (int32_t r = 0; r < image.nRows; ++r) std::memset(image.pRow[r], 0, static_cast<size_t>(image.nCols));
+}
+
+// A raster one cell larger than the picture on every side, or null (already reported).
+core::WorkImage* NewFramedRaster(const core::DibImage& image) {
+    const int64_t rows = int64_t{image.GetHeight()} + 2;
+    const int64_t cols = int64_t{image.GetWidth()} + 2;
+    if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max()) {
+        // No row table can describe rows this long.
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        return nullptr;
+    }
+    return core::NewWorkImage(static_cast<int32_t>(rows), static_cast<int32_t>(cols));
+}
+}  // namespace
+
+CCannyDetector::~CCannyDetector() = default;
+
+void CCannyDetector::Stage(unsigned statusId, int position) {
+    m_progress.SetItemString(core::kIdcStatusLine, statusId);
+    m_progress.SetPos(position);
+}
+
+int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+    m_progress.Create();
+    m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
+    m_progress.SetRange(0, kLastPosition);
+    Stage(res::IDS_STAGE_INITIALISE, 1);
+    const int result = Process(image, method, params, variant);
+    if (result) Stage(res::IDS_STAGE_DONE, 7);
+    m_progress.DestroyWindow();
+    return result;
+}
+
+int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+    core::WorkImageHolder grey(NewFramedRaster(image));
+    if (!grey) return 0;
+    core::WorkImageHolder magnitude(NewFramedRaster(image));
+    if (!magnitude) return 0;
+    // Rows a cancelled suppression never reaches are still read by the threshold estimate.
+    ClearRaster(*magnitude.get());
+
+    Stage(res::IDS_STAGE_PRE_PROCESS, 2);
+    FillGreyRaster(image, *grey.get(), variant, m_progress);
+    Stage(res::IDS_WORKING, 3);
+
+    if (method == kCannyMethod && !m_progress.m_bCancel) {
+        const CoreResult core = ComputeCannyMagnitude(*grey.get(), params.fSigma, variant, *magnitude.get(),
+                                                      &m_nHalfWidth, m_progress);
+        if (core == CoreResult::NoMemory) return 0;
+        Stage(res::IDS_STAGE_HYSTERESIS, 4);
+        CannyHysteresis(*magnitude.get(), *grey.get(), {params.nHigh, params.nLow}, m_nHalfWidth, m_progress,
+                        variant);
+    }
+    if (!m_progress.m_bCancel) {
+        Stage(res::IDS_STAGE_POST_PROCESS, 5);
+        WriteEdgeMap(image, *grey.get(), variant, m_progress);
+    }
+    m_progress.SetPos(6);
+    return 1;
+}
+
+int DetectEdges(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+    if (image.IsEmpty() || !image.GetBits()) return 0;
+    CCannyDetector detector;
+    return detector.Run(image, method, params, variant);
+}
+
+}  // namespace rastovec::skeleton

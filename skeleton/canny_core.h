@@ -1,0 +1,81 @@
+// The stages of Canny edge detection between the grey raster and the edge map: smoothing,
+// derivatives and non-maximum suppression (the detection core, in a plain version that reads
+// like its definition and a fast one with identical results), then threshold estimation and
+// hysteresis with edge following.
+//
+// All rasters and matrices are R x C with a one-cell ring around the interior rows 1 ... R - 2
+// and columns 1 ... C - 2:
+//
+//     ring   ring   ring          grey raster: 255 on the ring
+//     ring   cell   ring          A, B, Dx, Dy: 0 on the ring
+//     ring   ring   ring          magnitude: 0 on the ring
+//
+// Smoothing and derivatives take their neighbours with cyclic indices (row modulo R, column
+// modulo C), so a cell near one side of the raster sees the other side.
+#pragma once
+
+#include "core/progress_dlg.h"
+#include "core/work_image.h"
+#include "skeleton/canny_kernel.h"
+
+#include <cstdint>
+
+namespace rastovec::skeleton {
+
+// Which implementation of the detection core and of the picture access a run uses. Both give
+// the same pictures, magnitudes and checkpoints.
+enum class CannyVariant { Plain, Fast };
+
+enum class CoreResult { Done, Cancelled, NoMemory };
+
+// --- the plain detection core, stage by stage ---
+// A: grey smoothed along rows, B: along columns, for the interior cells; the ring stays 0.
+void SmoothPlain(const core::WorkImage& grey, const CannyKernel& kernel, FloatMatrix& a, FloatMatrix& b);
+// Dx from A along rows, Dy from B along columns, for the interior cells; the ring stays 0.
+void DifferentiatePlain(const CannyKernel& kernel, const FloatMatrix& a, const FloatMatrix& b, FloatMatrix& dx,
+                        FloatMatrix& dy);
+// Fills the interior of the magnitude raster with the suppressed gradient magnitude times 20,
+// clamped to 255 (a side equal to the centre suppresses). Polls CheckCancel before each row;
+// false when Cancel was seen (later rows are left as they were).
+bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImage& magnitude,
+                    core::CProgressDlg& dlg);
+
+// The whole core: kernel (polled per tap), smoothing, derivatives and suppression into
+// `magnitude`, whose cells must all be 0 on entry. *halfWidth gets the tap count / 2. When the
+// float matrices cannot be had it shows "There is not enough memory to do Canny Edge
+// Detection" and returns NoMemory without touching `magnitude`.
+CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, CannyVariant variant,
+                                 core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg);
+CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
+                          core::CProgressDlg& dlg);
+CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
+                         core::CProgressDlg& dlg);
+
+// --- hysteresis ---
+struct CannyThresholds {
+    int32_t nHigh = 0;
+    int32_t nLow = 0;
+};
+
+// Thresholds from the histogram of the magnitude raster over rows h ... R - h - 1 and columns
+// h ... C - h - 1: high is the largest k whose bins k ... 255 hold at least 0.9 max(R, C) cells
+// (-1 when the whole histogram holds fewer), low is (high + the smallest value present) / 2.
+// A histogram without any cell has no smallest value; 0 stands in for it.
+CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t halfWidth);
+
+// Follows one chain from (r, c) in the edge map (0 = unmarked, non-zero = marked or ring):
+// marks the cell, then moves to the first of its eight neighbours, in reading order, that is
+// inside the raster, has magnitude >= low and is unmarked, and so on until no neighbour
+// qualifies. Side branches are not explored. Polls CheckCancel before each row of three
+// neighbours; a cancel ends the chain. Iterative: a chain may be as long as the raster.
+void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,
+               core::CProgressDlg& dlg);
+
+// The hysteresis on the grey raster, which becomes the edge map: interior cleared, thresholds
+// estimated when high < low, chains traced from every cell >= high (rows polled), then the
+// interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
+// fast variant passes over blocks of a row that hold no seed.
+void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
+                     int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant = CannyVariant::Fast);
+
+}  // namespace rastovec::skeleton

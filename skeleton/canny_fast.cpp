@@ -1,0 +1,310 @@
+// The fast Canny detection core. Instead of four R x C float matrices it keeps, per worker, a
+// rolling window of rows: the column-smoothed rows B that the y derivative of one row needs
+// (2w - 1 of them), and three rows of Dx, Dy and magnitude for the suppression of the middle
+// one. The row-smoothed A is row-local, so it lives in one padded row. Every value is computed
+// with the same operations in the same order as the plain core, so the results are identical;
+// the loops run along rows so that the compiler can vectorise them, and bands of rows go to
+// worker threads. Checkpoints stay on the calling thread: the rows of a band are polled before
+// the band is computed, so a cancel leaves exactly the rows before it suppressed.
+#include "skeleton/canny_core.h"
+
+// Every sum and product is rounded on its own, as in the plain core: no fused multiply-add,
+// whatever the target offers. The suppression loop selects among neighbours; GCC vectorises it
+// only when it need not keep floating-point traps, which changes no value.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("-ffp-contract=off", "-fno-trapping-math")
+#endif
+
+// The row kernels are also built for AVX2 and chosen at run time. AVX2 without FMA performs the
+// same IEEE operations on wider vectors, so the results do not depend on the choice.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
+#define RASTOVEC_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define RASTOVEC_ROW_KERNEL
+#endif
+
+#include "core/parallel.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if __has_include(<experimental/simd>)
+#include <experimental/simd>
+#define RASTOVEC_HAVE_SIMD 1
+#else
+#define RASTOVEC_HAVE_SIMD 0
+#endif
+
+namespace rastovec::skeleton {
+
+namespace {
+constexpr int32_t kMinRowsPerPart = 16;
+constexpr int32_t kRowsPerPart = 128;
+constexpr int32_t kMinRowsPerBand = 512;
+
+int32_t Cyclic(int64_t index, int32_t count) {
+    const int64_t m = index % count;
+    return static_cast<int32_t>(m < 0 ? m + count : m);
+}
+
+// m[x] = sqrt(dx[x]^2 + dy[x]^2) in double precision. A plain loop keeps its square root
+// scalar (it may set errno); the standard library's data-parallel types take whole vectors,
+// and a vector square root rounds exactly like the scalar one.
+void MagnitudeRow(const float* __restrict dx, const float* __restrict dy, double* __restrict m, int32_t count) {
+    int32_t x = 0;
+#if RASTOVEC_HAVE_SIMD
+    using Lanes = std::experimental::native_simd<double>;
+    constexpr int32_t kLanes = static_cast<int32_t>(Lanes::size());
+    for (; x + kLanes <= count; x += kLanes) {
+        const Lanes gx([&](auto lane) { return static_cast<double>(dx[x + lane]); });
+        const Lanes gy([&](auto lane) { return static_cast<double>(dy[x + lane]); });
+        std::experimental::sqrt(gx * gx + gy * gy).copy_to(m + x, std::experimental::element_aligned);
+    }
+#endif
+    for (; x < count; ++x) {
+        const double gx = dx[x];
+        const double gy = dy[x];
+        m[x] = std::sqrt(gx * gx + gy * gy);
+    }
+}
+
+// One worker's rolling window.
+struct Workspace {
+    FloatBuffer ext;    // a grey row as floats, padded cyclically by w - 1 on both sides
+    FloatBuffer apad;   // the A row, padded the same way
+    FloatBuffer bRing;  // 2w - 1 rows of B, slot = virtual row modulo 2w - 1
+    FloatBuffer dxRing, dyRing;  // 3 rows each, slot = row modulo 3
+    DoubleBuffer mRing;          // 3 rows of sqrt(Dx^2 + Dy^2)
+};
+
+class FastCore {
+public:
+    FastCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude)
+        : m_grey(grey), m_kernel(kernel), m_mag(magnitude), m_nRows(grey.nRows), m_nCols(grey.nCols),
+          m_nTaps(kernel.nTaps), m_nPad(std::max(0, kernel.nTaps - 1)), m_nRing(std::max(1, 2 * kernel.nTaps - 1)) {}
+
+    bool AllocateWorkspaces(int count);
+    int WorkspaceCount() const { return static_cast<int>(m_workspaces.size()); }
+    Workspace& WorkspaceAt(int64_t index) { return m_workspaces[static_cast<size_t>(index)]; }
+    // Suppresses rows [first, end) with one workspace.
+    void SuppressRows(int32_t first, int32_t end, Workspace& ws) const;
+
+private:
+    float* BRow(Workspace& ws, int64_t q) const { return ws.bRing.get() + Cyclic(q, m_nRing) * int64_t{m_nCols}; }
+    const float* BRow(const Workspace& ws, int64_t q) const {
+        return ws.bRing.get() + Cyclic(q, m_nRing) * int64_t{m_nCols};
+    }
+    void ComputeB(int64_t q, float* out) const;
+    void ComputeDx(int32_t r, Workspace& ws, float* out) const;
+    void ComputeDy(int32_t r, const Workspace& ws, float* out) const;
+    void ComputeGradientRow(int32_t r, Workspace& ws) const;
+    void SuppressRow(int32_t i, const Workspace& ws) const;
+
+    const core::WorkImage& m_grey;
+    const CannyKernel& m_kernel;
+    core::WorkImage& m_mag;
+    const int32_t m_nRows, m_nCols, m_nTaps, m_nPad, m_nRing;
+    std::vector<Workspace> m_workspaces;
+};
+
+bool FastCore::AllocateWorkspaces(int count) {
+    const int64_t cols = m_nCols;
+    const int64_t padded = cols + 2 * int64_t{m_nPad};
+    m_workspaces.resize(static_cast<size_t>(count));
+    for (Workspace& ws : m_workspaces) {
+        ws.ext = AllocateFloatBuffer(padded);
+        if (!ws.ext) return false;
+        ws.apad = AllocateFloatBuffer(padded);
+        if (!ws.apad) return false;
+        ws.bRing = AllocateFloatBuffer(m_nRing * cols);
+        if (!ws.bRing) return false;
+        ws.dxRing = AllocateFloatBuffer(3 * cols);
+        if (!ws.dxRing) return false;
+        ws.dyRing = AllocateFloatBuffer(3 * cols);
+        if (!ws.dyRing) return false;
+        ws.mRing = AllocateDoubleBuffer(3 * cols);
+        if (!ws.mRing) return false;
+    }
+    return true;
+}
+
+// B of virtual row q (taken modulo R): the grey raster smoothed along its column.
+RASTOVEC_ROW_KERNEL void FastCore::ComputeB(int64_t q, float* __restrict out) const {
+    const int32_t row = Cyclic(q, m_nRows);
+    std::fill(out, out + m_nCols, 0.0f);
+    if (row == 0 || row == m_nRows - 1) return;
+    const int32_t last = m_nCols - 1;  // columns 1 ... C - 2
+    const uint8_t* __restrict centre = m_grey.pRow[row];
+    const float g0 = m_kernel.g[0];
+    for (int32_t x = 1; x < last; ++x) out[x] = g0 * static_cast<float>(centre[x]);
+    for (int32_t k = 1; k < m_nTaps; ++k) {
+        const uint8_t* __restrict above = m_grey.pRow[Cyclic(int64_t{row} - k, m_nRows)];
+        const uint8_t* __restrict below = m_grey.pRow[Cyclic(int64_t{row} + k, m_nRows)];
+        const float gk = m_kernel.g[k];
+        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + gk * static_cast<float>(above[x] + below[x]);
+    }
+}
+
+// Dx of row r (1 ... R - 2): A along the row, then its derivative, both with cyclic columns.
+RASTOVEC_ROW_KERNEL void FastCore::ComputeDx(int32_t r, Workspace& ws, float* __restrict out) const {
+    const int32_t cols = m_nCols, pad = m_nPad, last = m_nCols - 1;
+    const uint8_t* src = m_grey.pRow[r];
+    float* __restrict ext = ws.ext.get();
+    for (int32_t p = 0; p < pad; ++p) ext[p] = static_cast<float>(src[Cyclic(int64_t{p} - pad, cols)]);
+    for (int32_t x = 0; x < cols; ++x) ext[pad + x] = static_cast<float>(src[x]);
+    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p) ext[p] = static_cast<float>(src[Cyclic(int64_t{p} - pad, cols)]);
+
+    float* __restrict a = ws.apad.get() + pad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
+    const float* __restrict e = ext + pad;
+    const float g0 = m_kernel.g[0];
+    for (int32_t x = 1; x < last; ++x) a[x] = g0 * e[x];
+    for (int32_t k = 1; k < m_nTaps; ++k) {
+        const float gk = m_kernel.g[k];
+        for (int32_t x = 1; x < last; ++x) a[x] = a[x] + gk * (e[x - k] + e[x + k]);
+    }
+    a[0] = 0.0f;
+    a[cols - 1] = 0.0f;
+    for (int32_t p = -pad; p < 0; ++p) a[p] = a[Cyclic(p, cols)];
+    for (int32_t p = cols; p < cols + pad; ++p) a[p] = a[Cyclic(p, cols)];
+
+    std::fill(out, out + cols, 0.0f);
+    for (int32_t j = 1; j < m_nTaps; ++j) {
+        const float dj = m_kernel.d[j];
+        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + dj * (a[x - j] - a[x + j]);
+    }
+}
+
+// Dy of row r (1 ... R - 2) from the B rows r - w + 1 ... r + w - 1 in the ring.
+RASTOVEC_ROW_KERNEL void FastCore::ComputeDy(int32_t r, const Workspace& ws, float* __restrict out) const {
+    const int32_t last = m_nCols - 1;
+    std::fill(out, out + m_nCols, 0.0f);
+    for (int32_t j = 1; j < m_nTaps; ++j) {
+        const float* __restrict above = BRow(ws, int64_t{r} - j);
+        const float* __restrict below = BRow(ws, int64_t{r} + j);
+        const float dj = m_kernel.d[j];
+        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + dj * (above[x] - below[x]);
+    }
+}
+
+void FastCore::ComputeGradientRow(int32_t r, Workspace& ws) const {
+    const int64_t offset = int64_t{r % 3} * m_nCols;
+    float* __restrict dx = ws.dxRing.get() + offset;
+    float* __restrict dy = ws.dyRing.get() + offset;
+    double* __restrict m = ws.mRing.get() + offset;
+    if (r == 0 || r == m_nRows - 1) {
+        std::fill(dx, dx + m_nCols, 0.0f);
+        std::fill(dy, dy + m_nCols, 0.0f);
+        std::fill(m, m + m_nCols, 0.0);
+        return;
+    }
+    ComputeDx(r, ws, dx);
+    ComputeDy(r, ws, dy);
+    MagnitudeRow(dx, dy, m, m_nCols);
+}
+
+// Suppression of row i, with the magnitudes of rows i - 1, i and i + 1 in the ring. The two
+// interpolated sides are chosen by selecting among the eight neighbours rather than by
+// branching, so that the loop vectorises:
+//
+//   |Dy| > |Dx| (mostly vertical):   side 1 from row i - 1, side 2 from row i + 1
+//   otherwise   (mostly horizontal): side 1 from column j + 1, side 2 from column j - 1
+//
+// A flat cell (both |Dx| and |Dy| below 0.01) computes a meaningless t and is then set to 0.
+RASTOVEC_ROW_KERNEL void FastCore::SuppressRow(int32_t i, const Workspace& ws) const {
+    const int64_t cols = m_nCols;
+    const float* __restrict dx = ws.dxRing.get() + (i % 3) * cols;
+    const float* __restrict dy = ws.dyRing.get() + (i % 3) * cols;
+    const double* __restrict up = ws.mRing.get() + ((i + 2) % 3) * cols;
+    const double* __restrict mid = ws.mRing.get() + (i % 3) * cols;
+    const double* __restrict down = ws.mRing.get() + ((i + 1) % 3) * cols;
+    uint8_t* __restrict out = m_mag.pRow[i];
+    const int32_t end = m_nCols - 1;
+    for (int32_t j = 1; j < end; ++j) {
+        const float fx = dx[j];
+        const float fy = dy[j];
+        const float ax = std::fabs(fx);
+        const float ay = std::fabs(fy);
+        const double ul = up[j - 1], uc = up[j], ur = up[j + 1];
+        const double ml = mid[j - 1], g = mid[j], mr = mid[j + 1];
+        const double dl = down[j - 1], dc = down[j], dr = down[j + 1];
+        const bool flat = (ax < 0.01) & (ay < 0.01);
+        const bool vertical = ay > ax;
+        const bool same = static_cast<double>(fx) * static_cast<double>(fy) > 0.0;
+        const double num = vertical ? ax : ay;
+        const double den = vertical ? ay : ax;
+        const double t = num / den;
+        const double c1 = vertical ? uc : mr;
+        const double c2 = vertical ? dc : ml;
+        const double v1 = same ? ul : ur, h1 = same ? dr : ur;
+        const double v2 = same ? dr : dl, h2 = same ? ul : dl;
+        const double d1 = vertical ? v1 : h1;
+        const double d2 = vertical ? v2 : h2;
+        const double side1 = (1.0 - t) * c1 + t * d1;
+        const double side2 = (1.0 - t) * c2 + t * d2;
+        const double scaled = 20.0 * g;
+        // Not a number (a kernel from sigma 0) gives 0, as in the plain core.
+        const double clamped = scaled > 255.0 ? 255.0 : (scaled >= 0.0 ? scaled : 0.0);
+        const bool zero = flat | (side1 >= g) | (side2 >= g);
+        out[j] = zero ? 0 : static_cast<uint8_t>(static_cast<int32_t>(clamped));
+    }
+}
+
+void FastCore::SuppressRows(int32_t first, int32_t end, Workspace& ws) const {
+    // Gradient rows first - 1 ... end feed the suppression of rows first ... end - 1. Before
+    // the loop: the B rows the first gradient row needs, but its last one, which the loop adds.
+    for (int64_t q = int64_t{first} - 1 - m_nPad; q < int64_t{first} - 1 + m_nPad; ++q) ComputeB(q, BRow(ws, q));
+    for (int32_t r = first - 1; r <= end; ++r) {
+        ComputeB(int64_t{r} + m_nPad, BRow(ws, int64_t{r} + m_nPad));
+        ComputeGradientRow(r, ws);
+        if (r - 1 >= first) SuppressRow(r - 1, ws);
+    }
+}
+
+// Polls the rows [first, end) in order; returns the first row not to compute (end when no
+// cancel was seen).
+int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* cancelled) {
+    for (int32_t r = first; r < end; ++r) {
+        if (dlg.CheckCancel()) {
+            *cancelled = true;
+            return r;
+        }
+    }
+    return end;
+}
+}  // namespace
+
+CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
+                         core::CProgressDlg& dlg) {
+    FastCore fast(grey, kernel, magnitude);
+    const int threads = std::max(1, core::WorkerThreads());
+    if (!fast.AllocateWorkspaces(threads)) {
+        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        return CoreResult::NoMemory;
+    }
+    const int32_t lastRow = magnitude.nRows - 2;  // suppression covers rows 1 ... R - 2
+    const int32_t band = std::max(kMinRowsPerBand, kRowsPerPart * threads);
+    bool cancelled = false;
+    for (int32_t first = 1; first <= lastRow && !cancelled; first += band) {
+        const int32_t end = PollRows(first, std::min(lastRow + 1, first + band), dlg, &cancelled);
+        // Without derivative taps Dx = Dy = 0 and every cell stays 0.
+        if (end <= first || kernel.nTaps <= 1) continue;
+        const int32_t rows = end - first;
+        const int parts = std::clamp(rows / kMinRowsPerPart, 1, fast.WorkspaceCount());
+        core::ParallelFor(0, parts, 1, [&](int64_t from, int64_t to) {
+            Workspace& ws = fast.WorkspaceAt(from);
+            for (int64_t p = from; p < to; ++p) {
+                const int32_t a = first + static_cast<int32_t>(rows * p / parts);
+                const int32_t b = first + static_cast<int32_t>(rows * (p + 1) / parts);
+                fast.SuppressRows(a, b, ws);
+            }
+        });
+    }
+    return cancelled ? CoreResult::Cancelled : CoreResult::Done;
+}
+
+}  // namespace rastovec::skeleton

@@ -1,0 +1,131 @@
+// The plain Canny detection core: full R x C float matrices and one cell at a time, written to
+// read like the definition. The fast core must give the same magnitudes.
+#include "skeleton/canny_core.h"
+
+// Every sum and product is rounded on its own: no fused multiply-add, whatever the target offers.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("-ffp-contract=off")
+#endif
+
+#include "core/shell.h"
+#include "res/string_ids.h"
+
+#include <cmath>
+
+namespace rastovec::skeleton {
+
+namespace {
+int32_t Cyclic(int32_t index, int32_t count) {
+    const int32_t m = index % count;
+    return m < 0 ? m + count : m;
+}
+
+// sqrt(Dx^2 + Dy^2) of one cell, in double precision.
+double Magnitude(const FloatMatrix& dx, const FloatMatrix& dy, int32_t r, int32_t c) {
+    const double x = dx.At(r, c);
+    const double y = dy.At(r, c);
+    return std::sqrt(x * x + y * y);
+}
+
+// The scaled magnitude of cell (i, j), or 0 when a side is at least as large.
+uint8_t SuppressCell(const FloatMatrix& dx, const FloatMatrix& dy, int32_t i, int32_t j) {
+    const float fx = dx.At(i, j);
+    const float fy = dy.At(i, j);
+    if (std::fabs(fx) < 0.01 && std::fabs(fy) < 0.01) return 0;
+    const double ax = std::fabs(fx);
+    const double ay = std::fabs(fy);
+    const bool sameSign = static_cast<double>(fx) * static_cast<double>(fy) > 0.0;
+    const double g = Magnitude(dx, dy, i, j);
+    double side1, side2;
+    if (ay > ax) {
+        const double t = ax / ay;
+        side1 = (1.0 - t) * Magnitude(dx, dy, i - 1, j) + t * Magnitude(dx, dy, i - 1, sameSign ? j - 1 : j + 1);
+        side2 = (1.0 - t) * Magnitude(dx, dy, i + 1, j) + t * Magnitude(dx, dy, i + 1, sameSign ? j + 1 : j - 1);
+    } else {
+        const double t = ay / ax;
+        side1 = (1.0 - t) * Magnitude(dx, dy, i, j + 1) + t * Magnitude(dx, dy, sameSign ? i + 1 : i - 1, j + 1);
+        side2 = (1.0 - t) * Magnitude(dx, dy, i, j - 1) + t * Magnitude(dx, dy, sameSign ? i - 1 : i + 1, j - 1);
+    }
+    if (side1 >= g || side2 >= g) return 0;
+    const double scaled = 20.0 * g;
+    if (scaled > 255.0) return 255;
+    // A magnitude that is not a number (a kernel from sigma 0) marks no edge.
+    return scaled >= 0.0 ? static_cast<uint8_t>(scaled) : 0;
+}
+}  // namespace
+
+void SmoothPlain(const core::WorkImage& grey, const CannyKernel& kernel, FloatMatrix& a, FloatMatrix& b) {
+    const int32_t rows = grey.nRows;
+    const int32_t cols = grey.nCols;
+    const uint8_t* const* im = grey.pRow;
+    for (int32_t y = 1; y <= rows - 2; ++y) {
+        for (int32_t x = 1; x <= cols - 2; ++x) {
+            float sx = kernel.g[0] * static_cast<float>(im[y][x]);
+            float sy = sx;
+            for (int32_t k = 1; k < kernel.nTaps; ++k) {
+                const int sumRow = im[y][Cyclic(x - k, cols)] + im[y][Cyclic(x + k, cols)];
+                const int sumCol = im[Cyclic(y - k, rows)][x] + im[Cyclic(y + k, rows)][x];
+                sx = sx + kernel.g[k] * static_cast<float>(sumRow);
+                sy = sy + kernel.g[k] * static_cast<float>(sumCol);
+            }
+            a.At(y, x) = sx;
+            b.At(y, x) = sy;
+        }
+    }
+}
+
+void DifferentiatePlain(const CannyKernel& kernel, const FloatMatrix& a, const FloatMatrix& b, FloatMatrix& dx,
+                        FloatMatrix& dy) {
+    const int32_t rows = a.Rows();
+    const int32_t cols = a.Cols();
+    for (int32_t y = 1; y <= rows - 2; ++y) {
+        for (int32_t x = 1; x <= cols - 2; ++x) {
+            float gx = 0.0f;
+            float gy = 0.0f;
+            for (int32_t j = 1; j < kernel.nTaps; ++j) {
+                gx = gx + kernel.d[j] * (a.At(y, Cyclic(x - j, cols)) - a.At(y, Cyclic(x + j, cols)));
+                gy = gy + kernel.d[j] * (b.At(Cyclic(y - j, rows), x) - b.At(Cyclic(y + j, rows), x));
+            }
+            dx.At(y, x) = gx;
+            dy.At(y, x) = gy;
+        }
+    }
+}
+
+bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImage& magnitude,
+                    core::CProgressDlg& dlg) {
+    for (int32_t i = 1; i <= magnitude.nRows - 2; ++i) {
+        if (dlg.CheckCancel()) return false;
+        for (int32_t j = 1; j <= magnitude.nCols - 2; ++j) magnitude.pRow[i][j] = SuppressCell(dx, dy, i, j);
+    }
+    return true;
+}
+
+CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
+                          core::CProgressDlg& dlg) {
+    FloatMatrix a, b, dx, dy;
+    if (!a.Allocate(grey.nRows, grey.nCols) || !b.Allocate(grey.nRows, grey.nCols) ||
+        !dx.Allocate(grey.nRows, grey.nCols) || !dy.Allocate(grey.nRows, grey.nCols)) {
+        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        return CoreResult::NoMemory;
+    }
+    SmoothPlain(grey, kernel, a, b);
+    DifferentiatePlain(kernel, a, b, dx, dy);
+    a.Release();
+    b.Release();
+    return NonMaxSuppress(dx, dy, magnitude, dlg) ? CoreResult::Done : CoreResult::Cancelled;
+}
+
+CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, CannyVariant variant,
+                                 core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg) {
+    CannyKernel kernel;
+    const bool complete = BuildCannyKernel(sigma, kernel, dlg);
+    if (halfWidth) *halfWidth = kernel.nTaps / 2;
+    if (!complete) return CoreResult::Cancelled;
+    return variant == CannyVariant::Plain ? PlainCannyCore(grey, kernel, magnitude, dlg)
+                                          : FastCannyCore(grey, kernel, magnitude, dlg);
+}
+
+}  // namespace rastovec::skeleton

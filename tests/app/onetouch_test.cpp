@@ -1,0 +1,218 @@
+// One-touch vectorisation: the outcome table (picture, modified flag, polylines) for each
+// method, retained or processed picture, failed extraction, and tracing cancelled; and the
+// option dialog's model.
+#include "app/dialog_host.h"
+#include "app/onetouch_dlg.h"
+#include "app/rasto_app.h"
+#include "app/rasto_view.h"
+#include "core/headless_platform.h"
+#include "skeleton/thinner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace rastovec::app {
+namespace {
+
+using core::HeadlessPlatform;
+using Event = HeadlessPlatform::EventType;
+
+// A 24-bit picture with a cross of thick strokes and a ring, white elsewhere.
+void MakePicture(core::DibImage& image) {
+    ASSERT_TRUE(image.Create(60, 40, 24));
+    for (int y = 1; y <= 40; ++y)
+        for (int x = 1; x <= 60; ++x) {
+            const int dx = x - 42, dy = y - 20;
+            const bool ring = dx * dx + dy * dy <= 100 && dx * dx + dy * dy >= 36;
+            const bool ink = (y >= 8 && y <= 11 && x >= 5 && x <= 30) || (x >= 15 && x <= 18 && y >= 3 && y <= 35) || ring;
+            image.SetPixel(x, y, ink ? 20 : 250, ink ? 20 : 250, ink ? 20 : 250);
+        }
+}
+
+std::vector<uint8_t> Bits(const core::DibImage& image) {
+    return {image.GetBits(), image.GetBits() + image.GetBitsSize()};
+}
+
+struct OneTouch : ::testing::Test {
+    HeadlessPlatform platform;
+    core::ScopedPlatform installed{platform};
+    CRastoApp saved = *AfxGetApp();
+    CRastoDoc doc;
+    CRastoView view{doc};
+    OneTouch() { MakePicture(doc.m_dibImage); }
+    ~OneTouch() override { *AfxGetApp() = saved; }
+    void Settings(int16_t method, int32_t retain) {
+        AfxGetApp()->m_nOneTouchMethod = method;
+        AfxGetApp()->m_bRetainOriginal = retain;
+    }
+    std::vector<uint8_t> Thinned(int16_t method) {
+        core::MemoryFile file;
+        doc.m_dibImage.Write(file);
+        core::MemoryFile in(file.Bytes());
+        core::DibImage copy;
+        copy.Read(in);
+        HeadlessPlatform quiet;
+        core::ScopedPlatform q(quiet);
+        skeleton::Thin(copy, method);
+        thinPumps = quiet.PumpCount();
+        return Bits(copy);
+    }
+    int64_t thinPumps = 0;
+};
+
+TEST_F(OneTouch, DefaultsLeaveThePictureAndFlagAsTheyWereAndShowTheNewLines) {
+    const std::vector<uint8_t> before = Bits(doc.m_dibImage);
+    vector::PointBuffer old;
+    old.Add(1, 1);
+    doc.AddPolylineWithId(77, old.View());
+    view.m_selectedIds = {77};
+    view.OnVectorOneTouch();
+    EXPECT_EQ(view.m_nLastResult, 1);
+    EXPECT_EQ(Bits(doc.m_dibImage), before);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_FALSE(doc.m_polylines.empty());
+    for (size_t i = 0; i < doc.m_polylines.size(); ++i) EXPECT_EQ(doc.m_polylines[i]->m_nID, static_cast<int>(i + 1));
+    EXPECT_EQ(view.m_selectedIds, std::vector<int32_t>{77});  // the selection is left alone
+    EXPECT_EQ(view.m_nInvalidations, 1);
+    EXPECT_GE(doc.m_histogramMax[3], 0);
+    const auto texts = platform.TextsOf(Event::StatusText);
+    EXPECT_EQ(texts.front(), "Processing...");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Thinning done."), texts.end());
+    EXPECT_EQ(texts.back(), "Vectorisation done.");
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Updating display..."), texts.end());
+}
+
+TEST_F(OneTouch, ProcessedPictureStaysAndMarksTheDocument) {
+    for (int16_t method : {0, 1}) {
+        SCOPED_TRACE(method);
+        CRastoDoc d;
+        MakePicture(d.m_dibImage);
+        CRastoView v(d);
+        Settings(method, 0);
+        CRastoDoc reference;
+        MakePicture(reference.m_dibImage);
+        skeleton::Thin(reference.m_dibImage, method);
+        v.OnVectorOneTouch();
+        EXPECT_EQ(v.m_nLastResult, 1);
+        EXPECT_EQ(Bits(d.m_dibImage), Bits(reference.m_dibImage));
+        EXPECT_TRUE(d.IsModified());
+        EXPECT_FALSE(d.m_polylines.empty());
+    }
+}
+
+TEST_F(OneTouch, CannyTracesTheOutlines) {
+    Settings(2, 1);
+    const std::vector<uint8_t> before = Bits(doc.m_dibImage);
+    view.OnVectorOneTouch();
+    EXPECT_EQ(view.m_nLastResult, 1);
+    EXPECT_EQ(Bits(doc.m_dibImage), before);
+    const auto texts = platform.TextsOf(Event::StatusText);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Edge Detection done."), texts.end());
+}
+
+TEST_F(OneTouch, AnEmptyPictureFailsInTheExtractionAndTouchesNothing) {
+    CRastoDoc empty;
+    CRastoView v(empty);
+    vector::PointBuffer one;
+    one.Add(2, 2);
+    empty.AddPolyline(one.View());
+    for (auto [method, text] : {std::pair<int16_t, const char*>{1, "Error: Thinning failed."}, {2, "Error: Edge Detection failed."}}) {
+        platform.ClearEvents();
+        Settings(method, 0);
+        v.OnVectorOneTouch();
+        EXPECT_EQ(v.m_nLastResult, 0);
+        EXPECT_EQ(empty.m_polylines.size(), 1u);
+        EXPECT_FALSE(empty.IsModified());
+        EXPECT_EQ(platform.TextsOf(Event::StatusText).back(), text);
+        EXPECT_EQ(v.m_nInvalidations, 0);
+    }
+}
+
+TEST_F(OneTouch, CancelledTracingLeavesTheExtractionsPictureAndNoLines) {
+    for (int32_t retain : {1, 0}) {
+        SCOPED_TRACE(retain);
+        CRastoDoc d;
+        MakePicture(d.m_dibImage);
+        CRastoView v(d);
+        Settings(1, retain);
+        const std::vector<uint8_t> thinned = Thinned(1);
+        platform.CancelAtCheck(thinPumps + 3);  // inside the tracing
+        v.OnVectorOneTouch();
+        EXPECT_EQ(v.m_nLastResult, 0);
+        EXPECT_EQ(Bits(d.m_dibImage), thinned);
+        EXPECT_EQ(d.IsModified(), retain == 0);
+        EXPECT_TRUE(d.m_polylines.empty());
+        EXPECT_EQ(d.m_nLastFeatureId, 0);
+        EXPECT_EQ(platform.TextsOf(Event::StatusText).back(), "Error: Vectorisation failed.");
+        EXPECT_EQ(v.m_nInvalidations, 0);
+    }
+}
+
+TEST_F(OneTouch, AnUnknownMethodTracesThePictureUnchanged) {
+    CRastoDoc plain;
+    MakePicture(plain.m_dibImage);
+    skeleton::Thin(plain.m_dibImage, 1);
+    CRastoDoc direct;
+    MakePicture(direct.m_dibImage);
+    skeleton::Thin(direct.m_dibImage, 1);
+    CRastoView traced(direct);
+    traced.OnVectorise();
+    CRastoView v(plain);
+    Settings(7, 0);
+    v.OnVectorOneTouch();
+    EXPECT_EQ(v.m_nLastResult, 1);
+    EXPECT_FALSE(plain.IsModified());
+    ASSERT_EQ(plain.m_polylines.size(), direct.m_polylines.size());
+    for (size_t i = 0; i < plain.m_polylines.size(); ++i)
+        EXPECT_EQ(plain.m_polylines[i]->m_nNodes, direct.m_polylines[i]->m_nNodes);
+}
+
+TEST(COneTouchDlg, OkStoresTheChoiceAndCancelKeepsTheSettings) {
+    CRastoApp app;
+    COneTouchDlg open(app);
+    open.OnInitDialog();
+    EXPECT_EQ(open.m_nMethodRadio, COneTouchDlg::kIdcStentiford);
+    EXPECT_EQ(open.m_nDisplayRadio, COneTouchDlg::kIdcRetainOriginal);
+    open.m_nMethodRadio = COneTouchDlg::kIdcCanny;
+    open.m_nDisplayRadio = COneTouchDlg::kIdcUseProcessed;
+    EXPECT_TRUE(open.OnOK());
+    EXPECT_EQ(app.m_nOneTouchMethod, 2);
+    EXPECT_EQ(app.m_bRetainOriginal, 0);
+    COneTouchDlg again(app);
+    again.OnInitDialog();
+    EXPECT_EQ(again.m_nMethodRadio, COneTouchDlg::kIdcCanny);
+    EXPECT_EQ(again.m_nDisplayRadio, COneTouchDlg::kIdcUseProcessed);
+    app.m_nOneTouchMethod = 9;
+    again.OnInitDialog();
+    EXPECT_EQ(again.m_nMethodRadio, COneTouchDlg::kIdcStentiford);
+    again.m_nMethodRadio = 0;  // none selected: the method stays
+    again.OnOK();
+    EXPECT_EQ(app.m_nOneTouchMethod, 9);
+}
+
+TEST(COneTouchDlg, TheCommandWritesOnlyOnOk) {
+    ScriptedDialogHost host;
+    SetDialogHost(&host);
+    const CRastoApp saved = *AfxGetApp();
+    CRastoDoc doc;
+    CRastoView view(doc);
+    host.Queue([](DialogModel& m) {
+        static_cast<COneTouchDlg&>(m).m_nMethodRadio = COneTouchDlg::kIdcZhangSuen;
+        return IDCANCEL;
+    });
+    view.OnVectorOneTouchOption();
+    EXPECT_EQ(AfxGetApp()->m_nOneTouchMethod, 1);
+    host.Queue([](DialogModel& m) {
+        EXPECT_EQ(m.DialogId(), 168);
+        static_cast<COneTouchDlg&>(m).m_nMethodRadio = COneTouchDlg::kIdcZhangSuen;
+        return IDOK;
+    });
+    view.OnVectorOneTouchOption();
+    EXPECT_EQ(AfxGetApp()->m_nOneTouchMethod, 0);
+    *AfxGetApp() = saved;
+    SetDialogHost(nullptr);
+}
+
+}  // namespace
+}  // namespace rastovec::app

@@ -1,0 +1,242 @@
+// The fast Canny variant against the plain one: the same pictures, the same magnitudes and the
+// same checkpoints, on a few hundred random small pictures (1 to 3 pixels wide or high, flat,
+// noise, shapes; every depth; many sigmas and thresholds; cancels anywhere) and on one larger
+// drawing, with one worker thread and with several.
+#include "skeleton/canny.h"
+
+#include "canny_test_support.h"
+#include "core/headless_platform.h"
+#include "core/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace rastovec::skeleton {
+namespace {
+
+using testing::Bytes;
+using testing::Dice;
+
+constexpr float kSigmas[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 5.4f, 6.0f, 0.1f, 0.0f, 2.7f};
+
+struct Thresholds {
+    int32_t high, low;
+};
+constexpr Thresholds kThresholds[] = {{5, 3}, {0, 0}, {3, 5}, {12, 2}, {1, 1}, {40, 20}};
+
+// A picture of one of several kinds: flat, noise, rectangles and strokes, a gradient.
+core::DibImage RandomPicture(Dice& dice, int32_t width, int32_t height) {
+    const int kind = dice.Below(4);
+    const uint8_t flat = static_cast<uint8_t>(dice.Below(256));
+    struct Box {
+        int32_t x0, y0, x1, y1;
+        uint8_t v;
+    } boxes[4];
+    for (Box& b : boxes) {
+        b.x0 = dice.Between(1, width);
+        b.y0 = dice.Between(1, height);
+        b.x1 = b.x0 + dice.Below(std::max(1, width / 2));
+        b.y1 = b.y0 + dice.Below(std::max(1, height / 2));
+        b.v = static_cast<uint8_t>(dice.Below(256));
+    }
+    return testing::MakePicture(width, height, [&](int32_t x, int32_t y) {
+        uint8_t r = 255;
+        switch (kind) {
+            case 0: r = flat; break;
+            case 1: r = static_cast<uint8_t>(dice.Below(256)); break;
+            case 2:
+                for (const Box& b : boxes)
+                    if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1) r = b.v;
+                break;
+            default: r = static_cast<uint8_t>(((x * 255) / std::max(1, width)) ^ (y * 7)); break;
+        }
+        return testing::Rgb{r, static_cast<uint8_t>(dice.Below(256)), static_cast<uint8_t>(dice.Below(256))};
+    });
+}
+
+// The same picture at another depth: grey levels through a table (or quantised for 1 and 4 bits).
+core::DibImage AtDepth(const core::DibImage& colour, uint16_t depth) {
+    if (depth == 24) return testing::Copy(colour);
+    core::DibImage image;
+    image.Create(colour.GetWidth(), colour.GetHeight(), depth);
+    const int entries = 1 << depth;
+    for (int i = 0; i < entries; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i * 255 / (entries - 1));
+        image.SetColorTableEntry(i, v, static_cast<uint8_t>(255 - v), v);
+    }
+    for (int32_t y = 1; y <= colour.GetHeight(); ++y)
+        for (int32_t x = 1; x <= colour.GetWidth(); ++x) {
+            const int i = testing::PixelAt(colour, x, y).r * (entries - 1) / 255;
+            const uint8_t v = static_cast<uint8_t>(i * 255 / (entries - 1));
+            image.SetPixel(x, y, v, static_cast<uint8_t>(255 - v), v);
+        }
+    return image;
+}
+
+struct Outcome {
+    int result = 0;
+    std::vector<uint8_t> bytes;
+    int64_t pumps = 0;
+    std::vector<int64_t> positions;
+};
+
+Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant variant, int64_t cancelAt) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    core::DibImage image = testing::Copy(picture);
+    if (cancelAt > 0) platform.CancelAtCheck(cancelAt);
+    Outcome out;
+    out.result = DetectEdges(image, kCannyMethod, params, variant);
+    out.bytes = Bytes(image);
+    out.pumps = platform.PumpCount();
+    for (const auto& e : platform.EventsOf(core::HeadlessPlatform::EventType::ProgressPos))
+        out.positions.push_back(e.value1);
+    return out;
+}
+
+void ExpectSame(const core::DibImage& picture, CannyParams params, int64_t cancelAt, const std::string& what) {
+    const Outcome plain = RunOnce(picture, params, CannyVariant::Plain, cancelAt);
+    const Outcome fast = RunOnce(picture, params, CannyVariant::Fast, cancelAt);
+    EXPECT_EQ(plain.result, fast.result) << what;
+    EXPECT_TRUE(plain.bytes == fast.bytes) << what;
+    EXPECT_EQ(plain.pumps, fast.pumps) << what;
+    EXPECT_EQ(plain.positions, fast.positions) << what;
+}
+
+// The magnitude rasters of both cores on the picture's grey raster.
+void ExpectSameMagnitudes(const core::DibImage& picture, float sigma, const std::string& what) {
+    const int32_t rows = picture.GetHeight() + 2, cols = picture.GetWidth() + 2;
+    core::WorkImageHolder grey(core::NewWorkImage(rows, cols));
+    testing::CountingDlg fillDlg;
+    FillGreyRaster(picture, *grey.get(), CannyVariant::Plain, fillDlg);
+    auto plain = testing::MakeRaster(rows, cols, 0);
+    auto fast = testing::MakeRaster(rows, cols, 0);
+    testing::CountingDlg plainDlg, fastDlg;
+    int32_t h1 = -1, h2 = -1;
+    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, CannyVariant::Plain, *plain.get(), &h1, plainDlg),
+              CoreResult::Done);
+    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, CannyVariant::Fast, *fast.get(), &h2, fastDlg),
+              CoreResult::Done);
+    EXPECT_EQ(h1, h2);
+    EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks());
+    int differ = 0, nonZero = 0;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c) {
+            differ += plain->pRow[r][c] != fast->pRow[r][c];
+            nonZero += plain->pRow[r][c] != 0;
+        }
+    EXPECT_EQ(differ, 0) << what << " (" << nonZero << " cells not 0)";
+}
+
+class CannyDifferential : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        m_nSavedThreads = core::WorkerThreads();
+        core::SetWorkerThreads(GetParam());
+    }
+    void TearDown() override { core::SetWorkerThreads(m_nSavedThreads); }
+    int m_nSavedThreads = 1;
+};
+
+TEST_P(CannyDifferential, SmallRandomPicturesGiveTheSameResult) {
+    Dice dice(20240611u + static_cast<uint32_t>(GetParam()));
+    for (int n = 0; n < 150; ++n) {
+        // Every fifth picture is 1 to 3 pixels wide or high.
+        const bool thin = n % 5 == 0;
+        int32_t width = dice.Between(1, 40), height = dice.Between(1, 40);
+        if (thin) (dice.Below(2) ? width : height) = dice.Between(1, 3);
+        const core::DibImage colour = RandomPicture(dice, width, height);
+        const uint16_t depths[] = {24, 8, 4, 1};
+        const core::DibImage picture = AtDepth(colour, depths[dice.Below(4)]);
+        const float sigma = kSigmas[dice.Below(static_cast<int32_t>(std::size(kSigmas)))];
+        const Thresholds t = kThresholds[dice.Below(static_cast<int32_t>(std::size(kThresholds)))];
+        const std::string what = "picture " + std::to_string(n) + " " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " depth " + std::to_string(picture.GetBitCount()) +
+                                 " sigma " + std::to_string(sigma);
+        ExpectSame(picture, {sigma, t.high, t.low}, 0, what);
+        if (n % 10 == 0) ExpectSameMagnitudes(picture, sigma, what);
+    }
+}
+
+TEST_P(CannyDifferential, CoresAgreeOnArbitraryGreyRasters) {
+    // Grey rasters as a run never fills them: random cells up to the ring, so that every
+    // cyclic neighbour matters, down to rasters narrower than the kernel.
+    Dice dice(4242u + static_cast<uint32_t>(GetParam()));
+    for (int n = 0; n < 120; ++n) {
+        const int32_t rows = dice.Between(1, n % 3 ? 30 : 5), cols = dice.Between(1, n % 4 ? 30 : 5);
+        auto grey = testing::MakeRaster(rows, cols, 0);
+        const int smooth = dice.Below(3);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                grey->pRow[r][c] = static_cast<uint8_t>(smooth ? (r * 37 + c * c * 11) % 256 : dice.Below(256));
+        const float sigma = kSigmas[dice.Below(static_cast<int32_t>(std::size(kSigmas)))];
+        auto plain = testing::MakeRaster(rows, cols, 0);
+        auto fast = testing::MakeRaster(rows, cols, 0);
+        testing::CountingDlg plainDlg, fastDlg;
+        int32_t h1 = -1, h2 = -1;
+        ComputeCannyMagnitude(*grey, sigma, CannyVariant::Plain, *plain, &h1, plainDlg);
+        ComputeCannyMagnitude(*grey, sigma, CannyVariant::Fast, *fast, &h2, fastDlg);
+        EXPECT_EQ(h1, h2);
+        EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks());
+        int differ = 0;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c) differ += plain->pRow[r][c] != fast->pRow[r][c];
+        EXPECT_EQ(differ, 0) << "raster " << n << " " << rows << "x" << cols << " sigma " << sigma;
+    }
+}
+
+TEST_P(CannyDifferential, CancelAnywhereLeavesTheSameResult) {
+    Dice dice(99u + static_cast<uint32_t>(GetParam()));
+    for (int n = 0; n < 40; ++n) {
+        const core::DibImage picture = RandomPicture(dice, dice.Between(8, 36), dice.Between(8, 36));
+        const CannyParams params{kSigmas[dice.Below(6)], 5, 3};
+        const Outcome full = RunOnce(picture, params, CannyVariant::Plain, 0);
+        const int64_t cancelAt = 1 + dice.Below(static_cast<int32_t>(full.pumps));
+        ExpectSame(picture, params, cancelAt, "picture " + std::to_string(n) + " cancel at " + std::to_string(cancelAt));
+    }
+}
+
+// A drawing of noisy paper with strokes 2 to 9 pixels wide.
+core::DibImage Drawing(int32_t width, int32_t height, uint32_t seed) {
+    Dice dice(seed);
+    core::DibImage image = testing::MakeGreyPicture(width, height, [&](int32_t, int32_t) {
+        return static_cast<uint8_t>(255 - dice.Below(28));
+    });
+    for (int s = 0; s < 60; ++s) {
+        const double x0 = dice.Between(1, width), y0 = dice.Between(1, height);
+        const double angle = dice.Below(628) / 100.0, length = dice.Between(10, 300);
+        const double r = dice.Between(2, 9) / 2.0;
+        const double x1 = x0 + length * std::cos(angle), y1 = y0 + length * std::sin(angle);
+        const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+        for (int32_t y = std::max(1, static_cast<int32_t>(std::min(y0, y1) - r - 1));
+             y <= std::min(height, static_cast<int32_t>(std::max(y0, y1) + r + 1)); ++y)
+            for (int32_t x = std::max(1, static_cast<int32_t>(std::min(x0, x1) - r - 1));
+                 x <= std::min(width, static_cast<int32_t>(std::max(x0, x1) + r + 1)); ++x) {
+                const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0, 1.0);
+                const double ex = x0 + t * dx - x, ey = y0 + t * dy - y;
+                if (ex * ex + ey * ey <= r * r) {
+                    const uint8_t v = static_cast<uint8_t>(10 + dice.Below(50));
+                    image.SetPixel(x, y, v, v, v);
+                }
+            }
+    }
+    return image;
+}
+
+TEST_P(CannyDifferential, LargerDrawingGivesTheSameResult) {
+    const core::DibImage drawing = Drawing(640, 520, 31);
+    for (float sigma : {1.5f, 4.0f}) {
+        ExpectSame(drawing, {sigma, 5, 3}, 0, "drawing sigma " + std::to_string(sigma));
+        ExpectSameMagnitudes(drawing, sigma, "drawing sigma " + std::to_string(sigma));
+    }
+    ExpectSame(drawing, {2.0f, 20, 30}, 0, "drawing, estimated thresholds");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Threads"; });
+
+}  // namespace
+}  // namespace rastovec::skeleton

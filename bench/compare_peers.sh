@@ -26,7 +26,8 @@ ours() {  # ours KEY OP PICTURE THREADS
 }
 whole() {  # whole KEY COMMAND...: wall seconds and peak memory (MB) of one command
   local out
-  out=$( { /usr/bin/time -f "%e %M" "${@:2}" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+  /usr/bin/time -o "$data/time.txt" -f "%e %M" "${@:2}" >/dev/null 2>&1 || true
+  out=$(tail -1 "$data/time.txt")
   t[$1]=${out%% *}
   t[$1.mem]=$(( ${out##* } / 1024 ))
 }

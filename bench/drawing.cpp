@@ -70,7 +70,9 @@ void DrawContent(Sheet& s, std::mt19937& rng, double density) {
     auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     auto stroke = [&] { return static_cast<double>(std::uniform_int_distribution<int>(2, 9)(rng)); };
     const double w = s.W(), h = s.H();
-    const double scale = std::min(w, h) / 3508.0;
+    // Features keep their size on sheets larger than A3 (the same 300 dpi drawing, more of it);
+    // smaller sheets are drawn at a reduced scale.
+    const double scale = std::min(1.0, std::min(w, h) / 3508.0);
     const double megapixels = w * h / 1e6;
     const int count = std::max(4, static_cast<int>(density * 22.0 * megapixels));
 

@@ -52,6 +52,7 @@ bool SavePicture(const std::string& path, const core::DibImage& image) {
 
 }  // namespace rastovec::cli
 
+#include "app/rasto_view.h"
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -177,6 +178,28 @@ void InstallInterruptAsCancel(core::HeadlessPlatform& platform) {
 }
 
 bool WasInterrupted() { return g_bInterrupted.load(); }
+
+int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
+                      const std::function<void(app::CRastoView&)>& command) {
+    // Ctrl-C presses Cancel from here on, reading the picture included.
+    InstallInterruptAsCancel(ctx.platform);
+    app::CRastoDoc doc;
+    if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
+    app::CRastoView view(doc);
+    command(view);
+    EndProgressLine();
+    // A cancel leaves the picture unchanged or half changed; neither is the result.
+    if (WasInterrupted()) {
+        std::clearerr(stderr);  // a progress line cut short by the signal must not silence this
+        std::fprintf(stderr, "rastovec-cli: interrupted; %s was not written\n", out.c_str());
+        return kExitInterrupted;
+    }
+    if (!view.m_nLastResult) {
+        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
+        return kExitFailed;
+    }
+    return SavePicture(out, doc.m_dibImage) ? kExitOk : kExitFailed;
+}
 
 void EndProgressLine() {
     if (!g_bProgressDrawn) return;

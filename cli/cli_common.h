@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace rastovec::app {
+class CRastoView;
+}
+
 namespace rastovec::cli {
 
 enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitInterrupted = 130 };
@@ -46,6 +50,13 @@ bool TakeCommonOptions(const Command& command, CommandContext& ctx);
 bool TakeOption(std::vector<std::string>& args, std::string_view name, std::string& value, bool* bad);
 // Takes a flag "--name" out of args; true when it was there.
 bool TakeFlag(std::vector<std::string>& args, std::string_view name);
+
+// The common course of the picture commands: loads IN into a document, runs one view command
+// on it (Ctrl-C is its Cancel button), and writes the changed picture to OUT with the input's
+// depth and colour table. Exit 130 (OUT not written) after Ctrl-C, 1 with the command's status
+// text when it failed, 2 when IN cannot be read.
+int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
+                      const std::function<void(app::CRastoView&)>& command);
 
 // Ends the progress bar's line on stderr when a bar was drawn, so what follows starts on a line
 // of its own; does nothing otherwise.

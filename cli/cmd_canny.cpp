@@ -61,23 +61,7 @@ int RunCanny(CommandContext& ctx) {
     settings.m_nCannyHigh = options.nHigh;
     settings.m_nCannyLow = options.nLow;
 
-    // Ctrl-C presses Cancel from here on, reading the picture included.
-    InstallInterruptAsCancel(ctx.platform);
-    app::CRastoDoc doc;
-    if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
-    app::CRastoView view(doc);
-    view.OnImageCanny();
-    EndProgressLine();
-    // A cancel leaves the picture unchanged or half written; neither is the edge map.
-    if (WasInterrupted()) {
-        std::fprintf(stderr, "rastovec-cli: interrupted; %s was not written\n", out.c_str());
-        return kExitInterrupted;
-    }
-    if (!view.m_nLastResult) {
-        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
-        return kExitFailed;
-    }
-    return SavePicture(out, doc.m_dibImage) ? kExitOk : kExitFailed;
+    return RunPictureCommand(ctx, in, out, [](app::CRastoView& view) { view.OnImageCanny(); });
 }
 
 CommandRegistrar canny(70, {"canny", "[--sigma S] [--high H] [--low L] IN.bmp OUT.bmp",

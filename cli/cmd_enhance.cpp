@@ -35,27 +35,6 @@ bool ParseColourTriple(const std::string& text, std::string (&parts)[3]) {
     return true;
 }
 
-// Runs one view command on the picture IN and writes OUT; the common end of grey and threshold.
-int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
-                      const std::function<void(app::CRastoView&)>& command) {
-    app::CRastoDoc doc;
-    if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
-    app::CRastoView view(doc);
-    InstallInterruptAsCancel(ctx.platform);
-    command(view);
-    EndProgressLine();
-    if (WasInterrupted()) {
-        std::clearerr(stderr);  // a progress line cut short by the signal must not silence this
-        std::fprintf(stderr, "rastovec-cli: interrupted; %s was not written\n", out.c_str());
-        return kExitInterrupted;
-    }
-    if (!view.m_nLastResult) {
-        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
-        return kExitFailed;
-    }
-    return SavePicture(out, doc.m_dibImage) ? kExitOk : kExitFailed;
-}
-
 int RunGrey(CommandContext& ctx) {
     const Command& self = *FindCommand("grey");
     if (!TakeCommonOptions(self, ctx)) return kExitUsage;

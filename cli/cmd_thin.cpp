@@ -30,23 +30,10 @@ int RunThin(CommandContext& ctx) {
     const std::string& in = ctx.args[0];
     const std::string& out = ctx.args[1];
 
-    app::CRastoDoc doc;
-    if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
-    app::CRastoView view(doc);
-    InstallInterruptAsCancel(ctx.platform);
-    if (method == "zhang-suen") view.OnImageThinZhangSuen();
-    else view.OnImageThinStentiford();
-    EndProgressLine();
-    // A cancel leaves the picture unchanged or half written; neither is the thinned picture.
-    if (WasInterrupted()) {
-        std::fprintf(stderr, "rastovec-cli: interrupted; %s was not written\n", out.c_str());
-        return kExitInterrupted;
-    }
-    if (!view.m_nLastResult) {
-        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
-        return kExitFailed;
-    }
-    return SavePicture(out, doc.m_dibImage) ? kExitOk : kExitFailed;
+    return RunPictureCommand(ctx, in, out, [&method](app::CRastoView& view) {
+        if (method == "zhang-suen") view.OnImageThinZhangSuen();
+        else view.OnImageThinStentiford();
+    });
 }
 
 CommandRegistrar thin(60, {"thin", "--method zhang-suen|stentiford IN.bmp OUT.bmp",

@@ -40,15 +40,22 @@ void EnsureSource() {
     done = true;
 }
 
+// Reads a whole file into a fresh buffer with plain system calls; returns the bytes read.
+size_t PlainReadInto(std::unique_ptr<uint8_t, decltype(&std::free)>& buffer, size_t size) {
+    buffer.reset(static_cast<uint8_t*>(std::malloc(size)));
+    const int in = ::open(kSource.c_str(), O_RDONLY);
+    size_t got = 0;
+    for (ssize_t n; got < size && (n = ::read(in, buffer.get() + got, size - got)) > 0;) got += static_cast<size_t>(n);
+    ::close(in);
+    return got;
+}
+
 void PlainCopy(benchmark::State& state) {
     EnsureSource();
     const auto size = static_cast<size_t>(std::filesystem::file_size(kSource));
     for (auto _ : state) {
-        std::unique_ptr<uint8_t, decltype(&std::free)> buffer(static_cast<uint8_t*>(std::malloc(size)), &std::free);
-        const int in = ::open(kSource.c_str(), O_RDONLY);
-        size_t got = 0;
-        for (ssize_t n; got < size && (n = ::read(in, buffer.get() + got, size - got)) > 0;) got += static_cast<size_t>(n);
-        ::close(in);
+        std::unique_ptr<uint8_t, decltype(&std::free)> buffer(nullptr, &std::free);
+        const size_t got = PlainReadInto(buffer, size);
         const int out = ::open(kTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         size_t put = 0;
         for (ssize_t n; put < got && (n = ::write(out, buffer.get() + put, got - put)) > 0;) put += static_cast<size_t>(n);
@@ -78,11 +85,8 @@ void PlainRead(benchmark::State& state) {
     EnsureSource();
     const auto size = static_cast<size_t>(std::filesystem::file_size(kSource));
     for (auto _ : state) {
-        std::unique_ptr<uint8_t, decltype(&std::free)> buffer(static_cast<uint8_t*>(std::malloc(size)), &std::free);
-        const int in = ::open(kSource.c_str(), O_RDONLY);
-        size_t got = 0;
-        for (ssize_t n; got < size && (n = ::read(in, buffer.get() + got, size - got)) > 0;) got += static_cast<size_t>(n);
-        ::close(in);
+        std::unique_ptr<uint8_t, decltype(&std::free)> buffer(nullptr, &std::free);
+        const size_t got = PlainReadInto(buffer, size);
         benchmark::DoNotOptimize(buffer.get()[got / 2]);
     }
 }

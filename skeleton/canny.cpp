@@ -10,6 +10,7 @@
 //   7 "Done."
 #include "skeleton/canny.h"
 
+#include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -22,7 +23,9 @@ namespace {
 constexpr int kLastPosition = 8;
 
 void ClearRaster(core::WorkImage& image) {
-    for (int32_t r = 0; r < image.nRows; ++r) std::memset(image.pRow[r], 0, static_cast<size_t>(image.nCols));
+    core::ParallelFor(0, image.nRows, 64, [&](int64_t from, int64_t to) {
+        for (int64_t r = from; r < to; ++r) std::memset(image.pRow[r], 0, static_cast<size_t>(image.nCols));
+    });
 }
 
 // A raster one cell larger than the picture on every side, or null (already reported).

@@ -74,7 +74,9 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // The hysteresis on the grey raster, which becomes the edge map: interior cleared, thresholds
 // estimated when high < low, chains traced from every cell >= high (rows polled), then the
 // interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
-// fast variant passes over blocks of a row that hold no seed.
+// fast variant follows the same chains on bit rasters of the seeds, the cells that can continue
+// a chain and the marked cells (made on worker threads), and writes the edge map once at the
+// end; when those rasters cannot be had it passes over blocks of a row that hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
                      int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant = CannyVariant::Fast);
 

@@ -17,10 +17,11 @@
 #pragma GCC optimize("-ffp-contract=off", "-fno-trapping-math")
 #endif
 
-// The row kernels are also built for AVX2 and chosen at run time. AVX2 without FMA performs the
-// same IEEE operations on wider vectors, so the results do not depend on the choice.
+// The row kernels are also built for AVX2 and for x86-64-v4 (AVX-512) and chosen at run time.
+// Neither contracts a product and a sum (contraction is off above), so they perform the same
+// IEEE operations on wider vectors and the results do not depend on the choice.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
-#define RASTOVEC_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define RASTOVEC_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define RASTOVEC_ROW_KERNEL
 #endif

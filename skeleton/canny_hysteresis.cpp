@@ -8,6 +8,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace rastovec::skeleton {
@@ -15,6 +17,7 @@ namespace rastovec::skeleton {
 namespace {
 using Histogram = std::array<int64_t, 256>;
 constexpr int32_t kSeedBlock = 32;
+constexpr bool kLittle = std::endian::native == std::endian::little;
 
 // Counts rows [top, bottom) over columns [left, right).
 void CountRows(const core::WorkImage& magnitude, int32_t top, int32_t bottom, int32_t left, int32_t right,
@@ -78,6 +81,233 @@ bool NextInChain(const core::WorkImage& magnitude, const core::WorkImage& edge, 
     return false;
 }
 
+// A raster of one bit per cell with a margin of zero bits around it: rows -1 ... R and columns
+// -8 ... C + 8 exist. Column c of row r is bit (c + 8) % 8 of byte (c + 8) / 8 of the row.
+class BitRaster {
+public:
+    bool Allocate(int32_t rows, int32_t cols) {
+        // Whole 64-bit words of columns can be read from byte 1 on, plus the margin bytes.
+        m_nStride = (int64_t{cols} + 63) / 64 * 8 + 16;
+        m_data.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>((int64_t{rows} + 2) * m_nStride), 1)));
+        return m_data != nullptr;
+    }
+    uint8_t* Row(int32_t r) { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
+    const uint8_t* Row(int32_t r) const { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
+    bool Test(int32_t r, int32_t c) const { return (Row(r)[(c + 8) >> 3] >> ((c + 8) & 7)) & 1; }
+    void Set(int32_t r, int32_t c) { Row(r)[(c + 8) >> 3] |= static_cast<uint8_t>(1u << ((c + 8) & 7)); }
+    void Clear(int32_t r, int32_t c) { Row(r)[(c + 8) >> 3] &= static_cast<uint8_t>(~(1u << ((c + 8) & 7))); }
+    // Bits 0, 1, 2: columns c - 1, c, c + 1 of row r.
+    unsigned Three(int32_t r, int32_t c) const {
+        const uint8_t* row = Row(r);
+        const int32_t p = c + 7;
+        const unsigned v = row[p >> 3] | static_cast<unsigned>(row[(p >> 3) + 1]) << 8;
+        return (v >> (p & 7)) & 7u;
+    }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> m_data;
+    int64_t m_nStride = 0;
+};
+
+// Bytes p[0] ... p[7] as one number, p[k] in bits 8k ... 8k + 7.
+uint64_t Load64(const uint8_t* p) {
+    uint64_t v = 0;
+    if constexpr (kLittle) {
+        std::memcpy(&v, p, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) v |= uint64_t{p[k]} << (8 * k);
+    }
+    return v;
+}
+
+// flags[k] = 1 where row[k] >= threshold, else 0.
+void AtLeast(const uint8_t* __restrict row, int32_t count, int32_t threshold, uint8_t* __restrict flags) {
+    if (threshold <= 0) {
+        std::memset(flags, 1, static_cast<size_t>(count));
+        return;
+    }
+    if (threshold > 255) {
+        std::memset(flags, 0, static_cast<size_t>(count));
+        return;
+    }
+    const uint8_t t = static_cast<uint8_t>(threshold);
+    for (int32_t k = 0; k < count; ++k) flags[k] = row[k] >= t ? 1 : 0;
+}
+
+// The fast hysteresis. Q holds the cells that can continue a chain (magnitude >= low, unmarked)
+// and M the marked cells, S the seeds (magnitude >= high), all one bit per cell, so a chain
+// reads a few bytes of a small raster per step and the seeds are found 64 at a time; the edge
+// map is written once at the end from M. Same chains in the same order, same checkpoints and
+// same edge map as the plain loops.
+class BitHysteresis {
+public:
+    BitHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds t)
+        : m_mag(magnitude), m_edge(edge), m_t(t), m_nRows(edge.nRows), m_nCols(edge.nCols) {}
+
+    bool Allocate() {
+        return m_q.Allocate(m_nRows, m_nCols) && m_m.Allocate(m_nRows, m_nCols) && m_s.Allocate(m_nRows, m_nCols);
+    }
+
+    void Run(core::CProgressDlg& dlg) {
+        BuildBits();
+        const int32_t rows = m_nRows, cols = m_nCols;
+        for (int32_t i = 1; i <= rows - 2; ++i) {
+            if (dlg.CheckCancel()) break;
+            // Seeds 64 columns at a time: S and not M, read again after each chain.
+            const uint8_t* seeds = m_s.Row(i) + 1;  // byte 1 holds columns 0 ... 7
+            const uint8_t* marks = m_m.Row(i) + 1;
+            for (int32_t c0 = 0; c0 < cols; c0 += 64) {
+                const uint8_t* s = seeds + (c0 >> 3);
+                const uint8_t* m = marks + (c0 >> 3);
+                uint64_t open = Load64(s) & ~Load64(m);
+                while (open) {
+                    const int bit = std::countr_zero(open);
+                    Trace(i, c0 + bit, dlg);
+                    open = Load64(s) & ~Load64(m) & (~uint64_t{0} << bit << 1);
+                }
+            }
+        }
+        int32_t inverted = rows - 1;  // interior rows before this one are inverted
+        for (int32_t i = 1; i <= rows - 2; ++i) {
+            if (dlg.CheckCancel()) {
+                inverted = i;
+                break;
+            }
+        }
+        WriteMarks(inverted);
+    }
+
+private:
+    void Mark(int32_t r, int32_t c) {
+        m_m.Set(r, c);
+        m_q.Clear(r, c);
+    }
+
+    // As TraceEdge, on the bit rasters: from an unmarked cell.
+    void Trace(int32_t r, int32_t c, core::CProgressDlg& dlg) {
+        for (;;) {
+            Mark(r, c);
+            const unsigned up = m_q.Three(r - 1, c);
+            const unsigned mid = m_q.Three(r, c) & 5u;
+            const unsigned down = m_q.Three(r + 1, c);
+            if (dlg.CheckCancel()) return;
+            if (up) {
+                r -= 1;
+                c += std::countr_zero(up) - 1;
+                continue;
+            }
+            if (dlg.CheckCancel()) return;
+            if (mid) {
+                c += std::countr_zero(mid) - 1;
+                continue;
+            }
+            if (dlg.CheckCancel()) return;
+            if (down) {
+                r += 1;
+                c += std::countr_zero(down) - 1;
+                continue;
+            }
+            return;
+        }
+    }
+
+    // Q: magnitude >= low on every cell whose edge map value is 0; the interior counts as
+    // cleared, the ring as it is. S: magnitude >= high in columns 1 ... C - 2 of the interior.
+    void BuildBits() {
+        const int32_t rows = m_nRows, cols = m_nCols;
+        core::ParallelFor(0, rows, 64, [&](int64_t from, int64_t to) {
+            for (int64_t rr = from; rr < to; ++rr) {
+                const int32_t r = static_cast<int32_t>(rr);
+                const uint8_t* e = m_edge.pRow[r];
+                PackRow(m_mag.pRow[r], cols, m_t.nLow, m_q.Row(r) + 1);  // byte 1 holds columns 0 ... 7
+                if (r == 0 || r == rows - 1) {
+                    for (int32_t c = 0; c < cols; ++c)
+                        if (e[c] != 0) m_q.Clear(r, c);
+                    continue;
+                }
+                if (e[0] != 0) m_q.Clear(r, 0);
+                if (e[cols - 1] != 0) m_q.Clear(r, cols - 1);
+                PackRow(m_mag.pRow[r], cols, m_t.nHigh, m_s.Row(r) + 1);
+                m_s.Clear(r, 0);
+                m_s.Clear(r, cols - 1);
+            }
+        });
+    }
+
+    // Bit c % 8 of bits[c / 8] = row[c] >= threshold, for c = 0 ... count - 1; the rest of the
+    // last byte is 0. Works through a buffer of flags on the stack.
+    static void PackRow(const uint8_t* row, int32_t count, int32_t threshold, uint8_t* bits) {
+        constexpr int32_t kPart = 4096;  // a multiple of 8
+        uint8_t flags[kPart + 8];
+        for (int32_t c0 = 0; c0 < count; c0 += kPart) {
+            const int32_t n = std::min(kPart, count - c0);
+            AtLeast(row + c0, n, threshold, flags);
+            std::memset(flags + n, 0, 8);
+            for (int32_t c = 0; c < n; c += 8) bits[(c0 + c) >> 3] = PackEight(flags + c);
+        }
+    }
+
+    // Bit k = flags[k] (each 0 or 1): the multiplier moves byte k's low bit to bit 56 + k, and
+    // no two of the partial products share a bit.
+    static uint8_t PackEight(const uint8_t* flags) {
+        return static_cast<uint8_t>((Load64(flags) * 0x0102040810204080ull) >> 56);
+    }
+
+    // Interior rows before `inverted`: marked 0, others 255; later ones: marked 255, others 0.
+    // Marked ring cells become 255, the rest of the ring stays.
+    void WriteMarks(int32_t inverted) {
+        const int32_t rows = m_nRows, cols = m_nCols;
+        core::ParallelFor(0, rows, 64, [&](int64_t from, int64_t to) {
+            for (int64_t rr = from; rr < to; ++rr) {
+                const int32_t r = static_cast<int32_t>(rr);
+                uint8_t* e = m_edge.pRow[r];
+                const uint8_t* mrow = m_m.Row(r) + 1;  // byte 1 holds columns 0 ... 7
+                if (r == 0 || r == rows - 1) {
+                    for (int32_t c = 0; c < cols; c += 8) {
+                        if (!mrow[c >> 3]) continue;
+                        for (int32_t k = c; k < std::min(c + 8, cols); ++k)
+                            if (m_m.Test(r, k)) e[k] = 255;
+                    }
+                    continue;
+                }
+                // Eight cells per byte of M.
+                const bool inv = r < inverted;
+                const uint8_t first = e[0], last = e[cols - 1];
+                int32_t c = 0;
+                for (; c + 8 <= cols; c += 8) {
+                    const uint64_t spread = Spread(mrow[c >> 3]);
+                    const uint64_t word = inv ? ~spread : spread;
+                    std::memcpy(e + c, &word, 8);
+                }
+                for (; c < cols; ++c) e[c] = (m_m.Test(r, c) != inv) ? 255 : 0;
+                e[0] = m_m.Test(r, 0) ? 255 : first;
+                e[cols - 1] = m_m.Test(r, cols - 1) ? 255 : last;
+            }
+        });
+    }
+
+    // The byte k of the result, in memory order, is 255 where bit k of b is set, else 0.
+    static uint64_t Spread(unsigned b) {
+        static constexpr std::array<uint64_t, 256> kTable = [] {
+            std::array<uint64_t, 256> table{};
+            for (unsigned v = 0; v < 256; ++v)
+                for (unsigned k = 0; k < 8; ++k)
+                    if ((v >> k) & 1) table[v] |= uint64_t{0xFF} << (kLittle ? 8 * k : 56 - 8 * k);
+            return table;
+        }();
+        return kTable[b];
+    }
+
+    const core::WorkImage& m_mag;
+    core::WorkImage& m_edge;
+    const CannyThresholds m_t;
+    const int32_t m_nRows, m_nCols;
+    BitRaster m_q, m_m, m_s;
+};
+
 // Traces from every unmarked cell >= high in columns [from, to) of row i.
 void TraceSeeds(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t i, int32_t from, int32_t to,
                 CannyThresholds t, core::CProgressDlg& dlg) {
@@ -124,6 +354,15 @@ void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, Ca
                      int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant) {
     const int32_t rows = edge.nRows;
     const int32_t cols = edge.nCols;
+    if (variant == CannyVariant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
+        magnitude.nRows == rows && magnitude.nCols == cols) {
+        if (thresholds.nHigh < thresholds.nLow) thresholds = EstimateThresholds(magnitude, halfWidth);
+        BitHysteresis bits(magnitude, edge, thresholds);
+        if (bits.Allocate()) {
+            bits.Run(dlg);
+            return;
+        }
+    }
     for (int32_t r = 1; r <= rows - 2; ++r) std::memset(edge.pRow[r] + 1, 0, static_cast<size_t>(std::max(0, cols - 2)));
     if (thresholds.nHigh < thresholds.nLow) thresholds = EstimateThresholds(magnitude, halfWidth);
 

@@ -1,7 +1,7 @@
 // How a Canny run reads the picture into its grey raster and writes the edge map back: plain
 // versions through GetPixel and SetPixel, and fast ones on the picture's rows (a colour-table
-// lookup instead of per-pixel calls, bands of rows on worker threads). The rows of a band are
-// polled on the calling thread before the band is worked, so a cancel stops at the same row.
+// lookup instead of per-pixel calls, rows on worker threads). The rows are polled on the calling
+// thread before any is worked, so a cancel stops at the same row.
 #include "skeleton/canny.h"
 
 #include "core/parallel.h"
@@ -12,7 +12,6 @@
 namespace rastovec::skeleton {
 
 namespace {
-constexpr int32_t kRowsPerBand = 256;
 constexpr int64_t kMinRowsPerThread = 8;
 
 uint8_t RedOf(const core::DibImage& image, int32_t x, int32_t y) {
@@ -87,11 +86,41 @@ void PaintRun(core::DibImage& image, const PixelLayout& layout, int32_t y, int32
     for (int32_t x = x0; x <= x1; ++x) StoreAt(row, x - 1, layout.nDepth, index);
 }
 
-void FillRowFast(const core::DibImage& image, const PixelLayout& layout, int32_t y, uint8_t* cells) {
+// The 24-bit row kernels are also built for AVX2 and chosen at run time; they only move bytes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
+#define RASTOVEC_BYTE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define RASTOVEC_BYTE_KERNEL
+#endif
+
+// cells[k] = the red byte of the k-th 24-bit pixel at `pixels`.
+RASTOVEC_BYTE_KERNEL void GatherRed(const uint8_t* __restrict pixels, uint8_t* __restrict cells, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) cells[k] = pixels[3 * static_cast<int64_t>(k) + 2];
+}
+
+// The k-th 24-bit pixel at `pixels` becomes white where cells[k] is 255, black elsewhere.
+RASTOVEC_BYTE_KERNEL void ScatterEdges(const uint8_t* __restrict cells, uint8_t* __restrict pixels, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t v = cells[k] == 255 ? 255 : 0;
+        uint8_t* __restrict p = pixels + 3 * static_cast<int64_t>(k);
+        p[0] = v;
+        p[1] = v;
+        p[2] = v;
+    }
+}
+
+// Grey raster row y + 1 of a filled picture row y: the red components inside, 255 around them.
+void FillRowFast(const core::DibImage& image, const PixelLayout& layout, int32_t y, uint8_t* cells, int32_t nCols) {
     const uint8_t* row = image.RowBits(y);
     const int32_t last = image.GetWidth() - 4;
+    if (last < 3) {
+        std::memset(cells, 255, static_cast<size_t>(nCols));
+        return;
+    }
+    std::memset(cells, 255, 4);
+    std::memset(cells + last + 2, 255, static_cast<size_t>(nCols - (last + 2)));
     if (layout.nDepth == 24) {
-        for (int32_t x = 3; x <= last; ++x) cells[x + 1] = row[3 * static_cast<int64_t>(x - 1) + 2];
+        GatherRed(row + 3 * int64_t{2}, cells + 4, last - 2);
     } else {
         for (int32_t x = 3; x <= last; ++x) cells[x + 1] = layout.red[IndexAt(row, x - 1, layout.nDepth)];
     }
@@ -101,15 +130,23 @@ void WriteRowFast(core::DibImage& image, const PixelLayout& layout, int32_t y, c
     uint8_t* row = image.RowBits(y);
     const int32_t last = image.GetWidth() - 4;
     if (layout.nDepth == 24) {
-        for (int32_t x = 3; x <= last; ++x) {
-            uint8_t* p = row + 3 * static_cast<int64_t>(x - 1);
-            p[0] = p[1] = p[2] = cells[x + 1] == 255 ? 255 : 0;
+        if (last < 3) return;
+        // Mostly white: the whole run is painted white, then the blocks holding another cell are
+        // written cell by cell.
+        constexpr int32_t kBlock = 32;
+        std::memset(row + 3 * int64_t{2}, 255, 3 * static_cast<size_t>(last - 2));
+        for (int32_t x = 3; x <= last; x += kBlock) {
+            const int32_t count = std::min(kBlock, last + 1 - x);
+            const uint8_t* block = cells + x + 1;
+            unsigned all = 255;
+            for (int32_t k = 0; k < count; ++k) all &= block[k];
+            if (all != 255) ScatterEdges(block, row + 3 * static_cast<int64_t>(x - 1), count);
         }
         return;
     }
     for (int32_t x = 3; x <= last; ++x) {
         const bool white = cells[x + 1] == 255;
-        const int index = layout.nDepth == 24 ? (white ? 1 : 0) : (white ? layout.nWhite : layout.nBlack);
+        const int index = white ? layout.nWhite : layout.nBlack;
         if (index >= 0) StoreAt(row, x - 1, layout.nDepth, index);
     }
 }
@@ -123,18 +160,6 @@ int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* canc
         }
     }
     return end;
-}
-
-// Runs body(y) for picture rows first ... last, polled band by band.
-template <class Body>
-void ForPolledRows(int32_t first, int32_t last, core::CProgressDlg& dlg, const Body& body) {
-    bool cancelled = false;
-    for (int32_t band = first; band <= last && !cancelled; band += kRowsPerBand) {
-        const int32_t end = PollRows(band, std::min(last + 1, band + kRowsPerBand), dlg, &cancelled);
-        core::ParallelFor(band, end, kMinRowsPerThread, [&](int64_t from, int64_t to) {
-            for (int64_t y = from; y < to; ++y) body(static_cast<int32_t>(y));
-        });
-    }
 }
 
 void FillPlain(const core::DibImage& image, core::WorkImage& grey, core::CProgressDlg& dlg) {
@@ -164,30 +189,38 @@ void WritePlain(core::DibImage& image, const core::WorkImage& edge, core::CProgr
     }
 }
 
-void PaintFrameFast(core::DibImage& image, const PixelLayout& layout) {
+// The frame part of picture row y: the whole row in the top and bottom three rows, else
+// columns 1 ... 3 and W - 3 ... W.
+void PaintFrameRow(core::DibImage& image, const PixelLayout& layout, int32_t y) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    core::ParallelFor(1, int64_t{height} + 1, 64, [&](int64_t from, int64_t to) {
-        for (int64_t yy = from; yy < to; ++yy) {
-            const int32_t y = static_cast<int32_t>(yy);
-            if (y <= 3 || y >= height - 3) {
-                PaintRun(image, layout, y, 1, width, true);
-            } else {
-                PaintRun(image, layout, y, 1, 3, true);
-                PaintRun(image, layout, y, width - 3, width, true);
-            }
-        }
-    });
+    if (y <= 3 || y >= height - 3) {
+        PaintRun(image, layout, y, 1, width, true);
+    } else {
+        PaintRun(image, layout, y, 1, 3, true);
+        PaintRun(image, layout, y, width - 3, width, true);
+    }
 }
 }  // namespace
 
 void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, CannyVariant variant, core::CProgressDlg& dlg) {
-    for (int32_t r = 0; r < grey.nRows; ++r) std::memset(grey.pRow[r], 255, static_cast<size_t>(grey.nCols));
     const PixelLayout layout = LayoutOf(image);
     if (variant == CannyVariant::Plain || !layout.bDirect) {
+        for (int32_t r = 0; r < grey.nRows; ++r) std::memset(grey.pRow[r], 255, static_cast<size_t>(grey.nCols));
         FillPlain(image, grey, dlg);
         return;
     }
-    ForPolledRows(3, image.GetHeight() - 4, dlg, [&](int32_t y) { FillRowFast(image, layout, y, grey.pRow[y + 1]); });
+    // The rows are polled first, all on this thread; then every raster row is made at once:
+    // picture rows 3 ... end - 1 filled, the others all 255.
+    bool cancelled = false;
+    const int32_t end = PollRows(3, image.GetHeight() - 3, dlg, &cancelled);
+    core::ParallelFor(0, grey.nRows, kMinRowsPerThread, [&](int64_t from, int64_t to) {
+        for (int64_t r = from; r < to; ++r) {
+            const int32_t y = static_cast<int32_t>(r) - 1;
+            uint8_t* cells = grey.pRow[r];
+            if (y >= 3 && y < end) FillRowFast(image, layout, y, cells, grey.nCols);
+            else std::memset(cells, 255, static_cast<size_t>(grey.nCols));
+        }
+    });
 }
 
 void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, CannyVariant variant, core::CProgressDlg& dlg) {
@@ -196,8 +229,17 @@ void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, CannyVaria
         WritePlain(image, edge, dlg);
         return;
     }
-    ForPolledRows(3, image.GetHeight() - 4, dlg, [&](int32_t y) { WriteRowFast(image, layout, y, edge.pRow[y + 1]); });
-    PaintFrameFast(image, layout);
+    // Rows polled first, as above; then each picture row gets its written part (rows 3 ... end - 1)
+    // and its frame part, in that order.
+    bool cancelled = false;
+    const int32_t end = PollRows(3, image.GetHeight() - 3, dlg, &cancelled);
+    core::ParallelFor(1, int64_t{image.GetHeight()} + 1, kMinRowsPerThread, [&](int64_t from, int64_t to) {
+        for (int64_t yy = from; yy < to; ++yy) {
+            const int32_t y = static_cast<int32_t>(yy);
+            if (y >= 3 && y < end) WriteRowFast(image, layout, y, edge.pRow[y + 1]);
+            PaintFrameRow(image, layout, y);
+        }
+    });
 }
 
 }  // namespace rastovec::skeleton

@@ -2,15 +2,23 @@
 // tests evaluated on 64 cells per word, a scan visiting only words next to a removal of the
 // previous scan, and the rows of each parallel scan shared among worker threads. It gives the
 // same raster and polls the progress window at the same points as ThinZhangSuen.
+//
+// Each row keeps the span of words its last removals lay in, so a scan walks in a row only the
+// words near those spans, and clears only the part of a changed buffer that was set: past the
+// first scan, a scan costs one poll and a few flag reads per row plus work in proportion to the
+// words next to the last scan's removals, not to the width of the raster.
 #include "skeleton/thinner.h"
 #include "skeleton/zhang_suen.h"
 
 #include "core/parallel.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace rastovec::skeleton {
 
@@ -20,28 +28,41 @@ namespace {
 // raster row, like the marker raster of the plain step, so both versions allocate alike and
 // fail alike. Each row block holds:
 //
-//   [ flags: 8 bytes ][ ink: G words ][ mark: G words ][ changed A: G bytes ][ changed B: G bytes ]
+//   [ ink: G words ][ mark: G words ][ changed A: G bytes ][ changed B: G bytes ]
 //
 // G = words of the row + 2: word 0 and word G - 1 are always-zero guards, so the west and east
-// neighbours of the first and last word read zeros. flags[0] says the row has marks,
-// flags[1 + b] that changed buffer b has any word set. A changed byte is 1 when a scan removed
-// a cell in that word; one buffer holds the last scan's removals while the other is written.
+// neighbours of the first and last word read zeros. A changed byte is 1 when a scan removed a
+// cell in that word; one buffer holds the last scan's removals while the other is written.
+//
+// Each row's flags and spans lie apart from the blocks, all rows together, so a scan that
+// looks at every row's flags but works in few rows reads a few bytes a row from one run of
+// memory instead of a block a row: flags[0] says the row has marks, flags[1 + b] that changed
+// buffer b has any word set; span b holds the first and last word set in changed buffer b
+// (meaningful while flags[1 + b] is set). A changed buffer whose flag is clear holds only
+// zeros.
+struct RowState {
+    std::vector<uint8_t> flags;   // 4 a row
+    std::vector<int32_t> spans;   // 4 a row
+};
+
 class BitRows {
 public:
-    BitRows(core::WorkImage& store, int32_t cols)
-        : m_store(store), m_nCols(cols), m_nWords(WordsFor(cols)), m_nGuarded(m_nWords + 2) {}
+    BitRows(core::WorkImage& store, int32_t cols, RowState& state)
+        : m_store(store), m_state(state), m_nCols(cols), m_nWords(WordsFor(cols)), m_nGuarded(m_nWords + 2) {}
 
-    static int32_t RowBytes(int32_t cols) { return 8 + 18 * (WordsFor(cols) + 2); }
+    static int32_t RowBytes(int32_t cols) { return 18 * (WordsFor(cols) + 2); }
 
     int32_t Rows() const { return m_store.nRows; }
     int32_t Cols() const { return m_nCols; }
     int32_t Words() const { return m_nWords; }
-    uint8_t* Flags(int32_t r) const { return m_store.pRow[r]; }
+    uint8_t* Flags(int32_t r) const { return m_state.flags.data() + 4 * static_cast<size_t>(r); }
+    // First and last changed word of buffer b: Span(r, b)[0], Span(r, b)[1].
+    int32_t* Span(int32_t r, int buffer) const { return m_state.spans.data() + 4 * static_cast<size_t>(r) + 2 * buffer; }
     // Word k of a row is at index k + 1 of its block; the pointers skip the leading guard.
-    uint64_t* Ink(int32_t r) const { return WordsAt(r, 8) + 1; }
-    uint64_t* Mark(int32_t r) const { return WordsAt(r, 8 + 8 * m_nGuarded) + 1; }
+    uint64_t* Ink(int32_t r) const { return WordsAt(r, 0) + 1; }
+    uint64_t* Mark(int32_t r) const { return WordsAt(r, 8 * m_nGuarded) + 1; }
     uint8_t* Changed(int32_t r, int buffer) const {
-        return m_store.pRow[r] + 8 + 16 * m_nGuarded + buffer * m_nGuarded + 1;
+        return m_store.pRow[r] + 16 * m_nGuarded + buffer * m_nGuarded + 1;
     }
 
 private:
@@ -50,6 +71,7 @@ private:
         return std::launder(reinterpret_cast<uint64_t*>(m_store.pRow[r] + offset));
     }
     core::WorkImage& m_store;
+    RowState& m_state;
     int32_t m_nCols, m_nWords, m_nGuarded;
 };
 
@@ -96,6 +118,22 @@ bool RowNearLastRemoval(const BitRows& bits, int32_t r, int buffer) {
     return false;
 }
 
+// The words of row r that can lie next to a removal of the last scan: the spans of rows
+// r - 1 ... r + 2 widened by one word either side, clipped to the row; from > to when none.
+void WordsNearLastRemoval(const BitRows& bits, int32_t r, int buffer, int32_t& from, int32_t& to) {
+    const int32_t last = bits.Rows() - 1;
+    from = bits.Words();
+    to = -1;
+    for (int32_t rr = r - 1; rr <= r + 2; ++rr) {
+        if (rr < 0 || rr > last || !bits.Flags(rr)[1 + buffer]) continue;
+        const int32_t* span = bits.Span(rr, buffer);
+        from = std::min(from, span[0] - 1);
+        to = std::max(to, span[1] + 1);
+    }
+    from = std::max(from, 0);
+    to = std::min(to, bits.Words() - 1);
+}
+
 // The edge words of rows r and r + 1 at word k and k + 1, computed once per word even though
 // each word's neighbour to the east asks for them again.
 class EdgeCache {
@@ -137,14 +175,23 @@ private:
 // next. Only words next to a removal of the last scan are tested, except in the first scan.
 bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next) {
     uint8_t* changed = bits.Changed(r, next);
-    std::memset(changed - 1, 0, static_cast<size_t>(bits.Words() + 2));
-    bits.Flags(r)[1 + next] = 0;
-    if (!firstScan && !RowNearLastRemoval(bits, r, last)) return false;
+    int32_t* span = bits.Span(r, next);
+    if (bits.Flags(r)[1 + next]) {
+        // Only the span can hold set bytes.
+        std::memset(changed + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
+        bits.Flags(r)[1 + next] = 0;
+    }
+    int32_t from = 0, to = bits.Words() - 1;
+    if (!firstScan) {
+        WordsNearLastRemoval(bits, r, last, from, to);
+        if (from > to) return false;
+    }
     EdgeCache edges(bits, r);
     const uint64_t *up = edges.Up(), *mid = edges.Mid(), *down = edges.Down();
     uint64_t* mark = bits.Mark(r);
     bool any = false;
-    for (int32_t k = 0; k < bits.Words(); ++k) {
+    int32_t first = 0, lastWord = 0;
+    for (int32_t k = from; k <= to; ++k) {
         if (!mid[k] || (!firstScan && !NearLastRemoval(bits, r, k, last))) continue;
         uint64_t er, erNext, es, esNext;
         edges.At(k, er, erNext, es, esNext);
@@ -158,11 +205,15 @@ bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next)
         if (!remove) continue;
         mark[k] = remove;
         changed[k] = 1;
+        if (!any) first = k;
+        lastWord = k;
         any = true;
     }
     if (any) {
         bits.Flags(r)[kRowMarked] = 1;
         bits.Flags(r)[1 + next] = 1;
+        span[0] = first;
+        span[1] = lastWord;
     }
     return any;
 }
@@ -213,7 +264,8 @@ int64_t RowsPerThread(int64_t rows, int64_t busyRows, int32_t words, int64_t wor
 
 // Packs row r of P into the bit rows and clears its marks and flags.
 void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
-    std::memset(bits.Flags(r), 0, static_cast<size_t>(BitRows::RowBytes(P.nCols)));
+    std::memset(bits.Ink(r) - 1, 0, static_cast<size_t>(BitRows::RowBytes(P.nCols)));
+    std::memset(bits.Flags(r), 0, 4);
     PackInkRow(P.pRow[r], P.nCols, bits.Ink(r));
 }
 
@@ -249,7 +301,15 @@ void StaircasePass(const BitRows& bits, StaircaseDirection direction, int64_t wo
 int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t wordsPerThread) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols)));
     if (!store) return kStepNoMemory;
-    const BitRows bits(*store.get(), P.nCols);
+    RowState state;
+    try {
+        state.flags.assign(4 * static_cast<size_t>(P.nRows), 0);
+        state.spans.assign(4 * static_cast<size_t>(P.nRows), 0);
+    } catch (const std::bad_alloc&) {
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        return kStepNoMemory;
+    }
+    const BitRows bits(*store.get(), P.nCols, state);
 
     // Recoding to bits; after a cancel every later poll reports it too, so the stages below
     // stop at their first poll and never read a row that was not loaded.

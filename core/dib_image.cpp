@@ -267,11 +267,7 @@ bool DibImage::GetPixel(int32_t x, int32_t y, uint8_t* red, uint8_t* green, uint
         *red = row[3 * c + 2];
         return true;
     }
-    unsigned index;
-    if (depth == 8) index = row[c];
-    else if (depth == 4) index = (c & 1) ? (row[c >> 1] & 0x0F) : (row[c >> 1] >> 4);
-    else index = (row[c >> 3] >> (7 - (c & 7))) & 1;
-    const uint8_t* entry = GetColorTable() + 4 * index;
+    const uint8_t* entry = GetColorTable() + 4 * IndexAt(row, depth, c);
     *blue = entry[0];
     *green = entry[1];
     *red = entry[2];
@@ -295,16 +291,7 @@ bool DibImage::StoreIndex(int32_t x, int32_t y, const uint8_t* table, uint8_t re
            !(table[4 * index + 2] == red && table[4 * index + 1] == green && table[4 * index] == blue))
         ++index;
     if (index == entries) return false;
-    if (depth == 8) {
-        row[c] = static_cast<uint8_t>(index);
-    } else if (depth == 4) {
-        uint8_t& b = row[c >> 1];
-        b = (c & 1) ? static_cast<uint8_t>((b & 0xF0) | index) : static_cast<uint8_t>((b & 0x0F) | (index << 4));
-    } else {
-        const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-        uint8_t& b = row[c >> 3];
-        b = index ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
-    }
+    StoreIndexAt(row, depth, c, static_cast<unsigned>(index));
     return true;
 }
 

@@ -90,6 +90,26 @@ public:
     uint8_t* RowBits(int32_t y) { return m_pBits.get() + static_cast<ptrdiff_t>(GetHeight() - y) * GetStride(); }
     const uint8_t* RowBits(int32_t y) const { return m_pBits.get() + static_cast<ptrdiff_t>(GetHeight() - y) * GetStride(); }
 
+    // The palette index of 0-based column c in a row of a 1-, 4- or 8-bit picture, and storing
+    // one (a 4-bit store changes only its nibble, a 1-bit store only its bit).
+    static unsigned IndexAt(const uint8_t* row, unsigned depth, int32_t c) {
+        if (depth == 8) return row[c];
+        if (depth == 4) return (c & 1) ? (row[c >> 1] & 0x0Fu) : (row[c >> 1] >> 4);
+        return (row[c >> 3] >> (7 - (c & 7))) & 1u;
+    }
+    static void StoreIndexAt(uint8_t* row, unsigned depth, int32_t c, unsigned index) {
+        if (depth == 8) {
+            row[c] = static_cast<uint8_t>(index);
+        } else if (depth == 4) {
+            uint8_t& b = row[c >> 1];
+            b = (c & 1) ? static_cast<uint8_t>((b & 0xF0) | index) : static_cast<uint8_t>((b & 0x0F) | (index << 4));
+        } else {
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
+            uint8_t& b = row[c >> 3];
+            b = index ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
+        }
+    }
+
     // Builds a picture in memory (for tests, generators and the batch tool). Depth 1, 4, 8 or
     // 24; the colour table starts zeroed. False when the size is not allowed.
     bool Create(int32_t width, int32_t height, uint16_t depth);

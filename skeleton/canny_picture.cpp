@@ -52,27 +52,13 @@ PixelLayout LayoutOf(const core::DibImage& image) {
 }
 
 // Palette index of picture column c (0-based) in a row of a 1-, 4- or 8-bit picture.
-unsigned IndexAt(const uint8_t* row, int32_t c, unsigned depth) {
-    if (depth == 8) return row[c];
-    if (depth == 4) return (c & 1) ? (row[c >> 1] & 0x0F) : (row[c >> 1] >> 4);
-    return (row[c >> 3] >> (7 - (c & 7))) & 1;
-}
+unsigned IndexAt(const uint8_t* row, int32_t c, unsigned depth) { return core::DibImage::IndexAt(row, depth, c); }
 
 // Stores a palette index at column c (0-based); on a 24-bit picture index 0 is black and any
 // other index white.
 void StoreAt(uint8_t* row, int32_t c, unsigned depth, int index) {
-    if (depth == 24) {
-        std::memset(row + 3 * static_cast<int64_t>(c), index ? 255 : 0, 3);
-    } else if (depth == 8) {
-        row[c] = static_cast<uint8_t>(index);
-    } else if (depth == 4) {
-        uint8_t& b = row[c >> 1];
-        b = (c & 1) ? static_cast<uint8_t>((b & 0xF0) | index) : static_cast<uint8_t>((b & 0x0F) | (index << 4));
-    } else {
-        const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-        uint8_t& b = row[c >> 3];
-        b = index ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
-    }
+    if (depth == 24) std::memset(row + 3 * static_cast<int64_t>(c), index ? 255 : 0, 3);
+    else core::DibImage::StoreIndexAt(row, depth, c, static_cast<unsigned>(index));
 }
 
 // Writes white (or black) to columns [x0, x1] of picture row y, 1-based, clipped to the

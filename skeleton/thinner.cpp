@@ -89,16 +89,7 @@ int FindEntry(const core::DibImage& image, uint8_t value) {
 }
 
 void StoreIndex(uint8_t* bits, unsigned depth, int32_t c, int index) {
-    if (depth == 8) {
-        bits[c] = static_cast<uint8_t>(index);
-    } else if (depth == 4) {
-        uint8_t& b = bits[c >> 1];
-        b = (c & 1) ? static_cast<uint8_t>((b & 0xF0) | index) : static_cast<uint8_t>((b & 0x0F) | (index << 4));
-    } else {
-        const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-        uint8_t& b = bits[c >> 3];
-        b = index ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
-    }
+    core::DibImage::StoreIndexAt(bits, depth, c, static_cast<unsigned>(index));
 }
 
 // Writes picture row y from cells 1 ... W: 255 becomes white, any other value black. A

@@ -2,6 +2,7 @@
 // exact copies, and byte-for-byte comparison of header, colour table and pixel rows.
 #pragma once
 
+#include "tests/support/picture_copy.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 
@@ -71,15 +72,7 @@ inline core::DibImage RandomPicture(uint16_t depth, int32_t width, int32_t heigh
     return image;
 }
 
-// An exact copy (header, colour table and pixels) through the BMP writer and reader.
-inline core::DibImage Clone(const core::DibImage& image) {
-    core::MemoryFile file;
-    image.Write(file);
-    core::MemoryFile in(file.Bytes());
-    core::DibImage copy;
-    copy.Read(in);
-    return copy;
-}
+inline core::DibImage Clone(const core::DibImage& image) { return ExactCopy(image); }
 
 // Empty when both pictures hold the same bytes, else where they first differ.
 inline std::string FirstDifference(const core::DibImage& a, const core::DibImage& b) {

@@ -3,6 +3,7 @@
 // that selects the plain or the fast kernels for a scope.
 #pragma once
 
+#include "tests/support/picture_copy.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
@@ -79,15 +80,7 @@ inline bool SamePicture(const core::DibImage& a, const core::DibImage& b) {
            std::memcmp(a.GetBits(), b.GetBits(), static_cast<size_t>(a.GetBitsSize())) == 0;
 }
 
-// An exact copy (header, colour table and pixels) through the BMP writer and reader.
-inline core::DibImage Copy(const core::DibImage& image) {
-    core::MemoryFile file;
-    image.Write(file);
-    core::MemoryFile in(file.Bytes());
-    core::DibImage copy;
-    copy.Read(in);
-    return copy;
-}
+inline core::DibImage Copy(const core::DibImage& image) { return testing::ExactCopy(image); }
 
 enum class Kind { Blobs, Strokes, Noise, AllInk, NoInk };
 

@@ -5,7 +5,6 @@
 // whose message queue is always empty, as the desktop's is while nobody touches it: the
 // recording test platform would time its own log instead.
 #include "core/dib_image.h"
-#include "core/platform.h"
 #include "core/parallel.h"
 #include "drawing.h"
 #include "skeleton/canny.h"
@@ -23,31 +22,6 @@ using namespace rastovec;
 
 constexpr int32_t kA3Width = 4961;
 constexpr int32_t kA3Height = 3508;
-
-// A platform with nothing to show and nothing queued: every call returns at once.
-class IdlePlatform : public core::Platform {
-public:
-    core::MessageBoxAnswer MessageBox(std::string_view, core::MessageBoxKind) override { return core::MessageBoxAnswer::Ok; }
-    bool HasStatusBar() const override { return false; }
-    void SetStatusText(core::StatusPane, std::string_view) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    bool OpenUrl(std::u16string_view) override { return false; }
-    std::unique_ptr<core::ProgressWindow> CreateProgressWindow(core::ProgressWindowOwner&) override {
-        return std::make_unique<Window>();
-    }
-    void PumpMessages() override {}
-    int64_t Now() override { return 0; }
-
-private:
-    struct Window : core::ProgressWindow {
-        void SetCaption(std::string_view) override {}
-        void SetItemText(int, std::string_view) override {}
-        void SetRange(uint16_t, uint16_t) override {}
-        void SetPos(int) override {}
-        void ShowTips() override {}
-    };
-};
 
 const core::DibImage& A3Drawing() {
     static const core::DibImage drawing = [] {
@@ -75,8 +49,7 @@ void BM_DetectEdgesA3(benchmark::State& state) {
     core::DibImage picture;
     picture.Create(kA3Width, kA3Height, 24);
     const skeleton::CannyParams params;  // sigma 4, high 5, low 3
-    IdlePlatform platform;
-    core::ScopedPlatform installed(platform);
+    // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     int64_t edgePixels = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,9 +1,7 @@
 // Benchmarks of image enhancement: fast grey scale (one thread and every thread), plus the plain
 // version and fast thresholding and histogram counting for comparison, on a synthetic 24-bit
 // A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
-#include "core/headless_platform.h"
 #include "core/parallel.h"
-#include "core/platform.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
 
@@ -18,11 +16,6 @@
 namespace {
 
 using namespace rastovec;
-
-// A platform that records nothing, so progress calls cost what they cost in a quiet run.
-struct QuietPlatform : core::HeadlessPlatform {
-    QuietPlatform() { SetRecording(false); }
-};
 
 // A scanned-looking page: light paper with noise and darker strokes every few rows and columns.
 const core::DibImage& A3Page() {
@@ -54,8 +47,7 @@ void FreshCopy(core::DibImage& work) {
 
 template <typename Op>
 void RunOnPage(benchmark::State& state, Op op) {
-    QuietPlatform platform;
-    core::ScopedPlatform installed(platform);
+    // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     const int saved = core::WorkerThreads();
     core::SetWorkerThreads(static_cast<int>(state.range(0)));
     core::DibImage work;

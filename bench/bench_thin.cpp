@@ -2,9 +2,7 @@
 // fast Zhang-Suen and Stentiford steps on one worker thread and on all of them, the plain steps
 // for comparison, and the whole engine run (filling, step, writing back). The drawing is made
 // once per size with a fixed seed; only the call is timed, the copy of its input is not.
-#include "core/headless_platform.h"
 #include "core/parallel.h"
-#include "core/platform.h"
 #include "core/work_image.h"
 #include "drawing.h"
 #include "skeleton/stentiford.h"
@@ -92,19 +90,16 @@ void BM_StentifordFast(benchmark::State& state) { RunStep(state, skeleton::ThinS
 void BM_ZhangSuenPlain(benchmark::State& state) { RunStep(state, skeleton::ThinZhangSuen); }
 void BM_StentifordPlain(benchmark::State& state) { RunStep(state, skeleton::ThinStentiford); }
 
-// The whole run on the picture, progress and Cancel polls included (headless platform).
+// The whole run on the picture, progress and Cancel polls included (the default, quiet platform).
 void BM_ThinEngine(benchmark::State& state) {
     const int sizeIndex = static_cast<int>(state.range(0));
     const auto method = static_cast<int16_t>(state.range(1));
-    core::HeadlessPlatform platform;
-    core::ScopedPlatform installed(platform);
     const core::DibImage& source = Drawing(sizeIndex);
     core::DibImage work;
     work.Create(source.GetWidth(), source.GetHeight(), source.GetBitCount());
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
-        platform.ClearEvents();
         state.ResumeTiming();
         benchmark::DoNotOptimize(skeleton::Thin(work, method));
     }

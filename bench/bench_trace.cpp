@@ -3,9 +3,7 @@
 // one-pixel 8-connected centre lines, beside one plain read pass over the same pixels (every
 // pixel's colour read and tested once, through GetPixel and through the row bytes). Pictures
 // are made here, seeded, at depths 1, 8 and 24. Only the call is timed.
-#include "core/headless_platform.h"
 #include "core/dib_image.h"
-#include "core/platform.h"
 #include "vector/line_output.h"
 #include "vector/vectoriser.h"
 
@@ -26,11 +24,6 @@ using namespace rastovec;
 
 constexpr int32_t kWidth = 4961;
 constexpr int32_t kHeight = 3508;
-
-// A platform that records nothing, so progress calls cost what they cost in a quiet run.
-struct QuietPlatform : core::HeadlessPlatform {
-    QuietPlatform() { SetRecording(false); }
-};
 
 // One-pixel lines: Bresenham segments (long walls, short strokes) and midpoint circles. Where
 // crossings crowd a pixel with 7 or 8 neighbours, the pixel is cleared, as thinning would
@@ -124,8 +117,7 @@ public:
 
 void Trace(benchmark::State& state, vector::PixelReading reading) {
     const core::DibImage& image = Drawing(static_cast<uint16_t>(state.range(0)));
-    QuietPlatform quiet;
-    core::ScopedPlatform installed(quiet);
+    // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     CountingSink sink;
     for (auto _ : state) {
         vector::CVectoriser tracer(sink, reading);

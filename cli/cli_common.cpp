@@ -53,6 +53,8 @@ bool SavePicture(const std::string& path, const core::DibImage& image) {
 }  // namespace rastovec::cli
 
 #include "app/rasto_view.h"
+#include "app/vector_file_commands.h"
+#include "vectorio/vector_format.h"
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -199,6 +201,27 @@ int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::str
         return kExitFailed;
     }
     return SavePicture(out, doc.m_dibImage) ? kExitOk : kExitFailed;
+}
+
+bool HasVectorFormatExtension(const std::string& path) {
+    const auto extension = vectorio::ExtensionOf(path);
+    return extension && vectorio::FindVectorFormat(vectorio::UpperAscii(*extension));
+}
+
+int WriteVectors(const app::CRastoDoc& doc, const std::string& out) {
+    vectorio::VectorWriteOptions options;
+    options.bKeepPartialOnCancel = false;
+    vectorio::VectorWriteReport report;
+    const int written = app::WriteVectorFile(doc, out, options, &report);
+    EndProgressLine();
+    if (written == 1) return kExitOk;
+    if (report.status == vectorio::VectorWriteStatus::Cancelled) {
+        std::fprintf(stderr, "rastovec-cli: interrupted; %s left as it was\n", out.c_str());
+        return kExitInterrupted;
+    }
+    std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_VECTOR_FILE));
+    if (!report.error.empty()) std::fprintf(stderr, "%s: %s\n", out.c_str(), report.error.c_str());
+    return kExitFailed;
 }
 
 void EndProgressLine() {

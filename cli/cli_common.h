@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace rastovec::app {
+class CRastoDoc;
 class CRastoView;
 }
 
@@ -57,6 +58,14 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view name);
 // text when it failed, 2 when IN cannot be read.
 int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
                       const std::function<void(app::CRastoView&)>& command);
+
+// Whether a path ends in the extension of one of the vector formats (.dxf, .mif, .di, .asc,
+// .txt, .arc, in any case).
+bool HasVectorFormatExtension(const std::string& path);
+
+// Writes the document's polylines to OUT in the format its extension names; a Ctrl-C leaves OUT
+// as it was. kExitOk, kExitInterrupted, or kExitFailed after "Error Saving Vector File" and why.
+int WriteVectors(const app::CRastoDoc& doc, const std::string& out);
 
 // Ends the progress bar's line on stderr when a bar was drawn, so what follows starts on a line
 // of its own; does nothing otherwise.

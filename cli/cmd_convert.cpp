@@ -6,11 +6,9 @@
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
-#include "app/vector_file_commands.h"
 #include "cli/cli_common.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
-#include "vectorio/vector_format.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,31 +19,6 @@
 namespace rastovec::cli {
 
 namespace {
-
-// Forwards everything to the batch platform; a message box (a tracer warning, the
-// crowded-pixel stop) first ends the progress bar's line, so the message starts on a line of
-// its own and the bar goes on below it.
-class BarLinePlatform : public core::Platform {
-public:
-    explicit BarLinePlatform(core::HeadlessPlatform& inner) : m_inner(inner) {}
-    core::MessageBoxAnswer MessageBox(std::string_view text, core::MessageBoxKind kind) override {
-        EndProgressLine();
-        return m_inner.MessageBox(text, kind);
-    }
-    bool HasStatusBar() const override { return m_inner.HasStatusBar(); }
-    void SetStatusText(core::StatusPane pane, std::string_view text) override { m_inner.SetStatusText(pane, text); }
-    void BeginWaitCursor() override { m_inner.BeginWaitCursor(); }
-    void EndWaitCursor() override { m_inner.EndWaitCursor(); }
-    bool OpenUrl(std::u16string_view address) override { return m_inner.OpenUrl(address); }
-    std::unique_ptr<core::ProgressWindow> CreateProgressWindow(core::ProgressWindowOwner& owner) override {
-        return m_inner.CreateProgressWindow(owner);
-    }
-    void PumpMessages() override { m_inner.PumpMessages(); }
-    int64_t Now() override { return m_inner.Now(); }
-
-private:
-    core::HeadlessPlatform& m_inner;
-};
 
 template <class T>
 bool ParseNumber(const std::string& text, T* value) {
@@ -112,8 +85,7 @@ bool CheckFiles(const Command& self, CommandContext& ctx) {
         UsageError(self, "expects an input picture and an output file");
         return false;
     }
-    const auto extension = vectorio::ExtensionOf(ctx.args[1]);
-    if (!extension || !vectorio::FindVectorFormat(vectorio::UpperAscii(*extension))) {
+    if (!HasVectorFormatExtension(ctx.args[1])) {
         UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
         return false;
     }
@@ -127,8 +99,6 @@ int RunPipeline(CommandContext& ctx, const EditRequest& edits, void (app::CRasto
     const std::string& out = ctx.args[1];
     app::CRastoDoc doc;
     if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
-    BarLinePlatform platform(ctx.platform);
-    core::ScopedPlatform installed(platform);
     InstallInterruptAsCancel(ctx.platform);
     app::CRastoView view(doc);
     (view.*command)();
@@ -157,20 +127,7 @@ int RunPipeline(CommandContext& ctx, const EditRequest& edits, void (app::CRasto
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
     }
-    vectorio::VectorWriteOptions options;
-    options.bKeepPartialOnCancel = false;
-    vectorio::VectorWriteReport report;
-    const int written = app::WriteVectorFile(doc, out, options, &report);
-    EndProgressLine();
-    if (written != 1) {
-        if (report.status == vectorio::VectorWriteStatus::Cancelled) {
-            std::fprintf(stderr, "rastovec-cli: interrupted; %s left as it was\n", out.c_str());
-            return kExitInterrupted;
-        }
-        std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_VECTOR_FILE));
-        if (!report.error.empty()) std::fprintf(stderr, "%s: %s\n", out.c_str(), report.error.c_str());
-        return kExitFailed;
-    }
+    if (const int status = WriteVectors(doc, out); status != kExitOk) return status;
     std::printf("output: %s\n", out.c_str());
     std::printf("polylines: %zu\n", doc.m_polylines.size());
     std::printf("lines remaining: %d\n", doc.m_nLinesRemaining);

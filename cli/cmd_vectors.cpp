@@ -16,11 +16,6 @@ namespace rastovec::cli {
 namespace {
 
 // Whether TakeCommonOptions will draw a progress bar; asked before it takes the flags out.
-bool HasFormatExtension(const std::string& path) {
-    const auto extension = vectorio::ExtensionOf(path);
-    return extension && vectorio::FindVectorFormat(vectorio::UpperAscii(*extension));
-}
-
 // Why the input could not be read, after the reader's own message (if any) on stderr.
 void ReportReadFailure(const std::string& path, const vectorio::ArcReadReport& report) {
     std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_OPENING_VECTOR_FILE));
@@ -40,7 +35,7 @@ int RunVectors(CommandContext& ctx) {
     const std::string& out = ctx.args[1];
     const auto inExtension = vectorio::ExtensionOf(in);
     if (!inExtension || vectorio::UpperAscii(*inExtension) != ".ARC") return UsageError(self, "the input must be an .arc file");
-    if (!HasFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
+    if (!HasVectorFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
 
     InstallInterruptAsCancel(ctx.platform);
     app::CRastoDoc doc;
@@ -55,19 +50,7 @@ int RunVectors(CommandContext& ctx) {
         return kExitFailed;
     }
 
-    vectorio::VectorWriteOptions options;
-    options.bKeepPartialOnCancel = false;
-    vectorio::VectorWriteReport writeReport;
-    const int written = app::WriteVectorFile(doc, out, options, &writeReport);
-    EndProgressLine();
-    if (written == 1) return kExitOk;
-    if (writeReport.status == vectorio::VectorWriteStatus::Cancelled) {
-        std::fprintf(stderr, "rastovec-cli vectors: interrupted; %s left as it was\n", out.c_str());
-        return kExitInterrupted;
-    }
-    std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_VECTOR_FILE));
-    if (!writeReport.error.empty()) std::fprintf(stderr, "%s: %s\n", out.c_str(), writeReport.error.c_str());
-    return kExitFailed;
+    return WriteVectors(doc, out);
 }
 
 CommandRegistrar vectors(100, {"vectors", "IN.arc OUT.{dxf,mif,di,asc,txt,arc}",

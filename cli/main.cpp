@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     core::HeadlessPlatform platform;
     platform.SetEcho(stderr, false);
     platform.SetRecording(false);
+    platform.SetBeforeEcho(cli::EndProgressLine);  // a message starts on a line of its own
     platform.SetDefaultAnswer(core::MessageBoxAnswer::Yes);
     core::ScopedPlatform installed(platform);
     cli::CommandContext ctx{{argv + 2, argv + argc}, platform};

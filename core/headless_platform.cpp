@@ -107,15 +107,20 @@ MessageBoxAnswer HeadlessPlatform::MessageBox(std::string_view text, MessageBoxK
         if (answer == MessageBoxAnswer::Ok) answer = MessageBoxAnswer::Yes;
     }
     Record(EventType::MessageBox, std::string(text), static_cast<int64_t>(kind), static_cast<int64_t>(answer));
-    if (m_echo) std::fprintf(m_echo, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (m_echo) {
+        if (m_beforeEcho) m_beforeEcho();
+        std::fprintf(m_echo, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
     return answer;
 }
 
 void HeadlessPlatform::SetStatusText(StatusPane pane, std::string_view text) {
     m_status[pane == StatusPane::Message ? 0 : 1] = text;
     Record(EventType::StatusText, std::string(text), static_cast<int64_t>(pane));
-    if (m_echo && m_bEchoStatus && pane == StatusPane::Message)
+    if (m_echo && m_bEchoStatus && pane == StatusPane::Message) {
+        if (m_beforeEcho) m_beforeEcho();
         std::fprintf(m_echo, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
 }
 
 void HeadlessPlatform::BeginWaitCursor() { Record(EventType::WaitCursorBegin); }

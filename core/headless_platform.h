@@ -68,6 +68,8 @@ public:
     void SetOpenUrlResult(bool ok) { m_bOpenUrlResult = ok; }
     // Echo message boxes and status texts (pane 0) to a stream, e.g. stderr in the batch tool.
     void SetEcho(std::FILE* stream, bool echoStatus) { m_echo = stream; m_bEchoStatus = echoStatus; }
+    // Called before anything is echoed (the batch tool ends its progress bar's line there).
+    void SetBeforeEcho(std::function<void()> hook) { m_beforeEcho = std::move(hook); }
     // Polled at every pump: when it says true, Cancel of the newest progress window is pressed
     // (the batch tool maps Ctrl-C to it).
     void SetCancelPoll(std::function<bool()> poll) { m_cancelPoll = std::move(poll); }
@@ -120,6 +122,7 @@ private:
     std::string m_status[2];
     std::function<void(const ProgressState&)> m_progressListener;
     std::function<bool()> m_cancelPoll;
+    std::function<void()> m_beforeEcho;
 };
 
 }  // namespace rastovec::core

@@ -8,17 +8,15 @@
 // the band is computed, so a cancel leaves exactly the rows before it suppressed.
 #include "skeleton/canny_core.h"
 
-// Every sum and product is rounded on its own, as in the plain core: no fused multiply-add,
-// whatever the target offers. The suppression loop selects among neighbours; GCC vectorises it
-// only when it need not keep floating-point traps, which changes no value.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("-ffp-contract=off", "-fno-trapping-math")
+// The build rounds every sum and product on its own (no fused multiply-add), as in the plain
+// core. The suppression loop selects among neighbours; GCC vectorises it only when it need not
+// keep floating-point traps, which changes no value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("-fno-trapping-math")
 #endif
 
 // The row kernels are also built for AVX2 and for x86-64-v4 (AVX-512) and chosen at run time.
-// Neither contracts a product and a sum (contraction is off above), so they perform the same
+// Neither contracts a product and a sum (the build turns contraction off), so they perform the same
 // IEEE operations on wider vectors and the results do not depend on the choice.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
 #define RASTOVEC_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))

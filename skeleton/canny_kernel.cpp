@@ -1,13 +1,6 @@
 // The Canny kernel functions and the detector's float buffers.
 #include "skeleton/canny_kernel.h"
 
-// Every sum and product is rounded on its own: no fused multiply-add, whatever the target offers.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("-ffp-contract=off")
-#endif
-
 #include <cmath>
 
 namespace rastovec::skeleton {

@@ -2,13 +2,6 @@
 // read like the definition. The fast core must give the same magnitudes.
 #include "skeleton/canny_core.h"
 
-// Every sum and product is rounded on its own: no fused multiply-add, whatever the target offers.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("-ffp-contract=off")
-#endif
-
 #include "core/shell.h"
 #include "res/string_ids.h"
 

@@ -8,6 +8,7 @@
 #include "res/string_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 
@@ -16,8 +17,9 @@
 namespace rastovec::res {
 namespace {
 
-// Keep this array sorted by id with no id twice; the check below enforces it.
-constexpr StringEntry kStrings[] = {
+// The entries in any order, grouped by use; kStrings below is the same table sorted by id
+// at compile time. An id twice fails the build.
+constexpr StringEntry kEntries[] = {
     // Status-bar coordinate pane, main window and document template.
     {IDS_INDICATOR_COORDINATES, "X 00000, Y 00000"},
     {IDS_MAIN_WINDOW_TITLE, "Rasto"},
@@ -161,7 +163,90 @@ constexpr StringEntry kStrings[] = {
     {IDS_PARSE_REAL_RANGE_FMT, "Please enter a number between %s and %s."},
     {IDS_PARSE_BYTE, "Please enter an integer between 0 and 255."},
     {IDS_PARSE_UINT, "Please enter a positive integer."},
+
+    // Prompts of the menu items and toolbar buttons that have no other entry, in the form
+    // "status-bar text\ntool tip"; the wording is our own. The tool tip is the short name of
+    // the command as the item or button names it.
+    {ID_VECTOR_VECTORISE, "Vectorise the thinned image\nVectorise"},
+    {ID_IMAGE_CANNY_PARAMETERS, "Set the parameters of Canny edge detection\nCanny's Parameters"},
+    {ID_VECTOR_ONE_TOUCH_OPTION,
+     "Choose the method of one-touch vectorisation and the image shown afterwards\n"
+     "Set One-Touch Option"},
+    {ID_HELP_HOME_PAGE, "Open the Rastovec home page in the web browser\nRastovec Homepage"},
+    {ID_HELP_START_PAGE, "Open the help pages in the web browser\nHelp"},
+    {ID_HELP_NEWSGROUP, "Open the Rastovec user group in the web browser\nRastovec NewsGroup"},
+    {ID_VECTOR_SELECT_BY_CURSOR, "Select polylines by clicking them\nSelect by Cursor"},
+    {ID_VECTOR_CLEAR_SELECT, "Clear the selection\nClear Select"},
+    {ID_VECTOR_DELETE_SELECTED, "Delete the selected polylines\nDelete Selected Features"},
+    {ID_VECTOR_SELECT_ALL, "Select every polyline\nSelect All Features"},
+    {ID_VECTOR_UNSELECT, "Take the last selected polyline out of the selection\nUnSelect"},
+    {ID_FILE_REVERT_REOPEN,
+     "Reload the image from its file, discarding every change\nRevert/Reopen"},
+    {ID_VECTOR_STRAIGHT_OPTION,
+     "Set how polylines are converted to straight lines\nPoly To Straight Line Option"},
+    {ID_VECTOR_REDUCTION_OPTION,
+     "Set polyline smoothing and reduction, and show the last vectorisation's statistics\n"
+     "Polyline Reduction Option"},
+    // Professional-edition entries: shown disabled, but they still explain themselves.
+    {ID_VECTOR_ASSIGN_ELEVATION,
+     "Assign an elevation (Z value) to the selected polylines\nAssign Elevation"},
+    {ID_VIEW_SHOW_ELEVATION, "Show the elevation (Z value) of each polyline\nShow Elevation"},
+    {ID_IMAGE_ERASER, "Erase parts of the image with the mouse\nEraser"},
+    {ID_IMAGE_PEN_BRUSH, "Paint on the image with a brush\nPen Brush"},
+    {ID_IMAGE_REMOVE_NOISE, "Remove specks of noise from the image\nDespeckle"},
+    {ID_IMAGE_PRUNE, "Cut short spurs off the thinned image\nPrune"},
+    {ID_VECTOR_QUERY_LINE_INFO, "Show the information of one polyline\nQuery Line Info"},
+    {ID_VIEW_SHOW_LINE_COLOUR, "Draw each polyline in its own colour\nShow Line Colour"},
+    {ID_IMAGE_NEGATIVE, "Turn the image into its negative\nNegative"},
+    {ID_IMAGE_BRIGHTNESS, "Change the brightness of the image\nBrightness"},
+    {ID_IMAGE_CONTRAST, "Change the contrast of the image\nContrast"},
+    {ID_IMAGE_THIN_BEST_COMBINATION,
+     "Thin the image with the best combination of methods\nThinning - Best Combination"},
+    {ID_IMAGE_EDGE_SIMPLE, "Detect edges with the simple method\nEdge Detection - Simple Method"},
+    {ID_IMAGE_FILL_HOLES, "Fill small holes in the image\nFill Holes"},
+    {ID_IMAGE_SNAP_EDGES, "Snap the edges of the image\nSnap Edges"},
+    {ID_IMAGE_THIN_CUSTOM, "Thin the image with a process of your own\nThinning - Custom Process"},
+    {ID_VECTOR_GEOREFERENCE,
+     "Scale and offset the polylines to map coordinates\nGeoreference"},
+    {ID_FILE_SAVE_WORLD_FILE, "Save the world file of the image\nSave World File As"},
+    {ID_FILE_TWAIN_ACQUIRE, "Import an image from a TWAIN scanner\nImport from TWAIN Scanner"},
+    {ID_FILE_TWAIN_SELECT_SOURCE, "Select the TWAIN scanner to import from\nSelect TWAIN Source"},
+    // Framework commands.
+    {ID_FILE_OPEN_IMAGE, "Open an image file\nOpen Image"},
+    {ID_FILE_CLOSE_IMAGE, "Close the active image\nClose Image"},
+    {ID_FILE_SAVE_IMAGE, "Save the active image\nSave Image"},
+    {ID_FILE_SAVE_IMAGE_AS, "Save the active image under a new name\nSave Image As"},
+    {ID_FILE_PRINT_SETUP, "Choose the printer and its options\nPrint Setup"},
+    {ID_FILE_PRINT, "Print the active image\nPrint"},
+    {ID_FILE_PRINT_PREVIEW, "Show the printed pages on screen\nPrint Preview"},
+    {ID_FILE_MRU_FILE1, "Open this image"},
+    {ID_FILE_MRU_FILE2, "Open this image"},
+    {ID_FILE_MRU_FILE3, "Open this image"},
+    {ID_FILE_MRU_FILE4, "Open this image"},
+    {ID_EDIT_COPY, "Copy the selection to the clipboard\nCopy"},
+    {ID_EDIT_CUT, "Cut the selection to the clipboard\nCut"},
+    {ID_EDIT_PASTE, "Insert the contents of the clipboard\nPaste"},
+    {ID_EDIT_UNDO, "Undo the last change\nUndo"},
+    {ID_WINDOW_NEW, "Open another window on the active image\nNew Window"},
+    {ID_WINDOW_ARRANGE, "Arrange the minimised windows at the bottom\nArrange Icons"},
+    {ID_WINDOW_CASCADE, "Arrange the windows so that they overlap\nCascade"},
+    {ID_WINDOW_TILE, "Arrange the windows side by side\nTile"},
+    {ID_APP_ABOUT, "Show the program's name, version and addresses\nAbout"},
+    {ID_APP_EXIT, "Quit Rastovec; asks to save changed images\nExit"},
+    {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToolbar"},
+    {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nStatus Bar"},
 };
+
+template <std::size_t N>
+constexpr std::array<StringEntry, N> SortedById(const StringEntry (&entries)[N]) {
+    std::array<StringEntry, N> sorted{};
+    std::copy(std::begin(entries), std::end(entries), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; });
+    return sorted;
+}
+
+constexpr auto kStrings = SortedById(kEntries);
 
 constexpr bool IsSortedAndUnique(std::span<const StringEntry> entries) {
     for (std::size_t i = 1; i < entries.size(); ++i) {
@@ -182,7 +267,7 @@ constexpr bool HasNoNullText(std::span<const StringEntry> entries) {
 }
 
 static_assert(IsSortedAndUnique(kStrings),
-              "string table must be sorted by id with unique ids");
+              "string-table ids must be unique");
 static_assert(HasNoNullText(kStrings), "every string-table entry needs a text");
 
 } // namespace

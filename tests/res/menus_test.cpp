@@ -240,8 +240,8 @@ std::optional<unsigned> BoundCommand(const KeyCombo& combo) {
 }
 
 // Every hint names a key the table binds to the same command, except these, which are text
-// only: the key does nothing (Ctrl+F4 is left to the window system, which closes the child
-// window with it).
+// only as far as the table goes (Ctrl+F4 is the window system's own key for closing a
+// document window).
 TEST(Menus, ShortcutHintsAgreeWithTheAcceleratorTable) {
     const std::set<std::pair<unsigned, std::string>> textOnly = {
         {57602, "Ctrl+F4"}, {32793, "Ctrl-T"}, {57643, "Ctrl-Z"}, {32844, "F7"}, {32834, "F3"}};

@@ -2,6 +2,7 @@
 // Cancel, a refused OK), and the controls' state a model keeps by id.
 #include "app/data_exchange.h"
 #include "app/dialog_host.h"
+#include "app/tips_dlg.h"
 #include "core/headless_platform.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,17 @@ TEST(DialogControls, ListsRadioGroupsAndUnknownIds) {
     EXPECT_EQ(c.IsDlgButtonChecked(21), 0);
     c.CheckRadioButton(20, 22, 0);
     EXPECT_EQ(c.GetCheckedRadioButton(20, 22), 0);
+}
+
+TEST(CTipsDlg, OnlyTheVisitButtonOpensAPage) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed{platform};
+    CTipsDlg tips;
+    EXPECT_EQ(tips.DialogId(), 180);
+    tips.OnClicked(kIdcTipsText);
+    EXPECT_TRUE(platform.TextsOf(Event::OpenUrl).empty());
+    tips.OnClicked(kIdcTipsVisit);
+    EXPECT_EQ(platform.TextsOf(Event::OpenUrl).size(), 1u);
 }
 
 }  // namespace

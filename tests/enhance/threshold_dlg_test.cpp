@@ -98,7 +98,9 @@ TEST_F(ThresholdDlgTest, ChoosingPureRedForTheUpperBoundSetsItsFields) {
     dlg.SetViewBounds(0x000000, 0xFFFFFF);
     dlg.OnInitDialog();
     dlg.SetItemText(kIdcLowerRed, "77");  // typed, not yet exchanged: the refill replaces it
-    dlg.OnUpperBound(0x0000FF);
+    EXPECT_TRUE(dlg.IsColourButton(kIdcUpperBoundButton));
+    EXPECT_FALSE(dlg.IsColourButton(kIdcUpperRed));
+    dlg.OnColourChosen(kIdcUpperBoundButton, 0x0000FF);  // what the host calls after the chooser's OK
     EXPECT_EQ(dlg.m_dwUpperBound, 255u);
     EXPECT_EQ(dlg.m_nUpperRed, 255);
     EXPECT_EQ(dlg.m_nUpperGreen, 0);

@@ -1,8 +1,8 @@
 // CReductionDlg: the model of the "Vectorize: Polyline Reduction" dialog (template 179): the
 // two line-output switches, the reduction tolerance in tenths of a pixel width (1 ... 100) and
 // the statistics of the last vectorisation, shown read-only. OK stores the settings, Cancel
-// changes nothing. Beside it, the line output
-// of a document, which reads the settings this dialog edits.
+// changes nothing. Beside it, the line output of a document, which reads the settings this
+// dialog edits.
 #pragma once
 
 #include "app/dialog_host.h"

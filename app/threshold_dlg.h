@@ -1,7 +1,7 @@
 // CThresholdDlg: the model of the "Threshold Value" dialog (template 141). It holds the six
-// bytes of the two bounds, exchanges them with their six edit boxes in the
-// dialog's order with the 0 ... 255 check, takes colours from the two colour-chooser buttons,
-// and packs the bounds on OK.
+// bytes of the two bounds, exchanges them with their six edit boxes in the dialog's order
+// with the 0 ... 255 check, takes colours from the two colour-chooser buttons, and packs the
+// bounds on OK.
 //
 //   [Upper Bound:]  1016 red   1017 green   1018 blue        [OK]
 //        v   Keep Pixels Within This Range                    [Cancel]

@@ -30,13 +30,10 @@ public:
 
     // Selects 1038 for method 0, 1040 for method 2 and 1039 for any other value; 1049 when the
     // picture is retained, 1050 otherwise.
-    void OnInitDialog();
+    void OnInitDialog() override;
     // Method <- 0, 1 or 2 by the selected button (unchanged when none is); retain <- 1 when
     // 1049 is selected, else 0. Always accepts.
-    bool OnOK();
-
-    int m_nMethodRadio = 0;   // the selected button of the first group, 0 when none
-    int m_nDisplayRadio = 0;  // the selected button of the second group, 0 when none
+    bool OnOK() override;
 
 private:
     CRastoApp& m_app;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace rastovec::app {
 
@@ -115,6 +116,19 @@ public:
     bool OnEditCommand(unsigned id);
     bool GetEditCommandState(unsigned id, EditCommandUi* state) const;
     // --- end selection, straightening, splines ---
+
+    // --- image information and show-lines filter dialogs (view_dialog_commands.cpp) ---
+    // 32784 "&Information ..." of the Image menu: the image information dialog.
+    void OnImageInformation();
+    // 32800 "Show Lines Filter ...": the filter dialog; after OK the whole view is repainted.
+    void OnShowLinesFilter();
+    // The show list: SetShowIds replaces it with a copy, GetShowIds copies it out.
+    void SetShowIds(const std::vector<uint32_t>& ids) { m_showIds = ids; }
+    void GetShowIds(std::vector<uint32_t>* ids) const { *ids = m_showIds; }
+    // Feature IDs entered in the filter dialog, and whether only those are drawn.
+    std::vector<uint32_t> m_showIds;
+    int32_t m_bFilterMode = 0;
+    // --- end image information and show-lines filter dialogs ---
 
     // The result of the last image command (non-zero for success), for callers that need it.
     int m_nLastResult = 0;

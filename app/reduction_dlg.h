@@ -1,8 +1,8 @@
 // CReductionDlg: the model of the "Vectorize: Polyline Reduction" dialog (template 179): the
 // two line-output switches, the reduction tolerance in tenths of a pixel width (1 ... 100) and
-// the statistics of the last vectorisation, shown read-only. Pressing OK calls OnOK; the dialog
-// closes with IDOK only when OnOK accepts. Cancel changes nothing. Beside it, the line output
-// of a document, which reads the settings this dialog edits.
+// the statistics of the last vectorisation, shown read-only. OK stores the settings, Cancel
+// changes nothing. Beside it, the line output of a document, which reads the settings this
+// dialog edits.
 #pragma once
 
 #include "app/dialog_host.h"
@@ -11,7 +11,6 @@
 #include "vector/line_output.h"
 
 #include <cstdint>
-#include <string>
 
 namespace rastovec::app {
 
@@ -42,13 +41,15 @@ public:
     int DialogId() const override { return kTemplateId; }
 
     // Opening: copies the settings and the statistics in and fills the controls.
-    void OnInitDialog();
-    // OK pressed: reads the controls, the tolerance with its range check. A refusal shows the
-    // validation message, puts the focus on the tolerance and keeps the dialog open (false);
-    // nothing is stored then. Otherwise stores both switches and the tolerance (tenths times
-    // 0.1); the statistics are never written back.
-    bool OnOK();
-    bool IsAccepted() const { return m_bAccepted; }
+    void OnInitDialog() override;
+    // Exchange in member order: edit 1058 with m_nTolTenths (unsigned, range 1 ... 100), check
+    // 1057 with m_bReduce, edits 1061 and 1062 with the statistics, check 1063 with m_bSmooth.
+    void DoDataExchange(DataExchange& dx) override;
+    // OK pressed: the exchange with its range check. A refusal shows the validation message,
+    // puts the focus on the tolerance and keeps the dialog open (false); nothing is stored
+    // then. Otherwise stores both switches and the tolerance (tenths times 0.1); the
+    // statistics are never written back.
+    bool OnOK() override;
 
     // The dialog's members.
     uint32_t m_nTolTenths = 0;
@@ -57,20 +58,9 @@ public:
     int32_t m_nSaved = 0;
     int32_t m_bSmooth = 1;
 
-    // What the controls hold.
-    std::string m_strTolTenthsText;  // edit 1058
-    bool m_bReduceChecked = false;   // check 1057
-    bool m_bSmoothChecked = false;   // check 1063
-    std::string m_strRemainingText;  // edit 1061
-    std::string m_strSavedText;      // edit 1062
-    int m_nFocusControl = 0;         // the control a refusal put the focus on
-
 private:
-    bool ExchangeTolerance();
-
     CRastoApp& m_app;
     const CRastoDoc* m_pDocument;
-    bool m_bAccepted = false;
 };
 
 // Line output into doc: the switches and the tolerance of app are read at every line, the

@@ -1,12 +1,10 @@
 // CStraightDlg: the model of the "Polyline to Straight Line Option" dialog (template 178):
 // the angle tolerance in an edit box checked against 0 ... 360, and the two radio buttons of
-// the mode. Pressing OK calls OnOK; the dialog closes with IDOK only when OnOK accepts.
+// the mode.
 #pragma once
 
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
-
-#include <string>
 
 namespace rastovec::app {
 
@@ -27,21 +25,22 @@ public:
     static constexpr const char* kForcedLabel = "Forced (Convert whatever selected)";
     static constexpr const char* kProgramDecideLabel = "Program decide (if within tolerance)";
 
-    // The mode is read when the dialog opens and stored when OK is pressed.
+    // The mode is read when the dialog opens and stored when OK is pressed; the caller sets
+    // m_fTolerance before DoModal and reads it after IDOK.
     explicit CStraightDlg(CRastoApp& app) : m_app(app) {}
     int DialogId() const override { return kTemplateId; }
 
     // Opening: checks 1055 when the mode is 1 (forced), otherwise 1056, and shows
     // m_fTolerance in the edit box.
-    void OnInitDialog();
-    // OK pressed: stores the mode of the checked radio button at once, then reads the edit
-    // box into m_fTolerance and checks its range. On a refusal the validation message is
-    // shown and false keeps the dialog open (the mode stays stored).
-    bool OnOK();
+    void OnInitDialog() override;
+    // Edit 1054 with m_fTolerance, a float from 0 to 360.
+    void DoDataExchange(DataExchange& dx) override;
+    // OK pressed: stores the mode of the checked radio button at once (none checked: the mode
+    // stays), then the exchange. On a refusal the validation message is shown and false keeps
+    // the dialog open (the mode stays stored).
+    bool OnOK() override;
 
     float m_fTolerance = 0.0f;
-    int m_nCheckedRadio = 0;         // kIdcForced, kIdcProgramDecide, or 0 when neither
-    std::string m_strToleranceText;  // what the edit box holds
 
 private:
     CRastoApp& m_app;

@@ -1,7 +1,7 @@
 // CThresholdDlg: the model of the "Threshold Value" dialog (template 141). It holds the six
-// bytes of the two bounds and the texts of their six edit boxes, exchanges them in the
-// dialog's order with the 0 ... 255 check, takes colours from the two colour-chooser buttons,
-// and packs the bounds on OK.
+// bytes of the two bounds, exchanges them with their six edit boxes in the dialog's order
+// with the 0 ... 255 check, takes colours from the two colour-chooser buttons, and packs the
+// bounds on OK.
 //
 //   [Upper Bound:]  1016 red   1017 green   1018 blue        [OK]
 //        v   Keep Pixels Within This Range                    [Cancel]
@@ -11,9 +11,7 @@
 
 #include "app/dialog_host.h"
 
-#include <array>
 #include <cstdint>
-#include <string>
 
 namespace rastovec::app {
 
@@ -39,16 +37,21 @@ public:
     CThresholdDlg() = default;
     int DialogId() const override { return kIddThreshold; }
 
-    // Initialisation: unpacks the active view's bounds into the six bytes and fills the edit
-    // boxes from them. The packed bounds start as the view's, so a host that confirms the
-    // dialog untouched hands back what it showed.
-    void OnInitDialog(uint32_t viewLowerBound, uint32_t viewUpperBound);
+    // The caller's input: the active view's bounds, which opening unpacks.
+    void SetViewBounds(uint32_t viewLowerBound, uint32_t viewUpperBound) {
+        m_dwViewLowerBound = viewLowerBound;
+        m_dwViewUpperBound = viewUpperBound;
+    }
 
-    // Data exchange over the edit boxes 1021, 1020, 1019, 1018, 1017, 1016 in this order.
-    // Saving: each text must be an integer from 0 to 255 (blanks around it allowed); the first
-    // one that is not stops the exchange with the message "Please enter an integer between 0
-    // and 255.", puts the focus on its box and returns false. Loading writes all six texts.
-    bool UpdateData(bool bSaveAndValidate);
+    // Initialisation: unpacks the view's bounds into the six bytes and fills the edit boxes
+    // from them. The packed bounds start as the view's, so a host that confirms the dialog
+    // untouched hands back what it showed.
+    void OnInitDialog() override;
+
+    // Exchange over the edit boxes 1021, 1020, 1019, 1018, 1017, 1016 in this order, each an
+    // unsigned byte; the first that is not an integer from 0 to 255 stops it with its message
+    // and the focus on its box.
+    void DoDataExchange(DataExchange& dx) override;
 
     // The colour chooser of "Upper Bound:" / "Lower Bound:" opens with black and no flags; the
     // host calls these with the chosen colour only when it was closed with OK (Cancel changes
@@ -57,16 +60,14 @@ public:
     void OnUpperBound(uint32_t chosenColour);
     void OnLowerBound(uint32_t chosenColour);
     static constexpr uint32_t kChooserInitialColour = 0;
+    bool IsColourButton(int controlId) const override {
+        return controlId == kIdcUpperBoundButton || controlId == kIdcLowerBoundButton;
+    }
+    void OnColourChosen(int controlId, uint32_t colour) override;
 
     // OK: validates once; true (close with IDOK) after packing both bounds, false (the dialog
-    // stays open) when a field is invalid. A host returns IDOK only after this said true.
-    bool OnOK();
-
-    // The edit boxes' texts, by control id 1016 ... 1021 ("" for other ids).
-    const std::string& GetItemText(int controlId) const;
-    void SetItemText(int controlId, std::string text);
-    // The control that has the focus after a failed exchange (0 when none failed).
-    int GetFocusControl() const { return m_nFocusControl; }
+    // stays open) when a field is invalid.
+    bool OnOK() override;
 
     uint8_t m_nLowerBlue = 0;
     uint8_t m_nLowerGreen = 0;
@@ -78,13 +79,8 @@ public:
     uint32_t m_dwUpperBound = 0;
 
 private:
-    uint8_t& FieldOf(int controlId);
-    std::array<std::string, 6> m_strEdit;  // controls 1016 ... 1021
-    int m_nFocusControl = 0;
+    uint32_t m_dwViewLowerBound = 0;
+    uint32_t m_dwViewUpperBound = 0;
 };
-
-// Reads an edit box's text as an unsigned byte the way the dialog's exchange does; false when the
-// text is not an integer from 0 to 255.
-bool ParseByteField(const std::string& text, uint8_t* value);
 
 }  // namespace rastovec::app

@@ -1,16 +1,23 @@
-// CTipsDlg: the model of the tips window that opens beside a slow operation's progress
-// window. Its one button opens the professional edition's page.
+// CTipsDlg: the model of the tips window (template 180) that opens beside a slow operation's
+// progress window. Its one button opens the professional edition's page.
 #pragma once
+
+#include "app/dialog_host.h"
 
 namespace rastovec::app {
 
+constexpr int kIddTips = 180;
 constexpr int kIdcTipsText = 1067;
 constexpr int kIdcTipsVisit = 1068;
 
-class CTipsDlg {
+class CTipsDlg : public DialogModel {
 public:
+    int DialogId() const override { return kIddTips; }
     // Button 1068: opens ProEditionUrl through OpenWebPage.
     void OnVisitWebSite();
+    void OnClicked(int controlId) override {
+        if (controlId == kIdcTipsVisit) OnVisitWebSite();
+    }
 };
 
 }  // namespace rastovec::app

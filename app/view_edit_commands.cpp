@@ -214,7 +214,6 @@ void CRastoView::OnStraightOption() {
     CRastoApp& app = *AfxGetApp();
     CStraightDlg dialog(app);
     dialog.m_fTolerance = app.m_fStraightTolerance;
-    dialog.OnInitDialog();
     if (GetDialogHost().DoModal(dialog) == IDOK) app.m_fStraightTolerance = dialog.m_fTolerance;
 }
 

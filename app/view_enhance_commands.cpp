@@ -15,7 +15,7 @@ void CRastoView::OnImageGreyScale() {
 
 void CRastoView::OnImageThreshold() {
     CThresholdDlg dlg;
-    dlg.OnInitDialog(m_dwLowerBound, m_dwUpperBound);
+    dlg.SetViewBounds(m_dwLowerBound, m_dwUpperBound);
     if (GetDialogHost().DoModal(dlg) != IDOK) return;  // cancelled: nothing happens, no status text
     m_dwLowerBound = dlg.m_dwLowerBound;
     m_dwUpperBound = dlg.m_dwUpperBound;

@@ -70,9 +70,9 @@ void CRastoView::OnVectorOneTouch() {
 }
 
 void CRastoView::OnVectorOneTouchOption() {
+    // The dialog's OK writes the settings; the result is not needed here.
     COneTouchDlg dialog(*AfxGetApp());
-    dialog.OnInitDialog();
-    if (GetDialogHost().DoModal(dialog) == IDOK) dialog.OnOK();
+    GetDialogHost().DoModal(dialog);
 }
 
 }  // namespace rastovec::app

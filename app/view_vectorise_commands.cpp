@@ -35,11 +35,9 @@ void CRastoView::OnVectorise() {
 }
 
 void CRastoView::OnVectorReductionOption() {
+    // The dialog's OK writes the settings; the result is not needed here.
     CReductionDlg dialog(*AfxGetApp(), &GetDocument());
-    dialog.OnInitDialog();
-    // A host that returns IDOK without having pressed OK through the model (the dialog
-    // confirmed as it opened) still gets OK's exchange.
-    if (GetDialogHost().DoModal(dialog) == IDOK && !dialog.IsAccepted()) dialog.OnOK();
+    GetDialogHost().DoModal(dialog);
 }
 
 void CRastoView::OnVectorInformation() {

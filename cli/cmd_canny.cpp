@@ -6,7 +6,7 @@
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
-#include "app/canny_param_dlg.h"
+#include "app/data_exchange.h"
 #include "cli/cli_common.h"
 
 #include <cstdio>
@@ -24,25 +24,33 @@ struct CannyOptions {
     int32_t nLow;
 };
 
+// Takes option name out of the arguments and, when it is there, reads it as the dialog's edit
+// box of that kind would; false when the option is malformed or its value refused.
+bool TakeField(std::vector<std::string>& args, const char* name, app::FieldKind kind, double* value) {
+    std::string text;
+    bool bad = false;
+    if (TakeOption(args, name, text, &bad) && !bad) bad = app::ReadField(text, app::FieldRule{kind}, value) != 0;
+    return !bad;
+}
+
 // Takes --sigma, --high and --low out of the arguments; a message names what is wrong.
 bool TakeCannyOptions(std::vector<std::string>& args, CannyOptions& options, std::string& problem) {
-    std::string value;
-    bool bad = false;
-    if (TakeOption(args, "sigma", value, &bad) && !app::ParseFloatField(value, &options.fSigma)) bad = true;
-    if (bad) {
+    double sigma = options.fSigma, high = options.nHigh, low = options.nLow;
+    if (!TakeField(args, "sigma", app::FieldKind::Float, &sigma)) {
         problem = "--sigma takes a number";
         return false;
     }
-    if (TakeOption(args, "high", value, &bad) && !app::ParseIntField(value, &options.nHigh)) bad = true;
-    if (bad) {
+    if (!TakeField(args, "high", app::FieldKind::Int, &high)) {
         problem = "--high takes a whole number";
         return false;
     }
-    if (TakeOption(args, "low", value, &bad) && !app::ParseIntField(value, &options.nLow)) bad = true;
-    if (bad) {
+    if (!TakeField(args, "low", app::FieldKind::Int, &low)) {
         problem = "--low takes a whole number";
         return false;
     }
+    options.fSigma = static_cast<float>(sigma);
+    options.nHigh = static_cast<int32_t>(high);
+    options.nLow = static_cast<int32_t>(low);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/dialog_host.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
+#include "app/data_exchange.h"
 #include "app/threshold_dlg.h"
 #include "cli/cli_common.h"
 
@@ -28,8 +29,8 @@ bool ParseColourTriple(const std::string& text, std::string (&parts)[3]) {
         if (last != (comma == std::string::npos)) return false;
         const size_t end = last ? text.size() : comma;
         parts[i] = text.substr(start, end - start);
-        uint8_t value = 0;
-        if (!app::ParseByteField(parts[i], &value)) return false;
+        double value = 0;
+        if (app::ReadField(parts[i], app::FieldRule{app::FieldKind::Byte}, &value) != 0) return false;
         start = end + 1;
     }
     return true;

@@ -172,21 +172,21 @@ TEST(COneTouchDlg, OkStoresTheChoiceAndCancelKeepsTheSettings) {
     CRastoApp app;
     COneTouchDlg open(app);
     open.OnInitDialog();
-    EXPECT_EQ(open.m_nMethodRadio, COneTouchDlg::kIdcStentiford);
-    EXPECT_EQ(open.m_nDisplayRadio, COneTouchDlg::kIdcRetainOriginal);
-    open.m_nMethodRadio = COneTouchDlg::kIdcCanny;
-    open.m_nDisplayRadio = COneTouchDlg::kIdcUseProcessed;
+    EXPECT_EQ(open.GetCheckedRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny), COneTouchDlg::kIdcStentiford);
+    EXPECT_EQ(open.GetCheckedRadioButton(COneTouchDlg::kIdcRetainOriginal, COneTouchDlg::kIdcUseProcessed), COneTouchDlg::kIdcRetainOriginal);
+    open.CheckRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny, COneTouchDlg::kIdcCanny);
+    open.CheckRadioButton(COneTouchDlg::kIdcRetainOriginal, COneTouchDlg::kIdcUseProcessed, COneTouchDlg::kIdcUseProcessed);
     EXPECT_TRUE(open.OnOK());
     EXPECT_EQ(app.m_nOneTouchMethod, 2);
     EXPECT_EQ(app.m_bRetainOriginal, 0);
     COneTouchDlg again(app);
     again.OnInitDialog();
-    EXPECT_EQ(again.m_nMethodRadio, COneTouchDlg::kIdcCanny);
-    EXPECT_EQ(again.m_nDisplayRadio, COneTouchDlg::kIdcUseProcessed);
+    EXPECT_EQ(again.GetCheckedRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny), COneTouchDlg::kIdcCanny);
+    EXPECT_EQ(again.GetCheckedRadioButton(COneTouchDlg::kIdcRetainOriginal, COneTouchDlg::kIdcUseProcessed), COneTouchDlg::kIdcUseProcessed);
     app.m_nOneTouchMethod = 9;
     again.OnInitDialog();
-    EXPECT_EQ(again.m_nMethodRadio, COneTouchDlg::kIdcStentiford);
-    again.m_nMethodRadio = 0;  // none selected: the method stays
+    EXPECT_EQ(again.GetCheckedRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny), COneTouchDlg::kIdcStentiford);
+    again.CheckRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny, 0);  // none selected: the method stays
     again.OnOK();
     EXPECT_EQ(app.m_nOneTouchMethod, 9);
 }
@@ -198,14 +198,14 @@ TEST(COneTouchDlg, TheCommandWritesOnlyOnOk) {
     CRastoDoc doc;
     CRastoView view(doc);
     host.Queue([](DialogModel& m) {
-        static_cast<COneTouchDlg&>(m).m_nMethodRadio = COneTouchDlg::kIdcZhangSuen;
+        m.CheckRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny, COneTouchDlg::kIdcZhangSuen);
         return IDCANCEL;
     });
     view.OnVectorOneTouchOption();
     EXPECT_EQ(AfxGetApp()->m_nOneTouchMethod, 1);
     host.Queue([](DialogModel& m) {
         EXPECT_EQ(m.DialogId(), 168);
-        static_cast<COneTouchDlg&>(m).m_nMethodRadio = COneTouchDlg::kIdcZhangSuen;
+        m.CheckRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny, COneTouchDlg::kIdcZhangSuen);
         return IDOK;
     });
     view.OnVectorOneTouchOption();

@@ -1,5 +1,7 @@
 // CThresholdDlg: unpacking the view's bounds, the exchange order and range check, the colour
 // buttons and packing on OK.
+#include "app/rasto_doc.h"
+#include "app/rasto_view.h"
 #include "app/threshold_dlg.h"
 #include "core/headless_platform.h"
 
@@ -34,7 +36,8 @@ TEST_F(ThresholdDlgTest, StartsAtZeroAndShowsTheViewsBoundsWhenOpened) {
     EXPECT_EQ(dlg.m_dwLowerBound, 0u);
     EXPECT_EQ(dlg.m_dwUpperBound, 0u);
 
-    dlg.OnInitDialog(0x030201, 0xFAFBFC);
+    dlg.SetViewBounds(0x030201, 0xFAFBFC);
+    dlg.OnInitDialog();
     EXPECT_EQ(dlg.m_nLowerRed, 1);
     EXPECT_EQ(dlg.m_nLowerGreen, 2);
     EXPECT_EQ(dlg.m_nLowerBlue, 3);
@@ -47,7 +50,8 @@ TEST_F(ThresholdDlgTest, StartsAtZeroAndShowsTheViewsBoundsWhenOpened) {
 }
 
 TEST_F(ThresholdDlgTest, OkPacksBothBoundsWithRedInTheLowestByte) {
-    dlg.OnInitDialog(0, 0xFFFFFF);
+    dlg.SetViewBounds(0, 0xFFFFFF);
+    dlg.OnInitDialog();
     Type(kIdcLowerRed, kIdcLowerGreen, kIdcLowerBlue, "10", " 20 ", "030");
     Type(kIdcUpperRed, kIdcUpperGreen, kIdcUpperBlue, "255", "0", "128");
     ASSERT_TRUE(dlg.OnOK());
@@ -60,7 +64,8 @@ TEST_F(ThresholdDlgTest, OkPacksBothBoundsWithRedInTheLowestByte) {
 TEST_F(ThresholdDlgTest, InvalidFieldsStopTheExchangeWithTheRangeMessage) {
     for (const char* bad : {"256", "-1", "", "abc", "12a", "1 2", "99999999999"}) {
         platform.ClearEvents();
-        dlg.OnInitDialog(0x010101, 0x020202);
+        dlg.SetViewBounds(0x010101, 0x020202);
+        dlg.OnInitDialog();
         dlg.SetItemText(kIdcUpperGreen, bad);
         EXPECT_FALSE(dlg.OnOK()) << '"' << bad << '"';
         EXPECT_EQ(dlg.GetFocusControl(), kIdcUpperGreen) << bad;
@@ -71,7 +76,8 @@ TEST_F(ThresholdDlgTest, InvalidFieldsStopTheExchangeWithTheRangeMessage) {
 }
 
 TEST_F(ThresholdDlgTest, ExchangeRunsFromLowerBlueToUpperRed) {
-    dlg.OnInitDialog(0, 0);
+    dlg.SetViewBounds(0, 0);
+    dlg.OnInitDialog();
     Type(kIdcUpperRed, kIdcUpperGreen, kIdcUpperBlue, "x", "7", "8");
     Type(kIdcLowerRed, kIdcLowerGreen, kIdcLowerBlue, "4", "y", "6");
     EXPECT_FALSE(dlg.OnOK());
@@ -89,9 +95,12 @@ TEST_F(ThresholdDlgTest, ExchangeRunsFromLowerBlueToUpperRed) {
 }
 
 TEST_F(ThresholdDlgTest, ChoosingPureRedForTheUpperBoundSetsItsFields) {
-    dlg.OnInitDialog(0x000000, 0xFFFFFF);
+    dlg.SetViewBounds(0x000000, 0xFFFFFF);
+    dlg.OnInitDialog();
     dlg.SetItemText(kIdcLowerRed, "77");  // typed, not yet exchanged: the refill replaces it
-    dlg.OnUpperBound(0x0000FF);
+    EXPECT_TRUE(dlg.IsColourButton(kIdcUpperBoundButton));
+    EXPECT_FALSE(dlg.IsColourButton(kIdcUpperRed));
+    dlg.OnColourChosen(kIdcUpperBoundButton, 0x0000FF);  // what the host calls after the chooser's OK
     EXPECT_EQ(dlg.m_dwUpperBound, 255u);
     EXPECT_EQ(dlg.m_nUpperRed, 255);
     EXPECT_EQ(dlg.m_nUpperGreen, 0);
@@ -103,26 +112,54 @@ TEST_F(ThresholdDlgTest, ChoosingPureRedForTheUpperBoundSetsItsFields) {
 }
 
 TEST_F(ThresholdDlgTest, ChoosingALowerColourSetsTheLowerFields) {
-    dlg.OnInitDialog(0x000000, 0xFFFFFF);
+    dlg.SetViewBounds(0x000000, 0xFFFFFF);
+    dlg.OnInitDialog();
     dlg.OnLowerBound(0x405060);
     EXPECT_EQ(dlg.m_dwLowerBound, 0x405060u);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"255", "255", "255", "96", "80", "64"}));
     EXPECT_EQ(CThresholdDlg::kChooserInitialColour, 0u);
 }
 
-TEST(ParseByteField, TakesWholeNumbersFromZeroTo255) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int value;
-    } cases[] = {{"0", true, 0}, {"255", true, 255}, {"007", true, 7}, {"\t42 ", true, 42},
-                 {"256", false, 0}, {"", false, 0}, {" ", false, 0}, {"4.0", false, 0}, {"0x10", false, 0}};
-    for (const Case& c : cases) {
-        uint8_t v = 123;
-        EXPECT_EQ(ParseByteField(c.text, &v), c.ok) << '"' << c.text << '"';
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
-        else EXPECT_EQ(v, 123) << c.text;
-    }
+// The view's command through the scripted host: it hands the view's bounds in, and takes the
+// packed bounds back only after OK.
+struct ThresholdCommandTest : ::testing::Test {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed{platform};
+    ScriptedDialogHost host;
+    CRastoDoc doc;
+    CRastoView view{doc};
+    ThresholdCommandTest() { SetDialogHost(&host); }
+    ~ThresholdCommandTest() override { SetDialogHost(nullptr); }
+};
+
+TEST_F(ThresholdCommandTest, OpensWithTheViewsBoundsAndStoresThemOnlyOnOk) {
+    view.m_dwLowerBound = 0x102030;
+    view.m_dwUpperBound = 0xA0B0C0;
+    std::string shownLowerRed;
+    host.Queue([&](DialogModel& model) {
+        shownLowerRed = model.GetItemText(kIdcLowerRed);
+        model.SetItemText(kIdcLowerRed, "1");
+        return IDCANCEL;
+    });
+    view.OnImageThreshold();
+    EXPECT_EQ(shownLowerRed, "48");
+    EXPECT_EQ(view.m_dwLowerBound, 0x102030u);
+
+    host.Queue([](DialogModel& model) {
+        model.SetItemText(kIdcLowerRed, "999");  // refused: the last OK fails, the host gives up
+        return IDOK;
+    });
+    view.OnImageThreshold();
+    EXPECT_EQ(host.OkRefusals(), 1);
+    EXPECT_EQ(view.m_dwLowerBound, 0x102030u);
+
+    host.Queue([](DialogModel& model) {
+        model.SetItemText(kIdcLowerRed, "1");
+        return IDOK;
+    });
+    view.OnImageThreshold();
+    EXPECT_EQ(view.m_dwLowerBound, 0x102001u);
+    EXPECT_EQ(view.m_dwUpperBound, 0xA0B0C0u);
 }
 
 }  // namespace

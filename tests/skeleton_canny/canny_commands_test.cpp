@@ -143,14 +143,13 @@ TEST_F(CannyCommands, ParametersDialogShowsTheSettingsAndWritesThemOnOk) {
     host.Queue([&](DialogModel& model) {
         auto& dlg = static_cast<CCannyParamDlg&>(model);
         EXPECT_EQ(dlg.DialogId(), 167);
-        dlg.OnInitDialog();
         shown[0] = dlg.GetItemText(kIdcCannySigma);
         shown[1] = dlg.GetItemText(kIdcCannyHigh);
         shown[2] = dlg.GetItemText(kIdcCannyLow);
         dlg.SetItemText(kIdcCannySigma, " 2.5 ");
         dlg.SetItemText(kIdcCannyHigh, "12");
         dlg.SetItemText(kIdcCannyLow, "-4");
-        return dlg.OnOK() ? IDOK : IDCANCEL;
+        return IDOK;
     });
     CRastoDoc doc;
     CRastoView view(doc);
@@ -164,19 +163,33 @@ TEST_F(CannyCommands, ParametersDialogShowsTheSettingsAndWritesThemOnOk) {
 
     // Reopened, it shows what OK confirmed.
     host.Queue([&](DialogModel& model) {
-        auto& dlg = static_cast<CCannyParamDlg&>(model);
-        dlg.OnInitDialog();
-        shown[0] = dlg.GetItemText(kIdcCannySigma);
+        shown[0] = model.GetItemText(kIdcCannySigma);
         return IDCANCEL;
     });
     view.OnImageCannyParams();
     EXPECT_EQ(shown[0], "2.5");
 }
 
+TEST_F(CannyCommands, ConfirmedAsOpenedKeepsTheSettings) {
+    // The host opens the dialog showing the current values, so OK without a change is
+    // accepted and stores them unchanged.
+    AfxGetApp()->m_fCannySigma = 1.25f;
+    AfxGetApp()->m_nCannyHigh = 40;
+    AfxGetApp()->m_nCannyLow = -7;
+    CRastoDoc doc;
+    CRastoView view(doc);
+    view.OnImageCannyParams();
+    EXPECT_EQ(host.Shown(), 1);
+    EXPECT_EQ(host.OkRefusals(), 0);
+    EXPECT_TRUE(platform.TextsOf(Event::MessageBox).empty());
+    EXPECT_EQ(AfxGetApp()->m_fCannySigma, 1.25f);
+    EXPECT_EQ(AfxGetApp()->m_nCannyHigh, 40);
+    EXPECT_EQ(AfxGetApp()->m_nCannyLow, -7);
+}
+
 TEST_F(CannyCommands, CancelLeavesAllThreeSettings) {
     host.Queue([](DialogModel& model) {
         auto& dlg = static_cast<CCannyParamDlg&>(model);
-        dlg.OnInitDialog();
         dlg.SetItemText(kIdcCannySigma, "1");
         dlg.SetItemText(kIdcCannyHigh, "1");
         dlg.SetItemText(kIdcCannyLow, "1");
@@ -224,49 +237,9 @@ TEST_F(CannyCommands, TextThatIsNotANumberKeepsTheDialogOpen) {
     platform.ClearEvents();
     EXPECT_TRUE(dlg.OnOK());
     EXPECT_TRUE(platform.TextsOf(Event::MessageBox).empty());
-    EXPECT_EQ(dlg.GetFocusControl(), 0);
-}
-
-TEST(CannyParamFields, IntegersAndNumbersAsTheExchangeReadsThem) {
-    struct IntCase {
-        const char* text;
-        bool ok;
-        int32_t value;
-    } ints[] = {
-        {"5", true, 5}, {"  -12\t", true, -12}, {"+7", true, 7}, {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1}, {"2147483648", false, 0}, {"1 2", false, 0}, {"- 1", false, 0},
-        {"0x10", false, 0}, {"", false, 0}, {"   ", false, 0}, {"3.0", false, 0},
-    };
-    for (const IntCase& c : ints) {
-        int32_t v = -99;
-        EXPECT_EQ(ParseIntField(c.text, &v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(v, c.value) << c.text;
-        } else {
-            EXPECT_EQ(v, -99) << c.text;
-        }
-    }
-    struct FloatCase {
-        const char* text;
-        bool ok;
-        float value;
-    } floats[] = {
-        {"4", true, 4.0f}, {" 2.5 ", true, 2.5f}, {"-1.5", true, -1.5f}, {"+.5", true, 0.5f}, {"3.", true, 3.0f},
-        {"1e1", true, 10.0f}, {"2.5E-1", true, 0.25f}, {"0", true, 0.0f}, {".", false, 0}, {"e5", false, 0},
-        {"1e", false, 0}, {"inf", false, 0}, {"0x1p3", false, 0}, {"1e39", false, 0}, {"4 5", false, 0},
-    };
-    for (const FloatCase& c : floats) {
-        float v = -99.0f;
-        EXPECT_EQ(ParseFloatField(c.text, &v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(v, c.value) << c.text;
-        } else {
-            EXPECT_EQ(v, -99.0f) << c.text;
-        }
-    }
-    EXPECT_EQ(FormatFloatField(4.0f), "4");
-    EXPECT_EQ(FormatFloatField(0.1f), "0.1");
-    EXPECT_EQ(FormatFloatField(1234567.0f), "1.23457e+06");
+    EXPECT_EQ(dlg.m_nHigh, 5);
+    EXPECT_EQ(dlg.m_nLow, 3);
+    EXPECT_EQ(dlg.m_fSigma, 4.0f);
 }
 
 }  // namespace

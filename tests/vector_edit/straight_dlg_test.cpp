@@ -48,11 +48,11 @@ TEST_F(StraightOption, OpensWithTheSettingsAndStoresThemOnOk) {
     host.Queue([&](DialogModel& model) {
         auto& dialog = static_cast<CStraightDlg&>(model);
         EXPECT_EQ(dialog.DialogId(), 178);
-        radioAtOpening = dialog.m_nCheckedRadio;
-        textAtOpening = dialog.m_strToleranceText;
-        dialog.m_nCheckedRadio = CStraightDlg::kIdcForced;
-        dialog.m_strToleranceText = "45.5";
-        return dialog.OnOK() ? IDOK : IDCANCEL;
+        radioAtOpening = dialog.GetCheckedRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide);
+        textAtOpening = dialog.GetItemText(CStraightDlg::kIdcTolerance);
+        dialog.CheckRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide, CStraightDlg::kIdcForced);
+        dialog.SetItemText(CStraightDlg::kIdcTolerance, "45.5");
+        return IDOK;
     });
     view.OnStraightOption();
     EXPECT_EQ(host.Shown(), 1);
@@ -68,8 +68,9 @@ TEST_F(StraightOption, ForcedModeOpensWithTheForcedButton) {
     CStraightDlg dialog(app());
     dialog.m_fTolerance = 12.25f;
     dialog.OnInitDialog();
-    EXPECT_EQ(dialog.m_nCheckedRadio, CStraightDlg::kIdcForced);
-    EXPECT_EQ(dialog.m_strToleranceText, "12.25");
+    EXPECT_EQ(dialog.GetCheckedRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide),
+              CStraightDlg::kIdcForced);
+    EXPECT_EQ(dialog.GetItemText(CStraightDlg::kIdcTolerance), "12.25");
 }
 
 TEST_F(StraightOption, CancelChangesNothing) {
@@ -77,8 +78,8 @@ TEST_F(StraightOption, CancelChangesNothing) {
     app().m_nStraightMode = 2;
     host.Queue([](DialogModel& model) {
         auto& dialog = static_cast<CStraightDlg&>(model);
-        dialog.m_nCheckedRadio = CStraightDlg::kIdcForced;
-        dialog.m_strToleranceText = "10";
+        dialog.CheckRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide, CStraightDlg::kIdcForced);
+        dialog.SetItemText(CStraightDlg::kIdcTolerance, "10");
         return IDCANCEL;
     });
     view.OnStraightOption();
@@ -93,13 +94,13 @@ TEST_F(StraightOption, RefusedToleranceKeepsTheDialogOpenWithTheModeAlreadyStore
     float toleranceAfterRefusal = 0.0f;
     host.Queue([&](DialogModel& model) {
         auto& dialog = static_cast<CStraightDlg&>(model);
-        dialog.m_nCheckedRadio = CStraightDlg::kIdcForced;
-        dialog.m_strToleranceText = "361";
-        firstPress = dialog.OnOK();
+        dialog.CheckRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide, CStraightDlg::kIdcForced);
+        dialog.SetItemText(CStraightDlg::kIdcTolerance, "361");
+        firstPress = dialog.PressOK();
         EXPECT_EQ(app().m_nStraightMode, 1) << "stored before the range check";
         toleranceAfterRefusal = app().m_fStraightTolerance;
-        dialog.m_strToleranceText = "360";
-        return dialog.OnOK() ? IDOK : IDCANCEL;
+        dialog.SetItemText(CStraightDlg::kIdcTolerance, "360");
+        return IDOK;
     });
     view.OnStraightOption();
     EXPECT_FALSE(firstPress);
@@ -112,9 +113,9 @@ TEST_F(StraightOption, CancelAfterARefusalKeepsTheStoredMode) {
     app().m_nStraightMode = 2;
     host.Queue([](DialogModel& model) {
         auto& dialog = static_cast<CStraightDlg&>(model);
-        dialog.m_nCheckedRadio = CStraightDlg::kIdcForced;
-        dialog.m_strToleranceText = "-1";
-        EXPECT_FALSE(dialog.OnOK());
+        dialog.CheckRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide, CStraightDlg::kIdcForced);
+        dialog.SetItemText(CStraightDlg::kIdcTolerance, "-1");
+        EXPECT_FALSE(dialog.PressOK());
         return IDCANCEL;
     });
     view.OnStraightOption();
@@ -139,8 +140,8 @@ TEST_F(StraightOption, ToleranceEntryIsANumberFromZeroToThreeSixty) {
         {"1e2", true, 100.0f, nullptr},
         {"-0.5", false, 0.0f, range},
         {"360.5", false, 0.0f, range},
-        {"1e300", false, 0.0f, range},
-        {"inf", false, 0.0f, range},
+        {"1e300", false, 0.0f, number},  // beyond a float: not a number of the field's kind
+        {"inf", false, 0.0f, number},
         {"", false, 0.0f, number},
         {"abc", false, 0.0f, number},
         {"12 degrees", false, 0.0f, number},
@@ -151,7 +152,7 @@ TEST_F(StraightOption, ToleranceEntryIsANumberFromZeroToThreeSixty) {
         app().m_nStraightMode = 2;
         CStraightDlg dialog(app());
         dialog.OnInitDialog();
-        dialog.m_strToleranceText = c.text;
+        dialog.SetItemText(CStraightDlg::kIdcTolerance, c.text);
         EXPECT_EQ(dialog.OnOK(), c.accepted) << '"' << c.text << '"';
         if (c.accepted) {
             EXPECT_EQ(dialog.m_fTolerance, c.value) << c.text;
@@ -168,7 +169,7 @@ TEST_F(StraightOption, NoButtonCheckedLeavesTheMode) {
     CStraightDlg dialog(app());
     dialog.m_fTolerance = 5.0f;
     dialog.OnInitDialog();
-    dialog.m_nCheckedRadio = 0;
+    dialog.CheckRadioButton(CStraightDlg::kIdcForced, CStraightDlg::kIdcProgramDecide, 0);
     EXPECT_TRUE(dialog.OnOK()) << "the value shown at opening is taken back";
     EXPECT_EQ(dialog.m_fTolerance, 5.0f);
     EXPECT_EQ(app().m_nStraightMode, 1);

@@ -37,18 +37,18 @@ TEST_F(ReductionDialog, OpensWithTheSettingsInTenthsAndTheDocumentsStatistics) {
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.DialogId(), 179);
     EXPECT_EQ(dlg.m_nTolTenths, 12u);
-    EXPECT_EQ(dlg.m_strTolTenthsText, "12");
-    EXPECT_FALSE(dlg.m_bSmoothChecked);
-    EXPECT_TRUE(dlg.m_bReduceChecked);
-    EXPECT_EQ(dlg.m_strRemainingText, "17");
-    EXPECT_EQ(dlg.m_strSavedText, "5");
+    EXPECT_EQ(dlg.GetItemText(CReductionDlg::kIdcTolerance), "12");
+    EXPECT_FALSE(dlg.IsDlgButtonChecked(CReductionDlg::kIdcSmooth));
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CReductionDlg::kIdcReduce));
+    EXPECT_EQ(dlg.GetItemText(CReductionDlg::kIdcRemaining), "17");
+    EXPECT_EQ(dlg.GetItemText(CReductionDlg::kIdcSaved), "5");
 }
 
 TEST_F(ReductionDialog, WithoutAnActiveViewTheStatisticsShowZero) {
     CReductionDlg dlg(app, nullptr);
     dlg.OnInitDialog();
-    EXPECT_EQ(dlg.m_strRemainingText, "0");
-    EXPECT_EQ(dlg.m_strSavedText, "0");
+    EXPECT_EQ(dlg.GetItemText(CReductionDlg::kIdcRemaining), "0");
+    EXPECT_EQ(dlg.GetItemText(CReductionDlg::kIdcSaved), "0");
 }
 
 TEST_F(ReductionDialog, ToleranceIsTruncatedToTenthsOnOpening) {
@@ -58,16 +58,16 @@ TEST_F(ReductionDialog, ToleranceIsTruncatedToTenthsOnOpening) {
         app.m_dReductionTolerance = tolerance;
         CReductionDlg dlg(app, &doc);
         dlg.OnInitDialog();
-        EXPECT_EQ(dlg.m_strTolTenthsText, shown) << tolerance;
+        EXPECT_EQ(dlg.GetItemText(CReductionDlg::kIdcTolerance), shown) << tolerance;
     }
 }
 
 TEST_F(ReductionDialog, OkStoresTheSwitchesAndTenthsTimesATenthButNoStatistics) {
     CReductionDlg dlg(app, &doc);
     dlg.OnInitDialog();
-    dlg.m_strTolTenthsText = std::string("5");
-    dlg.m_bSmoothChecked = false;
-    dlg.m_strRemainingText = std::string("99");
+    dlg.SetItemText(CReductionDlg::kIdcTolerance, "5");
+    dlg.CheckDlgButton(CReductionDlg::kIdcSmooth, 0);
+    dlg.SetItemText(CReductionDlg::kIdcRemaining, "99");
     EXPECT_TRUE(dlg.OnOK());
     EXPECT_EQ(app.m_dReductionTolerance, 5 * 0.1);
     EXPECT_EQ(app.m_bSmoothPolylines, 0);
@@ -77,8 +77,8 @@ TEST_F(ReductionDialog, OkStoresTheSwitchesAndTenthsTimesATenthButNoStatistics) 
     // Reopened, the dialog shows what OK stored.
     CReductionDlg again(app, &doc);
     again.OnInitDialog();
-    EXPECT_EQ(again.m_strTolTenthsText, "5");
-    EXPECT_FALSE(again.m_bSmoothChecked);
+    EXPECT_EQ(again.GetItemText(CReductionDlg::kIdcTolerance), "5");
+    EXPECT_FALSE(again.IsDlgButtonChecked(CReductionDlg::kIdcSmooth));
 }
 
 TEST_F(ReductionDialog, ToleranceOutsideOneToHundredIsRefusedAndChangesNothing) {
@@ -97,15 +97,15 @@ TEST_F(ReductionDialog, ToleranceOutsideOneToHundredIsRefusedAndChangesNothing) 
         platform.ClearEvents();
         CReductionDlg dlg(app, &doc);
         dlg.OnInitDialog();
-        dlg.m_strTolTenthsText = c.text;
-        dlg.m_bReduceChecked = false;
+        dlg.SetItemText(CReductionDlg::kIdcTolerance, c.text);
+        dlg.CheckDlgButton(CReductionDlg::kIdcReduce, 0);
         EXPECT_FALSE(dlg.OnOK()) << c.text;
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.text;
-        EXPECT_EQ(dlg.m_nFocusControl, CReductionDlg::kIdcTolerance);
+        EXPECT_EQ(dlg.GetFocusControl(), CReductionDlg::kIdcTolerance);
         EXPECT_EQ(app.m_dReductionTolerance, 1.2);
         EXPECT_EQ(app.m_bReducePolylines, 1);
         // Corrected, the same dialog is accepted.
-        dlg.m_strTolTenthsText = std::string("100");
+        dlg.SetItemText(CReductionDlg::kIdcTolerance, "100");
         EXPECT_TRUE(dlg.OnOK());
         EXPECT_EQ(app.m_dReductionTolerance, 100 * 0.1);
         EXPECT_EQ(app.m_bReducePolylines, 0);
@@ -145,10 +145,10 @@ TEST_F(ReductionCommand, OkThroughTheDialogStoresTheSettings) {
     std::string shownSaved;
     host.Queue([&](DialogModel& model) {
         auto& dlg = dynamic_cast<CReductionDlg&>(model);
-        shownSaved = dlg.m_strSavedText;
-        dlg.m_strTolTenthsText = std::string("25");
-        dlg.m_bReduceChecked = false;
-        return dlg.OnOK() ? IDOK : IDCANCEL;
+        shownSaved = dlg.GetItemText(CReductionDlg::kIdcSaved);
+        dlg.SetItemText(CReductionDlg::kIdcTolerance, "25");
+        dlg.CheckDlgButton(CReductionDlg::kIdcReduce, 0);
+        return IDOK;
     });
     view.OnVectorReductionOption();
     EXPECT_EQ(host.Shown(), 1);
@@ -161,13 +161,33 @@ TEST_F(ReductionCommand, CancelChangesNothing) {
     AfxGetApp()->m_dReductionTolerance = 1.25;
     host.Queue([](DialogModel& model) {
         auto& dlg = dynamic_cast<CReductionDlg&>(model);
-        dlg.m_strTolTenthsText = std::string("50");
-        dlg.m_bSmoothChecked = false;
+        dlg.SetItemText(CReductionDlg::kIdcTolerance, "50");
+        dlg.CheckDlgButton(CReductionDlg::kIdcSmooth, 0);
         return IDCANCEL;
     });
     view.OnVectorReductionOption();
     EXPECT_EQ(AfxGetApp()->m_dReductionTolerance, 1.25);
     EXPECT_EQ(AfxGetApp()->m_bSmoothPolylines, saved.smooth);
+}
+
+TEST_F(ReductionCommand, RefusedOkThenCorrectedStoresOnlyTheCorrection) {
+    AfxGetApp()->m_dReductionTolerance = 1.2;
+    bool firstPress = true;
+    double afterRefusal = 0;
+    host.Queue([&](DialogModel& dlg) {
+        dlg.SetItemText(CReductionDlg::kIdcTolerance, "0");
+        firstPress = dlg.PressOK();
+        afterRefusal = AfxGetApp()->m_dReductionTolerance;
+        EXPECT_EQ(dlg.GetFocusControl(), CReductionDlg::kIdcTolerance);
+        dlg.SetItemText(CReductionDlg::kIdcTolerance, "30");
+        return IDOK;
+    });
+    view.OnVectorReductionOption();
+    EXPECT_FALSE(firstPress);
+    EXPECT_EQ(afterRefusal, 1.2);
+    EXPECT_EQ(platform.TextsOf(Ev::MessageBox), std::vector<std::string>{"Please enter an integer between 1 and 100."});
+    EXPECT_EQ(AfxGetApp()->m_dReductionTolerance, 30 * 0.1);
+    EXPECT_EQ(host.OkRefusals(), 0);
 }
 
 TEST_F(ReductionCommand, ConfirmedAsOpenedStoresTheShownTenths) {

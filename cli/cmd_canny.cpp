@@ -3,68 +3,57 @@
 // application's, sigma 4, high 5, low 3) and runs the view's command on a headless document,
 // so the batch tool does exactly what the desktop does; the output keeps the input's depth and
 // colour table.
-#include "app/rasto_app.h"
-#include "app/rasto_doc.h"
-#include "app/rasto_view.h"
 #include "app/canny_param_dlg.h"
-#include "cli/cli_common.h"
+#include "app/rasto_app.h"
+#include "app/rasto_view.h"
+#include "cli/options.h"
+#include "cli/picture_io.h"
 
-#include <cstdio>
 #include <string>
 
 namespace rastovec::cli {
 
 namespace {
 
-bool IsFileArgument(const std::string& arg) { return !arg.empty() && !arg.starts_with("-"); }
-
-struct CannyOptions {
-    float fSigma;
-    int32_t nHigh;
-    int32_t nLow;
-};
-
-// Takes --sigma, --high and --low out of the arguments; a message names what is wrong.
-bool TakeCannyOptions(std::vector<std::string>& args, CannyOptions& options, std::string& problem) {
-    std::string value;
-    bool bad = false;
-    if (TakeOption(args, "sigma", value, &bad) && !app::ParseFloatField(value, &options.fSigma)) bad = true;
-    if (bad) {
+// Reads --sigma, --high and --low as the parameter dialog's fields take them; a message names
+// what is wrong.
+bool ReadCannyOptions(const ParsedArgs& parsed, app::CRastoApp& settings, std::string& problem) {
+    float sigma = settings.m_fCannySigma;
+    int32_t high = settings.m_nCannyHigh, low = settings.m_nCannyLow;
+    if (const std::string* v = parsed.Value("sigma"); v && !app::ParseFloatField(*v, &sigma)) {
         problem = "--sigma takes a number";
         return false;
     }
-    if (TakeOption(args, "high", value, &bad) && !app::ParseIntField(value, &options.nHigh)) bad = true;
-    if (bad) {
+    if (const std::string* v = parsed.Value("high"); v && !app::ParseIntField(*v, &high)) {
         problem = "--high takes a whole number";
         return false;
     }
-    if (TakeOption(args, "low", value, &bad) && !app::ParseIntField(value, &options.nLow)) bad = true;
-    if (bad) {
+    if (const std::string* v = parsed.Value("low"); v && !app::ParseIntField(*v, &low)) {
         problem = "--low takes a whole number";
         return false;
     }
+    settings.m_fCannySigma = sigma;
+    settings.m_nCannyHigh = high;
+    settings.m_nCannyLow = low;
     return true;
 }
 
 int RunCanny(CommandContext& ctx) {
     const Command& self = *FindCommand("canny");
-    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
-    app::CRastoApp& settings = *app::AfxGetApp();
-    CannyOptions options{settings.m_fCannySigma, settings.m_nCannyHigh, settings.m_nCannyLow};
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform)) return kExitUsage;
     std::string problem;
-    if (!TakeCannyOptions(ctx.args, options, problem)) return UsageError(self, problem);
-    if (ctx.args.size() != 2 || !IsFileArgument(ctx.args[0]) || !IsFileArgument(ctx.args[1]))
-        return UsageError(self, "expects an input and an output file");
-    const std::string& in = ctx.args[0];
-    const std::string& out = ctx.args[1];
-    settings.m_fCannySigma = options.fSigma;
-    settings.m_nCannyHigh = options.nHigh;
-    settings.m_nCannyLow = options.nLow;
-
-    return RunPictureCommand(ctx, in, out, [](app::CRastoView& view) { view.OnImageCanny(); });
+    if (!ReadCannyOptions(parsed, *app::AfxGetApp(), problem)) return UsageError(self, problem);
+    if (!CheckOperands(self, parsed, 2, "an input and an output file")) return kExitUsage;
+    return RunPictureCommand(ctx, parsed.operands[0], parsed.operands[1],
+                             [](app::CRastoView& view) { view.OnImageCanny(); });
 }
 
-CommandRegistrar canny(70, {"canny", "[--sigma S] [--high H] [--low L] IN.bmp OUT.bmp",
+CommandRegistrar canny(70, {"canny",
+                            RunOptions({{"sigma", OptionSpec::Kind::Value, "S"},
+                                        {"high", OptionSpec::Kind::Value, "H"},
+                                        {"low", OptionSpec::Kind::Value, "L"}}),
+                            "IN.bmp OUT.bmp",
                             "outline regions with Canny edge detection: black edges one pixel wide on white "
                             "(sigma 4, high 5, low 3 unless given; high below low estimates both)",
                             RunCanny});

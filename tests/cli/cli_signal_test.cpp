@@ -35,9 +35,10 @@ struct Signal {
 const Signal kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
 // Starts rastovec-cli; stdout goes to outPath, stderr to errPath or, when errPipe is given, to
-// a pipe whose reading end is stored there.
+// a pipe whose reading end is stored there. The signals' actions are the default ones, whatever
+// the test runner set for itself, except SIGHUP when hangUpIgnored (as nohup starts a program).
 pid_t StartCli(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath,
-               int* errPipe = nullptr) {
+               int* errPipe = nullptr, bool hangUpIgnored = false) {
     std::vector<std::string> all{RASTOVEC_CLI};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -56,16 +57,21 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& outPath,
     } else {
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    // The signals' actions are the default ones, whatever the test runner set for itself.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const Signal& s : kSignals) sigaddset(&defaults, s.number);
+    for (const Signal& s : kSignals)
+        if (!(hangUpIgnored && s.number == SIGHUP)) sigaddset(&defaults, s.number);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    // An ignored signal stays ignored in the program started.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    if (hangUpIgnored) ::sigaction(SIGHUP, &ignore, &before);
     pid_t pid = -1;
     if (posix_spawn(&pid, RASTOVEC_CLI, &actions, &attr, argv.data(), environ) != 0) pid = -1;
+    if (hangUpIgnored) ::sigaction(SIGHUP, &before, nullptr);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (errPipe) {
@@ -156,6 +162,25 @@ TEST_F(CliSignals, EachSignalStopsTheRunAndSaysWhatItLeft) {
         }
         EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});
     }
+}
+
+// Started with SIGHUP ignored (nohup), the tool leaves it ignored and runs to its end.
+TEST_F(CliSignals, AHangUpIgnoredAtStartStaysIgnored) {
+    core::DibImage tall;
+    ASSERT_TRUE(tall.Create(1, 6000, 24));
+    SavePicture(tall, "in.bmp");
+    int errFd = -1;
+    const pid_t pid = StartCli({"grey", "--progress", Path("in.bmp"), Path("out.bmp")}, "/dev/null", "", &errFd, true);
+    ASSERT_GT(pid, 0);
+    std::string err;
+    const bool started = ReadUntil(errFd, "Grey Scale", &err);
+    ::kill(pid, SIGHUP);
+    ReadToEnd(errFd, &err);
+    ASSERT_TRUE(started) << err;
+    EXPECT_EQ(WaitExit(pid), 0) << err;
+    EXPECT_NE(err.find("100%"), std::string::npos);
+    EXPECT_EQ(err.find("interrupted"), std::string::npos) << err;
+    EXPECT_EQ(fs::file_size(Path("out.bmp")), fs::file_size(Path("in.bmp")));
 }
 
 // The input is a pipe that the tool opens and then waits on; the signal comes before the first

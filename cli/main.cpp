@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
     }
     const cli::Command* command = cli::FindCommand(first);
     if (!command) {
-        std::fprintf(stderr, "rastovec-cli: unknown command '%s'\n", first.c_str());
+        if (first.size() > 1 && first[0] == '-')
+            std::fprintf(stderr, "rastovec-cli: unknown option %s\n", first.substr(0, first.find('=')).c_str());
+        else
+            std::fprintf(stderr, "rastovec-cli: unknown command '%s'\n", first.c_str());
         std::fprintf(stderr, "usage: rastovec-cli COMMAND [OPTIONS] OPERANDS... (try --help)\n");
         return cli::kExitUsage;
     }

@@ -83,6 +83,10 @@ TEST(CliOptions, EveryCommandNamesAnOptionItDoesNotTake) {
             EXPECT_EQ(r.err.find("Error Loading"), std::string::npos) << "reported as a missing file: " << r.err;
         }
     }
+    // Before a command, only --help and --version are options.
+    const CliRun early = Cli("--bogus=1 info in.bmp");
+    EXPECT_EQ(early.status, 2);
+    EXPECT_EQ(early.err.rfind("rastovec-cli: unknown option --bogus\n", 0), 0u) << early.err;
     // An option of another command is just as unknown here.
     EXPECT_NE(Cli("info --threads 2 in.bmp").err.find("unknown option --threads"), std::string::npos);
     EXPECT_NE(Cli("grey --method canny in.bmp out.bmp").err.find("unknown option --method"), std::string::npos);

@@ -256,6 +256,7 @@ TEST_F(CliSignals, ASignalDuringTheSaveLeavesNoTemporaryFile) {
                     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
                     break;
                 }
+                ::usleep(100);  // leaves the tool the processor on a busy machine
             }
             const std::string err = FileText(errPath);
             fs::remove(errPath);

@@ -1,12 +1,16 @@
 // rastovec-cli vectorise and convert: the batch converter. `vectorise` traces a picture as it
 // is (already thinned); `convert` runs the one-touch pipeline (thinning or edge detection, then
 // tracing). Both can straighten or smooth every polyline afterwards and write the polylines in
-// the vector format OUT's extension names. Tracer warnings go to stderr; Ctrl-C is the Cancel
+// the vector format OUT's extension names. Tracer warnings go to stderr; a signal is the Cancel
 // button and leaves OUT as it was.
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
-#include "cli/cli_common.h"
+#include "cli/options.h"
+#include "cli/picture_io.h"
+#include "cli/progress_line.h"
+#include "cli/signals.h"
+#include "cli/vector_output.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -39,90 +43,97 @@ struct EditRequest {
     std::optional<std::string> keepProcessed;
 };
 
-// Takes a "--name VALUE" number option into *target; false after a usage message.
+// Reads a "--name VALUE" number option into *target; false after a usage message.
 template <class T>
-bool TakeNumber(const Command& self, CommandContext& ctx, const char* name, T* target, bool (*valid)(T)) {
-    std::string value;
-    bool bad = false;
-    if (TakeOption(ctx.args, name, value, &bad)) {
-        T parsed{};
-        if (!ParseNumber(value, &parsed) || !valid(parsed)) {
-            UsageError(self, std::string("--") + name + ": bad value '" + value + "'");
+bool ReadNumber(const Command& self, const ParsedArgs& parsed, const char* name, T* target, bool (*valid)(T)) {
+    const std::string* value = parsed.Value(name);
+    if (!value) return true;
+    T number{};
+    if (!ParseNumber(*value, &number) || !valid(number)) {
+        UsageError(self, std::string("--") + name + ": bad value '" + *value + "'");
+        return false;
+    }
+    *target = number;
+    return true;
+}
+
+// The options of tracing and editing, which both commands take.
+std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own) {
+    std::vector<OptionSpec> all = RunOptions(std::move(own));
+    all.insert(all.end(), {{"tolerance", OptionSpec::Kind::Value, "T"},
+                           {"no-smooth"},
+                           {"no-reduce"},
+                           {"straighten", OptionSpec::Kind::OptionalValue, "forced"},
+                           {"straight-tolerance", OptionSpec::Kind::Value, "DEG"},
+                           {"spline"}});
+    return all;
+}
+
+bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, EditRequest& edits) {
+    app::CRastoApp& settings = *app::AfxGetApp();
+    if (!ReadNumber<double>(self, parsed, "tolerance", &settings.m_dReductionTolerance, [](double v) { return v >= 0; }))
+        return false;
+    if (parsed.Has("no-smooth")) settings.m_bSmoothPolylines = 0;
+    if (parsed.Has("no-reduce")) settings.m_bReducePolylines = 0;
+    if (parsed.Has("straighten")) {
+        const std::string* mode = parsed.Value("straighten");
+        if (mode && *mode != "forced") {
+            UsageError(self, "--straighten takes no value or =forced");
             return false;
         }
-        *target = parsed;
-    } else if (bad) {
-        UsageError(self, std::string("--") + name + " needs a value");
-        return false;
-    }
-    return true;
-}
-
-// The options both commands share: line output and the editing passes.
-bool TakeTracingOptions(const Command& self, CommandContext& ctx, EditRequest& edits) {
-    app::CRastoApp& settings = *app::AfxGetApp();
-    if (!TakeNumber<double>(self, ctx, "tolerance", &settings.m_dReductionTolerance, [](double v) { return v >= 0; }))
-        return false;
-    if (TakeFlag(ctx.args, "no-smooth")) settings.m_bSmoothPolylines = 0;
-    if (TakeFlag(ctx.args, "no-reduce")) settings.m_bReducePolylines = 0;
-    if (TakeFlag(ctx.args, "straighten")) {
         edits.bStraighten = true;
-        settings.m_nStraightMode = 2;
+        settings.m_nStraightMode = mode ? 1 : 2;
     }
-    if (TakeFlag(ctx.args, "straighten=forced")) {
-        edits.bStraighten = true;
-        settings.m_nStraightMode = 1;
-    }
-    if (!TakeNumber<float>(self, ctx, "straight-tolerance", &settings.m_fStraightTolerance,
+    if (!ReadNumber<float>(self, parsed, "straight-tolerance", &settings.m_fStraightTolerance,
                            [](float v) { return v >= 0 && v <= 360; }))
         return false;
-    edits.bSpline = TakeFlag(ctx.args, "spline");
+    edits.bSpline = parsed.Has("spline");
     return true;
 }
 
-bool CheckFiles(const Command& self, CommandContext& ctx) {
-    if (ctx.args.size() != 2 || ctx.args[0].starts_with("-") || ctx.args[1].starts_with("-")) {
-        UsageError(self, "expects an input picture and an output file");
-        return false;
-    }
-    if (!HasVectorFormatExtension(ctx.args[1])) {
+bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
+    if (!CheckOperands(self, parsed, 2, "an input picture and an output file")) return false;
+    if (!HasVectorFormatExtension(parsed.operands[1])) {
         UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
         return false;
     }
     return true;
 }
 
-// Loads, runs the tracing command, edits, writes. The questions of the editing commands are
+// Straightens and smooths every polyline as asked; the editing commands' questions are
 // answered Yes by the batch platform.
-int RunPipeline(CommandContext& ctx, const EditRequest& edits, void (app::CRastoView::*command)()) {
-    const std::string& in = ctx.args[0];
-    const std::string& out = ctx.args[1];
+void EditEveryPolyline(app::CRastoView& view, const EditRequest& edits) {
+    if (!edits.bStraighten && !edits.bSpline) return;
+    if (edits.bStraighten) {
+        view.OnSelectAll();
+        view.OnPolyToStraight();
+    }
+    if (edits.bSpline) {
+        view.OnSelectAll();
+        view.OnSplineSmooth();
+    }
+    view.OnClearSelect();
+}
+
+// Opens, runs the tracing command, edits, writes.
+int RunPipeline(CommandContext& ctx, const ParsedArgs& parsed, const EditRequest& edits,
+                void (app::CRastoView::*command)()) {
+    const std::string& in = parsed.operands[0];
+    const std::string& out = parsed.operands[1];
     app::CRastoDoc doc;
-    if (!LoadPicture(in, doc.m_dibImage)) return kExitUsage;
-    InstallInterruptAsCancel(ctx.platform);
+    if (!OpenPicture(doc, in)) return kExitUsage;
     app::CRastoView view(doc);
     (view.*command)();
     EndProgressLine();
-    if (WasInterrupted()) {
-        std::fprintf(stderr, "rastovec-cli: interrupted; %s left as it was\n", out.c_str());
-        return kExitInterrupted;
-    }
+    if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     if (!view.m_nLastResult) {
         std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
         return kExitFailed;
     }
-    if (edits.bStraighten || edits.bSpline) {
-        if (edits.bStraighten) {
-            view.OnSelectAll();
-            view.OnPolyToStraight();
-        }
-        if (edits.bSpline) {
-            view.OnSelectAll();
-            view.OnSplineSmooth();
-        }
-        view.OnClearSelect();
+    EditEveryPolyline(view, edits);
+    if (edits.keepProcessed) {
+        if (const int status = FinishWithPicture(doc, *edits.keepProcessed); status != kExitOk) return status;
     }
-    if (edits.keepProcessed && !SavePicture(*edits.keepProcessed, doc.m_dibImage)) return kExitFailed;
     if (doc.m_polylines.empty()) {
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
@@ -137,49 +148,57 @@ int RunPipeline(CommandContext& ctx, const EditRequest& edits, void (app::CRasto
 
 int RunVectorise(CommandContext& ctx) {
     const Command& self = *FindCommand("vectorise");
+    ParsedArgs parsed;
     EditRequest edits;
-    if (!TakeCommonOptions(self, ctx) || !TakeTracingOptions(self, ctx, edits) || !CheckFiles(self, ctx))
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+        !ReadTracingOptions(self, parsed, edits) || !CheckFiles(self, parsed))
         return kExitUsage;
-    return RunPipeline(ctx, edits, &app::CRastoView::OnVectorise);
+    return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorise);
+}
+
+// --method, --keep-processed and the Canny settings of convert.
+bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, EditRequest& edits) {
+    app::CRastoApp& settings = *app::AfxGetApp();
+    if (const std::string* method = parsed.Value("method")) {
+        if (*method == "zhang-suen") settings.m_nOneTouchMethod = 0;
+        else if (*method == "stentiford") settings.m_nOneTouchMethod = 1;
+        else if (*method == "canny") settings.m_nOneTouchMethod = 2;
+        else {
+            UsageError(self, "--method takes zhang-suen, stentiford or canny");
+            return false;
+        }
+    }
+    if (const std::string* keep = parsed.Value("keep-processed")) {
+        edits.keepProcessed = *keep;
+        settings.m_bRetainOriginal = 0;  // the document keeps the processed picture
+    }
+    return ReadNumber<float>(self, parsed, "sigma", &settings.m_fCannySigma, [](float v) { return v > 0 && v <= 100; }) &&
+           ReadNumber<int32_t>(self, parsed, "high", &settings.m_nCannyHigh, [](int32_t v) { return v >= 0 && v <= 255; }) &&
+           ReadNumber<int32_t>(self, parsed, "low", &settings.m_nCannyLow, [](int32_t v) { return v >= 0 && v <= 255; });
 }
 
 int RunConvert(CommandContext& ctx) {
     const Command& self = *FindCommand("convert");
-    app::CRastoApp& settings = *app::AfxGetApp();
+    ParsedArgs parsed;
     EditRequest edits;
-    if (!TakeCommonOptions(self, ctx) || !TakeTracingOptions(self, ctx, edits)) return kExitUsage;
-    std::string value;
-    bool bad = false;
-    if (TakeOption(ctx.args, "method", value, &bad)) {
-        if (value == "zhang-suen") settings.m_nOneTouchMethod = 0;
-        else if (value == "stentiford") settings.m_nOneTouchMethod = 1;
-        else if (value == "canny") settings.m_nOneTouchMethod = 2;
-        else return UsageError(self, "--method takes zhang-suen, stentiford or canny");
-    } else if (bad) {
-        return UsageError(self, "--method needs a value");
-    }
-    if (TakeOption(ctx.args, "keep-processed", value, &bad)) {
-        edits.keepProcessed = value;
-        settings.m_bRetainOriginal = 0;  // the document keeps the processed picture
-    } else if (bad) {
-        return UsageError(self, "--keep-processed needs a file name");
-    }
-    if (!TakeNumber<float>(self, ctx, "sigma", &settings.m_fCannySigma, [](float v) { return v > 0 && v <= 100; }) ||
-        !TakeNumber<int32_t>(self, ctx, "high", &settings.m_nCannyHigh, [](int32_t v) { return v >= 0 && v <= 255; }) ||
-        !TakeNumber<int32_t>(self, ctx, "low", &settings.m_nCannyLow, [](int32_t v) { return v >= 0 && v <= 255; }))
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+        !ReadTracingOptions(self, parsed, edits) || !ReadExtractionOptions(self, parsed, edits) ||
+        !CheckFiles(self, parsed))
         return kExitUsage;
-    if (!CheckFiles(self, ctx)) return kExitUsage;
-    return RunPipeline(ctx, edits, &app::CRastoView::OnVectorOneTouch);
+    return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorOneTouch);
 }
 
-CommandRegistrar vectorise(80, {"vectorise", "IN.bmp OUT.{dxf,mif,di,asc,txt,arc} [--no-smooth] [--no-reduce] [--tolerance T] "
-                                "[--straighten[=forced]] [--straight-tolerance DEG] [--spline]",
+CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
                                 "tolerance T in pixel widths, default 1.2) and write them by OUT's extension",
                                 RunVectorise});
 CommandRegistrar convert(90, {"convert",
-                              "IN.bmp OUT.{dxf,...} [--method zhang-suen|stentiford|canny] [--keep-processed IMAGE.bmp] "
-                              "[--sigma S] [--high H] [--low L] and the options of vectorise",
+                              TracingOptions({{"method", OptionSpec::Kind::Value, "zhang-suen|stentiford|canny"},
+                                              {"keep-processed", OptionSpec::Kind::Value, "IMAGE.bmp"},
+                                              {"sigma", OptionSpec::Kind::Value, "S"},
+                                              {"high", OptionSpec::Kind::Value, "H"},
+                                              {"low", OptionSpec::Kind::Value, "L"}}),
+                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc}",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--straighten and --spline select every polyline and run those commands",
                               RunConvert});

@@ -5,20 +5,16 @@
 #include "app/rasto_view.h"
 #include "app/data_exchange.h"
 #include "app/threshold_dlg.h"
-#include "cli/cli_common.h"
+#include "cli/options.h"
+#include "cli/picture_io.h"
+#include "cli/signals.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace rastovec::cli {
 
 namespace {
-
-// Whether TakeCommonOptions will draw the progress bar (decided from the same flags, looked at
-// before it takes them out).
-bool IsFileArgument(const std::string& arg) { return !arg.empty() && !arg.starts_with("-"); }
 
 // "R,G,B": exactly three integers from 0 to 255, each as the dialog's edit boxes take it.
 bool ParseColourTriple(const std::string& text, std::string (&parts)[3]) {
@@ -38,18 +34,17 @@ bool ParseColourTriple(const std::string& text, std::string (&parts)[3]) {
 
 int RunGrey(CommandContext& ctx) {
     const Command& self = *FindCommand("grey");
-    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
-    if (ctx.args.size() != 2 || !IsFileArgument(ctx.args[0]) || !IsFileArgument(ctx.args[1]))
-        return UsageError(self, "expects an input and an output file");
-    return RunPictureCommand(ctx, ctx.args[0], ctx.args[1], [](app::CRastoView& v) { v.OnImageGreyScale(); });
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+        !CheckOperands(self, parsed, 2, "an input and an output file"))
+        return kExitUsage;
+    return RunPictureCommand(ctx, parsed.operands[0], parsed.operands[1], [](app::CRastoView& v) { v.OnImageGreyScale(); });
 }
 
-// Takes --lower or --upper; false after a usage message when it is missing or malformed.
-bool TakeBound(const Command& self, CommandContext& ctx, const char* name, std::string (&parts)[3]) {
-    std::string value;
-    bool bad = false;
-    const bool given = TakeOption(ctx.args, name, value, &bad);
-    if (!given || bad || !ParseColourTriple(value, parts)) {
+// Reads --lower or --upper; false after a usage message when it is missing or malformed.
+bool ReadBound(const Command& self, const ParsedArgs& parsed, const char* name, std::string (&parts)[3]) {
+    const std::string* value = parsed.Value(name);
+    if (!value || !ParseColourTriple(*value, parts)) {
         UsageError(self, std::string("--") + name + " takes R,G,B with three integers from 0 to 255");
         return false;
     }
@@ -58,11 +53,11 @@ bool TakeBound(const Command& self, CommandContext& ctx, const char* name, std::
 
 int RunThreshold(CommandContext& ctx) {
     const Command& self = *FindCommand("threshold");
-    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform)) return kExitUsage;
     std::string lower[3], upper[3];
-    if (!TakeBound(self, ctx, "lower", lower) || !TakeBound(self, ctx, "upper", upper)) return kExitUsage;
-    if (ctx.args.size() != 2 || !IsFileArgument(ctx.args[0]) || !IsFileArgument(ctx.args[1]))
-        return UsageError(self, "expects an input and an output file");
+    if (!ReadBound(self, parsed, "lower", lower) || !ReadBound(self, parsed, "upper", upper)) return kExitUsage;
+    if (!CheckOperands(self, parsed, 2, "an input and an output file")) return kExitUsage;
 
     // The bounds go in through the threshold dialog, typed into its six boxes and confirmed.
     app::ScriptedDialogHost host;
@@ -78,7 +73,7 @@ int RunThreshold(CommandContext& ctx) {
         return dlg->OnOK() ? app::IDOK : app::IDCANCEL;
     });
     app::SetDialogHost(&host);
-    const int result = RunPictureCommand(ctx, ctx.args[0], ctx.args[1],
+    const int result = RunPictureCommand(ctx, parsed.operands[0], parsed.operands[1],
                                          [](app::CRastoView& v) { v.OnImageThreshold(); });
     app::SetDialogHost(nullptr);
     return result;
@@ -86,11 +81,14 @@ int RunThreshold(CommandContext& ctx) {
 
 int RunHistogram(CommandContext& ctx) {
     const Command& self = *FindCommand("histogram");
-    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
-    if (ctx.args.size() != 1 || !IsFileArgument(ctx.args[0])) return UsageError(self, "expects one BMP file");
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+        !CheckOperands(self, parsed, 1, "one BMP file"))
+        return kExitUsage;
     app::CRastoDoc doc;
-    if (!LoadPicture(ctx.args[0], doc.m_dibImage)) return kExitUsage;
+    if (!OpenPicture(doc, parsed.operands[0])) return kExitUsage;
     doc.UpdateHistograms();
+    if (WasInterrupted()) return ReportInterrupted("nothing printed");
     for (const auto& channel : doc.m_histogram) {
         for (size_t v = 0; v < channel.size(); ++v) std::printf(v ? " %d" : "%d", channel[v]);
         std::printf("\n");
@@ -98,11 +96,15 @@ int RunHistogram(CommandContext& ctx) {
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
 }
 
-CommandRegistrar grey(30, {"grey", "IN.bmp OUT.bmp", "convert a picture of 8 or 24 bits to grey scale", RunGrey});
-CommandRegistrar threshold(40, {"threshold", "--lower R,G,B --upper R,G,B IN.bmp OUT.bmp",
+CommandRegistrar grey(30, {"grey", RunOptions(), "IN.bmp OUT.bmp", "convert a picture of 8 or 24 bits to grey scale",
+                           RunGrey});
+CommandRegistrar threshold(40, {"threshold",
+                                RunOptions({{"lower", OptionSpec::Kind::Value, "R,G,B", true},
+                                            {"upper", OptionSpec::Kind::Value, "R,G,B", true}}),
+                                "IN.bmp OUT.bmp",
                                 "turn white every colour outside the range (palette pictures: their colour table)",
                                 RunThreshold});
-CommandRegistrar histogram(50, {"histogram", "IN.bmp",
+CommandRegistrar histogram(50, {"histogram", RunOptions(), "IN.bmp",
                                 "print the red, green and blue histograms: three lines of 256 counts", RunHistogram});
 
 }  // namespace

@@ -1,37 +1,47 @@
-// rastovec-cli commands on whole pictures: info and copy.
-#include "cli/cli_common.h"
+// rastovec-cli commands on whole pictures: info and copy. Both open the picture as the desktop
+// opens a document; copy saves it back as the desktop's Save Image As does.
+#include "app/rasto_doc.h"
+#include "cli/options.h"
+#include "cli/picture_io.h"
+#include "cli/signals.h"
 
 #include <cstdio>
 
 namespace rastovec::cli {
 
+namespace {
+
 int RunInfo(CommandContext& ctx) {
     const Command& self = *FindCommand("info");
-    if (ctx.args.size() != 1 || ctx.args[0].starts_with("-")) return UsageError(self, "expects one BMP file");
-    core::DibImage image;
-    if (!LoadPicture(ctx.args[0], image)) return kExitUsage;
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !CheckOperands(self, parsed, 1, "one BMP file")) return kExitUsage;
+    app::CRastoDoc doc;
+    if (!OpenPicture(doc, parsed.operands[0])) return kExitUsage;
+    if (WasInterrupted()) return ReportInterrupted("nothing printed");
+    const core::DibImage& image = doc.m_dibImage;
     std::printf("width: %d\n", image.GetWidth());
     std::printf("height: %d\n", image.GetHeight());
     std::printf("depth: %u\n", unsigned{image.GetBitCount()});
     std::printf("colours: %u\n", image.GetColorCount());
     std::printf("stride: %d\n", image.GetStride());
     std::printf("bits size: %d\n", image.GetBitsSize());
-    return kExitOk;
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
 }
 
 int RunCopy(CommandContext& ctx) {
     const Command& self = *FindCommand("copy");
-    if (ctx.args.size() != 2 || ctx.args[0].starts_with("-") || ctx.args[1].starts_with("-"))
-        return UsageError(self, "expects an input and an output file");
-    core::DibImage image;
-    if (!LoadPicture(ctx.args[0], image)) return kExitUsage;
-    return SavePicture(ctx.args[1], image) ? kExitOk : kExitFailed;
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !CheckOperands(self, parsed, 2, "an input and an output file"))
+        return kExitUsage;
+    app::CRastoDoc doc;
+    if (!OpenPicture(doc, parsed.operands[0])) return kExitUsage;
+    return FinishWithPicture(doc, parsed.operands[1]);
 }
 
-namespace {
-CommandRegistrar info(10, {"info", "FILE.bmp", "print a picture's width, height, depth, colours, stride and bits size",
+CommandRegistrar info(10, {"info", {}, "FILE.bmp", "print a picture's width, height, depth, colours, stride and bits size",
                            RunInfo});
-CommandRegistrar copy(20, {"copy", "IN.bmp OUT.bmp", "read a picture and write it back as a BMP file", RunCopy});
+CommandRegistrar copy(20, {"copy", {}, "IN.bmp OUT.bmp", "read a picture and write it back as a BMP file", RunCopy});
+
 }  // namespace
 
 }  // namespace rastovec::cli

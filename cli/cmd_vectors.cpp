@@ -1,21 +1,21 @@
 // rastovec-cli vectors: reads an ARC file and writes its polylines in the format that OUT's
 // extension names (.dxf, .mif, .di, .asc, .txt or .arc). Exit 2 when the input cannot be read
-// or is malformed, 1 when the output cannot be written, 130 on Ctrl-C, which leaves OUT as it
-// was before.
+// or is malformed, 1 when the output cannot be written, 128 + the signal's number after a
+// signal, which leaves OUT as it was before.
 #include "app/vector_file_commands.h"
-#include "cli/cli_common.h"
+#include "cli/options.h"
+#include "cli/signals.h"
+#include "cli/vector_output.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 #include "vectorio/vector_format.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace rastovec::cli {
 
 namespace {
 
-// Whether TakeCommonOptions will draw a progress bar; asked before it takes the flags out.
 // Why the input could not be read, after the reader's own message (if any) on stderr.
 void ReportReadFailure(const std::string& path, const vectorio::ArcReadReport& report) {
     std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_OPENING_VECTOR_FILE));
@@ -28,32 +28,31 @@ void ReportReadFailure(const std::string& path, const vectorio::ArcReadReport& r
 
 int RunVectors(CommandContext& ctx) {
     const Command& self = *FindCommand("vectors");
-    if (!TakeCommonOptions(self, ctx)) return kExitUsage;
-    if (ctx.args.size() != 2 || ctx.args[0].starts_with("-") || ctx.args[1].starts_with("-"))
-        return UsageError(self, "expects an ARC input file and an output file");
-    const std::string& in = ctx.args[0];
-    const std::string& out = ctx.args[1];
+    ParsedArgs parsed;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+        !CheckOperands(self, parsed, 2, "an ARC input file and an output file"))
+        return kExitUsage;
+    const std::string& in = parsed.operands[0];
+    const std::string& out = parsed.operands[1];
     const auto inExtension = vectorio::ExtensionOf(in);
     if (!inExtension || vectorio::UpperAscii(*inExtension) != ".ARC") return UsageError(self, "the input must be an .arc file");
     if (!HasVectorFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
 
-    InstallInterruptAsCancel(ctx.platform);
     app::CRastoDoc doc;
     vectorio::ArcReadReport readReport;
     if (app::ReadVectorFile(doc, in, &readReport) != 1) {
         ReportReadFailure(in, readReport);
         return kExitUsage;
     }
-    if (WasInterrupted()) return kExitInterrupted;
+    if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     if (doc.m_polylines.empty()) {
         std::fprintf(stderr, "%s\n%s: no polylines\n", core::LoadResString(res::IDS_NO_VECTOR_DATA), in.c_str());
         return kExitFailed;
     }
-
     return WriteVectors(doc, out);
 }
 
-CommandRegistrar vectors(100, {"vectors", "IN.arc OUT.{dxf,mif,di,asc,txt,arc}",
+CommandRegistrar vectors(100, {"vectors", RunOptions(), "IN.arc OUT.{dxf,mif,di,asc,txt,arc}",
                                "read polylines from an ARC file and write them in the format OUT's extension names",
                                RunVectors});
 }  // namespace

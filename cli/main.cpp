@@ -1,23 +1,25 @@
 // rastovec-cli: the batch front end. It runs the same model as the desktop, headless, with
-// warnings on stderr and the exit codes 0 (done), 1 (the operation failed), 2 (bad usage or an
-// unreadable input) and 130 (interrupted).
-#include "cli/cli_common.h"
+// the desktop's message boxes on stderr and the exit codes 0 (done), 1 (the operation failed),
+// 2 (bad usage or an unreadable input) and 128 + the signal's number when SIGINT (Ctrl-C),
+// SIGTERM or SIGHUP stopped it.
+#include "cli/command.h"
+#include "cli/progress_line.h"
+#include "cli/signals.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace rastovec::cli {
 
 namespace {
 void PrintHelp(std::FILE* out) {
-    std::fprintf(out, "usage: rastovec-cli COMMAND [OPTIONS] FILES...\n"
-                      "       rastovec-cli --help | --version\n\n"
+    std::fprintf(out, "usage: rastovec-cli COMMAND [OPTIONS] OPERANDS...\n"
+                      "       rastovec-cli --help | --version | COMMAND --help\n\n"
                       "Rastovec turns scanned line drawings (BMP) into vector polylines.\n\nCommands:\n");
-    for (const Command& c : Commands()) std::fprintf(out, "  %-10s %s\n             %s\n", c.name, c.synopsis, c.summary);
-    std::fprintf(out, "\nImage commands also take --threads N, --progress and --quiet.\n"
-                      "Exit status: 0 done, 1 the operation failed, 2 bad usage or unreadable input, "
-                      "130 interrupted.\n");
+    for (const Command& c : Commands())
+        std::fprintf(out, "  %s %s\n      %s\n", c.name, Synopsis(c).c_str(), c.summary);
+    std::fprintf(out, "\nExit status: 0 done, 1 the operation failed, 2 bad usage or unreadable input, "
+                      "128 + the signal's number when interrupted (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP).\n");
 }
 }  // namespace
 
@@ -26,7 +28,7 @@ void PrintHelp(std::FILE* out) {
 int main(int argc, char** argv) {
     using namespace rastovec;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: rastovec-cli COMMAND [OPTIONS] FILES... (try --help)\n");
+        std::fprintf(stderr, "usage: rastovec-cli COMMAND [OPTIONS] OPERANDS... (try --help)\n");
         return cli::kExitUsage;
     }
     const std::string first = argv[1];
@@ -40,21 +42,27 @@ int main(int argc, char** argv) {
     }
     const cli::Command* command = cli::FindCommand(first);
     if (!command) {
-        std::fprintf(stderr, "rastovec-cli: unknown command '%s'\n", first.c_str());
-        std::fprintf(stderr, "usage: rastovec-cli COMMAND [OPTIONS] FILES... (try --help)\n");
+        if (first.size() > 1 && first[0] == '-')
+            std::fprintf(stderr, "rastovec-cli: unknown option %s\n", first.substr(0, first.find('=')).c_str());
+        else
+            std::fprintf(stderr, "rastovec-cli: unknown command '%s'\n", first.c_str());
+        std::fprintf(stderr, "usage: rastovec-cli COMMAND [OPTIONS] OPERANDS... (try --help)\n");
         return cli::kExitUsage;
     }
     core::HeadlessPlatform platform;
     platform.SetEcho(stderr, false);
     platform.SetRecording(false);
-    platform.SetBeforeEcho(cli::EndProgressLine);  // a message starts on a line of its own
+    platform.SetBeforeEcho(cli::BeforeMessage);  // a message starts on a line of its own
     platform.SetDefaultAnswer(core::MessageBoxAnswer::Yes);
     core::ScopedPlatform installed(platform);
     cli::CommandContext ctx{{argv + 2, argv + argc}, platform};
     for (const std::string& a : ctx.args)
         if (a == "--help") {
-            std::printf("usage: rastovec-cli %s %s\n  %s\n", command->name, command->synopsis, command->summary);
+            std::printf("usage: rastovec-cli %s %s\n  %s\n", command->name, cli::Synopsis(*command).c_str(),
+                        command->summary);
             return cli::kExitOk;
         }
+    // From here on a signal is the Cancel button, for every command and before its first read.
+    cli::InstallInterruptAsCancel(platform);
     return command->run(ctx);
 }

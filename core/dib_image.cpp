@@ -30,6 +30,24 @@ bool IsPaletteDepth(unsigned d) { return d == 1 || d == 4 || d == 8; }
 // Whatever the file does not supply stays as it was; the callers zero their buffers first.
 size_t ReadFully(BinaryFile& file, void* buffer, size_t count) { return file.Read(buffer, count); }
 
+// The file as Read sees it, noting whether any read delivered fewer bytes than asked for.
+class ShortReadWatch : public BinaryFile {
+public:
+    ShortReadWatch(BinaryFile& file, bool& bShort) : m_file(file), m_bShort(bShort) {}
+    int64_t GetPosition() const override { return m_file.GetPosition(); }
+    size_t Read(void* buffer, size_t count) override {
+        const size_t n = m_file.Read(buffer, count);
+        if (n < count) m_bShort = true;
+        return n;
+    }
+    bool Seek(int64_t offset) override { return m_file.Seek(offset); }
+    bool Write(const void* buffer, size_t count) override { return m_file.Write(buffer, count); }
+
+private:
+    BinaryFile& m_file;
+    bool& m_bShort;
+};
+
 }  // namespace
 
 void DibImage::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
@@ -81,6 +99,7 @@ bool DibImage::Refuse(const char* reason) {
 
 void DibImage::Clear() {
     m_szReadError = "";
+    m_bReadShort = false;
     m_pInfo.reset();
     m_pBits.reset();
     m_nBitsSize = 0;
@@ -119,8 +138,9 @@ uint32_t DibImage::GetColorCount() const {
     return depth >= 32 ? 0 : (1u << depth);
 }
 
-bool DibImage::Read(BinaryFile& file) {
+bool DibImage::Read(BinaryFile& source) {
     Clear();
+    ShortReadWatch file(source, m_bReadShort);
     const int64_t p0 = file.GetPosition();
 
     uint8_t fileHeader[bmp::kFileHeaderSize] = {};

@@ -118,6 +118,9 @@ public:
     void Clear();
     // Why the last Read refused the file ("" after a successful read).
     const char* GetReadError() const { return m_szReadError; }
+    // Whether the last Read ran out of file before the colour table or the pixel data its
+    // header announces was complete (what was missing reads as 0).
+    bool WasReadShort() const { return m_bReadShort; }
 
 private:
     struct FreeDeleter {
@@ -133,6 +136,7 @@ private:
     int32_t m_nBitsSize = 0;
     int32_t m_nInfoSize = 0;
     const char* m_szReadError = "";
+    bool m_bReadShort = false;
 };
 
 }  // namespace rastovec::core

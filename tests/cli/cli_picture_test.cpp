@@ -1,15 +1,18 @@
-// rastovec-cli end to end: info, copy, help, version, usage errors and unreadable inputs.
+// rastovec-cli end to end: info, copy, help, version, usage errors, unreadable and short inputs.
 #include "tests/support/cli_run.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,56 @@ TEST(CliCopy, WritesBackTheSameBytes) {
     ASSERT_EQ(Cli("copy " + kSuite + "/b/shortfile.bmp " + out.string()).status, 0);
     EXPECT_EQ(std::filesystem::file_size(out), 14u + 40u + 8u + 16u * 64u);
     std::filesystem::remove(out);
+}
+
+// An 8-bit picture of 8 x 4 pixels as a BMP file: headers, 256 table entries, 32 pixel bytes.
+std::vector<char> PalettePictureBytes() {
+    std::vector<char> bytes(14 + 40 + 1024 + 32, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, 14 + 40 + 1024);
+    put32(14, 40);
+    put32(18, 8);
+    put32(22, 4);
+    bytes[26] = 1;
+    bytes[28] = 8;
+    for (size_t i = 54; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251 + 1);
+    return bytes;
+}
+
+TEST(CliShortFile, IsReadAsTheReaderDefinesAfterOneWarningLine) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rastovec-short-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<char> whole = PalettePictureBytes();
+    struct Case {
+        const char* name;
+        size_t keep;  // bytes of the whole file kept
+    } cases[] = {{"pixels.bmp", 14 + 40 + 1024 + 10}, {"table.bmp", 14 + 40 + 100}, {"whole.bmp", whole.size()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = (dir / c.name).string(), out = (dir / "out.bmp").string();
+        std::ofstream(in, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(c.keep));
+        const std::string warning =
+            c.keep < whole.size() ? "rastovec-cli: warning: " + in + " is shorter than its header says; the missing bytes read as 0\n" : "";
+        const CliRun info = Cli("info " + in);
+        EXPECT_EQ(info.status, 0);
+        EXPECT_EQ(info.err, warning);
+        EXPECT_EQ(info.out, "width: 8\nheight: 4\ndepth: 8\ncolours: 256\nstride: 8\nbits size: 32\n");
+        const CliRun copy = Cli("copy " + in + " " + out);
+        EXPECT_EQ(copy.status, 0);
+        EXPECT_EQ(copy.err, warning);
+        // The copy is whole: what the file had, then zeros.
+        std::ifstream written(out, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(written)), {});
+        ASSERT_EQ(bytes.size(), whole.size());
+        EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep), bytes.begin()));
+        EXPECT_EQ(bytes.find_first_not_of('\0', c.keep), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CliCopy, AnUnwritableOutputFailsWithExitOneAndLeavesNoFile) {

@@ -1,0 +1,61 @@
+// rastovec-cli: signals as the Cancel button.
+#include "cli/signals.h"
+
+#include "cli/command.h"
+#include "cli/progress_line.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+namespace rastovec::cli {
+
+namespace {
+std::atomic<int> g_nSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler stores into it");
+
+// Keeps the first signal: a second Ctrl-C during the cleanup changes nothing.
+extern "C" void OnSignal(int number) {
+    int none = 0;
+    g_nSignal.compare_exchange_strong(none, number);
+}
+
+void Install(int number, bool keepIgnored) {
+    struct sigaction sa {};
+    if (keepIgnored && ::sigaction(number, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN) return;
+    sa = {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaddset(&sa.sa_mask, SIGHUP);
+    // Reads and writes resume after the handler: a signal must not turn into a failed write.
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(number, &sa, nullptr);
+}
+}  // namespace
+
+void InstallInterruptAsCancel(core::HeadlessPlatform& platform) {
+    Install(SIGINT, false);
+    Install(SIGTERM, false);
+    Install(SIGHUP, true);
+    platform.SetCancelPoll([] { return WasInterrupted(); });
+}
+
+bool WasInterrupted() { return g_nSignal.load() != 0; }
+
+int InterruptedExitCode() { return kExitSignalBase + g_nSignal.load(); }
+
+int ReportInterrupted(std::string_view left) {
+    EndProgressLine();
+    std::fprintf(stderr, "rastovec-cli: interrupted; %.*s\n", static_cast<int>(left.size()), left.data());
+    return InterruptedExitCode();
+}
+
+std::string NotWritten(const std::string& path) {
+    std::error_code ec;
+    return path + (std::filesystem::exists(path, ec) ? " left as it was" : " was not written");
+}
+
+}  // namespace rastovec::cli

@@ -1,0 +1,31 @@
+// rastovec-cli's interrupts: Ctrl-C (SIGINT), SIGTERM and SIGHUP all press the Cancel button of
+// the running operation. The handler only notes the signal; the run then stops at its next
+// checkpoint, every temporary file is removed on the ordinary way out, and the tool says what
+// it left and exits with 128 + the signal's number.
+#pragma once
+
+#include "core/headless_platform.h"
+
+#include <string>
+#include <string_view>
+
+namespace rastovec::cli {
+
+// Installs the handlers (SIGHUP stays ignored when it was ignored at start, as under nohup)
+// and lets the platform's CheckCancel report a noted signal as Cancel. Called before a command
+// reads anything.
+void InstallInterruptAsCancel(core::HeadlessPlatform& platform);
+
+bool WasInterrupted();
+// 128 + the number of the first signal that came (130 for SIGINT, 143 SIGTERM, 129 SIGHUP).
+int InterruptedExitCode();
+
+// Ends the progress line, prints "rastovec-cli: interrupted; LEFT" on stderr and returns
+// InterruptedExitCode(). LEFT says what the run left, e.g. "out.bmp was not written".
+int ReportInterrupted(std::string_view left);
+
+// What an output that the run did not write is left as: "PATH left as it was" when there is a
+// file of that name, else "PATH was not written".
+std::string NotWritten(const std::string& path);
+
+}  // namespace rastovec::cli

@@ -1,0 +1,302 @@
+// rastovec-cli and its signals: SIGINT, SIGTERM and SIGHUP each press Cancel, for every
+// command and from before its first read; the run exits with 128 + the signal's number, says
+// what it left, and never leaves a temporary file, also when the signal comes during the save.
+// The tests wait on pipes and on the files the tool makes, never on the clock.
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rastovec;
+
+struct Signal {
+    int number;
+    const char* name;
+};
+const Signal kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+// Starts rastovec-cli; stdout goes to outPath, stderr to errPath or, when errPipe is given, to
+// a pipe whose reading end is stored there. The signals' actions are the default ones, whatever
+// the test runner set for itself, except SIGHUP when hangUpIgnored (as nohup starts a program).
+pid_t StartCli(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath,
+               int* errPipe = nullptr, bool hangUpIgnored = false) {
+    std::vector<std::string> all{RASTOVEC_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2] = {-1, -1};
+    if (errPipe && ::pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errPipe) {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const Signal& s : kSignals)
+        if (!(hangUpIgnored && s.number == SIGHUP)) sigaddset(&defaults, s.number);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    // An ignored signal stays ignored in the program started.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    if (hangUpIgnored) ::sigaction(SIGHUP, &ignore, &before);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, RASTOVEC_CLI, &actions, &attr, argv.data(), environ) != 0) pid = -1;
+    if (hangUpIgnored) ::sigaction(SIGHUP, &before, nullptr);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (errPipe) {
+        ::close(fds[1]);
+        *errPipe = fds[0];
+    }
+    return pid;
+}
+
+// The exit status of a finished child; -1 when it did not exit by itself (a signal killed it).
+int WaitExit(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads the pipe until text has come (true) or the pipe ended (false); what came is in *got.
+bool ReadUntil(int fd, const std::string& text, std::string* got) {
+    char buffer[4096];
+    while (got->find(text) == std::string::npos) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        got->append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void ReadToEnd(int fd, std::string* got) {
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got->append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+}
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class CliSignals : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("rastovec-signals-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void SavePicture(const core::DibImage& picture, const char* name) const {
+        core::DiskFile file;
+        ASSERT_TRUE(file.Open(Path(name), core::DiskFile::Mode::Write));
+        ASSERT_TRUE(picture.Write(file));
+        ASSERT_TRUE(file.Close());
+    }
+};
+
+// Grey scale of a picture 6000 rows tall draws far more progress lines than a pipe holds: the
+// test reads up to the first one and then lets the pipe fill, so the tool is still at work
+// (or blocked on its stderr) when the signal comes, and stops at the next row.
+TEST_F(CliSignals, EachSignalStopsTheRunAndSaysWhatItLeft) {
+    core::DibImage tall;
+    ASSERT_TRUE(tall.Create(1, 6000, 24));
+    SavePicture(tall, "in.bmp");
+    for (const Signal& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        // SIGHUP finds an older output, which stays as it was.
+        const bool oldOutput = s.number == SIGHUP;
+        if (oldOutput) std::ofstream(Path("out.bmp")) << "old picture";
+        int errFd = -1;
+        const pid_t pid = StartCli({"grey", "--progress", Path("in.bmp"), Path("out.bmp")}, "/dev/null", "", &errFd);
+        ASSERT_GT(pid, 0);
+        std::string err;
+        const bool started = ReadUntil(errFd, "Grey Scale", &err);
+        ::kill(pid, s.number);
+        ReadToEnd(errFd, &err);
+        ASSERT_TRUE(started) << err;
+        EXPECT_EQ(WaitExit(pid), 128 + s.number) << err;
+        const std::string left = oldOutput ? " left as it was\n" : " was not written\n";
+        EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + Path("out.bmp") + left), std::string::npos) << err;
+        EXPECT_EQ(err.find("100%"), std::string::npos) << "the run went to its end";
+        if (oldOutput) {
+            EXPECT_EQ(FileText(Path("out.bmp")), "old picture");
+            fs::remove(Path("out.bmp"));
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});
+    }
+}
+
+// Started with SIGHUP ignored (nohup), the tool leaves it ignored and runs to its end.
+TEST_F(CliSignals, AHangUpIgnoredAtStartStaysIgnored) {
+    core::DibImage tall;
+    ASSERT_TRUE(tall.Create(1, 6000, 24));
+    SavePicture(tall, "in.bmp");
+    int errFd = -1;
+    const pid_t pid = StartCli({"grey", "--progress", Path("in.bmp"), Path("out.bmp")}, "/dev/null", "", &errFd, true);
+    ASSERT_GT(pid, 0);
+    std::string err;
+    const bool started = ReadUntil(errFd, "Grey Scale", &err);
+    ::kill(pid, SIGHUP);
+    ReadToEnd(errFd, &err);
+    ASSERT_TRUE(started) << err;
+    EXPECT_EQ(WaitExit(pid), 0) << err;
+    EXPECT_NE(err.find("100%"), std::string::npos);
+    EXPECT_EQ(err.find("interrupted"), std::string::npos) << err;
+    EXPECT_EQ(fs::file_size(Path("out.bmp")), fs::file_size(Path("in.bmp")));
+}
+
+// The input is a pipe that the tool opens and then waits on; the signal comes before the first
+// byte. Commands without a checkpoint of their own stop once the picture is read; the others at
+// their first checkpoint. Either way nothing is printed or written.
+TEST_F(CliSignals, ASignalBeforeTheFirstByteStopsEveryKindOfCommand) {
+    core::DibImage small;
+    ASSERT_TRUE(small.Create(40, 30, 24));
+    core::MemoryFile bytes;
+    ASSERT_TRUE(small.Write(bytes));
+    const std::string in = Path("in.bmp"), out = Path("out.bmp");
+    ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int signal;
+        std::string left;
+    } cases[] = {
+        {{"info", in}, SIGHUP, "nothing printed"},
+        {{"histogram", "--quiet", in}, SIGINT, "nothing printed"},
+        {{"copy", in, out}, SIGTERM, out + " was not written"},
+        {{"thin", "--quiet", "--method", "stentiford", in, out}, SIGTERM, out + " was not written"},
+        {{"convert", "--quiet", in, Path("out.dxf")}, SIGHUP, Path("out.dxf") + " was not written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const pid_t pid = StartCli(c.args, Path("stdout.txt"), Path("stderr.txt"));
+        ASSERT_GT(pid, 0);
+        const int fd = ::open(in.c_str(), O_WRONLY);  // returns once the tool has opened its end
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+        ASSERT_EQ(::write(fd, bytes.Bytes().data(), bytes.Bytes().size()), static_cast<ssize_t>(bytes.Bytes().size()));
+        ::close(fd);
+        const int status = WaitExit(pid);
+        const std::string err = FileText(Path("stderr.txt"));
+        EXPECT_EQ(status, 128 + c.signal) << err;
+        EXPECT_EQ(FileText(Path("stdout.txt")), "");
+        EXPECT_NE(err.find("rastovec-cli: interrupted; " + c.left + "\n"), std::string::npos) << err;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"in.bmp", "stderr.txt", "stdout.txt"}));
+    }
+}
+
+// A copy of a picture of 144 MB: the signal is sent as soon as the temporary file beside OUT
+// is there, so it lands during the save. The save then ends as a whole: OUT complete and said
+// to be written, or OUT absent; never a temporary file left.
+TEST_F(CliSignals, ASignalDuringTheSaveLeavesNoTemporaryFile) {
+    {
+        core::DibImage big;
+        ASSERT_TRUE(big.Create(8000, 6000, 24));
+        SavePicture(big, "in.bmp");
+    }
+    const auto size = fs::file_size(Path("in.bmp"));
+    const std::string errPath = dir.string() + ".err";
+    for (const Signal& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        bool caught = false;
+        // A fast machine may save before the test sees the temporary file, or end before the
+        // signal arrives; a few tries catch it.
+        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+            const pid_t pid = StartCli({"copy", Path("in.bmp"), Path("out.bmp")}, "/dev/null", errPath);
+            ASSERT_GT(pid, 0);
+            bool sent = false;
+            int status = -1;
+            for (;;) {
+                const auto names = Entries();
+                if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("out.bmp."); })) {
+                    ::kill(pid, s.number);
+                    sent = true;
+                    status = WaitExit(pid);
+                    break;
+                }
+                int raw = 0;
+                if (::waitpid(pid, &raw, WNOHANG) == pid) {
+                    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                    break;
+                }
+                ::usleep(100);  // leaves the tool the processor on a busy machine
+            }
+            const std::string err = FileText(errPath);
+            fs::remove(errPath);
+            const bool written = fs::exists(Path("out.bmp"));
+            if (written) {
+                EXPECT_EQ(fs::file_size(Path("out.bmp")), size);
+            }
+            if (!sent || status == 0) {
+                // The copy was done before the signal could stop anything.
+                EXPECT_EQ(status, 0) << err;
+                EXPECT_TRUE(written);
+            } else {
+                caught = true;
+                EXPECT_EQ(status, 128 + s.number) << err;
+                const std::string left = written ? " was written\n" : " was not written\n";
+                EXPECT_NE(err.find("rastovec-cli: interrupted; " + Path("out.bmp") + left), std::string::npos) << err;
+            }
+            fs::remove(Path("out.bmp"));
+            EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"}) << "a temporary file stayed";
+        }
+        EXPECT_TRUE(caught) << "the save never outlasted a look at the folder";
+    }
+}
+
+// An interrupted `vectors` says what it left, as the picture commands do.
+TEST_F(CliSignals, VectorsSaysWhatItLeft) {
+    std::ofstream(Path("out.dxf")) << "old drawing";
+    const std::string in = Path("in.arc");
+    ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    const pid_t pid = StartCli({"vectors", "--quiet", in, Path("out.dxf")}, Path("stdout.txt"), Path("stderr.txt"));
+    ASSERT_GT(pid, 0);
+    const int fd = ::open(in.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const std::string arc = "1\n1,1\n2,2\nEND\nEND";
+    ASSERT_EQ(::write(fd, arc.data(), arc.size()), static_cast<ssize_t>(arc.size()));
+    ::close(fd);
+    EXPECT_EQ(WaitExit(pid), 143);
+    EXPECT_EQ(FileText(Path("stderr.txt")), "rastovec-cli: interrupted; " + Path("out.dxf") + " left as it was\n");
+    EXPECT_EQ(FileText(Path("out.dxf")), "old drawing");
+}
+
+}  // namespace

@@ -9,7 +9,7 @@ namespace rastovec::app {
 
 void CRastoView::OnImageGreyScale() {
     const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false};
-    m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
+    m_nLastResult = RunProcessingCommand(*this, texts,
                                          [](core::DibImage& image) { return enhance::ConvertToGreyFast(image) ? 1 : 0; });
 }
 

@@ -61,8 +61,9 @@ public:
 
     CRastoSettings& Settings() { return *this; }
 
-    // The file dialog of Save Vector As and Open Vector; the desktop installs its own. Until
-    // then every such dialog counts as cancelled.
+    // The file dialog of Save Vector As and Open Vector, which every document takes from the
+    // run's application object; the desktop installs its own. Until then every such dialog
+    // counts as cancelled.
     ChooseVectorFile m_chooseVectorFile;
 
     // --- start-up and windows ---

@@ -217,7 +217,7 @@ std::string DataWindowPath(const std::string& documentPath) {
     // text file is "/maps/v1.2/sheet.TXT", not "/maps/v1.TXT".
     const size_t nameStart = documentPath.find_last_of('/') + 1;  // 0 when there is no "/"
     const size_t dot = documentPath.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && dot >= nameStart;
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;  // ".profile" is a name
     return (hasExtension ? documentPath.substr(0, dot) : documentPath) + ".TXT";
 }
 

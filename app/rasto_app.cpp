@@ -3,6 +3,7 @@
 
 #include "app/frames.h"
 #include "app/rasto_doc.h"
+#include "core/binary_file.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -49,6 +50,11 @@ bool CRastoApp::InitInstance(const std::string& programDir) {
 }
 
 namespace {
+void ReportCannotOpen(const std::string& path) {
+    if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT))
+        core::MessageBoxText(core::FormatText(format, path.c_str()));
+}
+
 // Two names of one file compare equal when they lead to the same place; a name that cannot
 // be resolved is compared as written, made absolute.
 std::string ComparablePath(const std::string& path) {
@@ -71,8 +77,7 @@ CRastoDoc* CRastoApp::OpenDocumentFile(const std::string& path) {
     }
     auto doc = std::make_unique<CRastoDoc>();
     if (!doc->OnOpenDocument(path)) {
-        if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT))
-            core::MessageBoxText(core::FormatText(format, path.c_str()));
+        ReportCannotOpen(path);
         return nullptr;
     }
     CRastoDoc* opened = doc.get();
@@ -103,6 +108,12 @@ void CRastoApp::OnFileRevertReopen() {
     CChildFrame* frame = m_pMainWnd->MDIGetActive();
     if (!frame || !frame->GetActiveDocument()) return;
     const std::string path = frame->GetActiveDocument()->GetPathName();
+    // A file that has gone (or cannot be read) could not be opened again: the window and its
+    // picture stay instead of vanishing with nothing to show for them.
+    if (core::DiskFile probe; !probe.Open(path, core::DiskFile::Mode::Read)) {
+        ReportCannotOpen(path);
+        return;
+    }
     // Closing the document's last window closes the document too, without asking to save.
     m_pMainWnd->DestroyChildFrame(frame);
     OpenDocumentFile(path);

@@ -247,7 +247,7 @@ TEST_F(Routing, EventsPumpedByALongCommandStartNoOtherCommand) {
     for (const unsigned id : longCommands) {
         // A fresh picture each time; the vector file is written with a checkpoint every 100
         // polylines.
-        CRastoDoc* doc = Open(WritePicture("p" + std::to_string(id) + ".bmp"));
+        CRastoDoc* doc = Open(WritePicture(std::to_string(id) + ".bmp"));
         ASSERT_NE(doc, nullptr);
         if (id == res::ID_FILE_SAVE_VECTOR_AS) {
             for (int i = 0; i < 250; ++i) {
@@ -415,6 +415,21 @@ TEST_F(AppCommands, RevertWithASecondWindowClosesOnlyTheActiveOne) {
     uint8_t r = 255, g = 255, b = 255;
     doc->m_dibImage.GetPixel(1, 1, &r, &g, &b);
     EXPECT_EQ(r, 0) << "not read again";
+}
+
+TEST_F(AppCommands, RevertOfAFileThatHasGoneKeepsTheWindow) {
+    const std::string path = WritePicture("a.bmp");
+    CRastoDoc* doc = Open(path);
+    doc->m_dibImage.SetPixel(1, 1, 0, 0, 0);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(m_router.Execute(res::ID_FILE_REVERT_REOPEN));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Unable to open file for Loading:\n" + path});
+    ASSERT_EQ(m_app.GetDocuments().size(), 1u);
+    EXPECT_EQ(m_app.GetDocuments().front().get(), doc);
+    EXPECT_EQ(ActiveFrame()->GetActiveDocument(), doc);
+    uint8_t r = 255, g = 255, b = 255;
+    doc->m_dibImage.GetPixel(1, 1, &r, &g, &b);
+    EXPECT_EQ(r, 0) << "the edited picture is still there";
 }
 
 TEST_F(AppCommands, RevertWithoutADocumentDoesNothing) {

@@ -1,6 +1,8 @@
 // The common frame of the image-processing commands.
 #include "app/processing_frame.h"
 
+#include "app/command_router.h"
+#include "app/rasto_view.h"
 #include "core/platform.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
@@ -8,7 +10,8 @@
 namespace rastovec::app {
 
 int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const ProcessingTexts& texts,
-                         const std::function<int(core::DibImage&)>& operation) {
+                         const PictureOperation& operation) {
+    CommandBusyScope busy;
     core::WaitCursor wait;
     core::ShowStatusString(0, res::IDS_PROCESSING);
     const int result = operation(doc.m_dibImage);
@@ -23,6 +26,10 @@ int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const
         core::ShowStatusString(0, texts.failedId);
     }
     return result;
+}
+
+int RunProcessingCommand(CRastoView& view, const ProcessingTexts& texts, const PictureOperation& operation) {
+    return RunProcessingCommand(view.GetDocument(), [&view] { view.InvalidateAllViews(); }, texts, operation);
 }
 
 }  // namespace rastovec::app

@@ -1,7 +1,8 @@
 // The common frame every image-processing command runs in: wait cursor and "Processing...",
 // the operation on the document's picture (under its own progress window), then on success
 // a repaint, the modified flag, the histogram recount and the done text, on failure the
-// failure text. Commands plug their operation and texts in.
+// failure text. Commands plug their operation and texts in. While the operation runs the
+// command router is busy, so events pumped at its checkpoints start no other command.
 #pragma once
 
 #include "app/rasto_doc.h"
@@ -10,6 +11,8 @@
 
 namespace rastovec::app {
 
+class CRastoView;
+
 struct ProcessingTexts {
     unsigned doneId = 0;
     unsigned failedId = 0;
@@ -17,11 +20,15 @@ struct ProcessingTexts {
     bool bUpdatingDisplay = false;
 };
 
-// What the frame asks of the view: repaint the whole client area with erasing.
-using InvalidateView = std::function<void()>;
+using PictureOperation = std::function<int(core::DibImage&)>;
 
-// Runs one command; returns the operation's result (non-zero for success).
+// Runs one command of the view on its document; on success the view and every other view of
+// the document repaint. Returns the operation's result (non-zero for success).
+int RunProcessingCommand(CRastoView& view, const ProcessingTexts& texts, const PictureOperation& operation);
+
+// The same frame with the repaint left to the caller.
+using InvalidateView = std::function<void()>;
 int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const ProcessingTexts& texts,
-                         const std::function<int(core::DibImage&)>& operation);
+                         const PictureOperation& operation);
 
 }  // namespace rastovec::app

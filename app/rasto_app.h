@@ -1,16 +1,35 @@
-// CRastoApp: the application object's option settings with their defaults, and the three web
-// addresses. There is one per run; every layer above the algorithms reaches it through
-// AfxGetApp(). Settings live only in memory and start from their defaults at every run.
+// CRastoApp: the application object: the option settings with their defaults and the three
+// web addresses, the open documents with the main frame that shows them, the recent-file
+// list, and the commands that need no document (Revert/Reopen, Help, the web links, About).
+// There is one per run; every layer above the algorithms reaches it through AfxGetApp().
+// Settings live only in memory and start from their defaults at every run.
 #pragma once
 
+#include "app/command_router.h"
+#include "app/dialog_host.h"
+#include "app/vector_file_commands.h"
+
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace rastovec::app {
 
-class CRastoApp {
+class CMainFrame;
+class CRastoDoc;
+
+// The About dialog (resource 100): no fields of its own.
+class CAboutDlg : public DialogModel {
 public:
-    CRastoApp();
+    int DialogId() const override { return 100; }
+};
+
+// The option settings with their defaults and the three web addresses: plain values, so a
+// caller can keep a copy and put it back.
+struct CRastoSettings {
+    CRastoSettings();
 
     float m_fCannySigma;            // Gaussian standard deviation of the Canny detector
     int32_t m_nCannyHigh;           // hysteresis high threshold
@@ -27,6 +46,68 @@ public:
     std::u16string HomePageUrl;
     std::u16string NewsGroupUrl;
     std::u16string ProEditionUrl;
+
+    // The program that shows the Data Window's text file, started with the file as its only
+    // argument (never through a shell).
+    std::string m_strTextEditor = "xdg-open";
+};
+
+class CRastoApp : public CRastoSettings, public CCmdTarget {
+public:
+    CRastoApp();
+    ~CRastoApp() override;
+    CRastoApp(const CRastoApp&) = delete;
+    CRastoApp& operator=(const CRastoApp&) = delete;
+
+    CRastoSettings& Settings() { return *this; }
+
+    // The file dialog of Save Vector As and Open Vector, which every document takes from the
+    // run's application object; the desktop installs its own. Until then every such dialog
+    // counts as cancelled.
+    ChooseVectorFile m_chooseVectorFile;
+
+    // --- start-up and windows ---
+    // Records the directory that holds the program (without a trailing "/") and creates the
+    // main frame. True on success.
+    bool InitInstance(const std::string& programDir);
+    CMainFrame* GetMainFrame() const { return m_pMainWnd.get(); }
+    std::string m_szProgramDir;
+
+    // Opens a picture file as a document. When that file is already open its window is
+    // activated instead and the file is not read again. Otherwise a document is made and the
+    // file read; a file that cannot be opened is reported and gives null; a file that is no
+    // readable BMP opens with an empty picture. A new document gets a window with a view when
+    // there is a main frame. The path goes to the top of the recent-file list either way.
+    CRastoDoc* OpenDocumentFile(const std::string& path);
+    // Closes a document whose last window has gone; nothing is asked.
+    void CloseDocument(CRastoDoc* doc);
+    const std::vector<std::unique_ptr<CRastoDoc>>& GetDocuments() const { return m_documents; }
+
+    // The 4-entry recent-file list, newest first.
+    static constexpr size_t kRecentFiles = 4;
+    const std::deque<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    void AddToRecentFileList(const std::string& path);
+
+    // --- commands (the application's command table) ---
+    void OnFileNew();            // 57600: does nothing, so no empty document is ever made
+    void OnFileSaveNoDocument(); // 57603, 57604 without a document: nothing to save
+    void OnFileRevertReopen();   // 32826: reloads the active picture, discarding all changes
+    void OnHelpStartPage();      // 32814: the local help start page
+    void OnHelpHomePage();       // 32813
+    void OnHelpNewsGroup();      // 32815
+    void OnAppAbout();           // 57664
+
+    // The help start page: "<program directory>/help/html/intro.htm".
+    std::string HelpStartPagePath() const;
+
+protected:
+    bool OnClassCommand(unsigned id, CommandUi* ui) override;
+
+private:
+    // Documents outlive the main frame, whose windows show them.
+    std::vector<std::unique_ptr<CRastoDoc>> m_documents;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    std::deque<std::string> m_recentFiles;
 };
 
 // The application object of this run.

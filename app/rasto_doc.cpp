@@ -1,11 +1,15 @@
 // CRastoDoc: polyline operations, histograms and the storage of the picture.
 #include "app/rasto_doc.h"
 
+#include "app/rasto_app.h"
+#include "app/rasto_view.h"
+#include "app/vector_file_commands.h"
 #include "core/shell.h"
 #include "enhance/histogram.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rastovec::app {
 
@@ -68,7 +72,7 @@ bool CRastoDoc::LoadImage(core::BinaryFile& file) {
         auto palette = std::make_unique<core::ImagePalette>();
         core::CreateImagePalette(*palette, m_dibImage);
         m_pPalette = std::move(palette);
-        if (onUpdateAllViews) onUpdateAllViews();
+        UpdateAllViews(nullptr, 0);
         core::ShowStatusString(0, res::IDS_READY);
         return true;
     }
@@ -124,6 +128,48 @@ bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
     SetPathName(path);
     SetModifiedFlag(false);
     return true;
+}
+
+void CRastoDoc::AddView(CRastoView* view) {
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void CRastoDoc::RemoveView(CRastoView* view) { std::erase(m_views, view); }
+
+void CRastoDoc::UpdateAllViews(CRastoView* sender, int32_t hint) {
+    // A copy: a view's update may hand control to the desktop, which may open or close views.
+    const std::vector<CRastoView*> views = m_views;
+    for (CRastoView* view : views)
+        if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+            view->OnUpdate(sender, hint);
+}
+
+void CRastoDoc::OnFileSave() {
+    // Every document comes from a file, so its path is recorded; a document without one has
+    // nowhere to go until the desktop's Save As gives it a name.
+    if (m_strPathName.empty()) return;
+    OnSaveDocument(m_strPathName);
+}
+
+void CRastoDoc::OnFileSaveVectorAs() {
+    // The write runs under a progress window whose checkpoints pump events.
+    CommandBusyScope busy;
+    app::OnFileSaveVectorAs(*this, AfxGetApp()->m_chooseVectorFile);
+}
+
+void CRastoDoc::OnFileOpenVector() { app::OnFileOpenVector(*this, AfxGetApp()->m_chooseVectorFile); }
+
+namespace {
+using Entry = CommandEntry<CRastoDoc>;
+constexpr std::array kDocumentCommands{
+    Entry{res::ID_FILE_SAVE_IMAGE, &CRastoDoc::OnFileSave, nullptr},
+    Entry{res::ID_FILE_SAVE_VECTOR_AS, &CRastoDoc::OnFileSaveVectorAs, nullptr},
+    Entry{res::ID_FILE_OPEN_VECTOR, &CRastoDoc::OnFileOpenVector, nullptr},
+};
+}  // namespace
+
+bool CRastoDoc::OnClassCommand(unsigned id, CommandUi* ui) {
+    return DispatchCommandTable<CRastoDoc>(*this, kDocumentCommands, id, ui);
 }
 
 }  // namespace rastovec::app

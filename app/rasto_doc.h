@@ -1,8 +1,10 @@
 // CRastoDoc: one open picture with everything that belongs to it: the picture and its display
 // palette, the polylines traced from it with the feature-ID counter and two vectorisation
-// statistics, and the three channel histograms. Free of any toolkit: the desktop wraps it.
+// statistics, and the three channel histograms, and the list of the views that show it. Free
+// of any toolkit: the desktop wraps it.
 #pragma once
 
+#include "app/command_router.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"
@@ -13,13 +15,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rastovec::app {
 
-class CRastoDoc {
+class CRastoView;
+
+class CRastoDoc : public CCmdTarget {
 public:
     CRastoDoc();
-    virtual ~CRastoDoc();
+    ~CRastoDoc() override;
     CRastoDoc(const CRastoDoc&) = delete;
     CRastoDoc& operator=(const CRastoDoc&) = delete;
 
@@ -59,8 +64,23 @@ public:
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
 
-    // Hooks the desktop sets: update all views, repaint the histogram window.
-    std::function<void()> onUpdateAllViews;
+    // --- views ---
+    // Views join and leave the list themselves (CRastoView's constructor and destructor).
+    void AddView(CRastoView* view);
+    void RemoveView(CRastoView* view);
+    const std::vector<CRastoView*>& GetViews() const { return m_views; }
+    // Tells every view but the sender (null: every view) that the document changed.
+    void UpdateAllViews(CRastoView* sender, int32_t hint = 0);
+
+    // --- commands (the document's command table) ---
+    // 57603 "&Save Image": saves the picture under its recorded path.
+    void OnFileSave();
+    // 32787 "Save V&ector As..." and 32793 "Open Vec&tor...", with the application's file
+    // dialog for vector files.
+    void OnFileSaveVectorAs();
+    void OnFileOpenVector();
+
+    // Hook the desktop sets: repaint the histogram window.
     std::function<void()> onHistogramsChanged;
 
     int32_t m_nLinesRemaining = 0;
@@ -72,9 +92,13 @@ public:
     std::array<std::array<int32_t, 256>, 3> m_histogram{};  // red, green, blue
     std::array<int32_t, 4> m_histogramMax{-1, -1, -1, -1};  // red, green, blue, largest of them
 
+protected:
+    bool OnClassCommand(unsigned id, CommandUi* ui) override;
+
 private:
     bool m_bModified = false;
     std::string m_strPathName;
+    std::vector<CRastoView*> m_views;
 };
 
 }  // namespace rastovec::app

@@ -1,26 +1,62 @@
 // CRastoView: the view's state and command handlers, free of any toolkit. The desktop's
-// widget turns events into calls here and draws what this model says.
+// widget turns events into calls here and draws what this model says; repaint requests go out
+// through the two invalidate hooks the widget sets.
 #pragma once
 
+#include "app/command_router.h"
 #include "app/rasto_doc.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace rastovec::app {
 
-class CRastoView {
+class CRastoView : public CCmdTarget {
 public:
-    explicit CRastoView(CRastoDoc& document) : m_document(document) {}
-    virtual ~CRastoView() = default;
+    // The view joins its document's list of views and leaves it when destroyed.
+    explicit CRastoView(CRastoDoc& document);
+    ~CRastoView() override;
+    CRastoView(const CRastoView&) = delete;
+    CRastoView& operator=(const CRastoView&) = delete;
 
     CRastoDoc& GetDocument() { return m_document; }
+    const CRastoDoc& GetDocument() const { return m_document; }
 
-    // Repaints the whole client area with erasing (the desktop hooks onInvalidate).
+    // Whole device pixels: a point of the window, a size, or a rectangle to repaint.
+    struct ViewPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const ViewPoint&) const = default;
+    };
+    struct ViewSize {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        bool operator==(const ViewSize&) const = default;
+    };
+    struct ViewRect {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        bool operator==(const ViewRect&) const = default;
+    };
+
+    // --- repainting ---
+    // Repaints this view's whole client area with erasing (the desktop hooks onInvalidate).
     void Invalidate();
     std::function<void()> onInvalidate;
-    int m_nInvalidations = 0;
+    // Repaints a window rectangle of this view with erasing (the desktop hooks onInvalidateRect).
+    void InvalidateRect(const ViewRect& rect);
+    std::function<void(const ViewRect&)> onInvalidateRect;
+    // The document's UpdateAllViews calls this for every view but the sender; hint 0 (the
+    // only one used) means "the document changed, repaint everything".
+    virtual void OnUpdate(CRastoView* sender, int32_t hint);
+    // After an edit of the document's picture or polylines: this view repaints itself and
+    // every other view of the document is told to update.
+    void InvalidateAllViews();
+    // --- end repainting ---
 
     // --- grey scale and thresholding (view_enhance_commands.cpp) ---
     void OnImageGreyScale();
@@ -52,8 +88,6 @@ public:
     void OnVectorReductionOption();
     // 32783 "&Information ..." of the Vector menu: the number of polylines in a message box.
     void OnVectorInformation();
-    // The commands above by id: runs one and says whether the id was one of them.
-    bool OnVectoriseCommand(unsigned id);
     // --- end vectorisation and line output ---
 
     // --- one-touch vectorisation (view_onetouch_commands.cpp) ---
@@ -65,23 +99,6 @@ public:
     // --- end one-touch vectorisation ---
 
     // --- selection, straightening, splines (view_edit_commands.cpp) ---
-    // Whole device pixels: a point of the window, or a rectangle to repaint.
-    struct ViewPoint {
-        int32_t x = 0;
-        int32_t y = 0;
-    };
-    struct ViewRect {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-    };
-    // Enabled and checked state of a command for the menus and the toolbar.
-    struct EditCommandUi {
-        bool bEnabled = false;
-        bool bChecked = false;
-    };
-
     // Mouse modes; the left button tests pen, then zoom, then selection.
     int32_t m_bPenMode = 0;
     int32_t m_bZoomMode = 1;
@@ -93,10 +110,6 @@ public:
     // Selected feature IDs in the order they were selected; may name IDs no polyline has.
     std::vector<int32_t> m_selectedIds;
     bool IsSelected(int32_t id) const;
-
-    // Repaints a window rectangle with erasing (the desktop hooks onInvalidateRect).
-    void InvalidateRect(const ViewRect& rect);
-    std::function<void(const ViewRect&)> onInvalidateRect;
 
     void OnSelectByCursor();   // 32818
     void OnClearSelect();      // 32819
@@ -111,11 +124,69 @@ public:
     // selection mode.
     void OnSelectionClick(ViewPoint windowPoint);
     void OnSelectionRightButtonUp();
-    // The commands above by id: OnEditCommand runs one and says whether the id was one of
-    // them; GetEditCommandState gives its menu state (false for other ids).
-    bool OnEditCommand(unsigned id);
-    bool GetEditCommandState(unsigned id, EditCommandUi* state) const;
     // --- end selection, straightening, splines ---
+
+    // --- display, zoom, mouse modes and show toggles (view_display_commands.cpp) ---
+    void OnViewZoomIn();        // 32790: two rungs up the zoom ladder
+    void OnViewZoomOut();       // 32791: two rungs down
+    void OnViewZoomReset();     // 32792: 1:1
+    void OnViewRedraw();        // 32833
+    void OnViewZoomMode();      // 32795: toggles zoom mode, pen mode off
+    void OnEditWithPen();       // 32773: pen mode on, zoom mode off
+    void OnViewShowEndNodes();  // 32788
+    void OnViewShowLineIds();   // 32789
+    void OnViewShowImage();     // 32796
+    void OnViewShowVectors();   // 32797
+    void OnViewFilterMode();    // 32799
+    void OnWindowDataWindow();  // 32786: the document's ".TXT" file in the text editor
+    // Check marks of the toggles (and of zoom mode).
+    void OnUpdateViewZoomMode(CommandUi& ui);
+    void OnUpdateViewShowEndNodes(CommandUi& ui);
+    void OnUpdateViewShowLineIds(CommandUi& ui);
+    void OnUpdateViewShowImage(CommandUi& ui);
+    void OnUpdateViewShowVectors(CommandUi& ui);
+    void OnUpdateViewFilterMode(CommandUi& ui);
+
+    // The zoom ladder 1/16 ... 1/2, 1, 2 ... 16: one rung, changing only m_fZoom.
+    void ZoomInStep();
+    void ZoomOutStep();
+    // Scroll sizes for the zoomed picture, the scroll position (x, y) in view coordinates where
+    // the client area is smaller than the picture, and a repaint.
+    void ApplyZoom(int32_t x, int32_t y);
+    // The view's first showing of its document: scroll sizes of the picture at zoom 1.
+    void OnInitialUpdate();
+
+    // Mouse input at a window point. The left button acts by the first mode that is on: pen,
+    // zoom, selection. The colour is what the screen shows at the point (white where it
+    // cannot be read); only the desktop can read it.
+    void OnLButtonDown(ViewPoint windowPoint);
+    void OnRButtonUp(ViewPoint windowPoint);
+    void OnMouseMove(ViewPoint windowPoint, uint32_t screenColour);
+    // Pen mode's click: blackens the clicked picture pixel.
+    void OnPenClick(ViewPoint windowPoint);
+
+    // Whether the polyline with this feature ID is drawn under the filter.
+    bool IsShown(int32_t id) const;
+
+    // Colours are packed with red in the lowest byte.
+    uint32_t m_crLineColour = 0x00FF00;  // green
+    int32_t m_bShowEndNodes = 0;
+    int32_t m_bShowLineIds = 0;
+    // m_bFilterMode and m_showIds: with the filter dialog's commands below.
+    int32_t m_bShowImage = 1;
+    int32_t m_bShowVectors = 1;
+
+    // Scroll sizes in device pixels of the zoomed picture, for the scrolling widget.
+    struct ScrollSizes {
+        ViewSize total;
+        ViewSize page;
+        ViewSize line;
+        bool operator==(const ScrollSizes&) const = default;
+    };
+    ScrollSizes m_scrollSizes;
+    // The client area's size, kept up to date by the desktop.
+    ViewSize m_szClient;
+    // --- end display, zoom, mouse modes and show toggles ---
 
     // --- image information and show-lines filter dialogs (view_dialog_commands.cpp) ---
     // 32784 "&Information ..." of the Image menu: the image information dialog.
@@ -133,8 +204,19 @@ public:
     // The result of the last image command (non-zero for success), for callers that need it.
     int m_nLastResult = 0;
 
+protected:
+    // The view's command table (rasto_view.cpp).
+    bool OnClassCommand(unsigned id, CommandUi* ui) override;
+
 private:
+    // Sets the scroll sizes with the page and line sizes the scroll bars use by default.
+    void SetScrollSizesDefault(ViewSize total);
+
     CRastoDoc& m_document;
 };
+
+// The Data Window's file: the document's path with the extension of its file name replaced by
+// ".TXT" (added when the name has none).
+std::string DataWindowPath(const std::string& documentPath);
 
 }  // namespace rastovec::app

@@ -61,7 +61,7 @@ void OnFileOpenVector(CRastoDoc& doc, const ChooseVectorFile& choose) {
         result = ReadVectorFile(doc, *path);
     }
     if (result == 1) {
-        if (doc.onUpdateAllViews) doc.onUpdateAllViews();
+        doc.UpdateAllViews(nullptr, 0);
         core::ShowStatusString(0, res::IDS_READY);
         return;
     }

@@ -15,7 +15,7 @@ void CRastoView::OnImageCanny() {
     // done." or, when the engine reports failure (no picture, no memory), "Error: Edge
     // Detection failed.".
     const ProcessingTexts texts{res::IDS_EDGE_DETECTION_DONE, res::IDS_EDGE_DETECTION_FAILED, true};
-    m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts, [](core::DibImage& image) {
+    m_nLastResult = RunProcessingCommand(*this, texts, [](core::DibImage& image) {
         // The settings are read at the start of every run.
         const CRastoApp& app = *AfxGetApp();
         const skeleton::CannyParams params{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};

@@ -51,10 +51,6 @@ bool CRastoView::IsSelected(int32_t id) const {
     return std::find(m_selectedIds.begin(), m_selectedIds.end(), id) != m_selectedIds.end();
 }
 
-void CRastoView::InvalidateRect(const ViewRect& rect) {
-    if (onInvalidateRect) onInvalidateRect(rect);
-}
-
 // The window rectangle that shows a polyline's bounding rectangle widened by `margin` image
 // pixels on each side: scaled by the zoom, truncated, then moved by the scroll position.
 static CRastoView::ViewRect PolylineRepaintRect(const vector::CPolyline& polyline, double margin, float zoom,
@@ -135,7 +131,7 @@ void CRastoView::OnDeleteSelected() {
     core::ShowStatusString(0, res::IDS_WORKING);
     for (const int32_t id : m_selectedIds) m_document.RemovePolylineById(id);
     m_selectedIds.clear();
-    Invalidate();
+    InvalidateAllViews();
     core::ShowStatusString(0, res::IDS_DELETE_SELECTED_DONE);
 }
 
@@ -162,6 +158,7 @@ static void ConvertAt(CRastoView& view, CRastoDoc& doc, size_t index) {
     });
     doc.m_polylines.erase(doc.m_polylines.begin() + static_cast<std::ptrdiff_t>(index));
     view.InvalidateRect(rect);
+    doc.UpdateAllViews(&view, 0);  // the other windows show the polyline at their own zoom
     core::ShowStatusString(0, res::IDS_POLY_TO_STRAIGHT_DONE);
 }
 
@@ -230,46 +227,8 @@ void CRastoView::OnSplineSmooth() {
         const ViewRect rect = PolylineRepaintRect(*polyline, 2.0, m_fZoom, m_ptScroll);
         geometry.BezierSmooth(*polyline);
         InvalidateRect(rect);
-        Invalidate();
+        InvalidateAllViews();
         core::ShowStatusString(0, res::IDS_BEZIER_DONE);
-    }
-}
-
-// ---- command ids and their menu state -------------------------------------------------
-
-bool CRastoView::OnEditCommand(unsigned id) {
-    switch (id) {
-        case res::ID_VECTOR_SELECT_BY_CURSOR: OnSelectByCursor(); return true;
-        case res::ID_VECTOR_CLEAR_SELECT: OnClearSelect(); return true;
-        case res::ID_VECTOR_DELETE_SELECTED: OnDeleteSelected(); return true;
-        case res::ID_VECTOR_SPLINE_SMOOTH: OnSplineSmooth(); return true;
-        case res::ID_VECTOR_SELECT_ALL: OnSelectAll(); return true;
-        case res::ID_VECTOR_UNSELECT: OnUnselect(); return true;
-        case res::ID_VECTOR_POLY_TO_STRAIGHT: OnPolyToStraight(); return true;
-        case res::ID_VECTOR_STRAIGHT_OPTION: OnStraightOption(); return true;
-        default: return false;
-    }
-}
-
-bool CRastoView::GetEditCommandState(unsigned id, EditCommandUi* state) const {
-    switch (id) {
-        case res::ID_VECTOR_SELECT_BY_CURSOR:
-        case res::ID_VECTOR_CLEAR_SELECT:
-        case res::ID_VECTOR_DELETE_SELECTED:
-        case res::ID_VECTOR_SPLINE_SMOOTH:
-        case res::ID_VECTOR_SELECT_ALL:
-        case res::ID_VECTOR_UNSELECT:
-        case res::ID_VECTOR_POLY_TO_STRAIGHT:
-        case res::ID_VECTOR_STRAIGHT_OPTION:
-            // These commands have no update rule of their own: a handler exists, so they are
-            // available whenever a view is, with or without polylines or a selection (each
-            // says itself when there is nothing to do), and none carries a check mark, not
-            // even Select by Cursor while selection mode is on.
-            state->bEnabled = true;
-            state->bChecked = false;
-            return true;
-        default:
-            return false;
     }
 }
 

@@ -9,7 +9,7 @@ namespace rastovec::app {
 
 void CRastoView::OnImageGreyScale() {
     const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false};
-    m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
+    m_nLastResult = RunProcessingCommand(*this, texts,
                                          [](core::DibImage& image) { return enhance::ConvertToGreyFast(image) ? 1 : 0; });
 }
 
@@ -22,10 +22,9 @@ void CRastoView::OnImageThreshold() {
     const uint32_t lower = m_dwLowerBound;
     const uint32_t upper = m_dwUpperBound;
     const ProcessingTexts texts{res::IDS_THRESHOLDING_DONE, res::IDS_THRESHOLDING_FAILED, false};
-    m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
-                                         [lower, upper](core::DibImage& image) {
-                                             return enhance::ThresholdFast(image, lower, upper) ? 1 : 0;
-                                         });
+    m_nLastResult = RunProcessingCommand(*this, texts, [lower, upper](core::DibImage& image) {
+        return enhance::ThresholdFast(image, lower, upper) ? 1 : 0;
+    });
 }
 
 }  // namespace rastovec::app

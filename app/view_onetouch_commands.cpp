@@ -2,6 +2,7 @@
 // option dialog (32810).
 #include "app/rasto_view.h"
 
+#include "app/command_router.h"
 #include "app/dialog_host.h"
 #include "app/onetouch_dlg.h"
 #include "app/rasto_app.h"
@@ -40,6 +41,8 @@ bool Extract(CRastoDoc& doc, const CRastoApp& app, int16_t method, bool retain) 
 }  // namespace
 
 void CRastoView::OnVectorOneTouch() {
+    // Extraction and tracing pump events at their checkpoints: no other command may start.
+    CommandBusyScope busy;
     CRastoDoc& doc = GetDocument();
     CRastoApp& app = *AfxGetApp();
     const bool retain = app.m_bRetainOriginal == 1;  // read once, at the start
@@ -60,7 +63,7 @@ void CRastoView::OnVectorOneTouch() {
     if (m_nLastResult) {
         core::WaitCursor repaintWait;
         if (retain && !backup.IsEmpty()) doc.m_dibImage.RestoreBits(&backup);
-        Invalidate();
+        InvalidateAllViews();
         doc.UpdateHistograms();
         core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
     } else {

@@ -1,6 +1,7 @@
 // CRastoView: the vectorise command, the polyline reduction option and the vector information.
 #include "app/rasto_view.h"
 
+#include "app/command_router.h"
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
 #include "app/reduction_dlg.h"
@@ -12,6 +13,8 @@
 namespace rastovec::app {
 
 void CRastoView::OnVectorise() {
+    // Tracing pumps events at its checkpoints: no other command may start meanwhile.
+    CommandBusyScope busy;
     CRastoDoc& doc = GetDocument();
     doc.ClearPolylines();
     m_selectedIds.clear();
@@ -25,7 +28,7 @@ void CRastoView::OnVectorise() {
         m_nLastResult = tracer.Vectorise(doc.m_dibImage);
         if (m_nLastResult) {
             core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);
-            Invalidate();
+            InvalidateAllViews();
             core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
         } else {
             doc.ClearPolylines();  // no partial result stays
@@ -43,15 +46,6 @@ void CRastoView::OnVectorReductionOption() {
 void CRastoView::OnVectorInformation() {
     const auto count = static_cast<int>(GetDocument().m_polylines.size());
     core::MessageBoxText(core::FormatText(core::LoadResString(res::IDS_VECTOR_POLYLINE_COUNT_FMT), count));
-}
-
-bool CRastoView::OnVectoriseCommand(unsigned id) {
-    switch (id) {
-        case res::ID_VECTOR_VECTORISE: OnVectorise(); return true;
-        case res::ID_VECTOR_REDUCTION_OPTION: OnVectorReductionOption(); return true;
-        case res::ID_VECTOR_INFORMATION: OnVectorInformation(); return true;
-        default: return false;
-    }
 }
 
 }  // namespace rastovec::app

@@ -131,6 +131,13 @@ bool HeadlessPlatform::OpenUrl(std::u16string_view address) {
     return m_bOpenUrlResult;
 }
 
+bool HeadlessPlatform::StartProcess(const std::vector<std::string>& argv) {
+    std::string text;
+    for (const std::string& arg : argv) text += arg + '\n';
+    Record(EventType::StartProcess, std::move(text), m_bStartProcessResult ? 1 : 0);
+    return m_bStartProcessResult;
+}
+
 std::unique_ptr<ProgressWindow> HeadlessPlatform::CreateProgressWindow(ProgressWindowOwner& owner) {
     auto window = std::make_unique<Window>(*this, owner, ++m_nWindowSerial);
     m_openWindows.push_back(window.get());

@@ -30,6 +30,7 @@ public:
         ProgressDestroy, // value1 = window serial number
         Pump,            // value1 = pump count so far (1-based)
         CancelPressed,   // value1 = pump count at which Cancel was pressed
+        StartProcess,    // text = the arguments, each ended by "\n"; value1 = 1 when started
     };
     struct Event {
         EventType type;
@@ -66,6 +67,7 @@ public:
     void SetClockStepPerPump(int64_t seconds) { m_clockStepPerPump = seconds; }
     void SetHasStatusBar(bool has) { m_bHasStatusBar = has; }
     void SetOpenUrlResult(bool ok) { m_bOpenUrlResult = ok; }
+    void SetStartProcessResult(bool ok) { m_bStartProcessResult = ok; }
     // Echo message boxes and status texts (pane 0) to a stream, e.g. stderr in the batch tool.
     void SetEcho(std::FILE* stream, bool echoStatus) { m_echo = stream; m_bEchoStatus = echoStatus; }
     // Called before anything is echoed (the batch tool ends its progress bar's line there).
@@ -95,6 +97,8 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool OpenUrl(std::u16string_view address) override;
+    // Starts nothing: records the arguments and answers SetStartProcessResult's value.
+    bool StartProcess(const std::vector<std::string>& argv) override;
     std::unique_ptr<ProgressWindow> CreateProgressWindow(ProgressWindowOwner& owner) override;
     void PumpMessages() override;
     int64_t Now() override;
@@ -117,6 +121,7 @@ private:
     bool m_bHasStatusBar = true;
     bool m_bRecording = true;
     bool m_bOpenUrlResult = true;
+    bool m_bStartProcessResult = true;
     std::FILE* m_echo = nullptr;
     bool m_bEchoStatus = false;
     std::string m_status[2];

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rastovec::core {
 
@@ -61,6 +62,10 @@ public:
 
     // Opens an address (a web page or a local file) in the default browser; false on failure.
     virtual bool OpenUrl(std::u16string_view address) = 0;
+
+    // Starts a program with these arguments (the program first) and does not wait for it;
+    // no shell sees them. False when it could not be started.
+    virtual bool StartProcess(const std::vector<std::string>& argv) = 0;
 
     // Creates and shows a progress window, centred on the screen, with no parent.
     virtual std::unique_ptr<ProgressWindow> CreateProgressWindow(ProgressWindowOwner& owner) = 0;

@@ -1,5 +1,6 @@
 // CRastoDoc and CRastoApp: polyline operations and the counter, histograms, loading and saving
 // the picture with its texts, the settings' defaults, and the processing frame.
+#include "tests/support/recording_view.h"
 #include "app/processing_frame.h"
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
@@ -128,10 +129,9 @@ TEST_F(DocumentFiles, LoadBuildsThePaletteAndSaveWritesThroughATemporaryFile) {
         EXPECT_TRUE(source.OnSaveDocument(path));
     }
     CRastoDoc doc;
-    int updates = 0;
-    doc.onUpdateAllViews = [&] { ++updates; };
+    rastovec::testing::RecordingView view(doc);
     ASSERT_TRUE(doc.OnOpenDocument(path));
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(view.m_nUpdates, 1);
     ASSERT_NE(doc.m_pPalette, nullptr);
     EXPECT_EQ(doc.m_pPalette->entries.size(), 256u);
     uint8_t r, g, b;

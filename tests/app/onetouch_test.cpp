@@ -1,6 +1,7 @@
 // One-touch vectorisation: the outcome table (picture, modified flag, polylines) for each
 // method, retained or processed picture, failed extraction, and tracing cancelled; and the
 // option dialog's model.
+#include "tests/support/recording_view.h"
 #include "app/dialog_host.h"
 #include "app/onetouch_dlg.h"
 #include "app/rasto_app.h"
@@ -37,11 +38,11 @@ std::vector<uint8_t> Bits(const core::DibImage& image) {
 struct OneTouch : ::testing::Test {
     HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
-    CRastoApp saved = *AfxGetApp();
+    CRastoSettings saved = *AfxGetApp();
     CRastoDoc doc;
-    CRastoView view{doc};
+    rastovec::testing::RecordingView view{doc};
     OneTouch() { MakePicture(doc.m_dibImage); }
-    ~OneTouch() override { *AfxGetApp() = saved; }
+    ~OneTouch() override { AfxGetApp()->Settings() = saved; }
     void Settings(int16_t method, int32_t retain) {
         AfxGetApp()->m_nOneTouchMethod = method;
         AfxGetApp()->m_bRetainOriginal = retain;
@@ -88,7 +89,7 @@ TEST_F(OneTouch, ProcessedPictureStaysAndMarksTheDocument) {
         SCOPED_TRACE(method);
         CRastoDoc d;
         MakePicture(d.m_dibImage);
-        CRastoView v(d);
+        rastovec::testing::RecordingView v(d);
         Settings(method, 0);
         CRastoDoc reference;
         MakePicture(reference.m_dibImage);
@@ -113,7 +114,7 @@ TEST_F(OneTouch, CannyTracesTheOutlines) {
 
 TEST_F(OneTouch, AnEmptyPictureFailsInTheExtractionAndTouchesNothing) {
     CRastoDoc empty;
-    CRastoView v(empty);
+    rastovec::testing::RecordingView v(empty);
     vector::PointBuffer one;
     one.Add(2, 2);
     empty.AddPolyline(one.View());
@@ -134,7 +135,7 @@ TEST_F(OneTouch, CancelledTracingLeavesTheExtractionsPictureAndNoLines) {
         SCOPED_TRACE(retain);
         CRastoDoc d;
         MakePicture(d.m_dibImage);
-        CRastoView v(d);
+        rastovec::testing::RecordingView v(d);
         Settings(1, retain);
         const std::vector<uint8_t> thinned = Thinned(1);
         platform.CancelAtCheck(thinPumps + 3);  // inside the tracing
@@ -158,7 +159,7 @@ TEST_F(OneTouch, AnUnknownMethodTracesThePictureUnchanged) {
     skeleton::Thin(direct.m_dibImage, 1);
     CRastoView traced(direct);
     traced.OnVectorise();
-    CRastoView v(plain);
+    rastovec::testing::RecordingView v(plain);
     Settings(7, 0);
     v.OnVectorOneTouch();
     EXPECT_EQ(v.m_nLastResult, 1);
@@ -194,9 +195,9 @@ TEST(COneTouchDlg, OkStoresTheChoiceAndCancelKeepsTheSettings) {
 TEST(COneTouchDlg, TheCommandWritesOnlyOnOk) {
     ScriptedDialogHost host;
     SetDialogHost(&host);
-    const CRastoApp saved = *AfxGetApp();
+    const CRastoSettings saved = *AfxGetApp();
     CRastoDoc doc;
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     host.Queue([](DialogModel& m) {
         m.CheckRadioButton(COneTouchDlg::kIdcZhangSuen, COneTouchDlg::kIdcCanny, COneTouchDlg::kIdcZhangSuen);
         return IDCANCEL;
@@ -210,7 +211,7 @@ TEST(COneTouchDlg, TheCommandWritesOnlyOnOk) {
     });
     view.OnVectorOneTouchOption();
     EXPECT_EQ(AfxGetApp()->m_nOneTouchMethod, 0);
-    *AfxGetApp() = saved;
+    AfxGetApp()->Settings() = saved;
     SetDialogHost(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct ViewDialogs : ::testing::Test {
     core::ScopedPlatform installed{platform};
     ScriptedDialogHost host;
     CRastoDoc doc;
-    CRastoView view{doc};
+    testing::RecordingView view{doc};
     ViewDialogs() { SetDialogHost(&host); }
     ~ViewDialogs() override { SetDialogHost(nullptr); }
     Texts Messages() const { return platform.TextsOf(Event::MessageBox); }

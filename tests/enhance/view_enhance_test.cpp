@@ -1,5 +1,6 @@
 // The view's grey-scale and thresholding commands: status texts, repaint, modified flag,
 // histogram recount, the threshold dialog and the bounds the view remembers.
+#include "tests/support/recording_view.h"
 #include "app/dialog_host.h"
 #include "app/rasto_view.h"
 #include "app/threshold_dlg.h"
@@ -27,7 +28,7 @@ struct ViewEnhance : ::testing::Test {
     ScriptedDialogHost host;
     DialogHostScope hostScope{host};
     CRastoDoc doc;
-    CRastoView view{doc};
+    rastovec::testing::RecordingView view{doc};
 
     std::vector<std::string> Statuses() const { return platform.TextsOf(Event::StatusText); }
     // Queues a threshold dialog answered with these six values and OK.

@@ -1,6 +1,7 @@
 // The view's edge-detection commands and the Canny parameter dialog: the processing frame's
 // texts, modified flag, repaint and histogram recount; the settings the run reads; the dialog's
 // exchange, its refusals and OK / Cancel.
+#include "tests/support/recording_view.h"
 #include "app/canny_param_dlg.h"
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
@@ -30,12 +31,12 @@ protected:
     HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
     ScriptedDialogHost host;
-    CRastoApp saved = *AfxGetApp();
+    CRastoSettings saved = *AfxGetApp();
 
     CannyCommands() { SetDialogHost(&host); }
     ~CannyCommands() override {
         SetDialogHost(nullptr);
-        *AfxGetApp() = saved;
+        AfxGetApp()->Settings() = saved;
     }
     std::vector<std::string> Statuses() const {
         std::vector<std::string> out;
@@ -57,7 +58,7 @@ TEST_F(CannyCommands, EdgeDetectionRunsInTheProcessingFrame) {
     LoadBar(doc);
     doc.UpdateHistograms();
     const auto blackBefore = doc.m_histogram[0][0];
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     view.OnImageCanny();
     EXPECT_EQ(view.m_nLastResult, 1);
     EXPECT_EQ(Statuses(), (std::vector<std::string>{"Processing...", "Updating display...", "Edge Detection done."}));
@@ -72,7 +73,7 @@ TEST_F(CannyCommands, EdgeDetectionRunsInTheProcessingFrame) {
 
 TEST_F(CannyCommands, EdgeDetectionWithoutPictureFails) {
     CRastoDoc doc;
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     view.OnImageCanny();
     EXPECT_EQ(view.m_nLastResult, 0);
     EXPECT_EQ(Statuses(), (std::vector<std::string>{"Processing...", "Error: Edge Detection failed."}));
@@ -87,7 +88,7 @@ TEST_F(CannyCommands, MemoryFailureShowsTheFailureTextAndKeepsThePicture) {
         CRastoDoc doc;
         LoadBar(doc);
         const std::vector<uint8_t> before = skeleton::testing::Bytes(doc.m_dibImage);
-        CRastoView view(doc);
+        rastovec::testing::RecordingView view(doc);
         if (matrix) skeleton::FailCannyMatrixAllocationAt(1);
         else core::FailWorkImageAllocationAt(1);
         view.OnImageCanny();
@@ -105,7 +106,7 @@ TEST_F(CannyCommands, MemoryFailureShowsTheFailureTextAndKeepsThePicture) {
 TEST_F(CannyCommands, CancelledRunStillReportsDone) {
     CRastoDoc doc;
     LoadBar(doc);
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     platform.CancelAtCheck(1);
     view.OnImageCanny();
     EXPECT_EQ(view.m_nLastResult, 1);
@@ -117,7 +118,7 @@ TEST_F(CannyCommands, CancelledRunStillReportsDone) {
 TEST_F(CannyCommands, EdgeDetectionReadsTheSettingsOfTheRun) {
     CRastoDoc doc;
     LoadBar(doc);
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     AfxGetApp()->m_nCannyHigh = 0;
     AfxGetApp()->m_nCannyLow = 0;
     view.OnImageCanny();
@@ -152,7 +153,7 @@ TEST_F(CannyCommands, ParametersDialogShowsTheSettingsAndWritesThemOnOk) {
         return IDOK;
     });
     CRastoDoc doc;
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     view.OnImageCannyParams();
     EXPECT_EQ(shown[0], "4");
     EXPECT_EQ(shown[1], "5");
@@ -197,7 +198,7 @@ TEST_F(CannyCommands, CancelLeavesAllThreeSettings) {
         return IDCANCEL;
     });
     CRastoDoc doc;
-    CRastoView view(doc);
+    rastovec::testing::RecordingView view(doc);
     view.OnImageCannyParams();
     EXPECT_EQ(AfxGetApp()->m_fCannySigma, 4.0f);
     EXPECT_EQ(AfxGetApp()->m_nCannyHigh, 5);

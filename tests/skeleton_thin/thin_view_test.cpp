@@ -1,5 +1,6 @@
 // The view's thinning commands: status texts, repaint, modified flag and histogram recount in
 // the common frame, and the failure text when there is no picture or no memory.
+#include "tests/support/recording_view.h"
 #include "app/rasto_view.h"
 #include "res/string_ids.h"
 #include "thin_fixtures.h"
@@ -29,7 +30,7 @@ protected:
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
     app::CRastoDoc doc;
-    app::CRastoView view{doc};
+    rastovec::testing::RecordingView view{doc};
 
     std::vector<std::string> Statuses() const { return platform.TextsOf(EventType::StatusText); }
     bool WaitCursorsBalanced() const {

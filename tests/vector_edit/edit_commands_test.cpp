@@ -1,6 +1,7 @@
 // The view's editing commands on a headless platform: picking with zoom and scrolling, the
 // selection commands, polyline to straight line with scripted answers, spline smoothing,
 // their status texts, questions and repaint rectangles, and their menu state.
+#include "tests/support/recording_view.h"
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
@@ -60,7 +61,7 @@ protected:
     HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
     CRastoDoc doc;
-    CRastoView view{doc};
+    rastovec::testing::RecordingView view{doc};
     std::vector<Rect> rects;
 
 private:
@@ -427,37 +428,6 @@ TEST_F(EditCommands, SplineSmoothsEachSelectedPolylineAndRepaints) {
     // (0,0)-(4,2) and (0,0)-(2,2) widened by 2 and doubled; each followed by a full repaint.
     EXPECT_EQ(rects, (std::vector<Rect>{Rect(-4, -4, 12, 8), Rect(-4, -4, 8, 8)}));
     EXPECT_EQ(view.m_nInvalidations, 2);
-}
-
-// ---- command ids and menu state -------------------------------------------------------------
-
-TEST_F(EditCommands, EditCommandsAreAlwaysAvailableAndNeverChecked) {
-    const unsigned ids[] = {res::ID_VECTOR_SELECT_BY_CURSOR, res::ID_VECTOR_CLEAR_SELECT,
-                            res::ID_VECTOR_DELETE_SELECTED,  res::ID_VECTOR_SPLINE_SMOOTH,
-                            res::ID_VECTOR_SELECT_ALL,       res::ID_VECTOR_UNSELECT,
-                            res::ID_VECTOR_POLY_TO_STRAIGHT, res::ID_VECTOR_STRAIGHT_OPTION};
-    view.OnSelectByCursor();  // selection mode on, empty document, empty selection
-    for (const unsigned id : ids) {
-        CRastoView::EditCommandUi state;
-        ASSERT_TRUE(view.GetEditCommandState(id, &state)) << id;
-        EXPECT_TRUE(state.bEnabled) << id;
-        EXPECT_FALSE(state.bChecked) << id;
-    }
-    CRastoView::EditCommandUi other;
-    EXPECT_FALSE(view.GetEditCommandState(res::ID_VIEW_ZOOM_IN, &other));
-}
-
-TEST_F(EditCommands, CommandIdsReachTheirHandlers) {
-    AddFiveTraced(doc);
-    EXPECT_TRUE(view.OnEditCommand(res::ID_VECTOR_SELECT_ALL));
-    EXPECT_EQ(view.m_selectedIds.size(), 5u);
-    EXPECT_TRUE(view.OnEditCommand(res::ID_VECTOR_UNSELECT));
-    EXPECT_EQ(view.m_selectedIds.size(), 4u);
-    EXPECT_TRUE(view.OnEditCommand(res::ID_VECTOR_SELECT_BY_CURSOR));
-    EXPECT_EQ(view.m_bSelectMode, 1);
-    EXPECT_TRUE(view.OnEditCommand(res::ID_VECTOR_DELETE_SELECTED));
-    EXPECT_EQ(Ids(), std::vector<int32_t>{5});
-    EXPECT_FALSE(view.OnEditCommand(res::ID_VIEW_ZOOM_IN));
 }
 
 }  // namespace

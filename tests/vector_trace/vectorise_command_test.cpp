@@ -1,6 +1,7 @@
 // The view's vectorise command: clearing, tracing through the document's line output with the
 // settings of the moment, the status texts, the repaint, and what a failure or a Cancel leaves;
 // the vector information message; the command ids.
+#include "tests/support/recording_view.h"
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
@@ -42,7 +43,7 @@ protected:
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
     CRastoDoc doc;
-    CRastoView view{doc};
+    rastovec::testing::RecordingView view{doc};
 };
 
 // A bent line whose bend reduction drops, and a vertical line.
@@ -127,15 +128,6 @@ TEST_F(VectoriseCommand, VectorInformationCountsThePolylines) {
     view.OnVectorise();
     view.OnVectorInformation();
     EXPECT_EQ(platform.TextsOf(Ev::MessageBox), std::vector<std::string>{"Total number vector polylines is 2"});
-}
-
-TEST_F(VectoriseCommand, CommandIdsReachTheirHandlers) {
-    doc.m_dibImage = Picture(kDrawing);
-    EXPECT_TRUE(view.OnVectoriseCommand(res::ID_VECTOR_VECTORISE));
-    EXPECT_EQ(doc.m_polylines.size(), 2u);
-    EXPECT_TRUE(view.OnVectoriseCommand(res::ID_VECTOR_INFORMATION));
-    EXPECT_EQ(platform.EventsOf(Ev::MessageBox).size(), 1u);
-    EXPECT_FALSE(view.OnVectoriseCommand(res::ID_VECTOR_SELECT_ALL));
 }
 
 }  // namespace

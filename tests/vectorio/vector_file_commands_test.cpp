@@ -1,5 +1,6 @@
 // The document's vector file commands, headless: Save Vector As and Open Vector with their
 // dialogs, questions, messages and status texts, and what each leaves in the document.
+#include "tests/support/recording_view.h"
 #include "app/vector_file_commands.h"
 #include "core/headless_platform.h"
 #include "tests/vectorio/vector_fixtures.h"
@@ -135,8 +136,7 @@ TEST_F(VectorFileCommandsTest, SaveWithAnUnknownExtensionWritesAnEmptyFileAndSay
 
 TEST_F(VectorFileCommandsTest, OpenIntoAnEmptyDocumentAsksNothing) {
     WriteFileText(m_dir / "in.arc", "4\r\n1,1\r\n2,2\r\nEND\r\n9\r\n3,3\r\nEND\r\nEND");
-    int updates = 0;
-    m_doc.onUpdateAllViews = [&] { ++updates; };
+    rastovec::testing::RecordingView view(m_doc);
     OnFileOpenVector(m_doc, Dialog(m_dir / "in.arc"));
     EXPECT_TRUE(Boxes().empty());
     ASSERT_EQ(m_dialogs.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(VectorFileCommandsTest, OpenIntoAnEmptyDocumentAsksNothing) {
     EXPECT_STREQ(m_dialogs[0].filter, "D2O ARC File|*.arc||");
     EXPECT_EQ(Ids(), (std::vector<int32_t>{4, 9}));
     EXPECT_EQ(m_doc.m_nLastFeatureId, 0);  // IDs from a file do not move the counter
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(view.m_nUpdates, 1);
     EXPECT_EQ(Statuses(), (std::vector<std::string>{"Opening...", "Ready"}));
     EXPECT_FALSE(m_doc.IsModified());
 }

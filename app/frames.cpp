@@ -1,0 +1,121 @@
+// CMainFrame and CChildFrame: document windows, the histogram window's command and the
+// product-information dialog.
+#include "app/frames.h"
+
+#include "app/command_ids.h"
+#include "app/rasto_app.h"
+#include "app/rasto_view.h"
+#include "core/shell.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rastovec::app {
+
+// ---- CChildFrame ----------------------------------------------------------------------
+
+CChildFrame::CChildFrame(std::unique_ptr<CRastoView> view) : m_pView(std::move(view)) {}
+
+CChildFrame::~CChildFrame() = default;
+
+CRastoDoc* CChildFrame::GetActiveDocument() const { return m_pView ? &m_pView->GetDocument() : nullptr; }
+
+bool CChildFrame::OnClassCommand(unsigned /*id*/, CommandUi* /*ui*/) { return false; }
+
+// ---- CProductInfoDlg ------------------------------------------------------------------
+
+void CProductInfoDlg::OnVisitProEdition() { core::OpenWebPage(m_app.ProEditionUrl); }
+
+// ---- CMainFrame: document windows -----------------------------------------------------
+
+CMainFrame::~CMainFrame() {
+    m_pActiveChild = nullptr;
+    m_childFrames.clear();
+}
+
+CChildFrame* CMainFrame::CreateChildFrame(CRastoDoc& doc) {
+    auto view = std::make_unique<CRastoView>(doc);
+    CRastoView* created = view.get();
+    m_childFrames.push_back(std::make_unique<CChildFrame>(std::move(view)));
+    CChildFrame* frame = m_childFrames.back().get();
+    if (onChildFrameCreated) onChildFrameCreated(*frame);
+    MDIActivate(frame);
+    created->OnInitialUpdate();
+    return frame;
+}
+
+void CMainFrame::DestroyChildFrame(CChildFrame* frame) {
+    auto it = std::find_if(m_childFrames.begin(), m_childFrames.end(),
+                           [frame](const auto& owned) { return owned.get() == frame; });
+    if (it == m_childFrames.end()) return;
+    if (onChildFrameDestroying) onChildFrameDestroying(*frame);
+    CRastoDoc* doc = frame->GetActiveDocument();
+    std::unique_ptr<CChildFrame> closing = std::move(*it);
+    m_childFrames.erase(it);
+    if (m_pActiveChild == frame) {
+        // The most recently opened of the remaining windows becomes active.
+        m_pActiveChild = nullptr;
+        MDIActivate(m_childFrames.empty() ? nullptr : m_childFrames.back().get());
+    }
+    closing.reset();  // the view leaves its document's list here
+    if (doc && doc->GetViews().empty()) m_app.CloseDocument(doc);
+}
+
+void CMainFrame::MDIActivate(CChildFrame* frame) {
+    if (frame == m_pActiveChild) return;
+    m_pActiveChild = frame;
+    if (onChildFrameActivated) onChildFrameActivated(frame);
+}
+
+CChildFrame* CMainFrame::FindFrameOf(const CRastoDoc& doc) const {
+    for (const auto& frame : m_childFrames)
+        if (frame->GetActiveDocument() == &doc) return frame.get();
+    return nullptr;
+}
+
+// ---- CMainFrame: histogram window and commands ----------------------------------------
+
+void CMainFrame::ShowHistogramBar(bool show) {
+    m_bHistogramBarVisible = show;
+    if (onHistogramBarShown) onHistogramBarShown(show);
+}
+
+void CMainFrame::OnViewHistogram() {
+    m_bHistogramOn = !m_bHistogramOn;
+    CRastoDoc* doc = m_pActiveChild ? m_pActiveChild->GetActiveDocument() : nullptr;
+    if (!doc) return;  // the flag stays inverted
+    if (m_bHistogramOn) {
+        doc->UpdateHistograms();  // recounts and repaints the window
+        ShowHistogramBar(true);
+    } else {
+        ShowHistogramBar(false);
+    }
+}
+
+void CMainFrame::OnUpdateViewHistogram(CommandUi& ui) {
+    ui.bChecked = m_bHistogramOn != 0;
+    if (m_bHistogramOn && !m_bHistogramBarVisible) ShowHistogramBar(true);
+}
+
+void CMainFrame::OnHelpProEdition() {
+    CProductInfoDlg dialog(m_app);
+    GetDialogHost().DoModal(dialog);
+}
+
+void CMainFrame::OnUpdateIndicatorCoordinates(CommandUi& ui) { ui.bEnabled = true; }
+
+namespace {
+using Entry = CommandEntry<CMainFrame>;
+using F = CMainFrame;
+constexpr std::array kMainFrameCommands{
+    Entry{res::ID_VIEW_HISTOGRAM, &F::OnViewHistogram, &F::OnUpdateViewHistogram},
+    Entry{res::ID_HELP_PRO_EDITION, &F::OnHelpProEdition, nullptr},
+    Entry{ID_INDICATOR_COORDINATES, nullptr, &F::OnUpdateIndicatorCoordinates},
+};
+}  // namespace
+
+bool CMainFrame::OnClassCommand(unsigned id, CommandUi* ui) {
+    return DispatchCommandTable<CMainFrame>(*this, kMainFrameCommands, id, ui);
+}
+
+}  // namespace rastovec::app

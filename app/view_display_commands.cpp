@@ -1,0 +1,230 @@
+// CRastoView: the view's own display commands — the zoom ladder and its commands, Redraw, the
+// mouse modes with the pixel pen, the show toggles, the filter test, the mouse-move read-out
+// and the Data Window.
+#include "app/rasto_app.h"
+#include "app/rasto_view.h"
+#include "core/platform.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rastovec::app {
+
+namespace {
+
+constexpr int kLadderTop = 16;  // zoom runs from 1/16 to 16
+
+// The denominator t of a zoom 1/t below 1. Rounding keeps the ladder exact: 1 / (1/3.0f) is
+// not always exactly 3 in single precision, and truncating would drop a rung.
+int Denominator(float zoom) { return static_cast<int>(std::lround(1.0 / static_cast<double>(zoom))); }
+
+// View coordinates (scroll position added) of a window point.
+CRastoView::ViewPoint ToView(CRastoView::ViewPoint windowPoint, CRastoView::ViewPoint scroll) {
+    return {windowPoint.x + scroll.x, windowPoint.y + scroll.y};
+}
+
+// A view coordinate in image pixels at the current zoom, truncated toward zero.
+int32_t ToImage(int32_t viewCoordinate, float zoom) {
+    return static_cast<int32_t>(static_cast<float>(viewCoordinate) / zoom);
+}
+
+void ShowStatusFormat(int pane, unsigned formatId, int a) {
+    if (const char* format = core::LoadResString(formatId)) core::ShowStatusText(pane, format, a);
+}
+
+void ShowStatusFormat(int pane, unsigned formatId, int a, int b, int c) {
+    if (const char* format = core::LoadResString(formatId)) core::ShowStatusText(pane, format, a, b, c);
+}
+
+}  // namespace
+
+// ---- zoom ladder ----------------------------------------------------------------------
+
+void CRastoView::ZoomInStep() {
+    if (m_fZoom >= 1.0f) {
+        m_fZoom = std::min(m_fZoom + 1.0f, static_cast<float>(kLadderTop));
+        return;
+    }
+    const int t = m_fZoom > 0.0f ? Denominator(m_fZoom) : 3;
+    m_fZoom = 1.0f / static_cast<float>(std::min(t - 1, kLadderTop));
+}
+
+void CRastoView::ZoomOutStep() {
+    if (m_fZoom > 1.0f) {
+        m_fZoom -= 1.0f;
+        return;
+    }
+    // Zoom 1 (and a zoom that is no scale at all, 0 or below) steps to 1/2.
+    const int t = (m_fZoom <= 0.0f || m_fZoom == 1.0f) ? 1 : Denominator(m_fZoom);
+    m_fZoom = 1.0f / static_cast<float>(std::min(t + 1, kLadderTop));
+}
+
+void CRastoView::SetScrollSizesDefault(ViewSize total) {
+    // The scroll bars' own defaults: a page is a tenth of the whole, a line a tenth of a page.
+    const ViewSize page{total.cx / 10, total.cy / 10};
+    m_scrollSizes = {total, page, {page.cx / 10, page.cy / 10}};
+}
+
+void CRastoView::OnInitialUpdate() {
+    Invalidate();
+    SetScrollSizesDefault({m_document.m_dibImage.GetWidth(), m_document.m_dibImage.GetHeight()});
+}
+
+void CRastoView::ApplyZoom(int32_t x, int32_t y) {
+    const auto w = static_cast<float>(m_document.m_dibImage.GetWidth());
+    const auto h = static_cast<float>(m_document.m_dibImage.GetHeight());
+    const ViewSize total{static_cast<int32_t>(w * m_fZoom), static_cast<int32_t>(h * m_fZoom)};
+    m_scrollSizes = {total, {total.cx / 2, total.cy / 2}, {total.cx / 10, total.cy / 10}};
+    // Where the client area shows the whole picture there is no scrolling; elsewhere the
+    // scroll bars keep the position inside their range.
+    if (m_szClient.cx < total.cx) m_ptScroll.x = std::clamp(x, 0, total.cx - m_szClient.cx);
+    if (m_szClient.cy < total.cy) m_ptScroll.y = std::clamp(y, 0, total.cy - m_szClient.cy);
+    Invalidate();
+}
+
+void CRastoView::OnViewZoomIn() {
+    ZoomInStep();
+    ZoomInStep();
+    ApplyZoom(m_szClient.cx / 2, m_szClient.cy / 2);
+}
+
+void CRastoView::OnViewZoomOut() {
+    ZoomOutStep();
+    ZoomOutStep();
+    ApplyZoom(m_szClient.cx / 2, m_szClient.cy / 2);
+}
+
+void CRastoView::OnViewZoomReset() {
+    m_fZoom = 1.0f;
+    SetScrollSizesDefault({m_document.m_dibImage.GetWidth(), m_document.m_dibImage.GetHeight()});
+    Invalidate();
+}
+
+void CRastoView::OnViewRedraw() { Invalidate(); }
+
+// ---- mouse modes ----------------------------------------------------------------------
+
+void CRastoView::OnViewZoomMode() {
+    m_bZoomMode = !m_bZoomMode;
+    m_bPenMode = 0;
+}
+
+void CRastoView::OnEditWithPen() {
+    m_bPenMode = 1;
+    m_bZoomMode = 0;
+    core::ShowStatusString(0, res::IDS_PEN_CLICK_ON_IMAGE);
+}
+
+void CRastoView::OnLButtonDown(ViewPoint windowPoint) {
+    if (m_bPenMode) {
+        OnPenClick(windowPoint);
+    } else if (m_bZoomMode) {
+        const ViewPoint at = ToView(windowPoint, m_ptScroll);  // at the old zoom
+        ZoomInStep();
+        ApplyZoom(at.x, at.y);
+    } else if (m_bSelectMode) {
+        OnSelectionClick(windowPoint);
+    }
+}
+
+void CRastoView::OnRButtonUp(ViewPoint windowPoint) {
+    if (m_bPenMode) {
+        m_bPenMode = 0;
+        ShowStatusFormat(0, res::IDS_EDIT_IMAGE_MODE_FMT, 0);
+    } else if (m_bZoomMode) {
+        const ViewPoint at = ToView(windowPoint, m_ptScroll);
+        ZoomOutStep();
+        ApplyZoom(at.x, at.y);
+    } else if (m_bSelectMode) {
+        OnSelectionRightButtonUp();
+    }
+}
+
+void CRastoView::OnPenClick(ViewPoint windowPoint) {
+    ShowStatusFormat(0, res::IDS_EDIT_IMAGE_MODE_FMT, 0);
+    const ViewPoint at = ToView(windowPoint, m_ptScroll);
+    const int32_t ix = ToImage(at.x, m_fZoom);
+    const int32_t iy = ToImage(at.y, m_fZoom);
+    // The picture counts columns and rows from 1, the click from 0: ix + 1, iy + 1 is the
+    // pixel under the cursor, so the clicked pixel turns black (the top row and left column
+    // can be edited too). Outside the picture, or without black in its colour table, nothing
+    // changes and the read-back stays 0, 0, 0.
+    core::DibImage& image = m_document.m_dibImage;
+    image.SetPixel(ix + 1, iy + 1, 0, 0, 0);
+    uint8_t red = 0, green = 0, blue = 0;
+    image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
+    // Six image pixels around the edited one, in window coordinates.
+    const auto scaled = [this](int32_t v) { return static_cast<int32_t>(static_cast<float>(v) * m_fZoom); };
+    InvalidateRect({scaled(ix - 3) - m_ptScroll.x, scaled(iy - 3) - m_ptScroll.y, scaled(ix + 3) - m_ptScroll.x,
+                    scaled(iy + 3) - m_ptScroll.y});
+    m_document.UpdateAllViews(this, 0);
+    m_document.SetModifiedFlag(true);
+    ShowStatusFormat(0, res::IDS_PEN_NEW_VALUE_FMT, red, green, blue);
+}
+
+void CRastoView::OnMouseMove(ViewPoint windowPoint, uint32_t screenColour) {
+    const ViewPoint at = ToView(windowPoint, m_ptScroll);
+    core::ShowStatusText(1, "X %d, Y %d", ToImage(at.x, m_fZoom), ToImage(at.y, m_fZoom));
+    ShowStatusFormat(0, res::IDS_PIXEL_COLOUR_FMT, static_cast<int>(screenColour & 0xFF),
+                     static_cast<int>((screenColour >> 8) & 0xFF), static_cast<int>((screenColour >> 16) & 0xFF));
+}
+
+// ---- show toggles and the filter ------------------------------------------------------
+
+void CRastoView::OnViewShowEndNodes() {
+    m_bShowEndNodes = !m_bShowEndNodes;
+    Invalidate();
+}
+
+void CRastoView::OnViewShowLineIds() {
+    m_bShowLineIds = !m_bShowLineIds;
+    Invalidate();
+}
+
+void CRastoView::OnViewShowImage() {
+    m_bShowImage = !m_bShowImage;
+    Invalidate();
+}
+
+void CRastoView::OnViewShowVectors() {
+    m_bShowVectors = !m_bShowVectors;
+    Invalidate();
+}
+
+void CRastoView::OnViewFilterMode() {
+    m_bFilterMode = !m_bFilterMode;
+    Invalidate();
+}
+
+void CRastoView::OnUpdateViewZoomMode(CommandUi& ui) { ui.bChecked = m_bZoomMode != 0; }
+void CRastoView::OnUpdateViewShowEndNodes(CommandUi& ui) { ui.bChecked = m_bShowEndNodes != 0; }
+void CRastoView::OnUpdateViewShowLineIds(CommandUi& ui) { ui.bChecked = m_bShowLineIds != 0; }
+void CRastoView::OnUpdateViewShowImage(CommandUi& ui) { ui.bChecked = m_bShowImage != 0; }
+void CRastoView::OnUpdateViewShowVectors(CommandUi& ui) { ui.bChecked = m_bShowVectors != 0; }
+void CRastoView::OnUpdateViewFilterMode(CommandUi& ui) { ui.bChecked = m_bFilterMode != 0; }
+
+bool CRastoView::IsShown(int32_t id) const {
+    if (!m_bFilterMode) return true;
+    return std::find(m_showIds.begin(), m_showIds.end(), static_cast<uint32_t>(id)) != m_showIds.end();
+}
+
+// ---- Data Window ----------------------------------------------------------------------
+
+std::string DataWindowPath(const std::string& documentPath) {
+    // Only a dot of the file name starts its extension: "/maps/v1.2/sheet" has none, and its
+    // text file is "/maps/v1.2/sheet.TXT", not "/maps/v1.TXT".
+    const size_t nameStart = documentPath.find_last_of('/') + 1;  // 0 when there is no "/"
+    const size_t dot = documentPath.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;  // ".profile" is a name
+    return (hasExtension ? documentPath.substr(0, dot) : documentPath) + ".TXT";
+}
+
+void CRastoView::OnWindowDataWindow() {
+    // The editor gets the file name as one argument of its own: blanks, quotes or shell
+    // characters in the name stay part of the name. Nothing is reported when it fails.
+    core::GetPlatform().StartProcess({AfxGetApp()->m_strTextEditor, DataWindowPath(m_document.GetPathName())});
+}
+
+}  // namespace rastovec::app

@@ -1,0 +1,69 @@
+// Test fixture for the application shell: an application object with its main frame, the
+// headless platform, a scripted dialog host, and picture files in a directory of the test's
+// own, opened as documents the way the user opens them.
+#pragma once
+
+#include "app/command_router.h"
+#include "app/dialog_host.h"
+#include "app/frames.h"
+#include "app/rasto_app.h"
+#include "app/rasto_doc.h"
+#include "app/rasto_view.h"
+#include "core/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace rastovec::testing {
+
+class ShellFixture : public ::testing::Test {
+protected:
+    ShellFixture() {
+        std::filesystem::create_directories(m_dir);
+        m_app.InitInstance("/opt/rasto");
+        app::SetDialogHost(&m_dialogs);
+    }
+    ~ShellFixture() override {
+        app::SetDialogHost(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    // A white 24-bit picture of 20 x 12 pixels with one black line across row 6 (columns 3
+    // to 16, counted from 1), written as a BMP file.
+    std::string WritePicture(const std::string& name) {
+        const std::string path = (m_dir / name).string();
+        app::CRastoDoc source;
+        EXPECT_TRUE(source.m_dibImage.Create(20, 12, 24));
+        for (int y = 1; y <= 12; ++y)
+            for (int x = 1; x <= 20; ++x) source.m_dibImage.SetPixel(x, y, 255, 255, 255);
+        for (int x = 3; x <= 16; ++x) source.m_dibImage.SetPixel(x, 6, 0, 0, 0);
+        EXPECT_TRUE(source.OnSaveDocument(path));
+        return path;
+    }
+    // A file that is no BMP: it opens as a document with an empty picture.
+    std::string WriteJunk(const std::string& name) {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path) << "not a picture";
+        return path;
+    }
+    app::CRastoDoc* Open(const std::string& path) { return m_app.OpenDocumentFile(path); }
+    app::CChildFrame* ActiveFrame() const { return m_app.GetMainFrame()->MDIGetActive(); }
+    app::CRastoView& ActiveView() const { return *ActiveFrame()->GetActiveView(); }
+    std::vector<std::string> Boxes() const { return m_platform.TextsOf(core::HeadlessPlatform::EventType::MessageBox); }
+
+    std::filesystem::path m_dir = std::filesystem::temp_directory_path() /
+                                  ("rastovec_shell_" + std::to_string(::getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    core::HeadlessPlatform m_platform;
+    core::ScopedPlatform m_installed{m_platform};
+    app::ScriptedDialogHost m_dialogs;
+    app::CRastoApp m_app;
+    app::CCommandRouter m_router{m_app};
+};
+
+}  // namespace rastovec::testing

@@ -1,0 +1,298 @@
+// The view's own commands: the zoom ladder and ApplyZoom, the mouse modes with the pixel pen,
+// the mouse-move read-out, the show filter, the Data Window; and the document's list of views,
+// through which an edit in one window repaints every window of the document.
+#include "app/rasto_app.h"
+#include "app/rasto_view.h"
+#include "core/headless_platform.h"
+#include "res/string_ids.h"
+#include "tests/support/recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rastovec::app {
+namespace {
+
+using core::HeadlessPlatform;
+using Event = HeadlessPlatform::EventType;
+using testing::RecordingView;
+
+// A white 24-bit picture with a black line across row 6 (1-based), columns 3 to 16.
+void MakePicture(CRastoDoc& doc, int w = 20, int h = 12) {
+    ASSERT_TRUE(doc.m_dibImage.Create(w, h, 24));
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x) doc.m_dibImage.SetPixel(x, y, 255, 255, 255);
+    for (int x = 3; x <= 16 && x <= w; ++x) doc.m_dibImage.SetPixel(x, 6, 0, 0, 0);
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Pane(int pane) const {
+        std::vector<std::string> texts;
+        for (const auto& e : platform.EventsOf(Event::StatusText))
+            if (e.value1 == pane) texts.push_back(e.text);
+        return texts;
+    }
+    HeadlessPlatform platform;
+    core::ScopedPlatform installed{platform};
+    CRastoDoc doc;
+};
+
+// ---- the zoom ladder --------------------------------------------------------------------
+
+struct LadderCase {
+    float from;
+    bool in;
+    float to;
+};
+
+TEST(ZoomLadder, StepsAndEnds) {
+    const LadderCase cases[] = {
+        {1.0f, true, 2.0f},           {15.0f, true, 16.0f},         {16.0f, true, 16.0f},
+        {0.5f, true, 1.0f},           {1.0f / 3, true, 0.5f},       {1.0f / 16, true, 1.0f / 15},
+        {0.0f, true, 0.5f},           {-2.0f, true, 0.5f},          {1.0f, false, 0.5f},
+        {2.0f, false, 1.0f},          {16.0f, false, 15.0f},        {0.5f, false, 1.0f / 3},
+        {1.0f / 15, false, 1.0f / 16}, {1.0f / 16, false, 1.0f / 16}, {0.0f, false, 0.5f},
+    };
+    CRastoDoc doc;
+    CRastoView view(doc);
+    for (const LadderCase& c : cases) {
+        view.m_fZoom = c.from;
+        c.in ? view.ZoomInStep() : view.ZoomOutStep();
+        EXPECT_EQ(view.m_fZoom, c.to) << c.from << (c.in ? " in" : " out");
+    }
+    // Walking the whole ladder down and up again lands on every rung exactly.
+    view.m_fZoom = 16.0f;
+    for (int i = 0; i < 40; ++i) view.ZoomOutStep();
+    EXPECT_EQ(view.m_fZoom, 1.0f / 16);
+    for (int t = 15; t >= 1; --t) {
+        view.ZoomInStep();
+        EXPECT_EQ(view.m_fZoom, 1.0f / static_cast<float>(t));
+    }
+}
+
+TEST_F(ViewTest, ZoomCommandsMoveTwoRungsAndMouseZoomOne) {
+    MakePicture(doc);
+    RecordingView view(doc);
+    const struct {
+        float from;
+        std::function<void(CRastoView&)> act;
+        float to;
+    } cases[] = {
+        {1.0f, [](CRastoView& v) { v.OnViewZoomIn(); }, 3.0f},
+        {1.0f / 3, [](CRastoView& v) { v.OnViewZoomIn(); }, 1.0f},
+        {0.5f, [](CRastoView& v) { v.OnViewZoomIn(); }, 2.0f},
+        {15.0f, [](CRastoView& v) { v.OnViewZoomIn(); }, 16.0f},
+        {3.0f, [](CRastoView& v) { v.OnViewZoomOut(); }, 1.0f},
+        {1.0f, [](CRastoView& v) { v.OnViewZoomOut(); }, 1.0f / 3},
+        {2.0f, [](CRastoView& v) { v.OnViewZoomOut(); }, 0.5f},
+        {1.0f, [](CRastoView& v) { v.OnLButtonDown({4, 4}); }, 2.0f},
+        {1.0f, [](CRastoView& v) { v.OnRButtonUp({4, 4}); }, 0.5f},
+        {7.0f, [](CRastoView& v) { v.OnViewZoomReset(); }, 1.0f},
+    };
+    for (const auto& c : cases) {
+        view.m_fZoom = c.from;
+        view.ClearRecord();
+        c.act(view);
+        EXPECT_EQ(view.m_fZoom, c.to) << c.from;
+        EXPECT_EQ(view.m_nInvalidations, 1) << c.from;
+    }
+}
+
+TEST_F(ViewTest, ApplyZoomSetsScrollSizesAndKeepsThePositionInRange) {
+    MakePicture(doc, 100, 50);
+    RecordingView view(doc);
+    view.m_szClient = {80, 200};
+    view.m_ptScroll = {0, 7};
+    view.m_fZoom = 2.0f;
+    view.ApplyZoom(30, 40);
+    EXPECT_EQ(view.m_scrollSizes, (CRastoView::ScrollSizes{{200, 100}, {100, 50}, {20, 10}}));
+    EXPECT_EQ(view.m_ptScroll, (CRastoView::ViewPoint{30, 7})) << "the client is taller than the picture";
+    view.ApplyZoom(500, 40);
+    EXPECT_EQ(view.m_ptScroll.x, 120) << "at most the width less the client";
+    view.ApplyZoom(-5, 0);
+    EXPECT_EQ(view.m_ptScroll.x, 0);
+    view.OnViewZoomReset();
+    EXPECT_EQ(view.m_scrollSizes, (CRastoView::ScrollSizes{{100, 50}, {10, 5}, {1, 0}}));
+}
+
+// ---- mouse modes and the pen ----------------------------------------------------------
+
+TEST_F(ViewTest, PenBlackensTheClickedPixelAndRepaintsSixPixelsAround) {
+    MakePicture(doc);
+    RecordingView view(doc);
+    view.OnEditWithPen();
+    EXPECT_EQ(Pane(0), std::vector<std::string>{"Please click on the image..."});
+    EXPECT_EQ(view.m_bZoomMode, 0);
+    view.m_fZoom = 2.0f;
+    view.m_ptScroll = {2, 0};
+    platform.ClearEvents();
+    view.OnLButtonDown({3, 7});  // view (5, 7): picture pixel (2, 3) counted from 0
+    uint8_t r = 1, g = 1, b = 1;
+    doc.m_dibImage.GetPixel(3, 4, &r, &g, &b);
+    EXPECT_EQ(r + g + b, 0) << "the pixel under the cursor";
+    doc.m_dibImage.GetPixel(2, 3, &r, &g, &b);
+    EXPECT_EQ(r, 255) << "not the one above and to the left";
+    EXPECT_EQ(Pane(0), (std::vector<std::string>{"Edit Image Mode = 0", "New value is R 0, G 0, B 0"}));
+    EXPECT_EQ(view.m_rects, (std::vector<CRastoView::ViewRect>{{-4, 0, 8, 12}}));
+    EXPECT_EQ(view.m_nInvalidations, 0);
+    EXPECT_TRUE(doc.IsModified());
+    // The top-left pixel can be edited too; a click beyond the picture changes nothing.
+    view.m_ptScroll = {0, 0};
+    view.OnLButtonDown({0, 1});
+    doc.m_dibImage.GetPixel(1, 1, &r, &g, &b);
+    EXPECT_EQ(r, 0);
+    platform.ClearEvents();
+    view.OnLButtonDown({400, 400});
+    EXPECT_EQ(Pane(0).back(), "New value is R 0, G 0, B 0");
+    EXPECT_EQ(view.m_bPenMode, 1) << "pen mode stays on";
+    // The right button leaves pen mode; zoom mode was switched off by the pen.
+    view.OnRButtonUp({0, 0});
+    EXPECT_EQ(view.m_bPenMode, 0);
+    EXPECT_EQ(Pane(0).back(), "Edit Image Mode = 0");
+    const float zoom = view.m_fZoom;
+    view.OnLButtonDown({5, 5});
+    EXPECT_EQ(view.m_fZoom, zoom) << "no mouse mode is left on";
+}
+
+TEST_F(ViewTest, LeftButtonActsByPenThenZoomThenSelection) {
+    MakePicture(doc);
+    vector::PointBuffer line;
+    line.Add(2, 5);
+    line.Add(15, 5);
+    doc.AddPolyline(line.View());
+    RecordingView view(doc);
+    view.m_bSelectMode = 1;  // zoom mode decides first
+    view.OnLButtonDown({5, 5});
+    EXPECT_EQ(view.m_fZoom, 2.0f);
+    EXPECT_TRUE(view.m_selectedIds.empty());
+    view.m_fZoom = 1.0f;
+    view.OnViewZoomMode();  // zoom mode off: selection decides
+    view.OnLButtonDown({5, 5});
+    EXPECT_EQ(view.m_selectedIds, std::vector<int32_t>{1});
+    view.OnRButtonUp({5, 5});
+    EXPECT_EQ(view.m_bSelectMode, 0);
+    EXPECT_EQ(Pane(0).back(), "Selection mode = 0");
+    // Pen chosen while selecting: after the right button, left clicks select again.
+    view.m_bSelectMode = 1;
+    view.OnEditWithPen();
+    view.OnRButtonUp({0, 0});
+    view.m_selectedIds.clear();
+    view.OnLButtonDown({5, 5});
+    EXPECT_EQ(view.m_selectedIds, std::vector<int32_t>{1});
+}
+
+TEST_F(ViewTest, MouseMoveShowsImagePixelsAndTheScreenColour) {
+    MakePicture(doc);
+    CRastoView view(doc);
+    view.m_fZoom = 2.0f;
+    view.m_ptScroll = {4, 10};
+    view.OnMouseMove({7, 3}, 0x00FF00);
+    EXPECT_EQ(platform.StatusText(core::StatusPane::Coordinates), "X 5, Y 6");
+    EXPECT_EQ(platform.StatusText(core::StatusPane::Message), "R 0, G 255, B 0");
+    view.OnMouseMove({500, 500}, 0xFFFFFF);
+    EXPECT_EQ(platform.StatusText(core::StatusPane::Coordinates), "X 252, Y 255") << "not limited to the picture";
+}
+
+TEST_F(ViewTest, FilterShowsOnlyListedIds) {
+    CRastoView view(doc);
+    EXPECT_TRUE(view.IsShown(7));
+    view.m_bFilterMode = 1;
+    EXPECT_FALSE(view.IsShown(7)) << "an empty list shows nothing";
+    view.SetShowIds({3, 7});
+    EXPECT_TRUE(view.IsShown(7));
+    EXPECT_FALSE(view.IsShown(4));
+}
+
+// ---- Data Window ----------------------------------------------------------------------
+
+TEST(DataWindow, TheTextFileNameReplacesTheExtensionOfTheFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/maps/sheet.bmp", "/maps/sheet.TXT"},
+        {"/maps/a.b.bmp", "/maps/a.b.TXT"},
+        {"/maps/v1.2/sheet", "/maps/v1.2/sheet.TXT"},
+        {"sheet", "sheet.TXT"},
+        {"/maps/.sheet", "/maps/.sheet.TXT"},
+        {"", ".TXT"},
+    };
+    for (const auto& [path, txt] : cases) EXPECT_EQ(DataWindowPath(path), txt) << path;
+}
+
+TEST_F(ViewTest, DataWindowStartsTheEditorWithTheFileAsOneArgument) {
+    doc.SetPathName("/maps/it's a \"test\"; rm -rf x.bmp");
+    CRastoView view(doc);
+    view.OnWindowDataWindow();
+    EXPECT_EQ(platform.TextsOf(Event::StartProcess),
+              std::vector<std::string>{AfxGetApp()->m_strTextEditor + "\n/maps/it's a \"test\"; rm -rf x.TXT\n"});
+    platform.SetStartProcessResult(false);
+    view.OnWindowDataWindow();
+    EXPECT_TRUE(platform.EventsOf(Event::MessageBox).empty()) << "a failure is not reported";
+}
+
+// ---- several views of one document ------------------------------------------------------
+
+TEST_F(ViewTest, ViewsJoinAndLeaveTheirDocument) {
+    auto first = std::make_unique<CRastoView>(doc);
+    {
+        CRastoView second(doc);
+        EXPECT_EQ(doc.GetViews(), (std::vector<CRastoView*>{first.get(), &second}));
+    }
+    EXPECT_EQ(doc.GetViews(), std::vector<CRastoView*>{first.get()});
+    first.reset();
+    EXPECT_TRUE(doc.GetViews().empty());
+    doc.UpdateAllViews(nullptr, 0);  // nobody left to tell
+}
+
+// Each edit made through one window repaints that window once and every other window of the
+// document once; commands that change only one window's state repaint that window alone.
+TEST_F(ViewTest, AnEditRepaintsEveryViewOfTheDocument) {
+    struct Case {
+        const char* name;
+        std::function<void(CRastoView&)> act;
+        bool edit;
+    };
+    const Case cases[] = {
+        {"grey scale", [](CRastoView& v) { v.OnImageGreyScale(); }, true},
+        {"Zhang-Suen", [](CRastoView& v) { v.OnImageThinZhangSuen(); }, true},
+        {"Stentiford", [](CRastoView& v) { v.OnImageThinStentiford(); }, true},
+        {"Canny", [](CRastoView& v) { v.OnImageCanny(); }, true},
+        {"vectorise", [](CRastoView& v) { v.OnVectorise(); }, true},
+        {"one-touch", [](CRastoView& v) { v.OnVectorOneTouch(); }, true},
+        {"delete selected", [](CRastoView& v) { v.OnSelectAll(); v.OnDeleteSelected(); }, true},
+        {"straighten", [](CRastoView& v) { v.OnSelectAll(); v.OnPolyToStraight(); }, true},
+        {"pen", [](CRastoView& v) { v.OnEditWithPen(); v.OnLButtonDown({1, 1}); }, true},
+        {"show image", [](CRastoView& v) { v.OnViewShowImage(); }, false},
+        {"zoom in", [](CRastoView& v) { v.OnViewZoomIn(); }, false},
+        {"select all", [](CRastoView& v) { v.OnSelectAll(); }, false},
+    };
+    const CRastoSettings saved = *AfxGetApp();
+    AfxGetApp()->m_nStraightMode = 1;  // forced: every selected polyline becomes straight
+    for (const Case& c : cases) {
+        CRastoDoc shared;
+        MakePicture(shared);
+        vector::PointBuffer line;
+        line.Add(2, 5);
+        line.Add(8, 5);
+        line.Add(15, 5);
+        shared.AddPolyline(line.View());
+        RecordingView acting(shared);
+        RecordingView other(shared);
+        RecordingView third(shared);
+        c.act(acting);
+        const int actingRepaints = acting.m_nInvalidations + static_cast<int>(acting.m_rects.size());
+        EXPECT_GE(actingRepaints, 1) << c.name;
+        EXPECT_EQ(acting.m_nUpdates, 0) << c.name << ": the sender is not told";
+        for (const RecordingView* v : {&other, &third}) {
+            EXPECT_EQ(v->m_nUpdates, c.edit ? 1 : 0) << c.name;
+            EXPECT_EQ(v->m_nInvalidations, c.edit ? 1 : 0) << c.name;
+        }
+    }
+    AfxGetApp()->Settings() = saved;
+}
+
+}  // namespace
+}  // namespace rastovec::app

@@ -242,6 +242,15 @@ TEST(SafeSave, ReplacedFilesKeepTheirPermissionsAndNewFilesFollowTheUmask) {
     EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"kept.bmp", "new.bmp"}));
 }
 
+TEST(SafeSave, TheLongestFileNameStillGetsATemporaryFileBesideIt) {
+    ScratchDir dir;
+    const std::string name = std::string(251, 'n') + ".bmp";  // 255 bytes, the most a name holds
+    WriteText(dir / name, "old");
+    EXPECT_EQ(Save(dir / name, "new"), "");
+    EXPECT_EQ(ReadText(dir / name), "new");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{name});
+}
+
 TEST(SafeSave, UnwritableTargetsNameTheReasonAndCreateNothing) {
     ScratchDir dir;
     fs::create_directory(dir.Path() / "folder.bmp");

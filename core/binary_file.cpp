@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +208,39 @@ void SyncFolder(const std::string& target) {
     ::close(fd);
 }
 
+// A write into a pipe whose reader has gone raises SIGPIPE, which ends a program by default.
+// Held blocked in this thread around the write, the signal leaves EPIPE to be reported like
+// any other failure, and one raised by the write is taken back before the mask is restored.
+class PipeSignalBlock {
+public:
+    explicit PipeSignalBlock(bool active) {
+        if (!active) return;
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        m_bWasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        m_bActive = pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old) == 0;
+    }
+    ~PipeSignalBlock() {
+        if (!m_bActive) return;
+        if (!m_bWasPending) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&m_pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    PipeSignalBlock(const PipeSignalBlock&) = delete;
+    PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+
+private:
+    sigset_t m_pipe{};
+    sigset_t m_old{};
+    bool m_bWasPending = false;
+    bool m_bActive = false;
+};
+
 }  // namespace
 
 SafeSaveFile::~SafeSaveFile() { Discard(); }
@@ -219,6 +254,7 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
     Discard();
     m_error.clear();
     m_bDirect = false;
+    m_bPipe = false;
     if (const int error = ResolveLinks(targetPath, m_target)) return Fail(error);
     struct stat st;
     if (::stat(m_target.c_str(), &st) != 0) {
@@ -231,6 +267,7 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
     // its reader here as any writer does.
     if (!S_ISREG(st.st_mode)) {
         const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        m_bPipe = S_ISFIFO(st.st_mode);
         return fd >= 0 ? OpenDirect(fd, false) : Fail(errno);
     }
     // The right to write the file itself comes first: a save never replaces a file it could
@@ -284,6 +321,7 @@ bool SafeSaveFile::OpenDirect(int fd, bool truncate) {
 }
 
 bool SafeSaveFile::Write(const void* buffer, size_t count) {
+    const PipeSignalBlock block(m_bPipe);
     if (m_file.Write(buffer, count)) return true;
     m_error = m_file.IsOpen() ? m_file.LastError() : std::strerror(EBADF);
     return false;

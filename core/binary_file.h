@@ -85,7 +85,8 @@ private:
 //   under the umask); Commit flushes it to the disk and renames it over the target, and any
 //   failure removes it, leaving the old file whole;
 // - a device, pipe or other special file is written directly, as replacing it by a plain file
-//   would break it; Discard cannot undo what was written there;
+//   would break it; Discard cannot undo what was written there; a pipe whose reader has gone
+//   fails the write ("Broken pipe") instead of ending the program;
 // - a file that may be written in a folder that may not (no temporary file can be made) is
 //   truncated and written directly too, the only way such a file can be saved.
 // Every failure leaves the system's reason ("No space left on device") in LastError().
@@ -123,6 +124,7 @@ private:
     std::string m_target;
     std::string m_temp;  // empty when the target is written directly
     bool m_bDirect = false;
+    bool m_bPipe = false;  // a FIFO: a reader that has gone must not end the program
     std::string m_error;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,24 @@ TEST(SafeSave, DevicesAndPipesAreWrittenDirectly) {
     std::vector<std::string> expected{"link.bmp", "pipe.bmp"};
     if (null.starts_with(dir.Path().string())) expected.insert(expected.begin() + 1, "null.bmp");
     EXPECT_EQ(Entries(dir.Path()), expected);
+}
+
+TEST(SafeSave, APipeWhoseReaderLeavesFailsTheSaveAndNotTheProgram) {
+    ScratchDir dir;
+    const std::string fifo = dir / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    std::thread reader([&] { ::close(::open(fifo.c_str(), O_RDONLY)); });  // reads nothing
+    SafeSaveFile file;
+    const bool opened = file.Open(fifo);
+    reader.join();
+    ASSERT_TRUE(opened) << file.LastError();
+    const std::string picture(1 << 20, 'p');  // more than the pipe holds, so the write must meet the gone reader
+    EXPECT_FALSE(file.Write(picture.data(), picture.size()));
+    EXPECT_EQ(file.LastError(), std::strerror(EPIPE));
+    sigset_t pending;
+    sigemptyset(&pending);
+    ASSERT_EQ(sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "the signal of the write is taken back";
 }
 
 TEST(SafeSave, AFullDeviceNamesTheReason) {

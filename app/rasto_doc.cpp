@@ -115,12 +115,17 @@ bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
     bool ok = SaveImage(file);
     if (ok && !file.Commit()) {
         // The bytes did not reach the disk: the old file is still there, say so.
-        if (error) *error = file.LastError();
         core::MessageBoxString(res::IDS_ERROR_SAVING_BITMAP);
         core::ShowStatusString(0, res::IDS_ERROR_SAVING_BITMAP);
         ok = false;
     }
     if (!ok) {
+        // The system's reason ("No space left on device"); a picture that cannot be written at
+        // all (an empty one) has none of its own.
+        if (error) {
+            const char* fallback = core::LoadResString(res::IDS_ERROR_SAVING_BITMAP);
+            *error = !file.LastError().empty() ? file.LastError() : fallback ? fallback : "";
+        }
         // A picture that did not reach the disk stays modified, so closing still asks.
         file.Discard();
         return false;

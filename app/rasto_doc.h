@@ -56,7 +56,10 @@ public:
     // is reported (with its reason in *error) and false; a file that is not a readable BMP
     // leaves the document open with an empty image (LoadImage's messages) and returns true.
     bool OnOpenDocument(const std::string& path, std::string* error = nullptr);
-    // Saves through a temporary file that replaces the target only when the write succeeded.
+    // Saves through the save layer (core::SafeSaveFile): links are written through, devices
+    // directly, anything else through a temporary file that replaces the target only when the
+    // write succeeded. On failure *error holds the system's reason and the document stays
+    // modified.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
 
     bool IsModified() const { return m_bModified; }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,19 @@ bool DiskFile::Open(const std::string& path, Mode mode) {
     }
     m_position = 0;
     return true;
+}
+
+void DiskFile::Attach(int fd) {
+    Close();
+    m_fd = fd;
+    m_position = 0;
+}
+
+bool DiskFile::Sync() {
+    if (m_fd < 0) return false;
+    if (::fsync(m_fd) == 0) return true;
+    m_error = std::strerror(errno);
+    return false;
 }
 
 bool DiskFile::Close() {
@@ -111,51 +126,230 @@ bool MemoryFile::Write(const void* buffer, size_t count) {
     return true;
 }
 
+namespace {
+
+// Longer chains than this are taken for a loop, as the system itself does.
+constexpr int kMaxLinkHops = 40;
+// The longest file name most file systems keep.
+constexpr size_t kMaxNameLength = 255;
+
+// The folder part of a path with its final "/", or "" for a name in the current folder.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool ReadLink(const std::string& path, std::string& target) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<size_t>(n));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Follows symbolic links the way writing through them does: each link's text names the next
+// path, a relative one from the folder holding the link. Stops at the first path that is no
+// link, whether it exists or not. Returns 0 or the errno of the failure.
+int ResolveLinks(const std::string& path, std::string& resolved) {
+    resolved = path;
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        struct stat st;
+        if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        std::string target;
+        if (!ReadLink(resolved, target)) return errno;
+        if (target.empty()) return ENOENT;
+        resolved = target.front() == '/' ? target : FolderOf(resolved) + target;
+    }
+    return ELOOP;
+}
+
+// "name.XXXXXX" beside the target, the name shortened where the whole would be too long.
+std::string TemporaryPattern(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    std::string name = target.substr(folder.size());
+    constexpr char kSuffix[] = ".XXXXXX";
+    const size_t room = kMaxNameLength - (sizeof kSuffix - 1);
+    if (name.size() > room) name.resize(room);
+    return folder + name + kSuffix;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the temporary file the old file's owner where the system allows (a user cannot give
+// a file away) and its permission bits; set-user and set-group bits only with their owner.
+int TakeOverOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return errno;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        if (::fstat(fd, &now) != 0) return errno;
+    }
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid) mode &= ~mode_t{S_ISUID};
+    if (now.st_gid != old.st_gid) mode &= ~mode_t{S_ISGID};
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+// Makes a finished rename durable; a folder that cannot be flushed costs nothing but that.
+void SyncFolder(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// A write into a pipe whose reader has gone raises SIGPIPE, which ends a program by default.
+// Held blocked in this thread around the write, the signal leaves EPIPE to be reported like
+// any other failure, and one raised by the write is taken back before the mask is restored.
+class PipeSignalBlock {
+public:
+    explicit PipeSignalBlock(bool active) {
+        if (!active) return;
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        m_bWasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        m_bActive = pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old) == 0;
+    }
+    ~PipeSignalBlock() {
+        if (!m_bActive) return;
+        if (!m_bWasPending) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&m_pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    PipeSignalBlock(const PipeSignalBlock&) = delete;
+    PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+
+private:
+    sigset_t m_pipe{};
+    sigset_t m_old{};
+    bool m_bWasPending = false;
+    bool m_bActive = false;
+};
+
+}  // namespace
+
 SafeSaveFile::~SafeSaveFile() { Discard(); }
+
+bool SafeSaveFile::Fail(int error) {
+    m_error = std::strerror(error);
+    return false;
+}
 
 bool SafeSaveFile::Open(const std::string& targetPath) {
     Discard();
-    m_target = targetPath;
-    // mkstemp makes a fresh name nobody else holds, in the target's own folder so the rename
-    // stays on one file system.
-    std::string pattern = targetPath + ".XXXXXX";
+    m_error.clear();
+    m_bDirect = false;
+    m_bPipe = false;
+    if (const int error = ResolveLinks(targetPath, m_target)) return Fail(error);
+    struct stat st;
+    if (::stat(m_target.c_str(), &st) != 0) {
+        if (errno != ENOENT) return Fail(errno);
+        int error = 0;
+        return OpenTemporary(-1, error) || Fail(error);
+    }
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    // A device or pipe is opened as it is: no creation, no truncation, and a FIFO waits for
+    // its reader here as any writer does.
+    if (!S_ISREG(st.st_mode)) {
+        const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        m_bPipe = S_ISFIFO(st.st_mode);
+        return fd >= 0 ? OpenDirect(fd, false) : Fail(errno);
+    }
+    // The right to write the file itself comes first: a save never replaces a file it could
+    // not have written. Opening without truncation changes nothing.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Fail(errno);
+    int error = 0;
+    if (OpenTemporary(fd, error)) {
+        ::close(fd);
+        return true;
+    }
+    // The folder refuses a new file but the file itself may be written: write it in place.
+    if (error == EACCES || error == EPERM) return OpenDirect(fd, true);
+    ::close(fd);
+    return Fail(error);
+}
+
+bool SafeSaveFile::OpenTemporary(int oldFd, int& error) {
+    const std::string pattern = TemporaryPattern(m_target);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    // mkstemp makes a fresh name nobody else holds, in the target's own folder so the rename
+    // stays on one file system; the descriptor it gives is the one written, never the name.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        m_error = std::strerror(errno);
+        error = errno;
         return false;
     }
-    ::close(fd);
+    struct stat old;
+    if (oldFd >= 0) error = ::fstat(oldFd, &old) == 0 ? TakeOverOwnerAndMode(fd, old) : errno;
+    else error = ::fchmod(fd, NewFileMode()) == 0 ? 0 : errno;
+    if (error) {
+        ::close(fd);
+        ::unlink(name.data());
+        return false;
+    }
     m_temp = name.data();
-    // Keep the permissions an ordinary new file would get, or those of the file replaced.
-    struct stat st;
-    if (::stat(targetPath.c_str(), &st) == 0) {
-        ::chmod(m_temp.c_str(), st.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(m_temp.c_str(), 0666 & ~mask);
-    }
-    if (!m_file.Open(m_temp, DiskFile::Mode::Write)) {
-        m_error = m_file.LastError();
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
-        return false;
-    }
+    m_file.Attach(fd);
     return true;
 }
 
+bool SafeSaveFile::OpenDirect(int fd, bool truncate) {
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Fail(error);
+    }
+    m_file.Attach(fd);
+    m_bDirect = true;
+    return true;
+}
+
+bool SafeSaveFile::Write(const void* buffer, size_t count) {
+    const PipeSignalBlock block(m_bPipe);
+    if (m_file.Write(buffer, count)) return true;
+    m_error = m_file.IsOpen() ? m_file.LastError() : std::strerror(EBADF);
+    return false;
+}
+
 bool SafeSaveFile::Commit() {
-    if (m_temp.empty()) return false;
-    bool ok = m_file.Close();
+    if (!m_file.IsOpen()) return Fail(EBADF);
+    if (m_bDirect) return CommitDirect();
+    // The bytes reach the medium before the name moves, so a crash leaves the old file or
+    // the new one, never an empty one.
+    bool ok = m_file.Sync();
+    ok = m_file.Close() && ok;
     if (!ok) m_error = m_file.LastError();
-    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        m_error = std::strerror(errno);
+    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) ok = Fail(errno);
+    if (ok) SyncFolder(m_target);
+    else ::unlink(m_temp.c_str());
+    m_temp.clear();
+    return ok;
+}
+
+bool SafeSaveFile::CommitDirect() {
+    // Pipes and character devices cannot be flushed (EINVAL); that is no failure.
+    bool ok = m_file.Sync() || errno == EINVAL;
+    if (!ok) m_error = m_file.LastError();
+    if (!m_file.Close() && ok) {
+        m_error = m_file.LastError();
         ok = false;
     }
-    if (!ok) ::unlink(m_temp.c_str());
-    m_temp.clear();
     return ok;
 }
 

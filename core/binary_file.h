@@ -1,8 +1,9 @@
 // The small file layer the BMP and vector readers and writers use: current position, read
 // (returning how many bytes came), seek from the beginning and write. DiskFile works on a file
-// on disk, MemoryFile on a buffer (tests, fuzzing); SafeSaveFile writes a temporary file beside
-// the target and puts it in the target's place only on Commit, so a failed save never destroys
-// the file that was there.
+// on disk, MemoryFile on a buffer (tests, fuzzing); SafeSaveFile is the one way every save of
+// the system reaches the disk: through symbolic links to the file they name, directly into
+// devices and pipes, and otherwise through a temporary file beside the target that takes its
+// place only on Commit, so a failed save never destroys the file that was there.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,11 @@ public:
     // Opens for reading, or creates/truncates for writing. Returns false and sets errno's text
     // in LastError() on failure.
     bool Open(const std::string& path, Mode mode);
-    // Flushes and closes; false when the data may not have reached the disk.
+    // Takes over an open descriptor (position 0 assumed); Close closes it.
+    void Attach(int fd);
+    // Asks the system to put everything written on the medium; false with the reason.
+    bool Sync();
+    // Closes; false (with the reason) when the system reports a late write error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& LastError() const { return m_error; }
@@ -72,30 +77,54 @@ private:
     bool m_bFailWrites = false;
 };
 
+// Open resolves the target first: a symbolic link is followed to the file it names (link by
+// link through a chain, a relative link from the folder that holds it, a link naming nothing
+// to the new file it names), so the link itself stays. Then:
+// - a new file or an existing regular file is written to a temporary file made by mkstemp
+//   beside the resolved target, with the old file's permissions (or those a new file gets
+//   under the umask); Commit flushes it to the disk and renames it over the target, and any
+//   failure removes it, leaving the old file whole;
+// - a device, pipe or other special file is written directly, as replacing it by a plain file
+//   would break it; Discard cannot undo what was written there; a pipe whose reader has gone
+//   fails the write ("Broken pipe") instead of ending the program;
+// - a file that may be written in a folder that may not (no temporary file can be made) is
+//   truncated and written directly too, the only way such a file can be saved.
+// Every failure leaves the system's reason ("No space left on device") in LastError().
 class SafeSaveFile : public BinaryFile {
 public:
     SafeSaveFile() = default;
-    ~SafeSaveFile() override;  // removes the temporary file unless committed
+    ~SafeSaveFile() override;  // discards unless committed
     SafeSaveFile(const SafeSaveFile&) = delete;
     SafeSaveFile& operator=(const SafeSaveFile&) = delete;
 
-    // Creates the temporary file in the target's folder.
+    // Prepares the save of targetPath as above; false when nothing can be written there.
     bool Open(const std::string& targetPath);
-    // Flushes, closes and renames the temporary file over the target.
+    // Puts the written bytes in the target's place (on the medium); false with the reason.
     bool Commit();
-    // Closes and removes the temporary file; the target stays as it was.
+    // Closes and removes the temporary file; a target written directly keeps what it got.
     void Discard();
     const std::string& LastError() const { return m_error; }
+    // The file that is written: the target with its links resolved.
+    const std::string& ResolvedTarget() const { return m_target; }
+    // True when the target itself is written, without a temporary file.
+    bool IsDirect() const { return m_bDirect; }
 
     int64_t GetPosition() const override { return m_file.GetPosition(); }
     size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
     bool Seek(int64_t offset) override { return m_file.Seek(offset); }
-    bool Write(const void* buffer, size_t count) override { return m_file.Write(buffer, count); }
+    bool Write(const void* buffer, size_t count) override;
 
 private:
+    bool Fail(int error);
+    bool OpenTemporary(int oldFd, int& error);
+    bool OpenDirect(int fd, bool truncate);
+    bool CommitDirect();
+
     DiskFile m_file;
     std::string m_target;
-    std::string m_temp;
+    std::string m_temp;  // empty when the target is written directly
+    bool m_bDirect = false;
+    bool m_bPipe = false;  // a FIFO: a reader that has gone must not end the program
     std::string m_error;
 };
 

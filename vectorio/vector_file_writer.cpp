@@ -7,16 +7,10 @@
 #include "res/string_ids.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace rastovec::vectorio {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Writes text with every "\n" turned into CR LF, as a text-mode file does.
 bool WriteText(core::BinaryFile& file, const std::string& text) {
@@ -28,71 +22,6 @@ bool WriteText(core::BinaryFile& file, const std::string& text) {
     }
     return file.Write(translated.data(), translated.size());
 }
-
-// The file that becomes the target: a temporary file beside an ordinary (new or existing)
-// file, renamed over it by Commit; the target itself when it is a device or a pipe, which a
-// rename must never replace.
-class TargetFile {
-public:
-    bool Open(const std::string& path, std::string& error) {
-        std::error_code ec;
-        fs::path target(path);
-        const fs::file_status st = fs::status(target, ec);
-        if (fs::exists(st)) {
-            if (fs::is_directory(st)) {
-                error = std::strerror(EISDIR);
-                return false;
-            }
-            if (!fs::is_regular_file(st)) return OpenDirect(path, error);
-            // Opening for writing needs the right to write the file itself; appending nothing
-            // tells without touching it.
-            if (!std::ofstream(path, std::ios::app | std::ios::binary)) {
-                error = std::strerror(errno ? errno : EACCES);
-                return false;
-            }
-            // Through a symbolic link the file it points to is replaced, not the link.
-            if (fs::is_symlink(fs::symlink_status(target, ec))) {
-                const fs::path resolved = fs::canonical(target, ec);
-                if (!ec) target = resolved;
-            }
-        }
-        if (!m_safe.Open(target.string())) {
-            error = m_safe.LastError();
-            return false;
-        }
-        return true;
-    }
-
-    core::BinaryFile& File() { return m_bDirect ? static_cast<core::BinaryFile&>(m_direct) : m_safe; }
-
-    bool Commit(std::string& error) {
-        if (m_bDirect) {
-            if (m_direct.Close()) return true;
-            error = m_direct.LastError();
-            return false;
-        }
-        if (m_safe.Commit()) return true;
-        error = m_safe.LastError();
-        return false;
-    }
-
-    void Discard() {
-        if (m_bDirect) m_direct.Close();
-        else m_safe.Discard();
-    }
-
-private:
-    bool OpenDirect(const std::string& path, std::string& error) {
-        m_bDirect = true;
-        if (m_direct.Open(path, core::DiskFile::Mode::Write)) return true;
-        error = m_direct.LastError();
-        return false;
-    }
-
-    core::SafeSaveFile m_safe;
-    core::DiskFile m_direct;
-    bool m_bDirect = false;
-};
 
 // One branch: header, the polyline loop with its checkpoints, trailer. False at the first
 // failed write.
@@ -153,26 +82,27 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
         r.status = VectorWriteStatus::NoExtension;
         return 0;
     }
-    TargetFile target;
-    if (!target.Open(path, r.error)) {
+    core::SafeSaveFile target;
+    if (!target.Open(path)) {
+        r.error = target.LastError();
         ShowCannotOpen(path);
         r.status = VectorWriteStatus::CannotOpen;
         return 0;
     }
-    errno = 0;
-    r.status = WriteVectorRecords(target.File(), UpperAscii(*extension), polylines, context);
+    r.status = WriteVectorRecords(target, UpperAscii(*extension), polylines, context);
     switch (r.status) {
     case VectorWriteStatus::Written:
-        if (!target.Commit(r.error)) r.status = VectorWriteStatus::WriteFailed;
+        if (!target.Commit()) {
+            r.error = target.LastError();
+            r.status = VectorWriteStatus::WriteFailed;
+        }
         break;
-    case VectorWriteStatus::Cancelled: {
-        std::string ignored;
-        if (options.bKeepPartialOnCancel) target.Commit(ignored);
+    case VectorWriteStatus::Cancelled:
+        if (options.bKeepPartialOnCancel) target.Commit();
         else target.Discard();
         break;
-    }
     default:
-        r.error = errno ? std::strerror(errno) : "the data could not be written";
+        r.error = target.LastError();
         target.Discard();
         break;
     }

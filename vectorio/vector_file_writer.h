@@ -1,7 +1,7 @@
 // WriteVectorFile: writes polylines to a vector file whose format the extension chooses, under
-// a "Save Vector..." progress window with Cancel. Text goes out with CR LF line ends. The file is
-// written beside its target and put in its place only when that is wanted, so a failed write
-// (a full disk) never destroys the file that was there.
+// a "Save Vector..." progress window with Cancel. Text goes out with CR LF line ends. The file
+// goes out through the save layer every save uses (core::SafeSaveFile): a failed write (a full
+// disk) never destroys the file that was there, links stay links and devices stay devices.
 #pragma once
 
 #include "core/binary_file.h"
@@ -46,8 +46,10 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
 
 // Writes polylines to path; returns 1 when the whole file was written, 0 otherwise (the reason
 // in report->status). The extension is everything from the last "." of the path, compared in
-// upper case; the path itself is used as given. An existing device or pipe is written
-// directly; anything else through a temporary file beside the target.
+// upper case; the path itself is used as given. A symbolic link is written through to the file
+// it names; a device or pipe is written directly; anything else through a temporary file
+// beside the (resolved) target. A Cancel without bKeepPartialOnCancel cannot take back what a
+// device or a file written in place has already received.
 int WriteVectorFile(const std::string& path, const vector::PolylineArray& polylines, const VectorFileContext& context,
                     const VectorWriteOptions& options = {}, VectorWriteReport* report = nullptr);
 

@@ -3,6 +3,7 @@
 // errors that must never pass for success nor destroy the file that was there).
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
+#include "tests/support/device_nodes.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 
@@ -164,6 +165,27 @@ TEST_F(VectorFileWriterTest, WritingThroughASymbolicLinkKeepsTheLink) {
     EXPECT_TRUE(ReadFileText(m_dir / "real.arc").starts_with("1\r\n"));
 }
 
+TEST_F(VectorFileWriterTest, ChainedRelativeAndDanglingLinksAreWrittenThrough) {
+    fs::create_directory(m_dir / "maps");
+    WriteFileText(m_dir / "maps/real.arc", "old");
+    fs::create_symlink("maps/hop.arc", m_dir / "first.arc");  // first -> maps/hop -> maps/real
+    fs::create_symlink("real.arc", m_dir / "maps/hop.arc");
+    fs::create_symlink("maps/new.arc", m_dir / "dangling.arc");
+    for (const char* name : {"first.arc", "dangling.arc"}) {
+        VectorWriteReport report;
+        ASSERT_EQ(WriteVectorFile(m_dir / name, Lines(1), {}, {}, &report), 1) << name << ": " << report.error;
+        EXPECT_TRUE(fs::is_symlink(m_dir / name)) << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(m_dir / "maps/hop.arc"));
+    EXPECT_TRUE(ReadFileText(m_dir / "maps/real.arc").starts_with("1\r\n"));
+    EXPECT_TRUE(ReadFileText(m_dir / "maps/new.arc").starts_with("1\r\n"));
+    EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"dangling.arc", "first.arc", "maps"}));
+    std::vector<std::string> maps;
+    for (const auto& e : fs::directory_iterator(m_dir / "maps")) maps.push_back(e.path().filename().string());
+    std::sort(maps.begin(), maps.end());
+    EXPECT_EQ(maps, (std::vector<std::string>{"hop.arc", "new.arc", "real.arc"}));  // no temporary file left
+}
+
 TEST_F(VectorFileWriterTest, NothingToWriteShowsNothing) {
     EXPECT_EQ(WriteVectorFile(m_dir / "none.dxf", {}, {}), 0);
     EXPECT_EQ(WriteVectorFile("", Lines(1), {}), 0);
@@ -232,13 +254,14 @@ TEST_F(VectorFileWriterTest, AFailedWriteStopsTheFileAndIsNoSuccess) {
 }
 
 TEST_F(VectorFileWriterTest, AFullDeviceIsReportedAndNotReplaced) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", m_dir / "full.dxf");
+    const std::string full = rastovec::testing::DeviceNode(m_dir.Path(), "device", 1, 7, "/dev/full");
+    if (full.empty()) GTEST_SKIP() << "no full device to write";
+    fs::create_symlink(full, m_dir / "full.dxf");
     VectorWriteReport report;
     EXPECT_EQ(WriteVectorFile(m_dir / "full.dxf", Lines(3), {}, {}, &report), 0);
     EXPECT_EQ(report.status, VectorWriteStatus::WriteFailed);
-    EXPECT_NE(report.error.find("space"), std::string::npos) << report.error;
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(report.error, "No space left on device");
+    EXPECT_TRUE(fs::is_character_file(full));
     EXPECT_TRUE(fs::is_symlink(m_dir / "full.dxf"));
 }
 

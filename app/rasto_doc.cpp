@@ -109,6 +109,10 @@ bool CRastoDoc::OnOpenDocument(const std::string& path, std::string* error) {
 bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
     core::SafeSaveFile file;
     if (!file.Open(path)) {
+        // The file could not even be opened for writing: the framework says so in its own
+        // words, and the picture stays modified.
+        if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT))
+            core::MessageBoxText(core::FormatText(format, path.c_str()) + "\n" + file.LastError());
         if (error) *error = file.LastError();
         return false;
     }

@@ -33,13 +33,10 @@ bool OpenPicture(app::CRastoDoc& doc, const std::string& path) {
 }
 
 bool SavePicture(app::CRastoDoc& doc, const std::string& path) {
-    const int shownBefore = MessagesShown();
     std::string error;
     if (doc.OnSaveDocument(path, &error)) return true;
-    // A failed write or rename has shown the document's message box; a target that could not
-    // even be created has not.
-    if (MessagesShown() == shownBefore)
-        std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_BITMAP));
+    // The document's message box has said what failed (echoed above); the system's reason
+    // follows on a line of its own.
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.empty() ? "the picture was not written in full" : error.c_str());
     return false;
 }

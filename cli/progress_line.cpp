@@ -10,7 +10,6 @@ namespace rastovec::cli {
 
 namespace {
 bool g_bProgressDrawn = false;
-int g_nMessagesShown = 0;
 constexpr int kBarWidth = 30;
 }  // namespace
 
@@ -33,11 +32,6 @@ void EndProgressLine() {
     g_bProgressDrawn = false;
 }
 
-void BeforeMessage() {
-    EndProgressLine();
-    ++g_nMessagesShown;
-}
-
-int MessagesShown() { return g_nMessagesShown; }
+void BeforeMessage() { EndProgressLine(); }
 
 }  // namespace rastovec::cli

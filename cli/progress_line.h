@@ -14,11 +14,7 @@ void DrawProgressLine(const core::HeadlessPlatform::ProgressState& state);
 // messages after an interrupt still appear.
 void EndProgressLine();
 
-// Called by the platform before it echoes a message box to stderr: ends the bar's line and
-// counts the message.
+// Called by the platform before it echoes a message box to stderr: ends the bar's line.
 void BeforeMessage();
-// How many message boxes have been echoed so far (callers tell whether the document already
-// said what failed).
-int MessagesShown();
 
 }  // namespace rastovec::cli

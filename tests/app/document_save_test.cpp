@@ -68,5 +68,16 @@ TEST_F(DocumentSave, AFullDeviceNamesTheReasonAndShowsTheSaveError) {
     EXPECT_TRUE(fs::is_symlink(dir / "full.bmp"));
 }
 
+TEST_F(DocumentSave, AFileThatCannotBeOpenedIsReportedAndThePictureStaysModified) {
+    const std::string target = Path("no-such-folder/plan.bmp");
+    std::string error;
+    EXPECT_FALSE(doc.OnSaveDocument(target, &error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+              std::vector<std::string>{"Unable to open file for saving:\n" + target + "\nNo such file or directory"});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPathName().empty());
+}
+
 }  // namespace
 }  // namespace rastovec::app

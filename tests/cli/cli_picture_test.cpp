@@ -118,7 +118,7 @@ TEST(CliShortFile, IsReadAsTheReaderDefinesAfterOneWarningLine) {
 TEST(CliCopy, AnUnwritableOutputFailsWithExitOneAndLeavesNoFile) {
     const CliRun r = Cli("copy " + kSample + " /nonexistent-dir/out.bmp");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("Error Saving Bitmap File\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("Unable to open file for saving:\n/nonexistent-dir/out.bmp\n", 0), 0u) << r.err;
 }
 
 TEST(CliUsage, HelpVersionAndBadUsage) {

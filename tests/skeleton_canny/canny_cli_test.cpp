@@ -192,7 +192,7 @@ TEST_F(CannyCli, FailuresExitWithOne) {
     const std::string in = Save(SoftBar(), "in.bmp");
     const CliResult unwritable = Run({"canny", "--quiet", in, (dir / "no" / "such" / "out.bmp").string()});
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_NE(unwritable.err.find("Error Saving Bitmap File"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("Unable to open file for saving:"), std::string::npos) << unwritable.err;
 }
 
 TEST_F(CannyCli, OutOfMemoryExitsWithOneAndWritesNothing) {

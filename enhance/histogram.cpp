@@ -21,6 +21,10 @@ bool Prepare(const core::DibImage& image, int32_t* red, int redCount, int32_t* g
     return true;
 }
 
+// A picture of width or height 0 counts nothing, whatever its other dimension: its rows are
+// not visited at all.
+bool HasNoPixels(const core::DibImage& image) { return image.GetWidth() <= 0 || image.GetHeight() <= 0; }
+
 // Counts are 32-bit, as the document keeps them; a picture with more than 2^31 pixels of one value
 // wraps the count around instead of overflowing a signed integer.
 void Bump(int32_t& count) { count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u); }
@@ -86,10 +90,13 @@ void CopyOut(const Tally& t, int32_t* out, int count) {
 bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                        int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
-    for (int32_t y = 1; y <= image.GetHeight(); ++y)
-        for (int32_t x = 1; x <= image.GetWidth(); ++x) {
+    if (HasNoPixels(image)) return true;
+    // 64-bit counters: a 1-bit row may be 2^31 - 1 pixels wide.
+    const int64_t width = image.GetWidth(), height = image.GetHeight();
+    for (int64_t y = 1; y <= height; ++y)
+        for (int64_t x = 1; x <= width; ++x) {
             uint8_t r, g, b;
-            if (!image.GetPixel(x, y, &r, &g, &b)) continue;
+            if (!image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), &r, &g, &b)) continue;
             if (r < redCount) Bump(red[r]);
             if (g < greenCount) Bump(green[g]);
             if (b < blueCount) Bump(blue[b]);
@@ -100,6 +107,7 @@ bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, 
 bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                            int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
+    if (HasNoPixels(image)) return true;
     const unsigned depth = image.GetBitCount();
     const uint8_t* table = image.GetColorTable();
     const bool palette = (depth == 1 || depth == 4 || depth == 8) && table &&

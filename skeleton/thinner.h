@@ -45,7 +45,9 @@ ThinKernel GetThinKernel();
 
 // Thins the picture with method 0 (Zhang-Suen) or any other number (Stentiford). Returns 0 at
 // once, touching nothing, when the image holds no readable pixels; 0 after an allocation
-// failure of a raster (the picture is then untouched); otherwise 1, also after a cancel.
+// failure of a raster or of a kernel's buffers (after the raster layer's out-of-memory
+// message; the picture is then untouched); otherwise 1, also after a cancel. A picture of
+// width or height 0 passes its stages without any raster, at no cost.
 int Thin(core::DibImage& image, int16_t method);
 
 class CThinner {
@@ -61,7 +63,8 @@ public:
 private:
     void NextStage(unsigned statusId);
     void NextPosition();
-    int RunStep(core::WorkImage& raster, int16_t method);
+    bool RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method);
+    int RunStep(core::WorkImage* raster, int16_t method);
     void Fill(const core::DibImage& image, core::WorkImage& raster);
     void WriteBack(const core::WorkImage& raster, core::DibImage& image);
 

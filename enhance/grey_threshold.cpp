@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace rastovec::enhance {
 
@@ -201,7 +202,21 @@ uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint8_t>((greenPart + redPart) + bluePart);
 }
 
-bool ConvertToGrey(core::DibImage& image) {
+// The operations proper. The public entry points below run them so that memory running out
+// anywhere inside (the progress window, the worker threads' tasks) ends the operation with
+// failure instead of ending the program; rows already done stay done, as after a cancel.
+namespace {
+
+template <class Operation>
+bool FailingOnNoMemory(Operation operation) {
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool GreyPlain(core::DibImage& image) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth < 8) {
@@ -228,17 +243,17 @@ bool ConvertToGrey(core::DibImage& image) {
     return true;
 }
 
-bool ConvertToGreyFast(core::DibImage& image) {
+bool GreyFast(core::DibImage& image) {
     const unsigned depth = image.GetBitCount();
     const bool rowAccess = depth == 24 || (depth == 8 && HasFullTable(image));
-    if (!image.GetBits() || !rowAccess) return ConvertToGrey(image);
+    if (!image.GetBits() || !rowAccess) return GreyPlain(image);
     core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
     if (depth == 24) GreyRows24Fast(image, progress.Dlg());
     else GreyRows8Fast(image, progress.Dlg());
     return true;
 }
 
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+bool ThresholdPlain(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth <= 8) {
@@ -263,11 +278,29 @@ bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) 
     return true;
 }
 
-bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
-    if (!image.GetBits() || image.GetBitCount() != 24) return Threshold(image, lowerBound, upperBound);
+bool ThresholdRows(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    if (!image.GetBits() || image.GetBitCount() != 24) return ThresholdPlain(image, lowerBound, upperBound);
     core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
     ThresholdRows24Fast(image, progress.Dlg(), lowerBound, upperBound);
     return true;
+}
+
+}  // namespace
+
+bool ConvertToGrey(core::DibImage& image) {
+    return FailingOnNoMemory([&] { return GreyPlain(image); });
+}
+
+bool ConvertToGreyFast(core::DibImage& image) {
+    return FailingOnNoMemory([&] { return GreyFast(image); });
+}
+
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    return FailingOnNoMemory([&] { return ThresholdPlain(image, lowerBound, upperBound); });
+}
+
+bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    return FailingOnNoMemory([&] { return ThresholdRows(image, lowerBound, upperBound); });
 }
 
 }  // namespace rastovec::enhance

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <new>
 
 namespace rastovec::enhance {
 
@@ -85,6 +86,34 @@ void CopyOut(const Tally& t, int32_t* out, int count) {
     for (int v = 0; v < std::min(count, 256); ++v) out[v] = static_cast<int32_t>(static_cast<uint32_t>(t[v]));
 }
 
+// The fast count proper: the rows on the workers, then the counts into the caller's arrays.
+void CountRows(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount, int32_t* blue,
+               int blueCount) {
+    const unsigned depth = image.GetBitCount();
+    const uint8_t* table = image.GetColorTable();
+    const bool palette = (depth == 1 || depth == 4 || depth == 8) && table &&
+                         image.GetInfoSize() >= core::bmp::kInfoHeaderSize + 4 * (1 << depth);
+    if (depth != 24 && !palette) return;  // GetPixel reads nothing from such a picture
+
+    Tally t[3] = {};
+    if (depth == 24) {
+        TallyInParallel(image, t, [&](int32_t a, int32_t b, Tally (&local)[3]) { TallyRows24(image, a, b, local); });
+    } else {
+        // Count indices first (kept in the red tally), then spread each index's count over its colour.
+        Tally perIndex[3] = {};
+        TallyInParallel(image, perIndex,
+                        [&](int32_t a, int32_t b, Tally (&local)[3]) { TallyIndices(image, a, b, local[0]); });
+        for (int i = 0; i < (1 << depth); ++i) {
+            t[2][table[4 * i]] += perIndex[0][i];
+            t[1][table[4 * i + 1]] += perIndex[0][i];
+            t[0][table[4 * i + 2]] += perIndex[0][i];
+        }
+    }
+    CopyOut(t[0], red, redCount);
+    CopyOut(t[1], green, greenCount);
+    CopyOut(t[2], blue, blueCount);
+}
+
 }  // namespace
 
 bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
@@ -108,29 +137,12 @@ bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCou
                            int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
     if (HasNoPixels(image)) return true;
-    const unsigned depth = image.GetBitCount();
-    const uint8_t* table = image.GetColorTable();
-    const bool palette = (depth == 1 || depth == 4 || depth == 8) && table &&
-                         image.GetInfoSize() >= core::bmp::kInfoHeaderSize + 4 * (1 << depth);
-    if (depth != 24 && !palette) return true;  // GetPixel reads nothing from such a picture
-
-    Tally t[3] = {};
-    if (depth == 24) {
-        TallyInParallel(image, t, [&](int32_t a, int32_t b, Tally (&local)[3]) { TallyRows24(image, a, b, local); });
-    } else {
-        // Count indices first (kept in the red tally), then spread each index's count over its colour.
-        Tally perIndex[3] = {};
-        TallyInParallel(image, perIndex,
-                        [&](int32_t a, int32_t b, Tally (&local)[3]) { TallyIndices(image, a, b, local[0]); });
-        for (int i = 0; i < (1 << depth); ++i) {
-            t[2][table[4 * i]] += perIndex[0][i];
-            t[1][table[4 * i + 1]] += perIndex[0][i];
-            t[0][table[4 * i + 2]] += perIndex[0][i];
-        }
+    // The workers' tasks are the only allocations; without memory for them the counts stay 0.
+    try {
+        CountRows(image, red, redCount, green, greenCount, blue, blueCount);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    CopyOut(t[0], red, redCount);
-    CopyOut(t[1], green, greenCount);
-    CopyOut(t[2], blue, blueCount);
     return true;
 }
 

@@ -136,9 +136,10 @@ void SetThinKernel(ThinKernel kernel) { g_kernel = kernel; }
 ThinKernel GetThinKernel() { return g_kernel; }
 
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
+    // Cell positions are 64-bit: the last word of a row 2^31 - 1 cells wide ends past 2^31.
     const int32_t nWords = WordsFor(count);
     for (int32_t k = 0; k < nWords; ++k) {
-        const int32_t base = 64 * k;
+        const int64_t base = int64_t{64} * k;
         uint64_t word = 0;
         if (base + 64 <= count) {
             for (int g = 0; g < 8; ++g) {
@@ -147,7 +148,7 @@ void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
                 word |= uint64_t{PackEight(v)} << (8 * g);
             }
         } else {
-            for (int32_t c = base; c < count; ++c)
+            for (int64_t c = base; c < count; ++c)
                 if (cells[c] != 255) word |= uint64_t{1} << (c - base);
         }
         words[k] = word;
@@ -155,7 +156,7 @@ void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
 }
 
 void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells) {
-    int32_t c = 0;
+    int64_t c = 0;
     for (; c + 8 <= count; c += 8) {
         const uint64_t v = kUnpack[(words[c >> 6] >> (c & 63)) & 0xFF];
         std::memcpy(cells + c, &v, 8);

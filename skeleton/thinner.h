@@ -79,7 +79,8 @@ private:
 // bit and 255 for a clear one.
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words);
 void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells);
-constexpr int32_t WordsFor(int32_t count) { return (count + 63) / 64; }
+// Counted in 64 bits: a raster row may be 2^31 - 1 cells wide.
+constexpr int32_t WordsFor(int32_t count) { return static_cast<int32_t>((int64_t{count} + 63) / 64); }
 
 // The engine's checkpoint: dispatches pending messages and tells whether Cancel was pressed.
 // Kernels called without a progress window (benchmarks, direct tests) are never cancelled.

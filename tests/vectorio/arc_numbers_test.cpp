@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace rastovec::vectorio {
@@ -107,6 +108,27 @@ TEST(ArcCoordinates, OverflowIsNamedApartFromAMissingNumber) {
         EXPECT_FALSE(ReadArcRecords(file, out, nullptr, &why)) << c.text;
         EXPECT_EQ(why, c.why) << c.text;
     }
+}
+
+TEST(ArcCoordinates, RandomFilesNeverYieldANonFiniteVertex) {
+    // Pieces of text that spell every form strtod would take beyond the decimal one.
+    const char* pieces[] = {"inf", "nan", "NAN(7)", "infinity", "0x1p", "0X", "e400", "e-400", "1", "9", ".",
+                            "-", "+", ",", " ", "END", "\n", "\n", "\n", "e", "99999999999999999999"};
+    std::mt19937 random(29);
+    std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+    int failed = 0;
+    for (int file = 0; file < 300; ++file) {
+        std::string text;
+        for (int n = 0; n < 400; ++n) text += pieces[pick(random)];
+        core::MemoryFile in(std::vector<uint8_t>(text.begin(), text.end()));
+        vector::PolylineArray out;
+        if (!ReadArcRecords(in, out)) ++failed;
+        for (const auto& p : out)
+            for (const vector::Vertex& v : p->Vertices()) {
+                ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << text;
+            }
+    }
+    EXPECT_GT(failed, 0);  // the pieces do make overflowing and empty coordinates
 }
 
 class ArcOverflowFileTest : public ::testing::Test {

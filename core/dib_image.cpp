@@ -1,6 +1,8 @@
 // DibImage: BMP reading and writing, accessors, pixel access and the drawing buffer.
 #include "core/dib_image.h"
 
+#include "core/memory_budget.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -109,7 +111,11 @@ void DibImage::Clear() {
 bool DibImage::AllocateBits(int64_t size) {
     // calloc hands out zeroed pages without touching them, so bytes a short file does not
     // supply are 0 at no cost. One byte at least, so a picture without pixels still has bits.
-    void* p = std::calloc(size > 0 ? static_cast<size_t>(size) : 1, 1);
+    // The pages are promised, not yet given: a size the machine cannot back is refused here,
+    // before the first write to it would end the process.
+    const uint64_t bytes = size > 0 ? static_cast<uint64_t>(size) : 1;
+    if (!FitsInMemory(bytes)) return false;
+    void* p = std::calloc(static_cast<size_t>(bytes), 1);
     if (!p) return false;
     m_pBits.reset(static_cast<uint8_t*>(p));
     m_nBitsSize = static_cast<int32_t>(size);
@@ -190,22 +196,32 @@ bool DibImage::Read(BinaryFile& source) {
         ReadFully(file, m_pBits.get(), static_cast<size_t>(bitsSize));
         return true;
     }
+    // A picture without pixels has no rows to convert, however many its header counts.
+    if (width == 0 || height == 0) return true;
 
-    // 16- and 32-bit files: convert row by row into 24-bit memory rows.
+    // 16- and 32-bit files: convert row by row into 24-bit memory rows. The file row buffer
+    // comes on top of the pixels (up to 4 bytes a pixel against the 3 held).
     const int64_t fileStride = bmp::Stride(width, fileDepth);
-    std::vector<uint8_t> row(static_cast<size_t>(fileStride));
+    if (!FitsInMemory(static_cast<uint64_t>(fileStride))) return Refuse("out of memory");
+    std::vector<uint8_t> row;
+    try {
+        row.resize(static_cast<size_t>(fileStride));
+    } catch (const std::bad_alloc&) {
+        return Refuse("out of memory");
+    }
+    const size_t pixels = static_cast<size_t>(width);
     for (int32_t r = 0; r < height; ++r) {
         std::fill(row.begin(), row.end(), 0);
-        if (fileStride > 0 && ReadFully(file, row.data(), row.size()) == 0) break;
-        uint8_t* out = m_pBits.get() + r * stride;
+        if (ReadFully(file, row.data(), row.size()) == 0) break;
+        uint8_t* out = m_pBits.get() + static_cast<int64_t>(r) * stride;
         if (fileDepth == 32) {
-            for (int32_t c = 0; c < width; ++c) {
+            for (size_t c = 0; c < pixels; ++c) {
                 out[3 * c] = row[4 * c];
                 out[3 * c + 1] = row[4 * c + 1];
                 out[3 * c + 2] = row[4 * c + 2];
             }
         } else {
-            for (int32_t c = 0; c < width; ++c) {
+            for (size_t c = 0; c < pixels; ++c) {
                 const unsigned w = Get16(&row[2 * c]);
                 out[3 * c] = static_cast<uint8_t>((w & 0x1F) << 3);
                 out[3 * c + 1] = static_cast<uint8_t>(((w >> 5) & 0x1F) << 3);
@@ -333,16 +349,25 @@ bool DibImage::RestoreBits(const DibImage* saved) {
     return true;
 }
 
+bool DibImage::CanRenderRgb32(int32_t rows) const {
+    if (rows <= 0 || GetWidth() <= 0) return true;
+    return FitsInMemory(MulSize(static_cast<uint64_t>(GetWidth()), static_cast<uint64_t>(rows), sizeof(uint32_t)));
+}
+
 void DibImage::RenderRgb32(uint32_t* dst, ptrdiff_t dstStride, int32_t yTop, int32_t rows) const {
     if (!HasPixelAccess()) return;
-    const int32_t width = GetWidth();
-    const int32_t height = GetHeight();
-    if (yTop < 0) {
-        rows += yTop;
-        dst -= static_cast<ptrdiff_t>(yTop) * dstStride;
-        yTop = 0;
+    // Column counters are 64-bit: a 1-bit row may be 2^31 - 1 pixels wide, and a step of 8
+    // past its last whole byte must not overflow.
+    const int64_t width = GetWidth();
+    const int64_t height = GetHeight();
+    int64_t top = yTop, count = rows;
+    if (top < 0) {
+        count += top;
+        dst -= top * dstStride;
+        top = 0;
     }
-    if (rows > height - yTop) rows = height - yTop;
+    if (count > height - top) count = height - top;
+    if (width == 0) return;
     const unsigned depth = GetBitCount();
     uint32_t lut[256] = {};
     if (depth != 24) {
@@ -351,26 +376,26 @@ void DibImage::RenderRgb32(uint32_t* dst, ptrdiff_t dstStride, int32_t yTop, int
             lut[i] = 0xFF000000u | (uint32_t{table[4 * i + 2]} << 16) | (uint32_t{table[4 * i + 1]} << 8) |
                      table[4 * i];
     }
-    for (int32_t r = 0; r < rows; ++r) {
-        const uint8_t* in = RowBits(yTop + r + 1);
-        uint32_t* out = dst + static_cast<ptrdiff_t>(r) * dstStride;
+    for (int64_t r = 0; r < count; ++r) {
+        const uint8_t* in = RowBits(static_cast<int32_t>(top + r + 1));
+        uint32_t* out = dst + r * dstStride;
         switch (depth) {
             case 24:
-                for (int32_t c = 0; c < width; ++c)
+                for (int64_t c = 0; c < width; ++c)
                     out[c] = 0xFF000000u | (uint32_t{in[3 * c + 2]} << 16) | (uint32_t{in[3 * c + 1]} << 8) | in[3 * c];
                 break;
             case 8:
-                for (int32_t c = 0; c < width; ++c) out[c] = lut[in[c]];
+                for (int64_t c = 0; c < width; ++c) out[c] = lut[in[c]];
                 break;
             case 4:
-                for (int32_t c = 0; c + 1 < width; c += 2) {
+                for (int64_t c = 0; c + 1 < width; c += 2) {
                     out[c] = lut[in[c >> 1] >> 4];
                     out[c + 1] = lut[in[c >> 1] & 0x0F];
                 }
                 if (width & 1) out[width - 1] = lut[in[(width - 1) >> 1] >> 4];
                 break;
             default: {
-                int32_t c = 0;
+                int64_t c = 0;
                 for (; c + 8 <= width; c += 8) {
                     const unsigned b = in[c >> 3];
                     for (int k = 0; k < 8; ++k) out[c + k] = lut[(b >> (7 - k)) & 1];

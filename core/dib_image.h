@@ -38,7 +38,8 @@ public:
     DibImage() = default;
     virtual ~DibImage();
     // A pixel backup: the 40-byte header (no colour table) and a duplicate of the pixel bytes.
-    // It serves only as the source of RestoreBits.
+    // It serves only as the source of RestoreBits. When the machine cannot give the memory for
+    // the duplicate, the backup is empty.
     DibImage(const DibImage& other);
     DibImage& operator=(const DibImage&) = delete;
     DibImage(DibImage&& other) noexcept;
@@ -85,6 +86,9 @@ public:
     // Fills rows [yTop, yTop + rows) of the picture (0-based from the top) into a top-down
     // buffer of 32-bit pixels 0xFFRRGGBB, dstStride pixels apart. This is what the view draws.
     void RenderRgb32(uint32_t* dst, ptrdiff_t dstStride, int32_t yTop, int32_t rows) const;
+    // Whether a buffer for `rows` rendered rows of the whole width (4 bytes a pixel) fits in
+    // what the machine can give now; the view asks before it allocates its rendered copy.
+    bool CanRenderRgb32(int32_t rows) const;
 
     // Direct row access for fast kernels: the bytes of picture row y (1-based from the top).
     uint8_t* RowBits(int32_t y) { return m_pBits.get() + static_cast<ptrdiff_t>(GetHeight() - y) * GetStride(); }

@@ -1,9 +1,11 @@
 // Creation and release of working rasters.
 #include "core/work_image.h"
 
+#include "core/memory_budget.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#include <algorithm>
 #include <new>
 
 namespace rastovec::core {
@@ -16,6 +18,27 @@ template <class T>
 T* Allocate(size_t count) {
     if (g_nFailAt > 0 && --g_nFailAt == 0) return nullptr;
     return new (std::nothrow) T[count];
+}
+
+// What one row block costs the allocator: its bytes, rounded up to the 16-byte granule, and
+// the 16 bytes of bookkeeping in front of it (a block of no bytes still takes a granule).
+constexpr uint64_t kBlockGranule = 16;
+uint64_t RowBlockCost(int32_t nCols) {
+    const uint64_t bytes = std::max<uint64_t>(static_cast<uint64_t>(nCols), 1);
+    return (bytes + kBlockGranule - 1) / kBlockGranule * kBlockGranule + kBlockGranule;
+}
+
+// How many row blocks the machine can give after the row table (-1: not even the table),
+// measured before anything is taken: the kernel promises pages it may not be able to back, so
+// a raster larger than what is left would end the process at its first write instead of
+// failing here.
+int64_t RowsThatFit(int32_t nRows, int32_t nCols) {
+    const uint64_t table = MulSize(static_cast<uint64_t>(nRows), sizeof(uint8_t*));
+    const uint64_t all = MulSize(static_cast<uint64_t>(nRows), RowBlockCost(nCols));
+    const uint64_t available = AvailableMemory();
+    if (table > available) return -1;  // not even the table
+    if (all <= available - table) return nRows;
+    return static_cast<int64_t>((available - table) / RowBlockCost(nCols));
 }
 }  // namespace
 
@@ -34,10 +57,19 @@ WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
     }
     image->nRows = nRows;
     image->nCols = nCols;
-    image->pRow = Allocate<uint8_t*>(static_cast<size_t>(nRows));
+    const int64_t rowsThatFit = RowsThatFit(nRows, nCols);
+    image->pRow = rowsThatFit >= 0 ? Allocate<uint8_t*>(static_cast<size_t>(nRows)) : nullptr;
     if (!image->pRow) {
         delete[] image;
         MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        return nullptr;
+    }
+    if (rowsThatFit < nRows) {
+        // The rows before it would be taken only to be given back: fail at once, naming the
+        // first row that cannot be had.
+        delete[] image->pRow;
+        delete[] image;
+        MessageBoxText(FormatText(LoadResString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT), static_cast<int32_t>(rowsThatFit)));
         return nullptr;
     }
     for (int32_t r = 0; r < nRows; ++r) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace rastovec::enhance {
 
@@ -20,6 +21,11 @@ constexpr int kEntryBytes = 4;  // colour-table entry: blue, green, red, reserve
 constexpr int kTableEntries8 = 256;
 
 bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
+
+// A picture of width or height 0 has no pixel to change, whatever its other dimension (which
+// a hostile header may set to 2^31 - 1): the row loops are left out for it, so it costs
+// nothing.
+bool HasNoPixels(const core::DibImage& image) { return image.GetWidth() <= 0 || image.GetHeight() <= 0; }
 
 // True when the picture holds all 2^depth entries of its colour table (a pixel backup holds none).
 bool HasFullTable(const core::DibImage& image) {
@@ -93,20 +99,22 @@ void RunRowBlock(core::DibImage& image, int32_t first, int32_t count, int64_t mi
 }
 
 void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, const RowKernel& kernel) {
-    const int32_t height = image.GetHeight();
+    if (HasNoPixels(image)) return;
+    // Row counters are 64-bit, so the step past the last row never overflows.
+    const int64_t height = image.GetHeight();
     const int64_t stride = std::max<int64_t>(1, image.GetStride());
     const int threads = core::WorkerThreads();
     if (threads <= 1 || stride * height < kParallelMinBytes) {
-        for (int32_t y = 1; y <= height; ++y) {
+        for (int64_t y = 1; y <= height; ++y) {
             if (dlg.CheckCancel()) return;
-            dlg.SetPos(y);
-            kernel(image.RowBits(y));
+            dlg.SetPos(static_cast<int>(y));
+            kernel(image.RowBits(static_cast<int32_t>(y)));
         }
         return;
     }
     const int64_t minRowsPerThread = std::max<int64_t>(1, kMinBytesPerThread / stride);
     const int64_t blockRows = std::max<int64_t>(1, threads * kBlockBytesPerThread / stride);
-    for (int32_t first = 1; first <= height;) {
+    for (int64_t first = 1; first <= height;) {
         const int32_t count = static_cast<int32_t>(std::min<int64_t>(blockRows, height - first + 1));
         int32_t passed = 0;
         bool cancelled = false;
@@ -115,10 +123,10 @@ void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, cons
                 cancelled = true;
                 break;
             }
-            dlg.SetPos(first + passed);
+            dlg.SetPos(static_cast<int>(first + passed));
             ++passed;
         }
-        RunRowBlock(image, first, passed, minRowsPerThread, kernel);
+        RunRowBlock(image, static_cast<int32_t>(first), passed, minRowsPerThread, kernel);
         if (cancelled) return;
         first += count;
     }
@@ -194,7 +202,21 @@ uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint8_t>((greenPart + redPart) + bluePart);
 }
 
-bool ConvertToGrey(core::DibImage& image) {
+// The operations proper. The public entry points below run them so that memory running out
+// anywhere inside (the progress window, the worker threads' tasks) ends the operation with
+// failure instead of ending the program; rows already done stay done, as after a cancel.
+namespace {
+
+template <class Operation>
+bool FailingOnNoMemory(Operation operation) {
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool GreyPlain(core::DibImage& image) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth < 8) {
@@ -203,32 +225,35 @@ bool ConvertToGrey(core::DibImage& image) {
     }
     core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
     const auto ramp = MakeGreyRamp();
-    for (int32_t y = 1; y <= image.GetHeight(); ++y) {
+    const int64_t height = HasNoPixels(image) ? 0 : image.GetHeight();
+    const int64_t width = image.GetWidth();
+    for (int64_t y = 1; y <= height; ++y) {
         if (progress->CheckCancel()) break;
-        progress->SetPos(y);
-        for (int32_t x = 1; x <= image.GetWidth(); ++x) {
+        progress->SetPos(static_cast<int>(y));
+        for (int64_t x = 1; x <= width; ++x) {
             uint8_t r, g, b;
-            if (!image.GetPixel(x, y, &r, &g, &b)) continue;
+            if (!image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), &r, &g, &b)) continue;
             const uint8_t grey = GreyValue(r, g, b);
-            if (depth > 8) image.SetPixel(x, y, grey, grey, grey);
-            else image.SetPixelFromTable(x, y, ramp.data(), grey, grey, grey);
+            const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+            if (depth > 8) image.SetPixel(px, py, grey, grey, grey);
+            else image.SetPixelFromTable(px, py, ramp.data(), grey, grey, grey);
         }
     }
     if (depth == 8) WriteGreyRampIntoTable(image);
     return true;
 }
 
-bool ConvertToGreyFast(core::DibImage& image) {
+bool GreyFast(core::DibImage& image) {
     const unsigned depth = image.GetBitCount();
     const bool rowAccess = depth == 24 || (depth == 8 && HasFullTable(image));
-    if (!image.GetBits() || !rowAccess) return ConvertToGrey(image);
+    if (!image.GetBits() || !rowAccess) return GreyPlain(image);
     core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
     if (depth == 24) GreyRows24Fast(image, progress.Dlg());
     else GreyRows8Fast(image, progress.Dlg());
     return true;
 }
 
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+bool ThresholdPlain(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth <= 8) {
@@ -237,24 +262,45 @@ bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) 
         return true;
     }
     core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
-    for (int32_t y = 1; y <= image.GetHeight(); ++y) {
+    const int64_t height = HasNoPixels(image) ? 0 : image.GetHeight();
+    const int64_t width = image.GetWidth();
+    for (int64_t y = 1; y <= height; ++y) {
         if (progress->CheckCancel()) break;
-        progress->SetPos(y);
-        for (int32_t x = 1; x <= image.GetWidth(); ++x) {
+        progress->SetPos(static_cast<int>(y));
+        for (int64_t x = 1; x <= width; ++x) {
             uint8_t r, g, b;
-            if (!image.GetPixel(x, y, &r, &g, &b)) continue;
+            const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+            if (!image.GetPixel(px, py, &r, &g, &b)) continue;
             const uint32_t v = PackColour(r, g, b);
-            if (v < lowerBound || v > upperBound) image.SetPixel(x, y, 255, 255, 255);
+            if (v < lowerBound || v > upperBound) image.SetPixel(px, py, 255, 255, 255);
         }
     }
     return true;
 }
 
-bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
-    if (!image.GetBits() || image.GetBitCount() != 24) return Threshold(image, lowerBound, upperBound);
+bool ThresholdRows(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    if (!image.GetBits() || image.GetBitCount() != 24) return ThresholdPlain(image, lowerBound, upperBound);
     core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
     ThresholdRows24Fast(image, progress.Dlg(), lowerBound, upperBound);
     return true;
+}
+
+}  // namespace
+
+bool ConvertToGrey(core::DibImage& image) {
+    return FailingOnNoMemory([&] { return GreyPlain(image); });
+}
+
+bool ConvertToGreyFast(core::DibImage& image) {
+    return FailingOnNoMemory([&] { return GreyFast(image); });
+}
+
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    return FailingOnNoMemory([&] { return ThresholdPlain(image, lowerBound, upperBound); });
+}
+
+bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+    return FailingOnNoMemory([&] { return ThresholdRows(image, lowerBound, upperBound); });
 }
 
 }  // namespace rastovec::enhance

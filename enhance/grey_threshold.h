@@ -22,7 +22,7 @@ uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue);
 // an 8-bit picture gets each pixel's index set to its grey value and then its whole colour table
 // replaced by the ramp i -> (i, i, i) (reserved bytes and the colours-used count untouched).
 // Cancel stops between rows; the rows done stay done, the 8-bit table is still replaced, and the
-// result is true.
+// result is true. Memory running out inside gives false.
 bool ConvertToGrey(core::DibImage& image);
 bool ConvertToGreyFast(core::DibImage& image);
 
@@ -30,7 +30,8 @@ bool ConvertToGreyFast(core::DibImage& image);
 // their colour table: an entry strictly below the lower bound in all three channels, or strictly
 // above the upper bound in all three, becomes white. 24-bit pixels whose packed value lies outside
 // [lower, upper] (unsigned) become white. False at once when the picture has no pixel bits;
-// Cancel stops between rows or entries and the result is still true.
+// Cancel stops between rows or entries and the result is still true; memory running out inside
+// gives false.
 bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound);
 bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound);
 

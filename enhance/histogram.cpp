@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <new>
 
 namespace rastovec::enhance {
 
@@ -20,6 +21,10 @@ bool Prepare(const core::DibImage& image, int32_t* red, int redCount, int32_t* g
     std::fill(blue, blue + std::max(0, blueCount), 0);
     return true;
 }
+
+// A picture of width or height 0 counts nothing, whatever its other dimension: its rows are
+// not visited at all.
+bool HasNoPixels(const core::DibImage& image) { return image.GetWidth() <= 0 || image.GetHeight() <= 0; }
 
 // Counts are 32-bit, as the document keeps them; a picture with more than 2^31 pixels of one value
 // wraps the count around instead of overflowing a signed integer.
@@ -81,30 +86,14 @@ void CopyOut(const Tally& t, int32_t* out, int count) {
     for (int v = 0; v < std::min(count, 256); ++v) out[v] = static_cast<int32_t>(static_cast<uint32_t>(t[v]));
 }
 
-}  // namespace
-
-bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
-                       int32_t* blue, int blueCount) {
-    if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
-    for (int32_t y = 1; y <= image.GetHeight(); ++y)
-        for (int32_t x = 1; x <= image.GetWidth(); ++x) {
-            uint8_t r, g, b;
-            if (!image.GetPixel(x, y, &r, &g, &b)) continue;
-            if (r < redCount) Bump(red[r]);
-            if (g < greenCount) Bump(green[g]);
-            if (b < blueCount) Bump(blue[b]);
-        }
-    return true;
-}
-
-bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
-                           int32_t* blue, int blueCount) {
-    if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
+// The fast count proper: the rows on the workers, then the counts into the caller's arrays.
+void CountRows(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount, int32_t* blue,
+               int blueCount) {
     const unsigned depth = image.GetBitCount();
     const uint8_t* table = image.GetColorTable();
     const bool palette = (depth == 1 || depth == 4 || depth == 8) && table &&
                          image.GetInfoSize() >= core::bmp::kInfoHeaderSize + 4 * (1 << depth);
-    if (depth != 24 && !palette) return true;  // GetPixel reads nothing from such a picture
+    if (depth != 24 && !palette) return;  // GetPixel reads nothing from such a picture
 
     Tally t[3] = {};
     if (depth == 24) {
@@ -123,6 +112,37 @@ bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCou
     CopyOut(t[0], red, redCount);
     CopyOut(t[1], green, greenCount);
     CopyOut(t[2], blue, blueCount);
+}
+
+}  // namespace
+
+bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                       int32_t* blue, int blueCount) {
+    if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
+    if (HasNoPixels(image)) return true;
+    // 64-bit counters: a 1-bit row may be 2^31 - 1 pixels wide.
+    const int64_t width = image.GetWidth(), height = image.GetHeight();
+    for (int64_t y = 1; y <= height; ++y)
+        for (int64_t x = 1; x <= width; ++x) {
+            uint8_t r, g, b;
+            if (!image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), &r, &g, &b)) continue;
+            if (r < redCount) Bump(red[r]);
+            if (g < greenCount) Bump(green[g]);
+            if (b < blueCount) Bump(blue[b]);
+        }
+    return true;
+}
+
+bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                           int32_t* blue, int blueCount) {
+    if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
+    if (HasNoPixels(image)) return true;
+    // The workers' tasks are the only allocations; without memory for them the counts stay 0.
+    try {
+        CountRows(image, red, redCount, green, greenCount, blue, blueCount);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 

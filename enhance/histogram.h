@@ -15,6 +15,7 @@ bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, 
                        int32_t* blue, int blueCount);
 
 // The same count by direct row access, rows split over the worker threads; identical results.
+// False, with the arrays cleared, when memory for the workers' tasks runs out.
 bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                            int32_t* blue, int blueCount);
 

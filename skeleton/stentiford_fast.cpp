@@ -21,6 +21,7 @@
 #include "skeleton/stentiford.h"
 #include "skeleton/thinner.h"
 
+#include "core/memory_budget.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -28,6 +29,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -176,8 +178,28 @@ public:
         std::vector<uint64_t> colMask;
         Activity activity;
     };
-    // False when the scratch could not be had.
+    // The bytes Prepare asks for, activity tiles included.
+    static uint64_t Bytes(const Planes& planes) {
+        const uint64_t rows = static_cast<uint64_t>(planes.Rows()), words = static_cast<uint64_t>(planes.Words());
+        const uint64_t bands = (rows + 63) / 64, slices = (rows + 7) / 8;
+        const uint64_t tiles = core::MulSize(bands, words);
+        const uint64_t parts[] = {
+            core::MulSize(2 * (slices + 2), words + 2),                 // activity: marked, deleted
+            core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
+            core::MulSize(tiles, 2),                                    // tileReady, tileInk
+            core::MulSize(rows, sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
+            core::MulSize(words, 1 + sizeof(uint64_t)),                 // stripWhole, colMask
+            (bands + 63) / 64 * sizeof(uint64_t),                       // bandActive
+        };
+        uint64_t total = 0;
+        for (uint64_t part : parts)
+            if (__builtin_add_overflow(total, part, &total)) return std::numeric_limits<uint64_t>::max();
+        return total;
+    }
+
+    // False when the scratch could not be had (or the machine cannot give it).
     static bool Prepare(const Planes& planes, Scratch& scratch) {
+        if (!core::FitsInMemory(Bytes(planes))) return false;
         if (!scratch.activity.Prepare(planes.Rows(), planes.Words())) return false;
         const size_t bands = static_cast<size_t>(scratch.activity.Bands());
         try {
@@ -480,6 +502,7 @@ int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress) {
     std::vector<uint8_t> flags;
     bool prepared = true;
     try {
+        if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(P.nRows), 2))) throw std::bad_alloc();
         flags.assign(2 * static_cast<size_t>(P.nRows), 0);
     } catch (const std::bad_alloc&) {
         prepared = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace rastovec::skeleton {
 
@@ -135,9 +136,10 @@ void SetThinKernel(ThinKernel kernel) { g_kernel = kernel; }
 ThinKernel GetThinKernel() { return g_kernel; }
 
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
+    // Cell positions are 64-bit: the last word of a row 2^31 - 1 cells wide ends past 2^31.
     const int32_t nWords = WordsFor(count);
     for (int32_t k = 0; k < nWords; ++k) {
-        const int32_t base = 64 * k;
+        const int64_t base = int64_t{64} * k;
         uint64_t word = 0;
         if (base + 64 <= count) {
             for (int g = 0; g < 8; ++g) {
@@ -146,7 +148,7 @@ void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
                 word |= uint64_t{PackEight(v)} << (8 * g);
             }
         } else {
-            for (int32_t c = base; c < count; ++c)
+            for (int64_t c = base; c < count; ++c)
                 if (cells[c] != 255) word |= uint64_t{1} << (c - base);
         }
         words[k] = word;
@@ -154,7 +156,7 @@ void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
 }
 
 void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells) {
-    int32_t c = 0;
+    int64_t c = 0;
     for (; c + 8 <= count; c += 8) {
         const uint64_t v = kUnpack[(words[c >> 6] >> (c & 63)) & 0xFF];
         std::memcpy(cells + c, &v, 8);
@@ -184,37 +186,50 @@ int CThinner::Run(core::DibImage& image, int16_t method) {
     NextStage(res::IDS_STAGE_INITIALISE);
     const int64_t width = image.GetWidth(), height = image.GetHeight();
     NextPosition();
-    if (height + 3 > std::numeric_limits<int32_t>::max() || width + 3 > std::numeric_limits<int32_t>::max()) {
+    int result = 1;
+    if (width == 0 || height == 0) {
+        // Nothing to thin, whatever the other dimension: the stages pass without a raster.
+        RunStages(nullptr, image, method);
+    } else if (height + 3 > std::numeric_limits<int32_t>::max() || width + 3 > std::numeric_limits<int32_t>::max()) {
         // No raster of that many rows or columns can exist; report it as the raster layer does.
         core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        result = 0;
+    } else {
+        try {
+            core::WorkImageHolder raster(core::NewWorkImage(static_cast<int32_t>(height + 3), static_cast<int32_t>(width + 3)));
+            result = raster && RunStages(raster.get(), image, method) ? 1 : 0;
+        } catch (const std::bad_alloc&) {
+            // Whatever a kernel could not have: its rasters are released on the way out and the
+            // picture is written back only after the step, so it is untouched.
+            core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+            result = 0;
+        }
+    }
+    if (!result) {
         m_progress.DestroyWindow();
         return 0;
-    }
-    {
-        core::WorkImageHolder raster(core::NewWorkImage(static_cast<int32_t>(height + 3), static_cast<int32_t>(width + 3)));
-        if (!raster) {
-            m_progress.DestroyWindow();
-            return 0;
-        }
-        NextStage(res::IDS_STAGE_PRE_PROCESS);
-        Fill(image, *raster.get());
-        NextStage(res::IDS_WORKING);
-        const int step = RunStep(*raster.get(), method);
-        if (step == kStepNoMemory) {
-            m_progress.DestroyWindow();
-            return 0;
-        }
-        NextStage(res::IDS_STAGE_POST_PROCESS);
-        if (step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster.get(), image);
-        NextPosition();
     }
     NextStage(res::IDS_STAGE_DONE);
     m_progress.DestroyWindow();
     return 1;
 }
 
+// The stages from filling to writing back; false when the step found no memory (nothing was
+// written back then). Without a raster (a picture without pixels) every stage passes at once.
+bool CThinner::RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method) {
+    NextStage(res::IDS_STAGE_PRE_PROCESS);
+    if (raster) Fill(image, *raster);
+    NextStage(res::IDS_WORKING);
+    const int step = RunStep(raster, method);
+    if (step == kStepNoMemory) return false;
+    NextStage(res::IDS_STAGE_POST_PROCESS);
+    if (raster && step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster, image);
+    NextPosition();
+    return true;
+}
+
 // The thinning step with its sub-stages, each begun only while no cancel is reported.
-int CThinner::RunStep(core::WorkImage& raster, int16_t method) {
+int CThinner::RunStep(core::WorkImage* raster, int16_t method) {
     const bool plain = m_kernel == ThinKernel::Plain;
     if (method == kThinZhangSuen) {
         // Two preparation stages (noise smoothing, acute-angle emphasis) have their positions
@@ -226,11 +241,13 @@ int CThinner::RunStep(core::WorkImage& raster, int16_t method) {
         }
         if (CheckCancel(&m_progress)) return kStepCancelled;
         NextPosition();
-        return plain ? ThinZhangSuen(raster, &m_progress) : ThinZhangSuenFast(raster, &m_progress);
+        if (!raster) return kStepDone;
+        return plain ? ThinZhangSuen(*raster, &m_progress) : ThinZhangSuenFast(*raster, &m_progress);
     }
     if (CheckCancel(&m_progress)) return kStepCancelled;
     NextPosition();
-    return plain ? ThinStentiford(raster, &m_progress) : ThinStentifordFast(raster, &m_progress);
+    if (!raster) return kStepDone;
+    return plain ? ThinStentiford(*raster, &m_progress) : ThinStentifordFast(*raster, &m_progress);
 }
 
 // Fills the raster from the picture: 0 where any channel is below the cut, else 255, and the

@@ -45,7 +45,9 @@ ThinKernel GetThinKernel();
 
 // Thins the picture with method 0 (Zhang-Suen) or any other number (Stentiford). Returns 0 at
 // once, touching nothing, when the image holds no readable pixels; 0 after an allocation
-// failure of a raster (the picture is then untouched); otherwise 1, also after a cancel.
+// failure of a raster or of a kernel's buffers (after the raster layer's out-of-memory
+// message; the picture is then untouched); otherwise 1, also after a cancel. A picture of
+// width or height 0 passes its stages without any raster, at no cost.
 int Thin(core::DibImage& image, int16_t method);
 
 class CThinner {
@@ -61,7 +63,8 @@ public:
 private:
     void NextStage(unsigned statusId);
     void NextPosition();
-    int RunStep(core::WorkImage& raster, int16_t method);
+    bool RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method);
+    int RunStep(core::WorkImage* raster, int16_t method);
     void Fill(const core::DibImage& image, core::WorkImage& raster);
     void WriteBack(const core::WorkImage& raster, core::DibImage& image);
 
@@ -76,7 +79,8 @@ private:
 // bit and 255 for a clear one.
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words);
 void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells);
-constexpr int32_t WordsFor(int32_t count) { return (count + 63) / 64; }
+// Counted in 64 bits: a raster row may be 2^31 - 1 cells wide.
+constexpr int32_t WordsFor(int32_t count) { return static_cast<int32_t>((int64_t{count} + 63) / 64); }
 
 // The engine's checkpoint: dispatches pending messages and tells whether Cancel was pressed.
 // Kernels called without a progress window (benchmarks, direct tests) are never cancelled.

@@ -10,6 +10,7 @@
 #include "skeleton/thinner.h"
 #include "skeleton/zhang_suen.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
@@ -302,7 +303,10 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t 
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols)));
     if (!store) return kStepNoMemory;
     RowState state;
+    // The flags and spans of every row: asked of the budget first, as the rows were.
+    const uint64_t stateBytes = core::MulSize(static_cast<uint64_t>(P.nRows), 4 * (sizeof(uint8_t) + sizeof(int32_t)));
     try {
+        if (!core::FitsInMemory(stateBytes)) throw std::bad_alloc();
         state.flags.assign(4 * static_cast<size_t>(P.nRows), 0);
         state.spans.assign(4 * static_cast<size_t>(P.nRows), 0);
     } catch (const std::bad_alloc&) {

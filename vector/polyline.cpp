@@ -19,13 +19,18 @@ Direction DirectionBetween(const Vertex& from, const Vertex& to) {
 }  // namespace
 
 double Bearing(double dy, double dx) {
-    const double a = std::atan2(dy, dx) * kDegreesPerRadian;
+    double a = std::atan2(dy, dx) * kDegreesPerRadian;
+    // atan2 keeps finite and infinite legs within +-180.06 degrees, so the rounding below never
+    // leaves an int; only a leg with a NaN in it has no angle, and it counts as a leg of length
+    // zero (atan2(0, 0) = 0).
+    if (std::isnan(a)) a = 0.0;
     const int rounded = a >= 0 ? static_cast<int>(a + 0.5) : static_cast<int>(a - 0.5);
     return static_cast<double>((450 - rounded) % 360);
 }
 
 int DirectionSector(double b) {
-    if (b > 337.5 || b <= 22.5) return 1;
+    // Written as "not inside sectors 2 to 8", so a NaN, which no comparison holds for, is north.
+    if (!(b > 22.5 && b <= 337.5)) return 1;
     if (b <= 67.5) return 2;
     if (b <= 112.5) return 3;
     if (b <= 157.5) return 4;

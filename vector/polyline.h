@@ -41,9 +41,12 @@ struct Direction {
 };
 
 // atan2(dy, dx) in degrees with the factor 180 / 3.142, rounded half away from zero, turned
-// into a compass bearing (450 - a) mod 360.
+// into a compass bearing (450 - a) mod 360: always a whole number 0 ... 359. Defined for any
+// doubles: infinite legs have their atan2 angle, and a leg with a NaN counts as one of length
+// zero (bearing 90).
 double Bearing(double dy, double dx);
-// The 45-degree sector of a bearing, 1 (north) clockwise to 8.
+// The 45-degree sector of a bearing, 1 (north) clockwise to 8. Defined for any double: values
+// beyond 337.5 and at or below 22.5, infinities and NaN included, are 1.
 int DirectionSector(double bearing);
 
 class CPolyline {

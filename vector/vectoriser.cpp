@@ -1,6 +1,7 @@
 // CVectoriser: the driver (window, progress, rows) and the pixel rules by neighbour count.
 #include "vector/vectoriser.h"
 
+#include "core/memory_budget.h"
 #include "core/shell.h"
 #include "core/work_image.h"
 #include "res/string_ids.h"
@@ -10,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace rastovec::vector {
 
@@ -43,9 +45,10 @@ uint32_t Neighbours(const uint8_t* up, const uint8_t* mid, const uint8_t* down, 
 
 // The next column from `from` on (up to `last`) whose window value is not 0, or last + 1.
 // Whole words are tested at once; the row block is last + 2 bytes long, so no read leaves it.
+// The test counts the columns left instead of adding 8 to c, which could overflow near 2^31.
 int32_t NextInk(const uint8_t* row, int32_t from, int32_t last) {
     int32_t c = from;
-    while (c + 8 <= last + 1) {
+    while (last - c >= 7) {
         uint64_t word;
         std::memcpy(&word, row + c, sizeof word);
         if (word) {
@@ -69,11 +72,43 @@ int CVectoriser::Vectorise(const core::DibImage& image) {
     nHeight = image.IsEmpty() ? 0 : image.GetHeight();
     if (nWidth <= 0 || nHeight <= 0) return 0;
     OpenProgress();
-    // A width whose window row would not fit a raster's column count cannot be traced either.
-    core::WorkImage* window = nWidth < INT32_MAX - 1 ? core::NewWorkImage(3, nWidth + 2) : nullptr;
-    if (!window) {
+    ScanResult scan = ScanResult::NoMemory;
+    try {
+        scan = Scan(image);
+    } catch (const std::bad_alloc&) {
+        // Nodes, the points of a line or the sink's polylines could not grow.
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        scan = ScanResult::NoMemory;
+    }
+    // Lines still open are discarded with their nodes.
+    v_list.clear();
+    v_list.shrink_to_fit();
+    h_ptr = nullptr;
+    m_nodes.Clear();
+    if (scan == ScanResult::NoMemory) {
         m_progress.DestroyWindow();
         return 0;
+    }
+    if (scan == ScanResult::Crowded) return 0;  // the progress window stays until the tracer is destroyed
+    m_progress.SetPos(100);
+    m_progress.SetItemString(core::kIdcStatusLine, res::IDS_STAGE_DONE);
+    m_progress.DestroyWindow();
+    return scan == ScanResult::Done ? 1 : 0;
+}
+
+// The window and the column table, then the rows. The window is released on every path.
+CVectoriser::ScanResult CVectoriser::Scan(const core::DibImage& image) {
+    // A width whose window row would not fit a raster's column count cannot be traced either.
+    if (nWidth >= INT32_MAX - 1) {
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        return ScanResult::NoMemory;
+    }
+    core::WorkImageHolder window(core::NewWorkImage(3, nWidth + 2));
+    if (!window) return ScanResult::NoMemory;  // the raster layer has said why
+    // The column table is as wide as the picture: asked of the budget like the window.
+    if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(nWidth) + 1, sizeof(ColumnEnds)))) {
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        return ScanResult::NoMemory;
     }
     for (int r = 0; r < 3; ++r) std::memset(window->pRow[r], 0, static_cast<size_t>(nWidth) + 2);
     v_list.assign(static_cast<size_t>(nWidth) + 1, ColumnEnds{});
@@ -82,22 +117,7 @@ int CVectoriser::Vectorise(const core::DibImage& image) {
 
     const TraceRowReader reader(image, m_reading);
     reader.Fill(1, window->pRow[2]);
-    const ScanResult scan = ScanRows(*window, reader);
-
-    // Lines still open are discarded with their nodes.
-    v_list.clear();
-    v_list.shrink_to_fit();
-    h_ptr = nullptr;
-    m_nodes.Clear();
-    if (scan == ScanResult::Crowded) {
-        core::FreeWorkImage(window);
-        return 0;  // the progress window stays until the tracer is destroyed
-    }
-    m_progress.SetPos(100);
-    core::FreeWorkImage(window);
-    m_progress.SetItemString(core::kIdcStatusLine, res::IDS_STAGE_DONE);
-    m_progress.DestroyWindow();
-    return scan == ScanResult::Done ? 1 : 0;
+    return ScanRows(*window.get(), reader);
 }
 
 void CVectoriser::OpenProgress() {

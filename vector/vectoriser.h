@@ -52,9 +52,11 @@ public:
     CVectoriser& operator=(const CVectoriser&) = delete;
 
     // The driver: scans the whole picture under the progress window. Returns 1 when every row
-    // was scanned, 0 for an empty picture, a crowded pixel (after its message; the progress
-    // window then stays open until the tracer is destroyed), a Cancel, or no memory for the
-    // window. Lines still open when the scan ends or stops are discarded.
+    // was scanned, 0 for an empty picture (width or height 0, at once), a crowded pixel (after
+    // its message; the progress window then stays open until the tracer is destroyed), a
+    // Cancel, or no memory for the window, the column table or the lines (after the raster
+    // layer's "Out of storage in new image."). Lines still open when the scan ends or stops are
+    // discarded.
     int Vectorise(const core::DibImage& image);
 
     // --- line operations at the current pixel (nRow, nCol); the pixel rules use them ---
@@ -96,8 +98,9 @@ private:
         TraceNode* node;  // where the walk stopped (the end reached)
     };
 
-    enum class ScanResult { Done, Cancelled, Crowded };
+    enum class ScanResult { Done, Cancelled, Crowded, NoMemory };
     void OpenProgress();
+    ScanResult Scan(const core::DibImage& image);
     ScanResult ScanRows(core::WorkImage& window, const TraceRowReader& reader);
     bool ScanRow(const core::WorkImage& window);
     bool ApplyPixelRule(int k);

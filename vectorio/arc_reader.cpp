@@ -7,6 +7,7 @@
 #include "vectorio/vector_format.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace rastovec::vectorio {
@@ -66,21 +67,26 @@ void CloseCurrent(ArcState& state, vector::PolylineArray& out) {
     state.points.y.clear();
 }
 
-// One line; false when it is a coordinate line with nothing after its ",".
-bool TakeLine(std::string_view line, ArcState& state, vector::PolylineArray& out) {
+// One line; an error for a coordinate line with nothing after its "," or with a coordinate
+// that is not finite (no vector format can carry "inf", and every later computation on the
+// polyline would carry it on).
+ArcLineError TakeLine(std::string_view line, ArcState& state, vector::PolylineArray& out) {
     if (line == "END") {
         CloseCurrent(state, out);
-        return true;
+        return ArcLineError::None;
     }
     const size_t comma = line.find(',');
     if (comma != std::string_view::npos && comma != 0) {
         const std::string_view right = line.substr(comma + 1);
-        if (right.empty()) return false;
-        state.points.Add(ParseCDouble(line.substr(0, comma)), ParseCDouble(right));
-        return true;
+        if (right.empty()) return ArcLineError::NothingAfterComma;
+        const double x = ParseCDouble(line.substr(0, comma));
+        const double y = ParseCDouble(right);
+        if (!std::isfinite(x) || !std::isfinite(y)) return ArcLineError::NotFinite;
+        state.points.Add(x, y);
+        return ArcLineError::None;
     }
     state.nId = ParseCInt(line);
-    return true;
+    return ArcLineError::None;
 }
 
 void ShowCannotOpen(const std::string& path) {
@@ -93,13 +99,16 @@ void ShowCannotOpen(const std::string& path) {
 
 }  // namespace
 
-bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t* badLine) {
+bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t* badLine, ArcLineError* why) {
     LineReader reader(file);
     ArcState state;
     std::string line;
+    if (why) *why = ArcLineError::None;
     for (int64_t number = 1; reader.Next(line); ++number) {
-        if (!TakeLine(line, state, out)) {
+        const ArcLineError error = TakeLine(line, state, out);
+        if (error != ArcLineError::None) {
             if (badLine) *badLine = number;
+            if (why) *why = error;
             return false;
         }
     }
@@ -129,8 +138,14 @@ int ReadVectorFile(const std::string& path, vector::PolylineArray& out, ArcReadR
         return 1;
     }
     vector::PolylineArray read;
-    if (!ReadArcRecords(file, read, &r.nLine)) {
-        r.status = ArcReadStatus::Malformed;
+    ArcLineError why = ArcLineError::None;
+    if (!ReadArcRecords(file, read, &r.nLine, &why)) {
+        if (why == ArcLineError::NotFinite) {
+            r.status = ArcReadStatus::OutOfRange;
+            r.error = "line " + std::to_string(r.nLine) + ": a coordinate is too large";
+        } else {
+            r.status = ArcReadStatus::Malformed;
+        }
         return 0;
     }
     for (auto& polyline : read) out.push_back(std::move(polyline));

@@ -12,7 +12,6 @@ namespace {
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view SkipSpace(std::string_view text) {
     size_t i = 0;
@@ -31,10 +30,31 @@ int64_t ReadExponent(std::string_view s) {
     return negative ? -e : e;
 }
 
-// For a number text that from_chars found out of range: whether it is too large (rather than
-// too small). The order of magnitude is where the first non-zero digit stands relative to the
-// radix point, moved by the exponent (decimal digits and "e", or hexadecimal digits and "p").
-bool MagnitudeIsLarge(std::string_view s, bool hex) {
+// The length of the decimal number at the start of s (no sign): digits with at most one point
+// and at least one digit, then an exponent ("e" or "E", an optional sign, digits) when digits
+// follow the "e"; 0 when s starts with none. Nothing else counts: no "inf", "nan" or "0x".
+size_t DecimalLength(std::string_view s) {
+    size_t i = 0, digits = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+    if (digits == 0) return 0;
+    size_t e = i;
+    if (e < s.size() && (s[e] == 'e' || s[e] == 'E')) {
+        ++e;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+        if (e < s.size() && IsDigit(s[e])) {
+            while (e < s.size() && IsDigit(s[e])) ++e;
+            i = e;
+        }
+    }
+    return i;
+}
+
+// For a decimal number text that from_chars found out of range: whether it is too large
+// (rather than too small). The order of magnitude is where the first non-zero digit stands
+// relative to the point, moved by the exponent.
+bool MagnitudeIsLarge(std::string_view s) {
     int64_t before = 0, zerosAfter = 0;
     bool point = false, nonzero = false;
     size_t i = 0;
@@ -44,7 +64,7 @@ bool MagnitudeIsLarge(std::string_view s, bool hex) {
             point = true;
             continue;
         }
-        if (!(hex ? IsHexDigit(c) : IsDigit(c))) break;
+        if (!IsDigit(c)) break;
         if (!nonzero && c == '0') {
             if (point) ++zerosAfter;
             continue;
@@ -54,26 +74,9 @@ bool MagnitudeIsLarge(std::string_view s, bool hex) {
     }
     if (!nonzero) return false;
     int64_t exponent = 0;
-    if (i < s.size() && (hex ? (s[i] == 'p' || s[i] == 'P') : (s[i] == 'e' || s[i] == 'E')))
-        exponent = ReadExponent(s.substr(i + 1));
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) exponent = ReadExponent(s.substr(i + 1));
     const int64_t scale = before > 0 ? before : -zerosAfter;
-    return (hex ? scale * 4 : scale) + exponent > 0;
-}
-
-// Reads an unsigned number at the start of s into value; false when s starts with none.
-bool ReadMagnitude(std::string_view s, std::chars_format format, double& value) {
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value, format);
-    if (ec == std::errc()) return true;
-    if (ec == std::errc::result_out_of_range) {
-        const bool hex = format == std::chars_format::hex;
-        value = MagnitudeIsLarge(std::string_view(first, static_cast<size_t>(ptr - first)), hex)
-                    ? std::numeric_limits<double>::infinity()
-                    : 0.0;
-        return true;
-    }
-    return false;
+    return scale + exponent > 0;
 }
 
 }  // namespace
@@ -109,12 +112,14 @@ double ParseCDouble(std::string_view text) {
         negative = s[0] == '-';
         s.remove_prefix(1);
     }
-    // from_chars takes a minus sign of its own; a second sign is no number for atof.
-    if (s.empty() || s[0] == '+' || s[0] == '-') return 0.0;
+    const std::string_view number = s.substr(0, DecimalLength(s));
+    if (number.empty()) return 0.0;
     double value = 0.0;
-    const bool hexPrefix = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    if (!(hexPrefix && ReadMagnitude(s.substr(2), std::chars_format::hex, value)) &&
-        !ReadMagnitude(s, std::chars_format::general, value))
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                           std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+        value = MagnitudeIsLarge(number) ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (ec != std::errc())
         return 0.0;
     return negative ? -value : value;
 }

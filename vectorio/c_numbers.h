@@ -17,10 +17,12 @@ void AppendInt(std::string& out, int64_t value);
 // Appends text left-justified in a field of width characters ("%-10s"); longer text is kept whole.
 void AppendLeft(std::string& out, std::string_view text, int width);
 
-// atof: skips leading white space, takes the longest prefix that reads as a number (decimal with
-// optional exponent, hexadecimal, "inf", "infinity" or "nan", with an optional sign) and
-// ignores the rest; 0 when the text starts with no number. Too large a number gives infinity,
-// too small a one 0, as strtod does.
+// atof as the "C" locale reads a decimal number: skips leading white space, takes an optional
+// sign and the longest prefix of the form digits, optional point, digits (at least one digit in
+// all), optional exponent ("e" or "E", optional sign, digits), and ignores the rest; 0 when the
+// text starts with no such number. Only this form is read: "inf" and "nan" give 0, and
+// "0x1p3" gives 0 (its leading "0"). Too large a number gives infinity (with its sign), too
+// small a one 0, as strtod does; callers that need a finite value test for it.
 double ParseCDouble(std::string_view text);
 // atoi: skips leading white space, takes an optional sign and the longest run of decimal
 // digits; 0 when there is none. Like the C library on this platform, the value is first held

@@ -1,5 +1,5 @@
 // Number text of the vector files: the fixed-point output must match printf in the "C" locale
-// digit for digit, and the readers must take exactly what atof and atoi take.
+// digit for digit, and the readers must take exactly what atof (of the decimal form) and atoi take.
 #include "vectorio/c_numbers.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <regex>
 #include <string>
 
 namespace rastovec::vectorio {
@@ -86,16 +87,25 @@ bool SameDouble(double a, double b) {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-TEST(CNumbersParse, DoubleTakesWhatStrtodTakes) {
+// What strtod makes of the decimal number at the start of text (white space, sign, digits with
+// an optional point, an optional exponent), found by a pattern independent of the parser.
+double DecimalStrtod(const std::string& text) {
+    static const std::regex decimal(R"(^[ \t\n\v\f\r]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    std::smatch match;
+    if (!std::regex_search(text, match, decimal)) return 0.0;
+    return std::strtod(match.str(0).c_str(), nullptr);
+}
+
+TEST(CNumbersParse, DoubleTakesWhatStrtodTakesOfTheDecimalForm) {
     const char* cases[] = {"1.5e2", "  -3.25abc", "\t\n\v\f\r7", "+.5", ".", "-.e1", "1e", "1e+", "1E5x", "+-1",
                            "- 1", "abc", "", "0x10", "0X1P-3", "0x", "0x.8", "0x.p1", "0x1p", "inf", "-Infinity",
                            "infinit", "nan", "NAN(123)", "1e400", "-1e400", "1e-400", "-1e-400", "4.9e-324",
                            "0x1p99999", "0x1p-99999", "123456789012345678901234567890", "0.000000000000000000001e-300",
-                           "1,5", "5.", "00012.50", "1e-5000000000000", "9e999999999999999999"};
-    for (const char* text : cases) EXPECT_TRUE(SameDouble(ParseCDouble(text), std::strtod(text, nullptr))) << '"' << text << '"';
+                           "1,5", "5.", "00012.50", "1e-5000000000000", "9e999999999999999999", "-0x10"};
+    for (const char* text : cases) EXPECT_TRUE(SameDouble(ParseCDouble(text), DecimalStrtod(text))) << '"' << text << '"';
 }
 
-TEST(CNumbersParse, DoubleMatchesStrtodOnRandomText) {
+TEST(CNumbersParse, DoubleMatchesStrtodOfTheDecimalFormOnRandomText) {
     std::mt19937 random(7);
     const std::string alphabet = " +-.0123456789eExXpPaAfFinINtyY,(";
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
@@ -103,7 +113,9 @@ TEST(CNumbersParse, DoubleMatchesStrtodOnRandomText) {
     for (int i = 0; i < 800; ++i) {
         std::string text;
         for (int n = length(random); n > 0; --n) text += alphabet[pick(random)];
-        ASSERT_TRUE(SameDouble(ParseCDouble(text), std::strtod(text.c_str(), nullptr))) << '"' << text << '"';
+        const double read = ParseCDouble(text);
+        ASSERT_FALSE(std::isnan(read)) << '"' << text << '"';
+        ASSERT_TRUE(SameDouble(read, DecimalStrtod(text))) << '"' << text << '"';
     }
 }
 

@@ -46,9 +46,14 @@ void CRastoView::OnVectorOneTouch() {
     CRastoDoc& doc = GetDocument();
     CRastoApp& app = *AfxGetApp();
     const bool retain = app.m_bRetainOriginal == 1;  // read once, at the start
-    // The backup holds the unprocessed pixels; without memory for it (it is then empty) the
-    // run goes on and simply cannot put them back.
+    // The backup holds the unprocessed pixels. Without memory for it (it is then empty) a run
+    // that should put them back could not: it stops before anything changes.
     const core::DibImage backup(doc.m_dibImage);
+    if (retain && backup.IsEmpty() && !doc.m_dibImage.IsEmpty()) {
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        m_nLastResult = 0;
+        return;
+    }
     core::WaitCursor wait;
     core::ShowStatusString(0, res::IDS_PROCESSING);
     if (!Extract(doc, app, app.m_nOneTouchMethod, retain)) {
@@ -62,7 +67,7 @@ void CRastoView::OnVectorOneTouch() {
     m_nLastResult = tracer.Vectorise(doc.m_dibImage);
     if (m_nLastResult) {
         core::WaitCursor repaintWait;
-        if (retain && !backup.IsEmpty()) doc.m_dibImage.RestoreBits(&backup);
+        if (retain) doc.m_dibImage.RestoreBits(&backup);
         InvalidateAllViews();
         doc.UpdateHistograms();
         core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);

@@ -7,6 +7,7 @@
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
+#include "core/memory_budget.h"
 #include "skeleton/thinner.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,23 @@ TEST_F(OneTouch, AnEmptyPictureFailsInTheExtractionAndTouchesNothing) {
         EXPECT_EQ(platform.TextsOf(Event::StatusText).back(), text);
         EXPECT_EQ(v.m_nInvalidations, 0);
     }
+}
+
+TEST_F(OneTouch, NoRoomForTheBackupStopsARetainingRunBeforeAnythingChanges) {
+    vector::PointBuffer one;
+    one.Add(2, 2);
+    doc.AddPolyline(one.View());
+    const std::vector<uint8_t> before = Bits(doc.m_dibImage);
+    Settings(1, 1);
+    core::SetMemoryBudgetForTesting(0);
+    view.OnVectorOneTouch();
+    core::SetMemoryBudgetForTesting(std::nullopt);
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(Bits(doc.m_dibImage), before);
+    EXPECT_EQ(doc.m_polylines.size(), 1u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox), std::vector<std::string>{"Out of storage in new image."});
+    for (const auto& event : platform.Events()) EXPECT_NE(event.type, Event::ProgressCreate);
 }
 
 TEST_F(OneTouch, CancelledTracingLeavesTheExtractionsPictureAndNoLines) {

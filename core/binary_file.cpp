@@ -80,8 +80,21 @@ size_t DiskFile::Read(void* buffer, size_t count) {
 
 bool DiskFile::Seek(int64_t offset) {
     if (m_fd < 0 || offset < 0) return false;
-    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
-    m_position = offset;
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0) {
+        m_position = offset;
+        return true;
+    }
+    // A pipe or terminal cannot seek, but it can go forward by reading; an offset past its end
+    // then reads nothing, as it would on a disk file. Going back is impossible.
+    if (errno != ESPIPE || offset < m_position) {
+        m_error = std::strerror(errno == ESPIPE ? EINVAL : errno);
+        return false;
+    }
+    uint8_t skipped[65536];
+    while (m_position < offset) {
+        const size_t step = static_cast<size_t>(std::min<int64_t>(offset - m_position, sizeof skipped));
+        if (Read(skipped, step) < step) break;
+    }
     return true;
 }
 

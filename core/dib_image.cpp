@@ -189,8 +189,9 @@ bool DibImage::Read(BinaryFile& source) {
         ReadFully(file, m_pInfo.get() + bmp::kInfoHeaderSize, static_cast<size_t>(infoSize - bmp::kInfoHeaderSize));
 
     if (!AllocateBits(bitsSize)) return Refuse("out of memory");
-    // An offset beyond the file reads nothing, which leaves the pixels 0.
-    if (!file.Seek(p0 + static_cast<int64_t>(bitsOffset))) return true;
+    // An offset beyond the file reads nothing, which leaves the pixels 0; a file that cannot
+    // get there at all (a pipe asked to go back) has no pixels to give.
+    if (!file.Seek(p0 + static_cast<int64_t>(bitsOffset))) return Refuse("cannot reach the pixel data");
 
     if (fileDepth == depth) {
         ReadFully(file, m_pBits.get(), static_cast<size_t>(bitsSize));

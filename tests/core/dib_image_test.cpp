@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 namespace rastovec::core {
 namespace {
@@ -328,6 +331,54 @@ TEST(DibImageRender, DrawingBufferMatchesGetPixelOnEveryDepthAndRowWindow) {
             }
         EXPECT_EQ(buffer[13], 0xDEADBEEFu);  // nothing beyond the width
     }
+}
+
+}  // namespace
+}  // namespace rastovec::core
+
+// A pipe cannot seek: the reader goes forward to the pixel data by reading, and a pixel offset
+// that points back into the headers is refused instead of giving a picture of zeros.
+namespace rastovec::core {
+namespace {
+
+std::vector<uint8_t> ThroughAPipe(const std::vector<uint8_t>& bytes, DibImage& image, bool* read) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    std::thread writer([&bytes, fd = fds[1]] {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    });
+    DiskFile file;
+    file.Attach(fds[0]);
+    *read = image.Read(file);
+    file.Close();
+    writer.join();
+    return image.IsEmpty() ? std::vector<uint8_t>{} : std::vector<uint8_t>(image.GetBits(), image.GetBits() + image.GetBitsSize());
+}
+
+TEST(DibImageRead, APipeIsReadForwardAndAnOffsetBackIsRefused) {
+    testing::BmpFields f;
+    f.width = 2;
+    f.height = 2;
+    const std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    std::vector<uint8_t> gap = testing::MakeBmp(f, {}, pixels);
+    // Eight bytes of something between the headers and the pixels, the offset saying so.
+    gap.insert(gap.begin() + 54, 8, 0xEE);
+    gap[10] = 54 + 8;
+    DibImage image;
+    bool read = false;
+    EXPECT_EQ(ThroughAPipe(gap, image, &read), pixels);
+    EXPECT_TRUE(read);
+
+    f.dataOffset = 20;  // inside the info header
+    DibImage back;
+    EXPECT_TRUE(ThroughAPipe(testing::MakeBmp(f, {}, pixels), back, &read).empty());
+    EXPECT_FALSE(read);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace rastovec::app {
 void CRastoView::OnImageGreyScale() {
     const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false};
     m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
-                                         [](core::DibImage& image) { return enhance::ConvertToGreyFast(image) ? 1 : 0; });
+                                         [](core::DibImage& image) { return enhance::ConvertToGrey(image) ? 1 : 0; });
 }
 
 void CRastoView::OnImageThreshold() {
@@ -24,7 +24,7 @@ void CRastoView::OnImageThreshold() {
     const ProcessingTexts texts{res::IDS_THRESHOLDING_DONE, res::IDS_THRESHOLDING_FAILED, false};
     m_nLastResult = RunProcessingCommand(GetDocument(), [this] { Invalidate(); }, texts,
                                          [lower, upper](core::DibImage& image) {
-                                             return enhance::ThresholdFast(image, lower, upper) ? 1 : 0;
+                                             return enhance::Threshold(image, lower, upper) ? 1 : 0;
                                          });
 }
 

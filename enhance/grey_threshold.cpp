@@ -194,7 +194,10 @@ uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint8_t>((greenPart + redPart) + bluePart);
 }
 
-bool ConvertToGrey(core::DibImage& image) {
+namespace {
+
+// The plain conversion: GetPixel and SetPixel as the operation is defined.
+bool ConvertToGreyPlain(core::DibImage& image) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth < 8) {
@@ -218,17 +221,18 @@ bool ConvertToGrey(core::DibImage& image) {
     return true;
 }
 
+// Direct row access; pictures the fast rows do not cover take the plain path.
 bool ConvertToGreyFast(core::DibImage& image) {
     const unsigned depth = image.GetBitCount();
     const bool rowAccess = depth == 24 || (depth == 8 && HasFullTable(image));
-    if (!image.GetBits() || !rowAccess) return ConvertToGrey(image);
+    if (!image.GetBits() || !rowAccess) return ConvertToGreyPlain(image);
     core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
     if (depth == 24) GreyRows24Fast(image, progress.Dlg());
     else GreyRows8Fast(image, progress.Dlg());
     return true;
 }
 
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+bool ThresholdPlain(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth <= 8) {
@@ -251,10 +255,21 @@ bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) 
 }
 
 bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
-    if (!image.GetBits() || image.GetBitCount() != 24) return Threshold(image, lowerBound, upperBound);
+    if (!image.GetBits() || image.GetBitCount() != 24) return ThresholdPlain(image, lowerBound, upperBound);
     core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
     ThresholdRows24Fast(image, progress.Dlg(), lowerBound, upperBound);
     return true;
+}
+
+}  // namespace
+
+bool ConvertToGrey(core::DibImage& image, core::Variant variant) {
+    return variant == core::Variant::Plain ? ConvertToGreyPlain(image) : ConvertToGreyFast(image);
+}
+
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::Variant variant) {
+    return variant == core::Variant::Plain ? ThresholdPlain(image, lowerBound, upperBound)
+                                           : ThresholdFast(image, lowerBound, upperBound);
 }
 
 }  // namespace rastovec::enhance

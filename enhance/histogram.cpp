@@ -81,10 +81,9 @@ void CopyOut(const Tally& t, int32_t* out, int count) {
     for (int v = 0; v < std::min(count, 256); ++v) out[v] = static_cast<int32_t>(static_cast<uint32_t>(t[v]));
 }
 
-}  // namespace
-
-bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
-                       int32_t* blue, int blueCount) {
+// The plain count: every pixel read with GetPixel.
+bool ComputeHistogramsPlain(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                            int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
     for (int32_t y = 1; y <= image.GetHeight(); ++y)
         for (int32_t x = 1; x <= image.GetWidth(); ++x) {
@@ -97,6 +96,7 @@ bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, 
     return true;
 }
 
+// The same count by direct row access, rows split over the worker threads.
 bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                            int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
@@ -124,6 +124,15 @@ bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCou
     CopyOut(t[1], green, greenCount);
     CopyOut(t[2], blue, blueCount);
     return true;
+}
+
+}  // namespace
+
+bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                       int32_t* blue, int blueCount, core::Variant variant) {
+    return variant == core::Variant::Plain
+               ? ComputeHistogramsPlain(image, red, redCount, green, greenCount, blue, blueCount)
+               : ComputeHistogramsFast(image, red, redCount, green, greenCount, blue, blueCount);
 }
 
 }  // namespace rastovec::enhance

@@ -15,8 +15,6 @@ namespace rastovec::skeleton {
 
 namespace {
 
-ThinKernel g_kernel = ThinKernel::Fast;
-
 bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
 
 // True when GetPixel can read every pixel of the picture: there are pixel bits, the depth is
@@ -131,9 +129,6 @@ inline unsigned PackEight(uint64_t v) {
 
 }  // namespace
 
-void SetThinKernel(ThinKernel kernel) { g_kernel = kernel; }
-ThinKernel GetThinKernel() { return g_kernel; }
-
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
     const int32_t nWords = WordsFor(count);
     for (int32_t k = 0; k < nWords; ++k) {
@@ -162,10 +157,10 @@ void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells) {
     for (; c < count; ++c) cells[c] = ((words[c >> 6] >> (c & 63)) & 1) ? 0 : 255;
 }
 
-int Thin(core::DibImage& image, int16_t method) {
+int Thin(core::DibImage& image, int16_t method, core::Variant variant) {
     if (!HasReadablePixels(image)) return 0;
     CThinner thinner;
-    return thinner.Run(image, method);
+    return thinner.Run(image, method, variant);
 }
 
 void CThinner::NextPosition() { m_progress.SetPos(++m_nPosition); }
@@ -175,8 +170,7 @@ void CThinner::NextStage(unsigned statusId) {
     NextPosition();
 }
 
-int CThinner::Run(core::DibImage& image, int16_t method) {
-    m_kernel = GetThinKernel();
+int CThinner::Run(core::DibImage& image, int16_t method, core::Variant variant) {
     const bool zhangSuen = method == kThinZhangSuen;
     m_progress.Create();
     m_progress.SetTitle(zhangSuen ? res::IDS_PROGRESS_THIN_ZHANG_SUEN : res::IDS_PROGRESS_THIN_STENTIFORD);
@@ -197,15 +191,15 @@ int CThinner::Run(core::DibImage& image, int16_t method) {
             return 0;
         }
         NextStage(res::IDS_STAGE_PRE_PROCESS);
-        Fill(image, *raster.get());
+        Fill(image, *raster.get(), variant);
         NextStage(res::IDS_WORKING);
-        const int step = RunStep(*raster.get(), method);
+        const int step = RunStep(*raster.get(), method, variant);
         if (step == kStepNoMemory) {
             m_progress.DestroyWindow();
             return 0;
         }
         NextStage(res::IDS_STAGE_POST_PROCESS);
-        if (step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster.get(), image);
+        if (step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster.get(), image, variant);
         NextPosition();
     }
     NextStage(res::IDS_STAGE_DONE);
@@ -214,8 +208,8 @@ int CThinner::Run(core::DibImage& image, int16_t method) {
 }
 
 // The thinning step with its sub-stages, each begun only while no cancel is reported.
-int CThinner::RunStep(core::WorkImage& raster, int16_t method) {
-    const bool plain = m_kernel == ThinKernel::Plain;
+int CThinner::RunStep(core::WorkImage& raster, int16_t method, core::Variant variant) {
+    const bool plain = variant == core::Variant::Plain;
     if (method == kThinZhangSuen) {
         // Two preparation stages (noise smoothing, acute-angle emphasis) have their positions
         // here. Whatever they set stays ink for ThinZhangSuen, which counts every value other
@@ -236,10 +230,10 @@ int CThinner::RunStep(core::WorkImage& raster, int16_t method) {
 // Fills the raster from the picture: 0 where any channel is below the cut, else 255, and the
 // margin 255. Polls before each picture row; a cancel ends the filling at that row (the
 // rows below stay unfilled, and no later stage reads them).
-void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster) {
+void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant) {
     FillMargin(raster);
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const bool plain = m_kernel == ThinKernel::Plain;
+    const bool plain = variant == core::Variant::Plain;
     std::array<uint8_t, 256> inkTable{};
     if (!plain && image.GetBitCount() != 24) inkTable = InkTable(image);
     for (int32_t y = 1; y <= height; ++y) {
@@ -259,9 +253,9 @@ void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster) {
 
 // Writes every picture pixel back: white where the cell is 255, black for any other value.
 // Polls before each row; a cancel stops the writing there, rows above keep their new pixels.
-void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image) {
+void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const bool plain = m_kernel == ThinKernel::Plain;
+    const bool plain = variant == core::Variant::Plain;
     const bool palette = image.GetBitCount() != 24;
     const int whiteIndex = palette ? FindEntry(image, 255) : 0;
     const int blackIndex = palette ? FindEntry(image, 0) : 0;

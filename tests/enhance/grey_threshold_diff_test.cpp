@@ -26,6 +26,10 @@ struct Outcome {
 
 // Runs an operation on a copy of the input under a fresh platform, Cancel pressed at the given
 // check (0: never).
+Operation GreyWith(core::Variant variant) {
+    return [variant](core::DibImage& i) { return ConvertToGrey(i, variant); };
+}
+
 Outcome RunOn(const core::DibImage& input, const Operation& op, int64_t cancelAt) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
@@ -80,9 +84,9 @@ TEST(GreyThresholdFast, MatchesPlainOnRandomPicturesOfEveryDepth) {
             const int64_t cancelAt = n % 4 == 3 ? 1 + static_cast<int64_t>(rng() % 12) : 0;
             const std::string what = "depth " + std::to_string(depth) + " " + std::to_string(input.GetWidth()) + "x" +
                                      std::to_string(input.GetHeight()) + " cancel " + std::to_string(cancelAt);
-            ExpectSame(input, ConvertToGrey, ConvertToGreyFast, cancelAt, "grey " + what);
-            ExpectSame(input, [=](core::DibImage& i) { return Threshold(i, lower, upper); },
-                       [=](core::DibImage& i) { return ThresholdFast(i, lower, upper); }, cancelAt, "threshold " + what);
+            ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
+            ExpectSame(input, [=](core::DibImage& i) { return Threshold(i, lower, upper, core::Variant::Plain); },
+                       [=](core::DibImage& i) { return Threshold(i, lower, upper, core::Variant::Fast); }, cancelAt, "threshold " + what);
         }
     }
 }
@@ -96,9 +100,9 @@ TEST(GreyThresholdFast, MatchesPlainOnLargePicturesSplitOverWorkers) {
         const core::DibImage input = testing::RandomPicture(depth, depth == 24 ? 801 : 1999, 1200, rng);
         for (int64_t cancelAt : {int64_t{0}, int64_t{1}, int64_t{300}, int64_t{1100}}) {
             const std::string what = "depth " + std::to_string(depth) + " cancel " + std::to_string(cancelAt);
-            ExpectSame(input, ConvertToGrey, ConvertToGreyFast, cancelAt, "grey " + what);
-            ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0); },
-                       [](core::DibImage& i) { return ThresholdFast(i, 0x102030, 0xA0B0C0); }, cancelAt,
+            ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
+            ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Plain); },
+                       [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Fast); }, cancelAt,
                        "threshold " + what);
         }
     }
@@ -111,9 +115,9 @@ TEST(GreyThresholdFast, MatchesPlainOnTheSampleDrawing) {
     ASSERT_TRUE(drawing.Read(file));
     for (int n : {1, 3}) {
         ThreadCount threads(n);
-        ExpectSame(drawing, ConvertToGrey, ConvertToGreyFast, 0, "grey, threads " + std::to_string(n));
-        ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0); },
-                   [](core::DibImage& i) { return ThresholdFast(i, 0x404040, 0xC0C0C0); }, 0,
+        ExpectSame(drawing, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), 0, "grey, threads " + std::to_string(n));
+        ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Plain); },
+                   [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Fast); }, 0,
                    "threshold, threads " + std::to_string(n));
     }
 }

@@ -16,7 +16,7 @@ namespace rastovec::thin_testing {
 namespace {
 
 using Event = core::HeadlessPlatform::Event;
-using skeleton::ThinKernel;
+using core::Variant;
 
 struct Outcome {
     core::DibImage picture;
@@ -24,13 +24,12 @@ struct Outcome {
     int result = -1;
 };
 
-Outcome RunThin(const core::DibImage& input, int16_t method, ThinKernel kernel, int64_t cancelAt = 0) {
+Outcome RunThin(const core::DibImage& input, int16_t method, Variant kernel, int64_t cancelAt = 0) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
-    ScopedKernel use(kernel);
     Outcome out{Copy(input), {}, -1};
     platform.CancelAtCheck(cancelAt);
-    out.result = skeleton::Thin(out.picture, method);
+    out.result = skeleton::Thin(out.picture, method, kernel);
     out.events = platform.Events();
     return out;
 }
@@ -70,8 +69,8 @@ TEST(ThinFastKernels, GiveThePlainPicturesAndCheckpointsOnRandomPictures) {
         const Kind kind = kKinds[static_cast<size_t>(i) % std::size(kKinds)];
         const core::DibImage input = RandomPicture(rng, kind, w, h);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const Outcome plain = RunThin(input, method, ThinKernel::Plain);
-            const Outcome fast = RunThin(input, method, ThinKernel::Fast);
+            const Outcome plain = RunThin(input, method, Variant::Plain);
+            const Outcome fast = RunThin(input, method, Variant::Fast);
             ASSERT_EQ(plain.result, 1);
             ASSERT_EQ(fast.result, 1);
             ASSERT_TRUE(SamePicture(plain.picture, fast.picture))
@@ -87,10 +86,10 @@ TEST(ThinFastKernels, LeaveThePlainPictureAtEveryCancelPoint) {
     for (const auto& size : sizes) {
         const core::DibImage input = RandomPicture(rng, Kind::Strokes, size[0], size[1]);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const int64_t total = Pumps(RunThin(input, method, ThinKernel::Plain).events);
+            const int64_t total = Pumps(RunThin(input, method, Variant::Plain).events);
             for (int64_t n = 1; n <= total + 1; ++n) {
-                const Outcome plain = RunThin(input, method, ThinKernel::Plain, n);
-                const Outcome fast = RunThin(input, method, ThinKernel::Fast, n);
+                const Outcome plain = RunThin(input, method, Variant::Plain, n);
+                const Outcome fast = RunThin(input, method, Variant::Fast, n);
                 ASSERT_EQ(plain.result, fast.result);
                 ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << " method " << method;
                 ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "cancel at " << n << " method " << method;
@@ -164,13 +163,13 @@ TEST(ThinFastKernels, GiveThePlainPicturesOnTheBundledDrawing) {
     core::DibImage drawing;
     ASSERT_TRUE(drawing.Read(file));
     for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-        const Outcome plain = RunThin(drawing, method, ThinKernel::Plain);
-        const Outcome fast = RunThin(drawing, method, ThinKernel::Fast);
+        const Outcome plain = RunThin(drawing, method, Variant::Plain);
+        const Outcome fast = RunThin(drawing, method, Variant::Fast);
         EXPECT_TRUE(SamePicture(plain.picture, fast.picture)) << "method " << method;
         EXPECT_TRUE(SameEvents(plain.events, fast.events)) << "method " << method;
         EXPECT_FALSE(SamePicture(drawing, fast.picture));  // the drawing did get thinned
         ScopedThreads one(1);
-        EXPECT_TRUE(SamePicture(RunThin(drawing, method, ThinKernel::Fast).picture, fast.picture)) << "method " << method;
+        EXPECT_TRUE(SamePicture(RunThin(drawing, method, Variant::Fast).picture, fast.picture)) << "method " << method;
     }
 }
 
@@ -204,7 +203,7 @@ TEST(ThinProperties, BothMethodsOnlyRemoveInkAndKeepEveryConnectedPart) {
         const core::DibImage input = RandomPicture24(rng, kKinds[static_cast<size_t>(i) % 3], w, h);
         const std::vector<bool> before = InkMap(input);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const Outcome out = RunThin(input, method, ThinKernel::Fast);
+            const Outcome out = RunThin(input, method, Variant::Fast);
             const std::vector<bool> after = BlackMap(out.picture);
             ASSERT_EQ(ToArt(out.picture), ToArt(FromArt(ToArt(out.picture))));  // black and white only
             for (size_t p = 0; p < after.size(); ++p) ASSERT_TRUE(!after[p] || before[p]) << "new ink, picture " << i;
@@ -219,9 +218,9 @@ TEST(ThinProperties, StentifordResultIsOnePixelWideAndAFixedPoint) {
         std::uniform_int_distribution<int> size(1, 48);
         const int32_t w = size(rng), h = size(rng);
         const Kind kind = i % 2 ? Kind::Blobs : Kind::Strokes;
-        const Outcome once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, ThinKernel::Fast);
+        const Outcome once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, Variant::Fast);
         EXPECT_FALSE(HasInkSquare(BlackMap(once.picture), w, h)) << "picture " << i;
-        const Outcome twice = RunThin(once.picture, skeleton::kThinStentiford, ThinKernel::Fast);
+        const Outcome twice = RunThin(once.picture, skeleton::kThinStentiford, Variant::Fast);
         ASSERT_TRUE(SamePicture(once.picture, twice.picture)) << "picture " << i;
     }
 }

@@ -1,6 +1,5 @@
 // Pictures for the thinning tests: drawn from rows of text, read back as text, random pictures
-// of every depth and kind (blobs, strokes, noise, full, empty), component counts, and a guard
-// that selects the plain or the fast kernels for a scope.
+// of every depth and kind (blobs, strokes, noise, full, empty) and component counts.
 #pragma once
 
 #include "tests/support/picture_copy.h"
@@ -20,18 +19,6 @@
 namespace rastovec::thin_testing {
 
 using Art = std::vector<std::string>;
-
-// Selects the kernels the engine runs for one scope.
-class ScopedKernel {
-public:
-    explicit ScopedKernel(skeleton::ThinKernel kernel) : m_previous(skeleton::GetThinKernel()) {
-        skeleton::SetThinKernel(kernel);
-    }
-    ~ScopedKernel() { skeleton::SetThinKernel(m_previous); }
-
-private:
-    skeleton::ThinKernel m_previous;
-};
 
 // A 24-bit picture from rows of text (top first): '#' black, '.' white.
 inline core::DibImage FromArt(const Art& art) {
@@ -64,12 +51,11 @@ inline Art ToArt(const core::DibImage& image) {
 }
 
 // Thins a text picture under a quiet headless platform with the chosen kernels.
-inline Art ThinArt(const Art& art, int16_t method, skeleton::ThinKernel kernel) {
+inline Art ThinArt(const Art& art, int16_t method, core::Variant kernel) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
-    ScopedKernel use(kernel);
     core::DibImage image = FromArt(art);
-    skeleton::Thin(image, method);
+    skeleton::Thin(image, method, kernel);
     return ToArt(image);
 }
 

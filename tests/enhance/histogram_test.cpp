@@ -3,6 +3,8 @@
 #include "core/parallel.h"
 #include "enhance/histogram.h"
 #include "enhance_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/worker_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, Histograms, ::testing::ValuesIn(kVersions),
 TEST(HistogramsFast, MatchesPlainOnRandomPicturesAndTheDrawing) {
     std::mt19937 rng(4242);
     std::uniform_int_distribution<int32_t> width(1, 41), height(1, 17);
-    const int saved = core::WorkerThreads();
     for (int threads : {1, 4}) {
-        core::SetWorkerThreads(threads);
+        const testing::ScopedWorkerThreads bound(threads);
         for (uint16_t depth : {1, 4, 8, 24})
             for (int n = 0; n < 25; ++n) {
                 const core::DibImage image = testing::RandomPicture(depth, width(rng), height(rng), rng);
@@ -114,16 +115,13 @@ TEST(HistogramsFast, MatchesPlainOnRandomPicturesAndTheDrawing) {
             ASSERT_TRUE(CountInto(core::Variant::Fast, image, fast));
             EXPECT_EQ(plain, fast) << "large, depth " << depth << ", threads " << threads;
         }
-        core::DiskFile file;
-        ASSERT_TRUE(file.Open(RASTOVEC_SAMPLES_DIR "/drawing.bmp", core::DiskFile::Mode::Read));
         core::DibImage drawing;
-        ASSERT_TRUE(drawing.Read(file));
+        ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
         Counts plain{}, fast{};
         ASSERT_TRUE(CountInto(core::Variant::Plain, drawing, plain));
         ASSERT_TRUE(CountInto(core::Variant::Fast, drawing, fast));
         EXPECT_EQ(plain, fast) << "drawing, threads " << threads;
     }
-    core::SetWorkerThreads(saved);
 }
 
 // --- the document's recount ---

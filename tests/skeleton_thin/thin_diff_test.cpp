@@ -6,11 +6,12 @@
 #include "skeleton/stentiford.h"
 #include "skeleton/thinner.h"
 #include "skeleton/zhang_suen.h"
+#include "tests/support/event_record.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/worker_threads.h"
 #include "thin_fixtures.h"
 
 #include <gtest/gtest.h>
-
-#include "core/binary_file.h"
 
 namespace rastovec::thin_testing {
 namespace {
@@ -32,14 +33,6 @@ Outcome RunThin(const core::DibImage& input, int16_t method, Variant kernel, int
     out.result = skeleton::Thin(out.picture, method, kernel);
     out.events = platform.Events();
     return out;
-}
-
-bool SameEvents(const std::vector<Event>& a, const std::vector<Event>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].type != b[i].type || a[i].text != b[i].text || a[i].value1 != b[i].value1 || a[i].value2 != b[i].value2)
-            return false;
-    return true;
 }
 
 int64_t Pumps(const std::vector<Event>& events) {
@@ -75,7 +68,7 @@ TEST(ThinFastKernels, GiveThePlainPicturesAndCheckpointsOnRandomPictures) {
             ASSERT_EQ(fast.result, 1);
             ASSERT_TRUE(SamePicture(plain.picture, fast.picture))
                 << "picture " << i << " (" << w << " x " << h << ", depth " << input.GetBitCount() << ") method " << method;
-            ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "picture " << i << " method " << method;
+            ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "picture " << i << " method " << method;
         }
     }
 }
@@ -92,7 +85,7 @@ TEST(ThinFastKernels, LeaveThePlainPictureAtEveryCancelPoint) {
                 const Outcome fast = RunThin(input, method, Variant::Fast, n);
                 ASSERT_EQ(plain.result, fast.result);
                 ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << " method " << method;
-                ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "cancel at " << n << " method " << method;
+                ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "cancel at " << n << " method " << method;
             }
         }
     }
@@ -125,16 +118,6 @@ core::WorkImage* CopyRaster(const core::WorkImage& p) {
     return q;
 }
 
-// Restores the worker-thread bound after a test changed it.
-class ScopedThreads {
-public:
-    explicit ScopedThreads(int n) : m_previous(core::WorkerThreads()) { core::SetWorkerThreads(n); }
-    ~ScopedThreads() { core::SetWorkerThreads(m_previous); }
-
-private:
-    int m_previous;
-};
-
 TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
     std::mt19937 rng(4242);
     for (int i = 0; i < 60; ++i) {
@@ -146,7 +129,7 @@ TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
         ASSERT_EQ(skeleton::ThinZhangSuen(*plainZs.get(), nullptr), skeleton::kStepDone);
         ASSERT_EQ(skeleton::ThinStentiford(*plainSt.get(), nullptr), skeleton::kStepDone);
         for (int threads : {1, 3, 8}) {
-            ScopedThreads bound(threads);
+            testing::ScopedWorkerThreads bound(threads);
             core::WorkImageHolder fastZs(CopyRaster(*original.get())), fastSt(CopyRaster(*original.get()));
             // Two words a thread: every raster of more than a few rows is shared out.
             ASSERT_EQ(skeleton::ThinZhangSuenFast(*fastZs.get(), nullptr, 2), skeleton::kStepDone);
@@ -158,17 +141,15 @@ TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
 }
 
 TEST(ThinFastKernels, GiveThePlainPicturesOnTheBundledDrawing) {
-    core::DiskFile file;
-    ASSERT_TRUE(file.Open(std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp", core::DiskFile::Mode::Read));
     core::DibImage drawing;
-    ASSERT_TRUE(drawing.Read(file));
+    ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
     for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
         const Outcome plain = RunThin(drawing, method, Variant::Plain);
         const Outcome fast = RunThin(drawing, method, Variant::Fast);
         EXPECT_TRUE(SamePicture(plain.picture, fast.picture)) << "method " << method;
-        EXPECT_TRUE(SameEvents(plain.events, fast.events)) << "method " << method;
+        EXPECT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "method " << method;
         EXPECT_FALSE(SamePicture(drawing, fast.picture));  // the drawing did get thinned
-        ScopedThreads one(1);
+        testing::ScopedWorkerThreads one(1);
         EXPECT_TRUE(SamePicture(RunThin(drawing, method, Variant::Fast).picture, fast.picture)) << "method " << method;
     }
 }

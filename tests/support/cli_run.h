@@ -1,40 +1,107 @@
-// Runs rastovec-cli from an end-to-end test through the shell (arguments quoted by the caller)
-// and collects its exit status, standard output and standard error.
+// Test helper for the tests of the batch front end: starts rastovec-cli (or any program)
+// without a shell, with its output in files or its stderr on a descriptor of the test's, waits
+// for it, and runs it to its end collecting exit status, standard output and standard error.
 #pragma once
 
+#ifndef RASTOVEC_CLI
+#error "tests/support/cli_run.h serves test programs of layer cli (rastovec_test(... LAYER cli ...))"
+#endif
+
+#include "tests/support/scratch_dir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace rastovec::testing {
 
 struct CliRun {
-    int status = -1;  // the exit status, -1 when the tool did not exit normally
+    int status = -1;  // the exit status; 128 + signal when a signal ended it; -1 when it did not run
     std::string out;
     std::string err;
 };
 
-inline CliRun RunCliShell(const std::string& args) {
-    static int serial = 0;
-    const auto errPath = std::filesystem::temp_directory_path() /
-                         ("rastovec-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+namespace detail {
+inline std::vector<char*> Argv(std::vector<std::string>& all) {
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+}  // namespace detail
+
+// Starts program with args, stdin from /dev/null and stdout and stderr going to the given files
+// (an empty path: /dev/null). Returns its pid, or -1 when it could not be started.
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outPath,
+                          const std::string& errPath) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv = detail::Argv(all);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.empty() ? "/dev/null" : outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.empty() ? "/dev/null" : errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Starts program with args, stdout to /dev/null and stderr onto errFd (the write end of a pipe,
+// say); the child closes both ends of that pipe (errFd and otherFd) after taking stderr over.
+inline pid_t SpawnProgramErrTo(const std::string& program, const std::vector<std::string>& args, int errFd,
+                               int otherFd) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv = detail::Argv(all);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addclose(&actions, errFd);
+    if (otherFd >= 0) posix_spawn_file_actions_addclose(&actions, otherFd);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status of a finished child; 128 + signal when a signal ended it, -1 on error.
+inline int WaitExit(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Runs program with args to its end; its output goes through files in a scratch folder.
+inline CliRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    const ScratchDir scratch;
     CliRun run;
-    FILE* pipe = ::popen((std::string(RASTOVEC_CLI) + " " + args + " 2>" + errPath.string()).c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;) run.out.append(buf.data(), n);
-    const int st = ::pclose(pipe);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream err(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    std::filesystem::remove(errPath);
+    if (scratch.Path().empty()) return run;
+    const std::string outPath = scratch / "stdout", errPath = scratch / "stderr";
+    run.status = WaitExit(SpawnProgram(program, args, outPath, errPath));
+    run.out = ReadFileText(outPath);
+    run.err = ReadFileText(errPath);
     return run;
+}
+
+// Runs rastovec-cli with these arguments (stderr is a file, so no progress bar by default).
+inline CliRun RunCli(const std::vector<std::string>& args) { return RunProgram(RASTOVEC_CLI, args); }
+
+// Runs rastovec-cli with an argument line the shell splits (the caller quotes what needs it).
+inline CliRun RunCliShell(const std::string& args) {
+    return RunProgram("/bin/sh", {"-c", std::string("exec '") + RASTOVEC_CLI + "' " + args});
 }
 
 }  // namespace rastovec::testing

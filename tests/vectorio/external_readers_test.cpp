@@ -2,7 +2,7 @@
 // their vertices, GDAL's ogrinfo counts the features and reports the extent. Each test is
 // skipped when its tool is not installed.
 #include "core/headless_platform.h"
-#include "tests/vectorio/cli_runner.h"
+#include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // of every depth and kind (blobs, strokes, noise, full, empty) and component counts.
 #pragma once
 
+#include "tests/support/picture_compare.h"
 #include "tests/support/picture_copy.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
@@ -59,12 +60,7 @@ inline Art ThinArt(const Art& art, int16_t method, core::Variant kernel) {
     return ToArt(image);
 }
 
-// Header, colour table and pixel bytes all equal.
-inline bool SamePicture(const core::DibImage& a, const core::DibImage& b) {
-    return a.GetInfoSize() == b.GetInfoSize() && a.GetBitsSize() == b.GetBitsSize() &&
-           std::memcmp(a.GetInfo(), b.GetInfo(), static_cast<size_t>(a.GetInfoSize())) == 0 &&
-           std::memcmp(a.GetBits(), b.GetBits(), static_cast<size_t>(a.GetBitsSize())) == 0;
-}
+using testing::SamePicture;
 
 inline core::DibImage Copy(const core::DibImage& image) { return testing::ExactCopy(image); }
 

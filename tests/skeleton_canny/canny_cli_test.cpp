@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
+#include "tests/support/scratch_dir.h"
 #include "skeleton/canny.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,8 @@ CliResult Finish(pid_t pid, const fs::path& errFile) {
 
 class CannyCli : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("rastovec_canny_cli_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    const rastovec::testing::ScratchDir scratch;
+    const fs::path dir = scratch.Path();
 
     CliResult Run(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
         return Finish(StartCli(args, dir / "stderr.txt", addressSpace), dir / "stderr.txt");

@@ -3,6 +3,7 @@
 #include "core/headless_platform.h"
 #include "enhance/grey_threshold.h"
 #include "enhance_fixtures.h"
+#include "tests/support/event_record.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,7 @@ struct GreyThreshold : ::testing::TestWithParam<Version> {
     core::ScopedPlatform installed{platform};
 
     std::vector<int64_t> Positions() const {
-        std::vector<int64_t> out;
-        for (const auto& e : platform.EventsOf(Event::ProgressPos)) out.push_back(e.value1);
-        return out;
+        return rastovec::testing::ProgressPositions(platform);
     }
     void ExpectProgress(const char* caption, int upper, int firstPos, int lastPos) const {
         EXPECT_EQ(platform.TextsOf(Event::ProgressCaption), std::vector<std::string>{caption});

@@ -7,6 +7,7 @@
 #include "canny_test_support.h"
 #include "core/headless_platform.h"
 #include "core/parallel.h"
+#include "tests/support/event_record.h"
 #include "tests/support/worker_threads.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,7 @@ Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant 
     out.result = DetectEdges(image, kCannyMethod, params, variant);
     out.bytes = Bytes(image);
     out.pumps = platform.PumpCount();
-    for (const auto& e : platform.EventsOf(core::HeadlessPlatform::EventType::ProgressPos))
-        out.positions.push_back(e.value1);
+    out.positions = rastovec::testing::ProgressPositions(platform);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "res/string_ids.h"
 #include "skeleton/thinner.h"
 #include "thin_fixtures.h"
+#include "tests/support/event_record.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ CancelledRun ThinWithCancelAt(const core::DibImage& input, int16_t method, Varia
     CancelledRun run{Copy(input), {}, 0, -1};
     platform.CancelAtCheck(n);
     run.result = skeleton::Thin(run.picture, method, kernel);
-    for (const auto& e : platform.EventsOf(EventType::ProgressPos)) run.positions.push_back(e.value1);
+    run.positions = testing::ProgressPositions(platform);
     run.pumps = platform.PumpCount();
     return run;
 }

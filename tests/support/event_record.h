@@ -1,9 +1,11 @@
-// Test helper: comparing the headless platform's event records of two runs (the plain and the
-// fast version of an operation, say), entry by entry: kind, text and both values.
+// Test helper: reading the headless platform's event record: the progress positions of a run,
+// and two runs' records (the plain and the fast version of an operation, say) compared entry by
+// entry: kind, text and both values.
 #pragma once
 
 #include "core/headless_platform.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,13 @@ using Event = core::HeadlessPlatform::Event;
 
 inline bool SameEvent(const Event& a, const Event& b) {
     return a.type == b.type && a.text == b.text && a.value1 == b.value1 && a.value2 == b.value2;
+}
+
+// The positions a run's progress windows were set to, in order.
+inline std::vector<int64_t> ProgressPositions(const core::HeadlessPlatform& platform) {
+    std::vector<int64_t> out;
+    for (const Event& e : platform.EventsOf(core::HeadlessPlatform::EventType::ProgressPos)) out.push_back(e.value1);
+    return out;
 }
 
 // Empty when both records hold the same entries in the same order, else where they part.

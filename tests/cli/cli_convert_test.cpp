@@ -72,10 +72,7 @@ std::string SaveStrokes(const std::string& path) {
             const uint8_t v = frame || diagonal || ring ? 30 : 240;
             image.SetPixel(x, y, v, v, v);
         }
-    core::DiskFile file;
-    file.Open(path, core::DiskFile::Mode::Write);
-    image.Write(file);
-    file.Close();
+    EXPECT_TRUE(rastovec::testing::SavePicture(image, path));
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include "enhance/grey_threshold.h"
 #include "enhance_fixtures.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,12 @@ struct CliEnhance : ::testing::Test {
     std::string Path(const std::string& name) const { return dir / name; }
 
     void Save(const core::DibImage& image, const std::string& name) const {
-        core::DiskFile file;
-        ASSERT_TRUE(file.Open(Path(name), core::DiskFile::Mode::Write));
-        ASSERT_TRUE(image.Write(file));
-        ASSERT_TRUE(file.Close());
+        ASSERT_TRUE(testing::SavePicture(image, Path(name)));
     }
+    // The picture in the file; an empty one (and a failure) when it cannot be read.
     core::DibImage Load(const std::string& name) const {
-        core::DiskFile file;
         core::DibImage image;
-        if (file.Open(Path(name), core::DiskFile::Mode::Read)) image.Read(file);
+        EXPECT_TRUE(testing::LoadPicture(Path(name), image));
         return image;
     }
 

@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"
 #include "skeleton/canny.h"
 
@@ -77,17 +78,12 @@ protected:
     }
     std::string Save(const core::DibImage& image, const std::string& name) {
         const fs::path path = dir / name;
-        core::DiskFile file;
-        EXPECT_TRUE(file.Open(path.string(), core::DiskFile::Mode::Write));
-        EXPECT_TRUE(image.Write(file));
-        EXPECT_TRUE(file.Close());
+        EXPECT_TRUE(rastovec::testing::SavePicture(image, path.string()));
         return path.string();
     }
     static core::DibImage Load(const std::string& path) {
         core::DibImage image;
-        core::DiskFile file;
-        EXPECT_TRUE(file.Open(path, core::DiskFile::Mode::Read));
-        EXPECT_TRUE(image.Read(file));
+        EXPECT_TRUE(rastovec::testing::LoadPicture(path, image));
         return image;
     }
 };

@@ -31,15 +31,8 @@ int Cli(const std::vector<std::string>& args, const TempDir&, std::string* err =
     return run.status;
 }
 
-bool Save(const core::DibImage& image, const std::string& path) {
-    core::DiskFile file;
-    return file.Open(path, core::DiskFile::Mode::Write) && image.Write(file) && file.Close();
-}
-
-bool Load(const std::string& path, core::DibImage& image) {
-    core::DiskFile file;
-    return file.Open(path, core::DiskFile::Mode::Read) && image.Read(file);
-}
+constexpr auto Save = &testing::SavePicture;
+constexpr auto Load = &testing::LoadPicture;
 
 // The engine's result for the same picture, in this process.
 core::DibImage ThinInProcess(const core::DibImage& input, int16_t method) {

@@ -1,7 +1,8 @@
 // Test helper: the fixture files a test reads (the BMP Suite images under tests/data, the sample
-// drawing under samples/), always inside the repository. A fixture that cannot be read makes the
-// test fail with "cannot read FIXTURE: reason" (use the results with ASSERT_TRUE), so it stops
-// there instead of crashing on missing data further on.
+// drawing under samples/), always inside the repository, and picture files a test writes and
+// reads back. A file that cannot be read makes the test fail with "cannot read FILE: reason"
+// (use the results with ASSERT_TRUE), so it stops there instead of crashing on missing data
+// further on.
 #pragma once
 
 #include "core/binary_file.h"
@@ -30,7 +31,7 @@ inline ::testing::AssertionResult ReadFixtureBytes(const std::string& path, std:
 }
 
 // Fills image with the picture the file holds; a file the BMP reader refuses fails with its reason.
-inline ::testing::AssertionResult LoadFixturePicture(const std::string& path, core::DibImage& image) {
+inline ::testing::AssertionResult LoadPicture(const std::string& path, core::DibImage& image) {
     std::vector<uint8_t> bytes;
     if (auto read = ReadFixtureBytes(path, bytes); !read) return read;
     core::MemoryFile file(bytes);
@@ -40,7 +41,17 @@ inline ::testing::AssertionResult LoadFixturePicture(const std::string& path, co
 
 // The sample drawing as a picture.
 inline ::testing::AssertionResult LoadSampleDrawing(core::DibImage& image) {
-    return LoadFixturePicture(SampleDrawingPath(), image);
+    return LoadPicture(SampleDrawingPath(), image);
+}
+
+// Writes the picture as a BMP file.
+inline ::testing::AssertionResult SavePicture(const core::DibImage& image, const std::string& path) {
+    core::DiskFile file;
+    if (!file.Open(path, core::DiskFile::Mode::Write))
+        return ::testing::AssertionFailure() << "cannot write " << path << ": " << file.LastError();
+    if (!image.Write(file) || !file.Close())
+        return ::testing::AssertionFailure() << "cannot write " << path << ": " << file.LastError();
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace rastovec::testing

@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "vectorio/arc_reader.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"
 #include "trace_fixtures.h"
 
@@ -29,10 +30,7 @@ class VectoriseCli : public ::testing::Test {
 protected:
     std::string Save(const std::vector<std::string>& rows, const std::string& name = "in.bmp") {
         const std::string path = (dir / name).string();
-        core::DiskFile file;
-        EXPECT_TRUE(file.Open(path, core::DiskFile::Mode::Write));
-        EXPECT_TRUE(Picture(rows).Write(file));
-        EXPECT_TRUE(file.Close());
+        EXPECT_TRUE(rastovec::testing::SavePicture(Picture(rows), path));
         return path;
     }
     std::string Out() const { return (dir / "out.arc").string(); }

@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
-cmake -S . -B out/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build out/release -j "$(nproc)"
+# Only what the main job needs: the batch tool, without the test suite or the benchmarks.
+cmake -S . -B out/main -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVEC_TESTS=OFF -DRASTOVEC_BENCH=OFF >/dev/null
+cmake --build out/main -j "$(nproc)" --target rastovec-cli
 
-cli=out/release/cli/rastovec-cli
+cli=out/main/cli/rastovec-cli
 sample=samples/drawing.bmp
 echo "== $cli info $sample"
 "$cli" info "$sample"

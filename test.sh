@@ -21,9 +21,9 @@ run_suite() {  # run_suite DIR CMAKE-ARGS...
 }
 
 echo "== Release build and tests"
-run_suite out/release -DCMAKE_BUILD_TYPE=Release
+run_suite out/release -DCMAKE_BUILD_TYPE=Release -DRASTOVEC_TESTS=ON
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite out/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTOVEC_SANITIZE=ON
+run_suite out/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTOVEC_SANITIZE=ON -DRASTOVEC_TESTS=ON

@@ -57,7 +57,7 @@ vector::CPolyline* CRastoDoc::FindPolylineById(int32_t id) const {
 
 void CRastoDoc::UpdateHistograms() {
     auto& h = m_histogram;
-    enhance::ComputeHistogramsFast(m_dibImage, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
+    enhance::ComputeHistograms(m_dibImage, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
     auto& m = m_histogramMax;
     for (int v = 0; v < 256; ++v) {
         for (int c = 0; c < 3; ++c) m[c] = std::max(m[c], h[c][v]);

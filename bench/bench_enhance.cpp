@@ -66,15 +66,19 @@ int AllThreads() {
     return cores ? static_cast<int>(cores) : 1;
 }
 
-void BM_GreyFast(benchmark::State& state) { RunOnPage(state, enhance::ConvertToGreyFast); }
-void BM_GreyPlain(benchmark::State& state) { RunOnPage(state, enhance::ConvertToGrey); }
+void BM_GreyFast(benchmark::State& state) {
+    RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image); });
+}
+void BM_GreyPlain(benchmark::State& state) {
+    RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image, core::Variant::Plain); });
+}
 void BM_ThresholdFast(benchmark::State& state) {
-    RunOnPage(state, [](core::DibImage& image) { return enhance::ThresholdFast(image, 0x303030, 0xC0C0C0); });
+    RunOnPage(state, [](core::DibImage& image) { return enhance::Threshold(image, 0x303030, 0xC0C0C0); });
 }
 void BM_HistogramFast(benchmark::State& state) {
     RunOnPage(state, [](core::DibImage& image) {
         std::array<int32_t, 256> r{}, g{}, b{};
-        return enhance::ComputeHistogramsFast(image, r.data(), 256, g.data(), 256, b.data(), 256);
+        return enhance::ComputeHistograms(image, r.data(), 256, g.data(), 256, b.data(), 256);
     });
 }
 

@@ -115,7 +115,7 @@ public:
     }
 };
 
-void Trace(benchmark::State& state, vector::PixelReading reading) {
+void Trace(benchmark::State& state, core::Variant reading) {
     const core::DibImage& image = Drawing(static_cast<uint16_t>(state.range(0)));
     // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     CountingSink sink;
@@ -128,8 +128,8 @@ void Trace(benchmark::State& state, vector::PixelReading reading) {
                                                     benchmark::Counter::kIsRate);
 }
 
-void BM_TraceFast(benchmark::State& state) { Trace(state, vector::PixelReading::Fast); }
-void BM_TracePlain(benchmark::State& state) { Trace(state, vector::PixelReading::Plain); }
+void BM_TraceFast(benchmark::State& state) { Trace(state, core::Variant::Fast); }
+void BM_TracePlain(benchmark::State& state) { Trace(state, core::Variant::Plain); }
 
 // Every pixel's colour through GetPixel, tested as the later rows of the tracer test it.
 void BM_ReadPassGetPixel(benchmark::State& state) {

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         else if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
     }
     const std::map<std::string, std::function<bool(core::DibImage&)>> ops = {
-        {"grey", [](core::DibImage& d) { return enhance::ConvertToGreyFast(d); }},
+        {"grey", [](core::DibImage& d) { return enhance::ConvertToGrey(d); }},
         {"thin-zhang-suen", [](core::DibImage& d) { return skeleton::Thin(d, skeleton::kThinZhangSuen) != 0; }},
         {"thin-stentiford", [](core::DibImage& d) { return skeleton::Thin(d, skeleton::kThinStentiford) != 0; }},
         {"canny", [](core::DibImage& d) { return skeleton::DetectEdges(d, skeleton::kCannyMethod, {}) != 0; }},

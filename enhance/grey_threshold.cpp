@@ -287,20 +287,15 @@ bool ThresholdRows(core::DibImage& image, uint32_t lowerBound, uint32_t upperBou
 
 }  // namespace
 
-bool ConvertToGrey(core::DibImage& image) {
-    return FailingOnNoMemory([&] { return GreyPlain(image); });
+bool ConvertToGrey(core::DibImage& image, core::Variant variant) {
+    return FailingOnNoMemory([&] { return variant == core::Variant::Plain ? GreyPlain(image) : GreyFast(image); });
 }
 
-bool ConvertToGreyFast(core::DibImage& image) {
-    return FailingOnNoMemory([&] { return GreyFast(image); });
-}
-
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
-    return FailingOnNoMemory([&] { return ThresholdPlain(image, lowerBound, upperBound); });
-}
-
-bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
-    return FailingOnNoMemory([&] { return ThresholdRows(image, lowerBound, upperBound); });
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::Variant variant) {
+    return FailingOnNoMemory([&] {
+        return variant == core::Variant::Plain ? ThresholdPlain(image, lowerBound, upperBound)
+                                               : ThresholdRows(image, lowerBound, upperBound);
+    });
 }
 
 }  // namespace rastovec::enhance

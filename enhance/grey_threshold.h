@@ -1,13 +1,14 @@
 // Grey-scale conversion and colour-range thresholding of the document's picture, each under its
 // own progress window with one checkpoint (CheckCancel, then SetPos) per row or colour-table entry.
 //
-// Every operation comes twice: a plain version that walks the picture with GetPixel/SetPixel as
-// the operation is defined, and a fast version with direct row access (on large pictures, blocks
-// of rows changed on worker threads once their checkpoints have passed) that leaves the same
-// picture and the same progress record, also after a Cancel. The front ends use the fast versions.
+// Every operation comes twice, chosen by its last argument: the plain version walks the picture
+// with GetPixel/SetPixel as the operation is defined, the fast version (the default) uses direct
+// row access (on large pictures, blocks of rows changed on worker threads once their checkpoints
+// have passed) and leaves the same picture and the same progress record, also after a Cancel.
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/variant.h"
 
 #include <cstdint>
 
@@ -23,8 +24,7 @@ uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue);
 // replaced by the ramp i -> (i, i, i) (reserved bytes and the colours-used count untouched).
 // Cancel stops between rows; the rows done stay done, the 8-bit table is still replaced, and the
 // result is true. Memory running out inside gives false.
-bool ConvertToGrey(core::DibImage& image);
-bool ConvertToGreyFast(core::DibImage& image);
+bool ConvertToGrey(core::DibImage& image, core::Variant variant = core::Variant::Fast);
 
 // Thresholding with packed bounds (red + 256 * green + 65536 * blue). Palette pictures change only
 // their colour table: an entry strictly below the lower bound in all three channels, or strictly
@@ -32,8 +32,8 @@ bool ConvertToGreyFast(core::DibImage& image);
 // [lower, upper] (unsigned) become white. False at once when the picture has no pixel bits;
 // Cancel stops between rows or entries and the result is still true; memory running out inside
 // gives false.
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound);
-bool ThresholdFast(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound);
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound,
+               core::Variant variant = core::Variant::Fast);
 
 // Packs a colour the way the bounds are held: red in the lowest byte, the top byte 0.
 constexpr uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {

@@ -114,9 +114,8 @@ void CountRows(const core::DibImage& image, int32_t* red, int redCount, int32_t*
     CopyOut(t[2], blue, blueCount);
 }
 
-}  // namespace
-
-bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+// The plain count: every pixel read with GetPixel.
+bool ComputeHistogramsPlain(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                        int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
     if (HasNoPixels(image)) return true;
@@ -133,6 +132,7 @@ bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, 
     return true;
 }
 
+// The same count by direct row access, rows split over the worker threads.
 bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
                            int32_t* blue, int blueCount) {
     if (!Prepare(image, red, redCount, green, greenCount, blue, blueCount)) return false;
@@ -144,6 +144,15 @@ bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCou
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
+                       int32_t* blue, int blueCount, core::Variant variant) {
+    return variant == core::Variant::Plain
+               ? ComputeHistogramsPlain(image, red, redCount, green, greenCount, blue, blueCount)
+               : ComputeHistogramsFast(image, red, redCount, green, greenCount, blue, blueCount);
 }
 
 }  // namespace rastovec::enhance

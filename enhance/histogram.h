@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/variant.h"
 
 #include <cstdint>
 
@@ -11,12 +12,11 @@ namespace rastovec::enhance {
 // the colours their indices select). False, leaving the arrays as they are, when the picture
 // has no pixel bits. Entries beyond 256 are cleared and stay 0. Counts are 32-bit and wrap
 // around modulo 2^32 (rather than overflow) on pictures with over 2^31 pixels of one value.
+// Plain reads every pixel with GetPixel; Fast (the default) counts by direct row access with
+// the rows split over the worker threads, with identical results.
 bool ComputeHistograms(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
-                       int32_t* blue, int blueCount);
-
-// The same count by direct row access, rows split over the worker threads; identical results.
-// False, with the arrays cleared, when memory for the workers' tasks runs out.
-bool ComputeHistogramsFast(const core::DibImage& image, int32_t* red, int redCount, int32_t* green, int greenCount,
-                           int32_t* blue, int blueCount);
+                       int32_t* blue, int blueCount, core::Variant variant = core::Variant::Fast);
+// The fast count gives false, with the arrays cleared, when memory for the workers' tasks runs
+// out.
 
 }  // namespace rastovec::enhance

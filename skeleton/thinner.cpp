@@ -16,8 +16,6 @@ namespace rastovec::skeleton {
 
 namespace {
 
-ThinKernel g_kernel = ThinKernel::Fast;
-
 bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
 
 // True when GetPixel can read every pixel of the picture: there are pixel bits, the depth is
@@ -132,9 +130,6 @@ inline unsigned PackEight(uint64_t v) {
 
 }  // namespace
 
-void SetThinKernel(ThinKernel kernel) { g_kernel = kernel; }
-ThinKernel GetThinKernel() { return g_kernel; }
-
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
     // Cell positions are 64-bit: the last word of a row 2^31 - 1 cells wide ends past 2^31.
     const int32_t nWords = WordsFor(count);
@@ -164,10 +159,10 @@ void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells) {
     for (; c < count; ++c) cells[c] = ((words[c >> 6] >> (c & 63)) & 1) ? 0 : 255;
 }
 
-int Thin(core::DibImage& image, int16_t method) {
+int Thin(core::DibImage& image, int16_t method, core::Variant variant) {
     if (!HasReadablePixels(image)) return 0;
     CThinner thinner;
-    return thinner.Run(image, method);
+    return thinner.Run(image, method, variant);
 }
 
 void CThinner::NextPosition() { m_progress.SetPos(++m_nPosition); }
@@ -177,8 +172,7 @@ void CThinner::NextStage(unsigned statusId) {
     NextPosition();
 }
 
-int CThinner::Run(core::DibImage& image, int16_t method) {
-    m_kernel = GetThinKernel();
+int CThinner::Run(core::DibImage& image, int16_t method, core::Variant variant) {
     const bool zhangSuen = method == kThinZhangSuen;
     m_progress.Create();
     m_progress.SetTitle(zhangSuen ? res::IDS_PROGRESS_THIN_ZHANG_SUEN : res::IDS_PROGRESS_THIN_STENTIFORD);
@@ -189,7 +183,7 @@ int CThinner::Run(core::DibImage& image, int16_t method) {
     int result = 1;
     if (width == 0 || height == 0) {
         // Nothing to thin, whatever the other dimension: the stages pass without a raster.
-        RunStages(nullptr, image, method);
+        RunStages(nullptr, image, method, variant);
     } else if (height + 3 > std::numeric_limits<int32_t>::max() || width + 3 > std::numeric_limits<int32_t>::max()) {
         // No raster of that many rows or columns can exist; report it as the raster layer does.
         core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
@@ -197,7 +191,7 @@ int CThinner::Run(core::DibImage& image, int16_t method) {
     } else {
         try {
             core::WorkImageHolder raster(core::NewWorkImage(static_cast<int32_t>(height + 3), static_cast<int32_t>(width + 3)));
-            result = raster && RunStages(raster.get(), image, method) ? 1 : 0;
+            result = raster && RunStages(raster.get(), image, method, variant) ? 1 : 0;
         } catch (const std::bad_alloc&) {
             // Whatever a kernel could not have: its rasters are released on the way out and the
             // picture is written back only after the step, so it is untouched.
@@ -216,21 +210,21 @@ int CThinner::Run(core::DibImage& image, int16_t method) {
 
 // The stages from filling to writing back; false when the step found no memory (nothing was
 // written back then). Without a raster (a picture without pixels) every stage passes at once.
-bool CThinner::RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method) {
+bool CThinner::RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method, core::Variant variant) {
     NextStage(res::IDS_STAGE_PRE_PROCESS);
-    if (raster) Fill(image, *raster);
+    if (raster) Fill(image, *raster, variant);
     NextStage(res::IDS_WORKING);
-    const int step = RunStep(raster, method);
+    const int step = RunStep(raster, method, variant);
     if (step == kStepNoMemory) return false;
     NextStage(res::IDS_STAGE_POST_PROCESS);
-    if (raster && step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster, image);
+    if (raster && step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster, image, variant);
     NextPosition();
     return true;
 }
 
 // The thinning step with its sub-stages, each begun only while no cancel is reported.
-int CThinner::RunStep(core::WorkImage* raster, int16_t method) {
-    const bool plain = m_kernel == ThinKernel::Plain;
+int CThinner::RunStep(core::WorkImage* raster, int16_t method, core::Variant variant) {
+    const bool plain = variant == core::Variant::Plain;
     if (method == kThinZhangSuen) {
         // Two preparation stages (noise smoothing, acute-angle emphasis) have their positions
         // here. Whatever they set stays ink for ThinZhangSuen, which counts every value other
@@ -253,10 +247,10 @@ int CThinner::RunStep(core::WorkImage* raster, int16_t method) {
 // Fills the raster from the picture: 0 where any channel is below the cut, else 255, and the
 // margin 255. Polls before each picture row; a cancel ends the filling at that row (the
 // rows below stay unfilled, and no later stage reads them).
-void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster) {
+void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant) {
     FillMargin(raster);
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const bool plain = m_kernel == ThinKernel::Plain;
+    const bool plain = variant == core::Variant::Plain;
     std::array<uint8_t, 256> inkTable{};
     if (!plain && image.GetBitCount() != 24) inkTable = InkTable(image);
     for (int32_t y = 1; y <= height; ++y) {
@@ -276,9 +270,9 @@ void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster) {
 
 // Writes every picture pixel back: white where the cell is 255, black for any other value.
 // Polls before each row; a cancel stops the writing there, rows above keep their new pixels.
-void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image) {
+void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const bool plain = m_kernel == ThinKernel::Plain;
+    const bool plain = variant == core::Variant::Plain;
     const bool palette = image.GetBitCount() != 24;
     const int whiteIndex = palette ? FindEntry(image, 255) : 0;
     const int blackIndex = palette ? FindEntry(image, 0) : 0;

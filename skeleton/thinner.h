@@ -18,6 +18,7 @@
 
 #include "core/dib_image.h"
 #include "core/progress_dlg.h"
+#include "core/variant.h"
 #include "core/work_image.h"
 
 #include <cstdint>
@@ -36,19 +37,14 @@ constexpr int kStepNoMemory = -1;   // a raster of the step could not be created
 // Ink test of the filling: a pixel is ink when any of its channels is below this cut.
 constexpr uint8_t kInkCut = 170;
 
-// Which version of the kernels the engine runs: the fast ones (the default) or the plain ones
-// that read like their definitions. Both give the same pictures and the same checkpoints;
-// tests switch to Plain to compare them.
-enum class ThinKernel { Fast, Plain };
-void SetThinKernel(ThinKernel kernel);
-ThinKernel GetThinKernel();
-
 // Thins the picture with method 0 (Zhang-Suen) or any other number (Stentiford). Returns 0 at
 // once, touching nothing, when the image holds no readable pixels; 0 after an allocation
 // failure of a raster or of a kernel's buffers (after the raster layer's out-of-memory
 // message; the picture is then untouched); otherwise 1, also after a cancel. A picture of
 // width or height 0 passes its stages without any raster, at no cost.
-int Thin(core::DibImage& image, int16_t method);
+// The variant picks the kernels, filling and writing back: the fast ones (the default) or the
+// plain ones that read like their definitions; both give the same pictures and checkpoints.
+int Thin(core::DibImage& image, int16_t method, core::Variant variant = core::Variant::Fast);
 
 class CThinner {
 public:
@@ -58,19 +54,18 @@ public:
     CThinner& operator=(const CThinner&) = delete;
 
     // One run of the stage sequence on the picture: 1, or 0 when a raster could not be created.
-    int Run(core::DibImage& image, int16_t method);
+    int Run(core::DibImage& image, int16_t method, core::Variant variant = core::Variant::Fast);
 
 private:
     void NextStage(unsigned statusId);
     void NextPosition();
-    bool RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method);
-    int RunStep(core::WorkImage* raster, int16_t method);
-    void Fill(const core::DibImage& image, core::WorkImage& raster);
-    void WriteBack(const core::WorkImage& raster, core::DibImage& image);
+    bool RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method, core::Variant variant);
+    int RunStep(core::WorkImage* raster, int16_t method, core::Variant variant);
+    void Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant);
+    void WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant);
 
     core::CProgressDlg m_progress;
     int m_nPosition = 0;
-    ThinKernel m_kernel = ThinKernel::Fast;
 };
 
 // The working raster's bit form used by the fast kernels: bit b of word k stands for column

@@ -63,7 +63,7 @@ int32_t NextInk(const uint8_t* row, int32_t from, int32_t last) {
 }
 }  // namespace
 
-CVectoriser::CVectoriser(TracedLineSink& sink, PixelReading reading) : m_sink(sink), m_reading(reading) {}
+CVectoriser::CVectoriser(TracedLineSink& sink, core::Variant reading) : m_sink(sink), m_reading(reading) {}
 
 CVectoriser::~CVectoriser() { m_progress.DestroyWindow(); }
 
@@ -155,7 +155,7 @@ bool CVectoriser::ScanRow(const core::WorkImage& window) {
     const uint8_t* up = window.pRow[0];
     const uint8_t* mid = window.pRow[1];
     const uint8_t* down = window.pRow[2];
-    const bool skip = m_reading == PixelReading::Fast;
+    const bool skip = m_reading == core::Variant::Fast;
     for (int32_t c = 1; c <= nWidth; ++c) {
         if (skip) {
             c = NextInk(mid, c, nWidth);

@@ -46,7 +46,7 @@ enum NeighbourBit : uint32_t {
 class CVectoriser {
 public:
     // Completed lines go to sink; the progress window's clock starts now.
-    explicit CVectoriser(TracedLineSink& sink, PixelReading reading = PixelReading::Fast);
+    explicit CVectoriser(TracedLineSink& sink, core::Variant reading = core::Variant::Fast);
     virtual ~CVectoriser();
     CVectoriser(const CVectoriser&) = delete;
     CVectoriser& operator=(const CVectoriser&) = delete;
@@ -119,7 +119,7 @@ private:
     void Warn(const char* text) const;
 
     TracedLineSink& m_sink;
-    PixelReading m_reading;
+    core::Variant m_reading;
     NodePool m_nodes;
     PointBuffer m_points;              // the points of the line being emitted
     std::vector<TraceNode*> m_visited;  // its nodes, given back after the sink had it

@@ -35,7 +35,7 @@ uint64_t SpreadBits(unsigned byte, uint8_t inkOfZero, uint8_t inkOfOne) {
 }
 }  // namespace
 
-TraceRowReader::TraceRowReader(const core::DibImage& image, PixelReading reading)
+TraceRowReader::TraceRowReader(const core::DibImage& image, core::Variant reading)
     : m_image(image), m_reading(reading), m_nWidth(image.GetWidth()), m_nDepth(image.GetBitCount()),
       m_bReadable(Readable(image)) {
     if (!m_bReadable || m_nDepth == 24) return;
@@ -58,7 +58,7 @@ void TraceRowReader::Fill(int32_t y, uint8_t* dst) const {
         std::memset(dst + 1, 0, static_cast<size_t>(m_nWidth));
         return;
     }
-    if (m_reading == PixelReading::Plain) FillPlain(y, dst);
+    if (m_reading == core::Variant::Plain) FillPlain(y, dst);
     else FillFast(y, dst);
 }
 

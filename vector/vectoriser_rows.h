@@ -6,17 +6,16 @@
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/variant.h"
 
 #include <array>
 #include <cstdint>
 
 namespace rastovec::vector {
 
-enum class PixelReading { Plain, Fast };
-
 class TraceRowReader {
 public:
-    TraceRowReader(const core::DibImage& image, PixelReading reading);
+    TraceRowReader(const core::DibImage& image, core::Variant reading);
 
     // Fills dst[1 ... width] from picture row y (1-based from the top); dst[0] and
     // dst[width + 1] are not touched. A picture whose pixels cannot be read gives all 0.
@@ -29,7 +28,7 @@ private:
     void FillRgb(const uint8_t* src, bool firstRow, uint8_t* dst) const;
 
     const core::DibImage& m_image;
-    PixelReading m_reading;
+    core::Variant m_reading;
     int32_t m_nWidth = 0;
     unsigned m_nDepth = 0;
     bool m_bReadable = false;

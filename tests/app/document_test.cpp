@@ -7,6 +7,7 @@
 #include "app/tips_dlg.h"
 #include "core/headless_platform.h"
 #include "res/string_ids.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -95,11 +96,8 @@ TEST(CRastoDoc, HistogramMaximaAreOnlyEverRaised) {
 struct DocumentFiles : ::testing::Test {
     HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("rastovec-doc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    DocumentFiles() { std::filesystem::create_directories(dir); }
-    ~DocumentFiles() override { std::filesystem::remove_all(dir); }
+    const rastovec::testing::ScratchDir scratch;
+    const std::filesystem::path dir = scratch.Path();
 };
 
 TEST_F(DocumentFiles, ANonBmpOpensAsAnEmptyDocumentAfterTheMessage) {

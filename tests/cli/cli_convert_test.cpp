@@ -5,6 +5,8 @@
 #include "core/dib_image.h"
 #include "skeleton/thinner.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
 #include "vectorio/arc_reader.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +30,9 @@ using rastovec::testing::CliRun;
 
 class ConvertCli : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("rastovec-convert-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const std::string sample = std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp";
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    const rastovec::testing::ScratchDir scratch;
+    const fs::path dir = scratch.Path();
+    const std::string sample = rastovec::testing::SampleDrawingPath();
     std::string Path(const char* name) const { return (dir / name).string(); }
     CliRun Cli(const std::string& args) const { return rastovec::testing::RunCliShell(args); }
     static size_t PolylinesSaid(const std::string& out) {
@@ -73,10 +72,7 @@ std::string SaveStrokes(const std::string& path) {
             const uint8_t v = frame || diagonal || ring ? 30 : 240;
             image.SetPixel(x, y, v, v, v);
         }
-    core::DiskFile file;
-    file.Open(path, core::DiskFile::Mode::Write);
-    image.Write(file);
-    file.Close();
+    EXPECT_TRUE(rastovec::testing::SavePicture(image, path));
     return path;
 }
 

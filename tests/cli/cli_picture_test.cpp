@@ -1,5 +1,7 @@
 // rastovec-cli end to end: info, copy, help, version, usage errors, unreadable and short inputs.
 #include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ namespace {
 using rastovec::testing::CliRun;
 CliRun Cli(const std::string& args) { return rastovec::testing::RunCliShell(args); }
 
-const std::string kSample = std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp";
+const std::string kSample = rastovec::testing::SampleDrawingPath();
 const std::string kSuite = RASTOVEC_BMPSUITE_DIR;
 
 TEST(CliInfo, PrintsOneNameValuePairALine) {
@@ -51,7 +53,8 @@ TEST(CliInfo, UnreadableInputsSayTheSystemsTextAndWhyAndExitTwo) {
 }
 
 TEST(CliCopy, WritesBackTheSameBytes) {
-    const auto out = std::filesystem::temp_directory_path() / ("rastovec-copy-" + std::to_string(::getpid()) + ".bmp");
+    const rastovec::testing::ScratchDir scratch;
+    const std::filesystem::path out = scratch / "copy.bmp";
     for (const std::string& in : {kSample, kSuite + "/g/pal1.bmp", kSuite + "/g/pal8-0.bmp", kSuite + "/g/rgb24.bmp"}) {
         const CliRun r = Cli("copy " + in + " " + out.string());
         ASSERT_EQ(r.status, 0) << r.err;
@@ -62,7 +65,6 @@ TEST(CliCopy, WritesBackTheSameBytes) {
     // A short file is written back whole: the missing pixels become zeros.
     ASSERT_EQ(Cli("copy " + kSuite + "/b/shortfile.bmp " + out.string()).status, 0);
     EXPECT_EQ(std::filesystem::file_size(out), 14u + 40u + 8u + 16u * 64u);
-    std::filesystem::remove(out);
 }
 
 // An 8-bit picture of 8 x 4 pixels as a BMP file: headers, 256 table entries, 32 pixel bytes.

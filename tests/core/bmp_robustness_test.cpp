@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"
+#include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 
 namespace rastovec::core {
 namespace {
-
-std::vector<uint8_t> Bytes(const char* rel) {
-    std::vector<uint8_t> b;
-    EXPECT_TRUE(ReadWholeFile(std::string(RASTOVEC_BMPSUITE_DIR) + "/" + rel, b)) << rel;
-    return b;
-}
 
 // Everything a loaded picture offers must be usable.
 void Exercise(const DibImage& image) {
@@ -50,7 +45,8 @@ TEST(BmpRobustness, MutatedHeadersAndTruncationsNeverCrash) {
     const int fields[] = {10, 14, 18, 22, 28, 30, 46};
     int loaded = 0, refused = 0;
     for (const char* seed : seeds) {
-        const std::vector<uint8_t> original = Bytes(seed);
+        std::vector<uint8_t> original;
+        ASSERT_TRUE(testing::ReadFixtureBytes(testing::BmpSuitePath(seed), original));
         for (int round = 0; round < 400; ++round) {
             std::vector<uint8_t> b = original;
             const int kind = round % 4;
@@ -80,7 +76,8 @@ TEST(BmpRobustness, MutatedHeadersAndTruncationsNeverCrash) {
 }
 
 TEST(BmpRobustness, EveryPrefixOfARealFileIsReadOrRefused) {
-    const std::vector<uint8_t> original = Bytes("g/pal8.bmp");
+    std::vector<uint8_t> original;
+    ASSERT_TRUE(testing::ReadFixtureBytes(testing::BmpSuitePath("g/pal8.bmp"), original));
     for (size_t n = 0; n <= 1100; ++n) {
         MemoryFile file(original.data(), n);
         DibImage image;

@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"
+#include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -120,11 +121,16 @@ const SuiteFile kSuite[] = {
     {"x/ba-bm.bmp", Verdict::Refuse, 0, 0, 0, "", "not a BMP file"},
 };
 
-std::string SuitePath(const char* rel) { return std::string(RASTOVEC_BMPSUITE_DIR) + "/" + rel; }
+std::string SuitePath(const char* rel) { return testing::BmpSuitePath(rel); }
 
+// Reads the picture in a suite file: true when the reader takes it. A file that cannot be
+// opened at all fails the test with "cannot read PATH: reason" (and reads as refused).
 bool Load(const std::string& path, DibImage& image) {
     DiskFile file;
-    EXPECT_TRUE(file.Open(path, DiskFile::Mode::Read)) << path;
+    if (!file.Open(path, DiskFile::Mode::Read)) {
+        ADD_FAILURE() << "cannot read " << path << ": " << file.LastError();
+        return false;
+    }
     return image.Read(file);
 }
 
@@ -148,6 +154,8 @@ std::vector<uint32_t> PixelsOf(const char* rel) {
 TEST(BmpSuite, EveryFileHasAVerdict) {
     std::set<std::string> listed;
     for (const SuiteFile& f : kSuite) listed.insert(f.path);
+    ASSERT_TRUE(std::filesystem::is_directory(RASTOVEC_BMPSUITE_DIR))
+        << "cannot read " << RASTOVEC_BMPSUITE_DIR << ": no such folder";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(RASTOVEC_BMPSUITE_DIR)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".bmp") continue;
         const std::string rel = std::filesystem::relative(entry.path(), RASTOVEC_BMPSUITE_DIR).string();

@@ -1,6 +1,6 @@
 // DibImage: BMP reading and writing by the field table, pixel access, backups and refusals of
 // hostile headers.
-#include "bmp_bytes.h"
+#include "tests/support/bmp_bytes.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"

@@ -9,7 +9,7 @@
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
 #include "skeleton/thinner.h"
-#include "tests/core/bmp_bytes.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/cli_run.h"
 #include "vector/line_output.h"
 #include "vector/vectoriser.h"
@@ -62,24 +62,22 @@ struct Operation {
     std::function<int(DibImage&)> run;
 };
 
-int RunThin(DibImage& image, int16_t method, skeleton::ThinKernel kernel) {
-    skeleton::SetThinKernel(kernel);
-    const int result = skeleton::Thin(image, method);
-    skeleton::SetThinKernel(skeleton::ThinKernel::Fast);
-    return result;
-}
+using core::Variant;
 
-int RunTrace(DibImage& image, vector::PixelReading reading) {
+int RunThin(DibImage& image, int16_t method, Variant variant) { return skeleton::Thin(image, method, variant); }
+
+int RunTrace(DibImage& image, Variant variant) {
     CountingSink sink;
-    vector::CVectoriser tracer(sink, reading);
+    vector::CVectoriser tracer(sink, variant);
     return tracer.Vectorise(image);
 }
 
 // 1 when the count succeeded and each channel counted every pixel once.
 int RunHistogram(DibImage& image, bool fast) {
     std::array<int32_t, 256> r{}, g{}, b{};
-    const auto count = fast ? enhance::ComputeHistogramsFast : enhance::ComputeHistograms;
-    if (!count(image, r.data(), 256, g.data(), 256, b.data(), 256)) return 0;
+    if (!enhance::ComputeHistograms(image, r.data(), 256, g.data(), 256, b.data(), 256,
+                                    fast ? Variant::Fast : Variant::Plain))
+        return 0;
     int64_t sums[3] = {};
     for (int v = 0; v < 256; ++v) sums[0] += r[v], sums[1] += g[v], sums[2] += b[v];
     const int64_t pixels = int64_t{image.GetWidth()} * image.GetHeight();
@@ -87,18 +85,18 @@ int RunHistogram(DibImage& image, bool fast) {
 }
 
 const Operation kPixellessOperations[] = {
-    {"grey", [](DibImage& i) { return int{enhance::ConvertToGrey(i)}; }},
-    {"grey fast", [](DibImage& i) { return int{enhance::ConvertToGreyFast(i)}; }},
-    {"threshold", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0)}; }},
-    {"threshold fast", [](DibImage& i) { return int{enhance::ThresholdFast(i, 0x101010, 0xE0E0E0)}; }},
+    {"grey", [](DibImage& i) { return int{enhance::ConvertToGrey(i, Variant::Plain)}; }},
+    {"grey fast", [](DibImage& i) { return int{enhance::ConvertToGrey(i)}; }},
+    {"threshold", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0, Variant::Plain)}; }},
+    {"threshold fast", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0)}; }},
     {"histogram", [](DibImage& i) { return RunHistogram(i, false); }},
     {"histogram fast", [](DibImage& i) { return RunHistogram(i, true); }},
-    {"Zhang-Suen", [](DibImage& i) { return RunThin(i, skeleton::kThinZhangSuen, skeleton::ThinKernel::Plain); }},
-    {"Zhang-Suen fast", [](DibImage& i) { return RunThin(i, skeleton::kThinZhangSuen, skeleton::ThinKernel::Fast); }},
-    {"Stentiford", [](DibImage& i) { return RunThin(i, skeleton::kThinStentiford, skeleton::ThinKernel::Plain); }},
-    {"Stentiford fast", [](DibImage& i) { return RunThin(i, skeleton::kThinStentiford, skeleton::ThinKernel::Fast); }},
-    {"vectorise", [](DibImage& i) { return RunTrace(i, vector::PixelReading::Plain); }},
-    {"vectorise fast", [](DibImage& i) { return RunTrace(i, vector::PixelReading::Fast); }},
+    {"Zhang-Suen", [](DibImage& i) { return RunThin(i, skeleton::kThinZhangSuen, Variant::Plain); }},
+    {"Zhang-Suen fast", [](DibImage& i) { return RunThin(i, skeleton::kThinZhangSuen, Variant::Fast); }},
+    {"Stentiford", [](DibImage& i) { return RunThin(i, skeleton::kThinStentiford, Variant::Plain); }},
+    {"Stentiford fast", [](DibImage& i) { return RunThin(i, skeleton::kThinStentiford, Variant::Fast); }},
+    {"vectorise", [](DibImage& i) { return RunTrace(i, Variant::Plain); }},
+    {"vectorise fast", [](DibImage& i) { return RunTrace(i, Variant::Fast); }},
 };
 
 struct PixellessPicture {

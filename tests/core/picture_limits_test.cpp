@@ -6,7 +6,7 @@
 #include "core/headless_platform.h"
 #include "core/memory_budget.h"
 #include "core/work_image.h"
-#include "tests/core/bmp_bytes.h"
+#include "tests/support/bmp_bytes.h"
 
 #include <gtest/gtest.h>
 

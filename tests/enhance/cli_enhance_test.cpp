@@ -3,20 +3,16 @@
 #include "core/binary_file.h"
 #include "enhance/grey_threshold.h"
 #include "enhance_fixtures.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace rastovec::enhance {
 namespace {
@@ -26,62 +22,31 @@ using testing::PixelAt;
 using testing::Rgb;
 using testing::TableEntry;
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::CliRun;
 
 struct CliEnhance : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("rastovec-cli-enhance-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::ScratchDir dir;
 
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return dir / name; }
 
     void Save(const core::DibImage& image, const std::string& name) const {
-        core::DiskFile file;
-        ASSERT_TRUE(file.Open(Path(name), core::DiskFile::Mode::Write));
-        ASSERT_TRUE(image.Write(file));
-        ASSERT_TRUE(file.Close());
+        ASSERT_TRUE(testing::SavePicture(image, Path(name)));
     }
+    // The picture in the file; an empty one (and a failure) when it cannot be read.
     core::DibImage Load(const std::string& name) const {
-        core::DiskFile file;
         core::DibImage image;
-        if (file.Open(Path(name), core::DiskFile::Mode::Read)) image.Read(file);
+        EXPECT_TRUE(testing::LoadPicture(Path(name), image));
         return image;
     }
 
     // Runs rastovec-cli with stdout and stderr in files (stderr is no terminal: no bar by default).
-    CliResult Run(const std::vector<std::string>& args) const {
-        std::string command = RASTOVEC_CLI;
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + Path("stdout.txt") + "' 2>'" + Path("stderr.txt") + "'";
-        const int status = std::system(command.c_str());
-        CliResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(Path("stdout.txt"));
-        r.err = ReadText(Path("stderr.txt"));
-        return r;
-    }
+    CliRun Run(const std::vector<std::string>& args) const { return testing::RunCli(args); }
 };
 
 TEST_F(CliEnhance, GreyConvertsA24BitPictureAndKeepsItsDepth) {
     Save(testing::Picture24({{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {128, 128, 128}}}), "in.bmp");
-    const CliResult r = Run({"grey", "--threads", "2", Path("in.bmp"), Path("out.bmp")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const CliRun r = Run({"grey", "--threads", "2", Path("in.bmp"), Path("out.bmp")});
+    ASSERT_EQ(r.status, 0) << r.err;
     const core::DibImage out = Load("out.bmp");
     ASSERT_EQ(out.GetBitCount(), 24);
     EXPECT_EQ(PixelAt(out, 1, 1), (Rgb{76, 76, 76}));
@@ -95,7 +60,7 @@ TEST_F(CliEnhance, GreyOfAnEightBitPictureWritesTheRampTable) {
     core::DibImage in = testing::PalettePicture(8, {{255, 0, 0}, {0, 0, 255}}, 3, 1);
     in.RowBits(1)[1] = 1;
     Save(in, "in.bmp");
-    ASSERT_EQ(Run({"grey", Path("in.bmp"), Path("out.bmp")}).exitCode, 0);
+    ASSERT_EQ(Run({"grey", Path("in.bmp"), Path("out.bmp")}).status, 0);
     const core::DibImage out = Load("out.bmp");
     ASSERT_EQ(out.GetBitCount(), 8);
     EXPECT_EQ(out.RowBits(1)[0], 76);
@@ -105,16 +70,16 @@ TEST_F(CliEnhance, GreyOfAnEightBitPictureWritesTheRampTable) {
 
 TEST_F(CliEnhance, GreyOfAOneBitPictureFailsWithItsTexts) {
     Save(testing::PalettePicture(1, {{0, 0, 0}, {255, 255, 255}}, 8, 2), "in.bmp");
-    const CliResult r = Run({"grey", "--progress", Path("in.bmp"), Path("out.bmp")});
-    EXPECT_EQ(r.exitCode, 1);
+    const CliRun r = Run({"grey", "--progress", Path("in.bmp"), Path("out.bmp")});
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Image depth must be greater than 8 bits.\nError: Grey Scale failed.\n");
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
 }
 
 TEST_F(CliEnhance, ProgressBarEndsWithANewline) {
     Save(testing::Picture24(std::vector<std::vector<Rgb>>(5, {{9, 9, 9}})), "in.bmp");
-    const CliResult r = Run({"grey", "--progress", Path("in.bmp"), Path("out.bmp")});
-    ASSERT_EQ(r.exitCode, 0);
+    const CliRun r = Run({"grey", "--progress", Path("in.bmp"), Path("out.bmp")});
+    ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("Grey Scale"), std::string::npos);
     EXPECT_NE(r.err.find("100%"), std::string::npos);
     ASSERT_FALSE(r.err.empty());
@@ -123,9 +88,9 @@ TEST_F(CliEnhance, ProgressBarEndsWithANewline) {
 
 TEST_F(CliEnhance, ThresholdWhitensOutsideTheRange) {
     Save(testing::Picture24({{{200, 50, 50}, {0, 0, 129}, {128, 128, 128}, {255, 255, 128}}}), "in.bmp");
-    const CliResult r =
+    const CliRun r =
         Run({"threshold", "--lower", "0,0,0", "--upper=128,128,128", "--quiet", Path("in.bmp"), Path("out.bmp")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
     const core::DibImage out = Load("out.bmp");
     EXPECT_EQ(PixelAt(out, 1, 1), (Rgb{200, 50, 50}));
     EXPECT_EQ(PixelAt(out, 2, 1), (Rgb{255, 255, 255}));
@@ -138,7 +103,7 @@ TEST_F(CliEnhance, ThresholdOfAPalettePictureChangesOnlyItsTable) {
     in.RowBits(1)[0] = 0x01;
     Save(in, "in.bmp");
     ASSERT_EQ(Run({"threshold", "--lower", "20,20,20", "--upper", "255,255,255", Path("in.bmp"), Path("out.bmp")})
-                  .exitCode,
+                  .status,
               0);
     const core::DibImage out = Load("out.bmp");
     ASSERT_EQ(out.GetBitCount(), 4);
@@ -157,8 +122,8 @@ TEST_F(CliEnhance, ThresholdRefusesMissingOrMalformedBounds) {
         {"threshold", "--lower", "0,0,0", "--upper", "1,1,1", Path("in.bmp")},
     };
     for (const auto& args : bad) {
-        const CliResult r = Run(args);
-        EXPECT_EQ(r.exitCode, 2) << args[2];
+        const CliRun r = Run(args);
+        EXPECT_EQ(r.status, 2) << args[2];
         EXPECT_NE(r.err.find("usage: rastovec-cli threshold"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
@@ -166,8 +131,8 @@ TEST_F(CliEnhance, ThresholdRefusesMissingOrMalformedBounds) {
 
 TEST_F(CliEnhance, HistogramPrintsThreeLinesOf256Counts) {
     Save(testing::Picture24({{{255, 255, 255}, {255, 255, 255}}, {{255, 0, 7}, {255, 255, 255}}}), "in.bmp");
-    const CliResult r = Run({"histogram", Path("in.bmp")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const CliRun r = Run({"histogram", Path("in.bmp")});
+    ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
     std::vector<std::vector<long>> counts;
@@ -188,9 +153,9 @@ TEST_F(CliEnhance, HistogramPrintsThreeLinesOf256Counts) {
 
 TEST_F(CliEnhance, UnreadableInputIsAUsageFailure) {
     std::ofstream(Path("bad.bmp")) << "not a picture";
-    EXPECT_EQ(Run({"grey", Path("bad.bmp"), Path("out.bmp")}).exitCode, 2);
-    EXPECT_EQ(Run({"histogram", Path("missing.bmp")}).exitCode, 2);
-    EXPECT_EQ(Run({"grey", Path("bad.bmp")}).exitCode, 2);
+    EXPECT_EQ(Run({"grey", Path("bad.bmp"), Path("out.bmp")}).status, 2);
+    EXPECT_EQ(Run({"histogram", Path("missing.bmp")}).status, 2);
+    EXPECT_EQ(Run({"grey", Path("bad.bmp")}).status, 2);
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
 }
 
@@ -201,19 +166,9 @@ TEST_F(CliEnhance, InterruptCancelsAndLeavesTheOutputUnwritten) {
     Save(testing::Picture24(std::vector<std::vector<Rgb>>(6000, {{1, 2, 3}})), "in.bmp");
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     const std::string in = Path("in.bmp"), out = Path("out.bmp");
-    std::vector<char*> argv = {const_cast<char*>(RASTOVEC_CLI), const_cast<char*>("grey"),
-                               const_cast<char*>("--progress"), const_cast<char*>(in.c_str()),
-                               const_cast<char*>(out.c_str()), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, RASTOVEC_CLI, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = testing::SpawnProgramErrTo(RASTOVEC_CLI, {"grey", "--progress", in, out}, pipeFds[1], pipeFds[0]);
+    ASSERT_GT(child, 0);
     ::close(pipeFds[1]);
 
     char first = 0;

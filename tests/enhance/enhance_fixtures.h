@@ -2,6 +2,7 @@
 // exact copies, and byte-for-byte comparison of header, colour table and pixel rows.
 #pragma once
 
+#include "tests/support/picture_compare.h"
 #include "tests/support/picture_copy.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
@@ -73,16 +74,5 @@ inline core::DibImage RandomPicture(uint16_t depth, int32_t width, int32_t heigh
 }
 
 inline core::DibImage Clone(const core::DibImage& image) { return ExactCopy(image); }
-
-// Empty when both pictures hold the same bytes, else where they first differ.
-inline std::string FirstDifference(const core::DibImage& a, const core::DibImage& b) {
-    if (a.GetInfoSize() != b.GetInfoSize()) return "info sizes differ";
-    if (a.GetBitsSize() != b.GetBitsSize()) return "pixel block sizes differ";
-    for (int32_t i = 0; i < a.GetInfoSize(); ++i)
-        if (a.GetInfo()[i] != b.GetInfo()[i]) return "header or colour table byte " + std::to_string(i);
-    for (int32_t i = 0; i < a.GetBitsSize(); ++i)
-        if (a.GetBits()[i] != b.GetBits()[i]) return "pixel byte " + std::to_string(i);
-    return {};
-}
 
 }  // namespace rastovec::testing

@@ -5,6 +5,9 @@
 #include "core/parallel.h"
 #include "enhance/grey_threshold.h"
 #include "enhance_fixtures.h"
+#include "tests/support/event_record.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/worker_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,10 @@ struct Outcome {
 
 // Runs an operation on a copy of the input under a fresh platform, Cancel pressed at the given
 // check (0: never).
+Operation GreyWith(core::Variant variant) {
+    return [variant](core::DibImage& i) { return ConvertToGrey(i, variant); };
+}
+
 Outcome RunOn(const core::DibImage& input, const Operation& op, int64_t cancelAt) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
@@ -36,29 +43,14 @@ Outcome RunOn(const core::DibImage& input, const Operation& op, int64_t cancelAt
     return out;
 }
 
-std::string RecordDifference(const std::vector<Event>& a, const std::vector<Event>& b) {
-    if (a.size() != b.size()) return "record lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].type != b[i].type || a[i].text != b[i].text || a[i].value1 != b[i].value1 ||
-            a[i].value2 != b[i].value2)
-            return "record entry " + std::to_string(i);
-    return {};
-}
-
 void ExpectSame(const core::DibImage& input, const Operation& plain, const Operation& fast, int64_t cancelAt,
                 const std::string& what) {
     const Outcome p = RunOn(input, plain, cancelAt);
     const Outcome f = RunOn(input, fast, cancelAt);
     EXPECT_EQ(p.result, f.result) << what;
     EXPECT_EQ(testing::FirstDifference(p.picture, f.picture), "") << what;
-    EXPECT_EQ(RecordDifference(p.events, f.events), "") << what;
+    EXPECT_EQ(testing::RecordDifference(p.events, f.events), "") << what;
 }
-
-struct ThreadCount {
-    explicit ThreadCount(int n) : m_saved(core::WorkerThreads()) { core::SetWorkerThreads(n); }
-    ~ThreadCount() { core::SetWorkerThreads(m_saved); }
-    int m_saved;
-};
 
 uint32_t RandomBound(std::mt19937& rng) {
     std::uniform_int_distribution<int> byte(0, 255);
@@ -80,9 +72,9 @@ TEST(GreyThresholdFast, MatchesPlainOnRandomPicturesOfEveryDepth) {
             const int64_t cancelAt = n % 4 == 3 ? 1 + static_cast<int64_t>(rng() % 12) : 0;
             const std::string what = "depth " + std::to_string(depth) + " " + std::to_string(input.GetWidth()) + "x" +
                                      std::to_string(input.GetHeight()) + " cancel " + std::to_string(cancelAt);
-            ExpectSame(input, ConvertToGrey, ConvertToGreyFast, cancelAt, "grey " + what);
-            ExpectSame(input, [=](core::DibImage& i) { return Threshold(i, lower, upper); },
-                       [=](core::DibImage& i) { return ThresholdFast(i, lower, upper); }, cancelAt, "threshold " + what);
+            ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
+            ExpectSame(input, [=](core::DibImage& i) { return Threshold(i, lower, upper, core::Variant::Plain); },
+                       [=](core::DibImage& i) { return Threshold(i, lower, upper, core::Variant::Fast); }, cancelAt, "threshold " + what);
         }
     }
 }
@@ -90,30 +82,28 @@ TEST(GreyThresholdFast, MatchesPlainOnRandomPicturesOfEveryDepth) {
 TEST(GreyThresholdFast, MatchesPlainOnLargePicturesSplitOverWorkers) {
     // Over 2 MiB of pixels on two workers: two blocks of rows. Cancel lands at the first row,
     // inside the first block and inside the second.
-    ThreadCount threads(2);
+    testing::ScopedWorkerThreads threads(2);
     std::mt19937 rng(99);
     for (uint16_t depth : {8, 24}) {
         const core::DibImage input = testing::RandomPicture(depth, depth == 24 ? 801 : 1999, 1200, rng);
         for (int64_t cancelAt : {int64_t{0}, int64_t{1}, int64_t{300}, int64_t{1100}}) {
             const std::string what = "depth " + std::to_string(depth) + " cancel " + std::to_string(cancelAt);
-            ExpectSame(input, ConvertToGrey, ConvertToGreyFast, cancelAt, "grey " + what);
-            ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0); },
-                       [](core::DibImage& i) { return ThresholdFast(i, 0x102030, 0xA0B0C0); }, cancelAt,
+            ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
+            ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Plain); },
+                       [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Fast); }, cancelAt,
                        "threshold " + what);
         }
     }
 }
 
 TEST(GreyThresholdFast, MatchesPlainOnTheSampleDrawing) {
-    core::DiskFile file;
-    ASSERT_TRUE(file.Open(RASTOVEC_SAMPLES_DIR "/drawing.bmp", core::DiskFile::Mode::Read));
     core::DibImage drawing;
-    ASSERT_TRUE(drawing.Read(file));
+    ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
     for (int n : {1, 3}) {
-        ThreadCount threads(n);
-        ExpectSame(drawing, ConvertToGrey, ConvertToGreyFast, 0, "grey, threads " + std::to_string(n));
-        ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0); },
-                   [](core::DibImage& i) { return ThresholdFast(i, 0x404040, 0xC0C0C0); }, 0,
+        testing::ScopedWorkerThreads threads(n);
+        ExpectSame(drawing, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), 0, "grey, threads " + std::to_string(n));
+        ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Plain); },
+                   [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Fast); }, 0,
                    "threshold, threads " + std::to_string(n));
     }
 }

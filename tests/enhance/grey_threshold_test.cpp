@@ -3,6 +3,7 @@
 #include "core/headless_platform.h"
 #include "enhance/grey_threshold.h"
 #include "enhance_fixtures.h"
+#include "tests/support/event_record.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,19 @@ using Event = core::HeadlessPlatform::EventType;
 
 struct Version {
     const char* name;
-    bool (*grey)(core::DibImage&);
-    bool (*threshold)(core::DibImage&, uint32_t, uint32_t);
+    core::Variant variant;
 };
 
 void PrintTo(const Version& v, std::ostream* os) { *os << v.name; }
 
-const Version kVersions[] = {{"Plain", ConvertToGrey, Threshold}, {"Fast", ConvertToGreyFast, ThresholdFast}};
+const Version kVersions[] = {{"Plain", core::Variant::Plain}, {"Fast", core::Variant::Fast}};
 
 struct GreyThreshold : ::testing::TestWithParam<Version> {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
 
     std::vector<int64_t> Positions() const {
-        std::vector<int64_t> out;
-        for (const auto& e : platform.EventsOf(Event::ProgressPos)) out.push_back(e.value1);
-        return out;
+        return rastovec::testing::ProgressPositions(platform);
     }
     void ExpectProgress(const char* caption, int upper, int firstPos, int lastPos) const {
         EXPECT_EQ(platform.TextsOf(Event::ProgressCaption), std::vector<std::string>{caption});
@@ -77,7 +75,7 @@ TEST(GreyValue, FastConversionAgreesOnEveryColour) {
             row[3 * c + 2] = PackedRed(colour);
         }
     }
-    ASSERT_TRUE(ConvertToGreyFast(image));
+    ASSERT_TRUE(ConvertToGrey(image));
     int64_t wrong = 0;
     for (int32_t y = 1; y <= 4096; ++y) {
         const uint8_t* row = image.RowBits(y);
@@ -94,7 +92,7 @@ TEST_P(GreyThreshold, Grey24BitStoresTheGreyInAllThreeChannels) {
     core::DibImage image = testing::Picture24({{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                                                {{128, 128, 128}, {255, 255, 255}, {10, 200, 30}}});
     image.RowBits(1)[9] = 0xAB;  // padding byte after three pixels
-    ASSERT_TRUE(GetParam().grey(image));
+    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
     const uint8_t expected[2][3] = {{76, 149, 29}, {127, 255, GreyValue(10, 200, 30)}};
     for (int y = 1; y <= 2; ++y)
         for (int x = 1; x <= 3; ++x) {
@@ -114,7 +112,7 @@ TEST_P(GreyThreshold, Grey8BitStoresGreyIndicesAndReplacesTheTableWithTheRamp) {
     const uint8_t indices[5] = {0, 1, 2, 3, 200};  // entry 200 is black
     for (int c = 0; c < 5; ++c) image.RowBits(1)[c] = indices[c];
 
-    ASSERT_TRUE(GetParam().grey(image));
+    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
     const uint8_t expected[5] = {76, 149, 29, 127, 0};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(image.RowBits(1)[c], expected[c]) << c;
     for (int i = 0; i < 256; ++i) {
@@ -133,7 +131,7 @@ TEST_P(GreyThreshold, Grey8BitKeepsTheColoursUsedCount) {
     core::MemoryFile in(bytes);
     core::DibImage image;
     ASSERT_TRUE(image.Read(in));
-    ASSERT_TRUE(GetParam().grey(image));
+    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
     EXPECT_EQ(image.GetInfoField32(core::bmp::kOffClrUsed), 16u);
     EXPECT_EQ(TableEntry(image, 255), (Rgb{255, 255, 255}));  // beyond the count, still rewritten
 }
@@ -144,7 +142,7 @@ TEST_P(GreyThreshold, GreyRefusesPicturesBelowEightBitsWithTheDepthMessage) {
         core::DibImage image = testing::PalettePicture(depth, {{0, 0, 0}, {255, 0, 0}}, 9, 3);
         image.GetBits()[0] = 0x40;
         const core::DibImage before = Clone(image);
-        EXPECT_FALSE(GetParam().grey(image)) << depth;
+        EXPECT_FALSE(ConvertToGrey(image, GetParam().variant)) << depth;
         EXPECT_EQ(platform.TextsOf(Event::MessageBox),
                   std::vector<std::string>{"Image depth must be greater than 8 bits."});
         EXPECT_TRUE(platform.EventsOf(Event::ProgressCreate).empty());
@@ -154,15 +152,15 @@ TEST_P(GreyThreshold, GreyRefusesPicturesBelowEightBitsWithTheDepthMessage) {
 
 TEST_P(GreyThreshold, BothFailAtOnceWithoutPixelData) {
     core::DibImage empty;
-    EXPECT_FALSE(GetParam().grey(empty));
-    EXPECT_FALSE(GetParam().threshold(empty, 0, 0xFFFFFF));
+    EXPECT_FALSE(ConvertToGrey(empty, GetParam().variant));
+    EXPECT_FALSE(Threshold(empty, 0, 0xFFFFFF, GetParam().variant));
     EXPECT_TRUE(platform.Events().empty());
 }
 
 TEST_P(GreyThreshold, CancelledGreyKeepsTheRowsAboveAndStillSucceeds) {
     core::DibImage image = testing::Picture24(std::vector<std::vector<Rgb>>(5, {{200, 10, 10}, {0, 0, 250}}));
     platform.CancelAtCheck(3);  // the check before row 3
-    ASSERT_TRUE(GetParam().grey(image));
+    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
     const uint8_t g = GreyValue(200, 10, 10);
     for (int y = 1; y <= 5; ++y) {
         EXPECT_EQ(PixelAt(image, 1, y), (y < 3 ? Rgb{g, g, g} : Rgb{200, 10, 10})) << y;
@@ -176,7 +174,7 @@ TEST_P(GreyThreshold, CancelledGrey8BitStillGetsTheRampTable) {
     image.SetColorTableEntry(7, 0, 255, 0);
     for (int y = 1; y <= 3; ++y) image.RowBits(y)[0] = 7;
     platform.CancelAtCheck(2);
-    ASSERT_TRUE(GetParam().grey(image));
+    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
     EXPECT_EQ(image.RowBits(1)[0], 149);
     EXPECT_EQ(image.RowBits(2)[0], 7);  // not converted: now shows grey level 7
     EXPECT_EQ(image.RowBits(3)[0], 7);
@@ -199,7 +197,7 @@ TEST_P(GreyThreshold, Threshold24BitTestsThePackedValue) {
     std::vector<Rgb> row;
     for (const Case& c : cases) row.push_back(c.pixel);
     core::DibImage image = testing::Picture24({row});
-    ASSERT_TRUE(GetParam().threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128)));
+    ASSERT_TRUE(Threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128), GetParam().variant));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(PixelAt(image, static_cast<int32_t>(i) + 1, 1), (cases[i].kept ? cases[i].pixel : Rgb{255, 255, 255}))
             << i;
@@ -208,7 +206,7 @@ TEST_P(GreyThreshold, Threshold24BitTestsThePackedValue) {
 
 TEST_P(GreyThreshold, Threshold24BitLowerBoundWhitensColoursBelowIt) {
     core::DibImage image = testing::Picture24({{{9, 9, 9}, {10, 10, 10}, {255, 255, 255}, {11, 0, 0}}});
-    ASSERT_TRUE(GetParam().threshold(image, PackColour(10, 10, 10), PackColour(200, 200, 200)));
+    ASSERT_TRUE(Threshold(image, PackColour(10, 10, 10), PackColour(200, 200, 200), GetParam().variant));
     EXPECT_EQ(PixelAt(image, 1, 1), (Rgb{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 2, 1), (Rgb{10, 10, 10}));
     EXPECT_EQ(PixelAt(image, 3, 1), (Rgb{255, 255, 255}));  // above: white anyway
@@ -222,7 +220,7 @@ TEST_P(GreyThreshold, ThresholdPaletteChangesOnlyEntriesEntirelyOutside) {
     for (int32_t i = 0; i < image.GetBitsSize(); ++i) image.GetBits()[i] = static_cast<uint8_t>(i % 6);
     const std::vector<uint8_t> pixels(image.GetBits(), image.GetBits() + image.GetBitsSize());
 
-    ASSERT_TRUE(GetParam().threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128)));
+    ASSERT_TRUE(Threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128), GetParam().variant));
     EXPECT_EQ(TableEntry(image, 0), (Rgb{200, 50, 50}));  // not all channels above
     EXPECT_EQ(TableEntry(image, 1), (Rgb{255, 255, 255}));
     EXPECT_EQ(TableEntry(image, 2), (Rgb{0, 0, 0}));      // not strictly below 0
@@ -237,7 +235,7 @@ TEST_P(GreyThreshold, ThresholdPaletteLowerBoundAndReservedBytes) {
     core::DibImage image =
         testing::PalettePicture(4, {{5, 5, 5}, {5, 20, 5}, {20, 20, 20}, {10, 5, 5}, {5, 5, 10}, {9, 9, 9}}, 3, 1);
     image.GetColorTable()[3] = 0x77;
-    ASSERT_TRUE(GetParam().threshold(image, PackColour(10, 10, 10), PackColour(255, 255, 255)));
+    ASSERT_TRUE(Threshold(image, PackColour(10, 10, 10), PackColour(255, 255, 255), GetParam().variant));
     EXPECT_EQ(TableEntry(image, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(image.GetColorTable()[3], 0x77);
     EXPECT_EQ(TableEntry(image, 1), (Rgb{5, 20, 5}));  // green inside the range
@@ -250,7 +248,7 @@ TEST_P(GreyThreshold, ThresholdPaletteLowerBoundAndReservedBytes) {
 
 TEST_P(GreyThreshold, ThresholdOneBitWorksOnItsTwoEntries) {
     core::DibImage image = testing::PalettePicture(1, {{0, 0, 0}, {250, 250, 250}}, 10, 2);
-    ASSERT_TRUE(GetParam().threshold(image, PackColour(1, 1, 1), PackColour(200, 200, 200)));
+    ASSERT_TRUE(Threshold(image, PackColour(1, 1, 1), PackColour(200, 200, 200), GetParam().variant));
     EXPECT_EQ(TableEntry(image, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(TableEntry(image, 1), (Rgb{255, 255, 255}));
     ExpectProgress("Threshold", 2, 0, 1);
@@ -261,7 +259,7 @@ TEST_P(GreyThreshold, DefaultBoundsKeepEveryPixelAndEntry) {
     for (uint16_t depth : {1, 4, 8, 24}) {
         core::DibImage image = testing::RandomPicture(depth, 13, 6, rng);
         const core::DibImage before = Clone(image);
-        ASSERT_TRUE(GetParam().threshold(image, 0, 0xFFFFFF));
+        ASSERT_TRUE(Threshold(image, 0, 0xFFFFFF, GetParam().variant));
         EXPECT_EQ(testing::FirstDifference(image, before), "") << depth;
     }
 }
@@ -269,7 +267,7 @@ TEST_P(GreyThreshold, DefaultBoundsKeepEveryPixelAndEntry) {
 TEST_P(GreyThreshold, CancelledPaletteThresholdKeepsTheEntriesDone) {
     core::DibImage image = testing::PalettePicture(4, std::vector<Rgb>(16, Rgb{250, 250, 250}), 2, 2);
     platform.CancelAtCheck(4);  // the check before entry 3
-    ASSERT_TRUE(GetParam().threshold(image, 0, PackColour(100, 100, 100)));
+    ASSERT_TRUE(Threshold(image, 0, PackColour(100, 100, 100), GetParam().variant));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(TableEntry(image, i), (i < 3 ? Rgb{255, 255, 255} : Rgb{250, 250, 250})) << i;
     EXPECT_EQ(Positions(), (std::vector<int64_t>{0, 1, 2}));
 }

@@ -3,6 +3,8 @@
 #include "core/parallel.h"
 #include "enhance/histogram.h"
 #include "enhance_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/worker_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +15,15 @@ namespace {
 
 using testing::Rgb;
 using Counts = std::array<std::array<int32_t, 256>, 3>;
-using Counter = bool (*)(const core::DibImage&, int32_t*, int, int32_t*, int, int32_t*, int);
-
 struct Version {
     const char* name;
-    Counter count;
+    core::Variant variant;
 };
 void PrintTo(const Version& v, std::ostream* os) { *os << v.name; }
-const Version kVersions[] = {{"Plain", ComputeHistograms}, {"Fast", ComputeHistogramsFast}};
+const Version kVersions[] = {{"Plain", core::Variant::Plain}, {"Fast", core::Variant::Fast}};
 
-bool CountInto(Counter count, const core::DibImage& image, Counts& h) {
-    return count(image, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
+bool CountInto(core::Variant variant, const core::DibImage& image, Counts& h) {
+    return ComputeHistograms(image, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256, variant);
 }
 
 struct Histograms : ::testing::TestWithParam<Version> {};
@@ -32,7 +32,7 @@ TEST_P(Histograms, FourWhitePixelsCountFourAt255) {
     const core::DibImage image = testing::Picture24({{{255, 255, 255}, {255, 255, 255}}, {{255, 255, 255}, {255, 255, 255}}});
     Counts h;
     for (auto& channel : h) channel.fill(99);  // cleared before counting
-    ASSERT_TRUE(CountInto(GetParam().count, image, h));
+    ASSERT_TRUE(CountInto(GetParam().variant, image, h));
     for (int ch = 0; ch < 3; ++ch)
         for (int v = 0; v < 256; ++v) EXPECT_EQ(h[ch][v], v == 255 ? 4 : 0) << ch << " " << v;
 }
@@ -40,7 +40,7 @@ TEST_P(Histograms, FourWhitePixelsCountFourAt255) {
 TEST_P(Histograms, ChannelsAreCountedSeparately) {
     const core::DibImage image = testing::Picture24({{{10, 20, 30}, {10, 0, 30}, {7, 20, 0}}});
     Counts h{};
-    ASSERT_TRUE(CountInto(GetParam().count, image, h));
+    ASSERT_TRUE(CountInto(GetParam().variant, image, h));
     EXPECT_EQ(h[0][10], 2);
     EXPECT_EQ(h[0][7], 1);
     EXPECT_EQ(h[1][20], 2);
@@ -55,7 +55,7 @@ TEST_P(Histograms, PalettePicturesCountTheColoursTheirIndicesSelect) {
     const uint8_t indices[4] = {0, 3, 3, 1};
     for (int c = 0; c < 4; ++c) eight.RowBits(1)[c] = indices[c];
     Counts h{};
-    ASSERT_TRUE(CountInto(GetParam().count, eight, h));
+    ASSERT_TRUE(CountInto(GetParam().variant, eight, h));
     EXPECT_EQ(h[0][1], 3);
     EXPECT_EQ(h[1][5], 1);
     EXPECT_EQ(h[2][3], 3);
@@ -67,7 +67,7 @@ TEST_P(Histograms, PalettePicturesCountTheColoursTheirIndicesSelect) {
     one.RowBits(1)[2] = 0xFF;  // padding
     one.RowBits(2)[0] = 0x01;
     one.RowBits(2)[1] = 0x1F;  // leading bits 000: none
-    ASSERT_TRUE(CountInto(GetParam().count, one, h));
+    ASSERT_TRUE(CountInto(GetParam().variant, one, h));
     EXPECT_EQ(h[0][255], 7);
     EXPECT_EQ(h[0][0], 15);
 }
@@ -76,7 +76,7 @@ TEST_P(Histograms, NoPixelDataLeavesTheArraysAlone) {
     core::DibImage empty;
     Counts h;
     for (auto& channel : h) channel.fill(5);
-    EXPECT_FALSE(CountInto(GetParam().count, empty, h));
+    EXPECT_FALSE(CountInto(GetParam().variant, empty, h));
     for (const auto& channel : h)
         for (int32_t n : channel) EXPECT_EQ(n, 5);
 }
@@ -84,7 +84,7 @@ TEST_P(Histograms, NoPixelDataLeavesTheArraysAlone) {
 TEST_P(Histograms, ShorterArraysCountOnlyTheirValues) {
     const core::DibImage image = testing::Picture24({{{3, 200, 3}, {3, 3, 3}}});
     std::array<int32_t, 8> red{}, green{}, blue{};
-    ASSERT_TRUE(GetParam().count(image, red.data(), 8, green.data(), 4, blue.data(), 0));
+    ASSERT_TRUE(ComputeHistograms(image, red.data(), 8, green.data(), 4, blue.data(), 0, GetParam().variant));
     EXPECT_EQ(red[3], 2);
     EXPECT_EQ(green[3], 1);
     EXPECT_EQ(green[0] + green[1] + green[2], 0);
@@ -97,35 +97,31 @@ INSTANTIATE_TEST_SUITE_P(Versions, Histograms, ::testing::ValuesIn(kVersions),
 TEST(HistogramsFast, MatchesPlainOnRandomPicturesAndTheDrawing) {
     std::mt19937 rng(4242);
     std::uniform_int_distribution<int32_t> width(1, 41), height(1, 17);
-    const int saved = core::WorkerThreads();
     for (int threads : {1, 4}) {
-        core::SetWorkerThreads(threads);
+        const testing::ScopedWorkerThreads bound(threads);
         for (uint16_t depth : {1, 4, 8, 24})
             for (int n = 0; n < 25; ++n) {
                 const core::DibImage image = testing::RandomPicture(depth, width(rng), height(rng), rng);
                 Counts plain{}, fast{};
-                ASSERT_TRUE(CountInto(ComputeHistograms, image, plain));
-                ASSERT_TRUE(CountInto(ComputeHistogramsFast, image, fast));
+                ASSERT_TRUE(CountInto(core::Variant::Plain, image, plain));
+                ASSERT_TRUE(CountInto(core::Variant::Fast, image, fast));
                 EXPECT_EQ(plain, fast) << "depth " << depth << " " << image.GetWidth() << "x" << image.GetHeight();
             }
         // Large enough to be split over the workers.
         for (uint16_t depth : {1, 8, 24}) {
             const core::DibImage image = testing::RandomPicture(depth, 1203, 700, rng);
             Counts plain{}, fast{};
-            ASSERT_TRUE(CountInto(ComputeHistograms, image, plain));
-            ASSERT_TRUE(CountInto(ComputeHistogramsFast, image, fast));
+            ASSERT_TRUE(CountInto(core::Variant::Plain, image, plain));
+            ASSERT_TRUE(CountInto(core::Variant::Fast, image, fast));
             EXPECT_EQ(plain, fast) << "large, depth " << depth << ", threads " << threads;
         }
-        core::DiskFile file;
-        ASSERT_TRUE(file.Open(RASTOVEC_SAMPLES_DIR "/drawing.bmp", core::DiskFile::Mode::Read));
         core::DibImage drawing;
-        ASSERT_TRUE(drawing.Read(file));
+        ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
         Counts plain{}, fast{};
-        ASSERT_TRUE(CountInto(ComputeHistograms, drawing, plain));
-        ASSERT_TRUE(CountInto(ComputeHistogramsFast, drawing, fast));
+        ASSERT_TRUE(CountInto(core::Variant::Plain, drawing, plain));
+        ASSERT_TRUE(CountInto(core::Variant::Fast, drawing, fast));
         EXPECT_EQ(plain, fast) << "drawing, threads " << threads;
     }
-    core::SetWorkerThreads(saved);
 }
 
 // --- the document's recount ---

@@ -4,6 +4,8 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
 #include "skeleton/canny.h"
 
 #include <gtest/gtest.h>
@@ -68,31 +70,20 @@ CliResult Finish(pid_t pid, const fs::path& errFile) {
 
 class CannyCli : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("rastovec_canny_cli_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    const rastovec::testing::ScratchDir scratch;
+    const fs::path dir = scratch.Path();
 
     CliResult Run(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
         return Finish(StartCli(args, dir / "stderr.txt", addressSpace), dir / "stderr.txt");
     }
     std::string Save(const core::DibImage& image, const std::string& name) {
         const fs::path path = dir / name;
-        core::DiskFile file;
-        EXPECT_TRUE(file.Open(path.string(), core::DiskFile::Mode::Write));
-        EXPECT_TRUE(image.Write(file));
-        EXPECT_TRUE(file.Close());
+        EXPECT_TRUE(rastovec::testing::SavePicture(image, path.string()));
         return path.string();
     }
     static core::DibImage Load(const std::string& path) {
         core::DibImage image;
-        core::DiskFile file;
-        EXPECT_TRUE(file.Open(path, core::DiskFile::Mode::Read));
-        EXPECT_TRUE(image.Read(file));
+        EXPECT_TRUE(rastovec::testing::LoadPicture(path, image));
         return image;
     }
 };

@@ -7,6 +7,8 @@
 #include "canny_test_support.h"
 #include "core/headless_platform.h"
 #include "core/parallel.h"
+#include "tests/support/event_record.h"
+#include "tests/support/worker_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +94,7 @@ Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant 
     out.result = DetectEdges(image, kCannyMethod, params, variant);
     out.bytes = Bytes(image);
     out.pumps = platform.PumpCount();
-    for (const auto& e : platform.EventsOf(core::HeadlessPlatform::EventType::ProgressPos))
-        out.positions.push_back(e.value1);
+    out.positions = rastovec::testing::ProgressPositions(platform);
     return out;
 }
 
@@ -133,12 +134,7 @@ void ExpectSameMagnitudes(const core::DibImage& picture, float sigma, const std:
 
 class CannyDifferential : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        m_nSavedThreads = core::WorkerThreads();
-        core::SetWorkerThreads(GetParam());
-    }
-    void TearDown() override { core::SetWorkerThreads(m_nSavedThreads); }
-    int m_nSavedThreads = 1;
+    const rastovec::testing::ScopedWorkerThreads m_threads{GetParam()};
 };
 
 TEST_P(CannyDifferential, SmallRandomPicturesGiveTheSameResult) {

@@ -4,6 +4,7 @@
 #include "skeleton/canny.h"
 
 #include "canny_test_support.h"
+#include "tests/support/event_record.h"
 #include "core/headless_platform.h"
 #include "core/work_image.h"
 
@@ -35,9 +36,7 @@ protected:
         return DetectEdges(image, method, params, GetParam());
     }
     std::vector<int64_t> Positions() const {
-        std::vector<int64_t> out;
-        for (const auto& e : platform.EventsOf(Event::ProgressPos)) out.push_back(e.value1);
-        return out;
+        return rastovec::testing::ProgressPositions(platform);
     }
     std::vector<std::string> StatusLines() const {
         std::vector<std::string> out;

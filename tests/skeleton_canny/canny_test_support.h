@@ -5,6 +5,7 @@
 #include "core/dib_image.h"
 #include "core/progress_dlg.h"
 #include "core/work_image.h"
+#include "tests/support/picture_copy.h"
 
 #include <cstdint>
 #include <cstring>
@@ -63,17 +64,7 @@ inline std::vector<uint8_t> Bytes(const core::DibImage& image) {
 }
 
 // A copy of a picture with its header and colour table.
-inline core::DibImage Copy(const core::DibImage& image) {
-    core::DibImage copy;
-    copy.Create(image.GetWidth(), image.GetHeight(), image.GetBitCount());
-    if (image.GetBitCount() != 24)
-        for (uint32_t i = 0; i < (1u << image.GetBitCount()); ++i) {
-            const uint8_t* e = image.GetColorTable() + 4 * i;
-            copy.SetColorTableEntry(static_cast<int>(i), e[2], e[1], e[0]);
-        }
-    std::memcpy(copy.GetBits(), image.GetBits(), static_cast<size_t>(image.GetBitsSize()));
-    return copy;
-}
+inline core::DibImage Copy(const core::DibImage& image) { return rastovec::testing::ExactCopy(image); }
 
 struct RasterDeleter {
     void operator()(core::WorkImage* image) const { core::FreeWorkImage(image); }

@@ -2,74 +2,37 @@
 // and colour table, usage errors exit 2, and Ctrl-C during the run leaves no output and
 // exits 130.
 #include "core/binary_file.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
 #include "thin_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-extern char** environ;
-
 namespace rastovec::thin_testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder of this test program, removed at the end.
-class TempDir {
-public:
-    TempDir() : m_path(fs::temp_directory_path() / ("rastovec-thin-cli-" + std::to_string(::getpid()))) {
-        fs::create_directories(m_path);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+using TempDir = testing::ScratchDir;
 
-private:
-    fs::path m_path;
-};
-
-// Runs the batch tool with these arguments; stdout and stderr go to files. Returns the exit
-// status, or -1 when it did not exit normally.
-int Cli(const std::vector<std::string>& args, const TempDir& dir, std::string* err = nullptr) {
-    std::vector<std::string> all = {RASTOVEC_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string errPath = dir / "stderr.txt";
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (err) {
-        std::ifstream in(errPath);
-        err->assign(std::istreambuf_iterator<char>(in), {});
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the batch tool with these arguments; returns its exit status, stderr into err.
+int Cli(const std::vector<std::string>& args, const TempDir&, std::string* err = nullptr) {
+    const testing::CliRun run = testing::RunCli(args);
+    if (err) *err = run.err;
+    return run.status;
 }
 
-bool Save(const core::DibImage& image, const std::string& path) {
-    core::DiskFile file;
-    return file.Open(path, core::DiskFile::Mode::Write) && image.Write(file) && file.Close();
-}
-
-bool Load(const std::string& path, core::DibImage& image) {
-    core::DiskFile file;
-    return file.Open(path, core::DiskFile::Mode::Read) && image.Read(file);
-}
+constexpr auto Save = &testing::SavePicture;
+constexpr auto Load = &testing::LoadPicture;
 
 // The engine's result for the same picture, in this process.
 core::DibImage ThinInProcess(const core::DibImage& input, int16_t method) {
@@ -83,7 +46,7 @@ core::DibImage ThinInProcess(const core::DibImage& input, int16_t method) {
 TEST(CliThin, BothMethodsWriteTheEnginesPictureInTheInputsDepthAndTable) {
     TempDir dir;
     core::DibImage drawing;
-    ASSERT_TRUE(Load(std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp", drawing));
+    ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
     std::mt19937 rng(5);
     const core::DibImage inputs[] = {std::move(drawing), RandomPicture(rng, Kind::Strokes, 90, 40)};
     for (const core::DibImage& input : inputs) {
@@ -163,17 +126,9 @@ TEST(CliThin, InterruptLeavesNoOutputAndExits130) {
         }
         ::fcntl(fds[1], F_SETFL, 0);
         std::string out = dir / "out.bmp";
-        std::vector<std::string> all = {RASTOVEC_CLI, "thin", "--progress", "--method", method, dir / "in.bmp", out};
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = testing::SpawnProgramErrTo(
+            RASTOVEC_CLI, {"thin", "--progress", "--method", method, dir / "in.bmp", out}, fds[1], fds[0]);
+        ASSERT_GT(pid, 0);
         ::close(fds[1]);
         bool blocked = false;
         for (int i = 0; i < 20000 && !blocked; ++i) {

@@ -12,7 +12,7 @@ namespace {
 
 using skeleton::kThinStentiford;
 using skeleton::kThinZhangSuen;
-using skeleton::ThinKernel;
+using core::Variant;
 
 struct Case {
     const char* name;
@@ -101,12 +101,12 @@ class ThinCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ThinCases, PlainKernels) {
     const Case& c = GetParam();
-    EXPECT_EQ(ThinArt(c.before, c.method, ThinKernel::Plain), c.after);
+    EXPECT_EQ(ThinArt(c.before, c.method, Variant::Plain), c.after);
 }
 
 TEST_P(ThinCases, FastKernels) {
     const Case& c = GetParam();
-    EXPECT_EQ(ThinArt(c.before, c.method, ThinKernel::Fast), c.after);
+    EXPECT_EQ(ThinArt(c.before, c.method, Variant::Fast), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, ThinCases, ::testing::ValuesIn(kCases),

@@ -6,17 +6,18 @@
 #include "skeleton/stentiford.h"
 #include "skeleton/thinner.h"
 #include "skeleton/zhang_suen.h"
+#include "tests/support/event_record.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/worker_threads.h"
 #include "thin_fixtures.h"
 
 #include <gtest/gtest.h>
-
-#include "core/binary_file.h"
 
 namespace rastovec::thin_testing {
 namespace {
 
 using Event = core::HeadlessPlatform::Event;
-using skeleton::ThinKernel;
+using core::Variant;
 
 struct Outcome {
     core::DibImage picture;
@@ -24,23 +25,14 @@ struct Outcome {
     int result = -1;
 };
 
-Outcome RunThin(const core::DibImage& input, int16_t method, ThinKernel kernel, int64_t cancelAt = 0) {
+Outcome RunThin(const core::DibImage& input, int16_t method, Variant kernel, int64_t cancelAt = 0) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
-    ScopedKernel use(kernel);
     Outcome out{Copy(input), {}, -1};
     platform.CancelAtCheck(cancelAt);
-    out.result = skeleton::Thin(out.picture, method);
+    out.result = skeleton::Thin(out.picture, method, kernel);
     out.events = platform.Events();
     return out;
-}
-
-bool SameEvents(const std::vector<Event>& a, const std::vector<Event>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].type != b[i].type || a[i].text != b[i].text || a[i].value1 != b[i].value1 || a[i].value2 != b[i].value2)
-            return false;
-    return true;
 }
 
 int64_t Pumps(const std::vector<Event>& events) {
@@ -70,13 +62,13 @@ TEST(ThinFastKernels, GiveThePlainPicturesAndCheckpointsOnRandomPictures) {
         const Kind kind = kKinds[static_cast<size_t>(i) % std::size(kKinds)];
         const core::DibImage input = RandomPicture(rng, kind, w, h);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const Outcome plain = RunThin(input, method, ThinKernel::Plain);
-            const Outcome fast = RunThin(input, method, ThinKernel::Fast);
+            const Outcome plain = RunThin(input, method, Variant::Plain);
+            const Outcome fast = RunThin(input, method, Variant::Fast);
             ASSERT_EQ(plain.result, 1);
             ASSERT_EQ(fast.result, 1);
             ASSERT_TRUE(SamePicture(plain.picture, fast.picture))
                 << "picture " << i << " (" << w << " x " << h << ", depth " << input.GetBitCount() << ") method " << method;
-            ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "picture " << i << " method " << method;
+            ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "picture " << i << " method " << method;
         }
     }
 }
@@ -87,13 +79,13 @@ TEST(ThinFastKernels, LeaveThePlainPictureAtEveryCancelPoint) {
     for (const auto& size : sizes) {
         const core::DibImage input = RandomPicture(rng, Kind::Strokes, size[0], size[1]);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const int64_t total = Pumps(RunThin(input, method, ThinKernel::Plain).events);
+            const int64_t total = Pumps(RunThin(input, method, Variant::Plain).events);
             for (int64_t n = 1; n <= total + 1; ++n) {
-                const Outcome plain = RunThin(input, method, ThinKernel::Plain, n);
-                const Outcome fast = RunThin(input, method, ThinKernel::Fast, n);
+                const Outcome plain = RunThin(input, method, Variant::Plain, n);
+                const Outcome fast = RunThin(input, method, Variant::Fast, n);
                 ASSERT_EQ(plain.result, fast.result);
                 ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << " method " << method;
-                ASSERT_TRUE(SameEvents(plain.events, fast.events)) << "cancel at " << n << " method " << method;
+                ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "cancel at " << n << " method " << method;
             }
         }
     }
@@ -126,16 +118,6 @@ core::WorkImage* CopyRaster(const core::WorkImage& p) {
     return q;
 }
 
-// Restores the worker-thread bound after a test changed it.
-class ScopedThreads {
-public:
-    explicit ScopedThreads(int n) : m_previous(core::WorkerThreads()) { core::SetWorkerThreads(n); }
-    ~ScopedThreads() { core::SetWorkerThreads(m_previous); }
-
-private:
-    int m_previous;
-};
-
 TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
     std::mt19937 rng(4242);
     for (int i = 0; i < 60; ++i) {
@@ -147,7 +129,7 @@ TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
         ASSERT_EQ(skeleton::ThinZhangSuen(*plainZs.get(), nullptr), skeleton::kStepDone);
         ASSERT_EQ(skeleton::ThinStentiford(*plainSt.get(), nullptr), skeleton::kStepDone);
         for (int threads : {1, 3, 8}) {
-            ScopedThreads bound(threads);
+            testing::ScopedWorkerThreads bound(threads);
             core::WorkImageHolder fastZs(CopyRaster(*original.get())), fastSt(CopyRaster(*original.get()));
             // Two words a thread: every raster of more than a few rows is shared out.
             ASSERT_EQ(skeleton::ThinZhangSuenFast(*fastZs.get(), nullptr, 2), skeleton::kStepDone);
@@ -159,18 +141,16 @@ TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
 }
 
 TEST(ThinFastKernels, GiveThePlainPicturesOnTheBundledDrawing) {
-    core::DiskFile file;
-    ASSERT_TRUE(file.Open(std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp", core::DiskFile::Mode::Read));
     core::DibImage drawing;
-    ASSERT_TRUE(drawing.Read(file));
+    ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
     for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-        const Outcome plain = RunThin(drawing, method, ThinKernel::Plain);
-        const Outcome fast = RunThin(drawing, method, ThinKernel::Fast);
+        const Outcome plain = RunThin(drawing, method, Variant::Plain);
+        const Outcome fast = RunThin(drawing, method, Variant::Fast);
         EXPECT_TRUE(SamePicture(plain.picture, fast.picture)) << "method " << method;
-        EXPECT_TRUE(SameEvents(plain.events, fast.events)) << "method " << method;
+        EXPECT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "method " << method;
         EXPECT_FALSE(SamePicture(drawing, fast.picture));  // the drawing did get thinned
-        ScopedThreads one(1);
-        EXPECT_TRUE(SamePicture(RunThin(drawing, method, ThinKernel::Fast).picture, fast.picture)) << "method " << method;
+        testing::ScopedWorkerThreads one(1);
+        EXPECT_TRUE(SamePicture(RunThin(drawing, method, Variant::Fast).picture, fast.picture)) << "method " << method;
     }
 }
 
@@ -204,7 +184,7 @@ TEST(ThinProperties, BothMethodsOnlyRemoveInkAndKeepEveryConnectedPart) {
         const core::DibImage input = RandomPicture24(rng, kKinds[static_cast<size_t>(i) % 3], w, h);
         const std::vector<bool> before = InkMap(input);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const Outcome out = RunThin(input, method, ThinKernel::Fast);
+            const Outcome out = RunThin(input, method, Variant::Fast);
             const std::vector<bool> after = BlackMap(out.picture);
             ASSERT_EQ(ToArt(out.picture), ToArt(FromArt(ToArt(out.picture))));  // black and white only
             for (size_t p = 0; p < after.size(); ++p) ASSERT_TRUE(!after[p] || before[p]) << "new ink, picture " << i;
@@ -219,9 +199,9 @@ TEST(ThinProperties, StentifordResultIsOnePixelWideAndAFixedPoint) {
         std::uniform_int_distribution<int> size(1, 48);
         const int32_t w = size(rng), h = size(rng);
         const Kind kind = i % 2 ? Kind::Blobs : Kind::Strokes;
-        const Outcome once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, ThinKernel::Fast);
+        const Outcome once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, Variant::Fast);
         EXPECT_FALSE(HasInkSquare(BlackMap(once.picture), w, h)) << "picture " << i;
-        const Outcome twice = RunThin(once.picture, skeleton::kThinStentiford, ThinKernel::Fast);
+        const Outcome twice = RunThin(once.picture, skeleton::kThinStentiford, Variant::Fast);
         ASSERT_TRUE(SamePicture(once.picture, twice.picture)) << "picture " << i;
     }
 }

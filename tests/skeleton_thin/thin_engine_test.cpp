@@ -4,6 +4,7 @@
 #include "res/string_ids.h"
 #include "skeleton/thinner.h"
 #include "thin_fixtures.h"
+#include "tests/support/event_record.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ namespace {
 using EventType = core::HeadlessPlatform::EventType;
 using skeleton::kThinStentiford;
 using skeleton::kThinZhangSuen;
-using skeleton::ThinKernel;
+using core::Variant;
 
-const ThinKernel kKernels[] = {ThinKernel::Plain, ThinKernel::Fast};
+const Variant kVariants[] = {Variant::Plain, Variant::Fast};
 
 // A 24-bit picture in colours: ink and paper of several shades, so that rows written back are
 // told apart from rows left alone.
@@ -60,12 +61,11 @@ TEST(ThinEngine, RunShowsTitleRangeStageTextsAndPositions) {
                           "Post-process... 6 7 Done. 8"},
     };
     for (const auto& run : runs)
-        for (ThinKernel kernel : kKernels) {
+        for (Variant kernel : kVariants) {
             core::HeadlessPlatform platform;
             core::ScopedPlatform installed(platform);
-            ScopedKernel use(kernel);
             core::DibImage image = ColourPicture();
-            EXPECT_EQ(skeleton::Thin(image, run.method), 1);
+            EXPECT_EQ(skeleton::Thin(image, run.method, kernel), 1);
             EXPECT_EQ(ProgressStory(platform), run.story);
             EXPECT_EQ(platform.EventsOf(EventType::ProgressCreate).size(), 1u);
             EXPECT_EQ(platform.OpenProgressWindows(), 0);
@@ -80,14 +80,13 @@ struct CancelledRun {
     int result = -1;
 };
 
-CancelledRun ThinWithCancelAt(const core::DibImage& input, int16_t method, ThinKernel kernel, int64_t n) {
+CancelledRun ThinWithCancelAt(const core::DibImage& input, int16_t method, Variant kernel, int64_t n) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
-    ScopedKernel use(kernel);
     CancelledRun run{Copy(input), {}, 0, -1};
     platform.CancelAtCheck(n);
-    run.result = skeleton::Thin(run.picture, method);
-    for (const auto& e : platform.EventsOf(EventType::ProgressPos)) run.positions.push_back(e.value1);
+    run.result = skeleton::Thin(run.picture, method, kernel);
+    run.positions = testing::ProgressPositions(platform);
     run.pumps = platform.PumpCount();
     return run;
 }
@@ -103,7 +102,7 @@ TEST(ThinEngine, CancelAtEveryCheckpointLeavesTheDescribedPicture) {
     const core::DibImage input = ColourPicture();
     const int32_t height = input.GetHeight();
     for (int16_t method : {kThinZhangSuen, kThinStentiford})
-        for (ThinKernel kernel : kKernels) {
+        for (Variant kernel : kVariants) {
             const CancelledRun full = ThinWithCancelAt(input, method, kernel, 0);
             const int64_t writeBackStart = full.pumps - height;  // the poll just before the write-back
             for (int64_t n = 1; n <= full.pumps; ++n) {
@@ -129,15 +128,14 @@ TEST(ThinEngine, AllocationFailureLeavesThePictureAndFails) {
     const core::DibImage input = ColourPicture();
     const int64_t rasterAllocations = 2 + input.GetHeight() + 3;  // record, row table, rows
     for (int16_t method : {kThinZhangSuen, kThinStentiford})
-        for (ThinKernel kernel : kKernels) {
+        for (Variant kernel : kVariants) {
             int64_t failures = 0;
             for (int64_t n = 1;; ++n) {
                 core::HeadlessPlatform platform;
                 core::ScopedPlatform installed(platform);
-                ScopedKernel use(kernel);
                 core::DibImage image = Copy(input);
                 core::FailWorkImageAllocationAt(n);
-                const int result = skeleton::Thin(image, method);
+                const int result = skeleton::Thin(image, method, kernel);
                 core::FailWorkImageAllocationAt(0);
                 if (result == 1) break;
                 ++failures;
@@ -159,12 +157,11 @@ TEST(ThinEngine, EachChannelIsCutAt170) {
                                    {255, 255, 255}, {0, 0, 0},       {170, 255, 170}};
     for (int x = 1; x <= 7; ++x) image.SetPixel(x, 1, colours[x - 1][0], colours[x - 1][1], colours[x - 1][2]);
     for (int16_t method : {kThinZhangSuen, kThinStentiford})
-        for (ThinKernel kernel : kKernels) {
+        for (Variant kernel : kVariants) {
             core::HeadlessPlatform platform;
             core::ScopedPlatform installed(platform);
-            ScopedKernel use(kernel);
             core::DibImage copy = Copy(image);
-            ASSERT_EQ(skeleton::Thin(copy, method), 1);
+            ASSERT_EQ(skeleton::Thin(copy, method, kernel), 1);
             // Isolated ink pixels and the run of two (pixels 3 and 4: each an end) stay.
             EXPECT_EQ(ToArt(copy), Art{"#.##.#."});
         }
@@ -215,21 +212,19 @@ TEST(ThinEngine, PalettePicturesTakeTheFirstExactBlackAndWhiteAndKeepPixelsOfAMi
     };
     for (const auto& c : cases)
         for (uint16_t depth : {4, 8})
-            for (ThinKernel kernel : kKernels)
+            for (Variant kernel : kVariants)
                 for (int16_t method : {kThinZhangSuen, kThinStentiford}) {
                     core::HeadlessPlatform platform;
                     core::ScopedPlatform installed(platform);
-                    ScopedKernel use(kernel);
                     core::DibImage image = PalettePicture(depth, c.table, pixels);
-                    ASSERT_EQ(skeleton::Thin(image, method), 1);
+                    ASSERT_EQ(skeleton::Thin(image, method, kernel), 1);
                     EXPECT_EQ(Indices(image), c.expected) << "depth " << depth;
                 }
     // One bit per pixel, table white then black: the bar of three rows becomes its centre line.
     const Art bar = {".........", ".#######.", ".#######.", ".#######.", "........."};
-    for (ThinKernel kernel : kKernels) {
+    for (Variant kernel : kVariants) {
         core::HeadlessPlatform platform;
         core::ScopedPlatform installed(platform);
-        ScopedKernel use(kernel);
         core::DibImage image;
         image.Create(9, 5, 1);
         image.SetColorTableEntry(0, 255, 255, 255);
@@ -239,7 +234,7 @@ TEST(ThinEngine, PalettePicturesTakeTheFirstExactBlackAndWhiteAndKeepPixelsOfAMi
                 const uint8_t v = bar[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)] == '#' ? 0 : 255;
                 image.SetPixel(x, y, v, v, v);
             }
-        ASSERT_EQ(skeleton::Thin(image, kThinZhangSuen), 1);
+        ASSERT_EQ(skeleton::Thin(image, kThinZhangSuen, kernel), 1);
         EXPECT_EQ(ToArt(image), (Art{".........", ".........", "..#####..", ".........", "........."}));
     }
 }

@@ -1,8 +1,8 @@
 // Pictures for the thinning tests: drawn from rows of text, read back as text, random pictures
-// of every depth and kind (blobs, strokes, noise, full, empty), component counts, and a guard
-// that selects the plain or the fast kernels for a scope.
+// of every depth and kind (blobs, strokes, noise, full, empty) and component counts.
 #pragma once
 
+#include "tests/support/picture_compare.h"
 #include "tests/support/picture_copy.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
@@ -20,18 +20,6 @@
 namespace rastovec::thin_testing {
 
 using Art = std::vector<std::string>;
-
-// Selects the kernels the engine runs for one scope.
-class ScopedKernel {
-public:
-    explicit ScopedKernel(skeleton::ThinKernel kernel) : m_previous(skeleton::GetThinKernel()) {
-        skeleton::SetThinKernel(kernel);
-    }
-    ~ScopedKernel() { skeleton::SetThinKernel(m_previous); }
-
-private:
-    skeleton::ThinKernel m_previous;
-};
 
 // A 24-bit picture from rows of text (top first): '#' black, '.' white.
 inline core::DibImage FromArt(const Art& art) {
@@ -64,21 +52,15 @@ inline Art ToArt(const core::DibImage& image) {
 }
 
 // Thins a text picture under a quiet headless platform with the chosen kernels.
-inline Art ThinArt(const Art& art, int16_t method, skeleton::ThinKernel kernel) {
+inline Art ThinArt(const Art& art, int16_t method, core::Variant kernel) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
-    ScopedKernel use(kernel);
     core::DibImage image = FromArt(art);
-    skeleton::Thin(image, method);
+    skeleton::Thin(image, method, kernel);
     return ToArt(image);
 }
 
-// Header, colour table and pixel bytes all equal.
-inline bool SamePicture(const core::DibImage& a, const core::DibImage& b) {
-    return a.GetInfoSize() == b.GetInfoSize() && a.GetBitsSize() == b.GetBitsSize() &&
-           std::memcmp(a.GetInfo(), b.GetInfo(), static_cast<size_t>(a.GetInfoSize())) == 0 &&
-           std::memcmp(a.GetBits(), b.GetBits(), static_cast<size_t>(a.GetBitsSize())) == 0;
-}
+using testing::SamePicture;
 
 inline core::DibImage Copy(const core::DibImage& image) { return testing::ExactCopy(image); }
 

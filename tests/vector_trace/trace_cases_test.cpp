@@ -70,10 +70,10 @@ class TraceCases : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(TraceCases, GivesExactPolylines) {
     const TraceCase& c = GetParam();
-    for (PixelReading reading : {PixelReading::Plain, PixelReading::Fast}) {
+    for (core::Variant reading : {core::Variant::Plain, core::Variant::Fast}) {
         const TraceResult r = Trace(c.rows, reading);
         EXPECT_EQ(r.result, 1);
-        EXPECT_EQ(r.polylines, c.expected) << (reading == PixelReading::Plain ? "plain" : "fast");
+        EXPECT_EQ(r.polylines, c.expected) << (reading == core::Variant::Plain ? "plain" : "fast");
         EXPECT_TRUE(r.messages.empty());
     }
 }
@@ -90,7 +90,7 @@ TEST(TraceForeground, TopRowNeedsPureBlackLaterRowsNeedAndZero) {
         image.SetPixel(4, y, 0, 0, 0);        // black
         image.SetPixel(6, y, 254, 253, 251);  // AND 248: never ink
     }
-    for (PixelReading reading : {PixelReading::Plain, PixelReading::Fast}) {
+    for (core::Variant reading : {core::Variant::Plain, core::Variant::Fast}) {
         const TraceResult r = Trace(image, reading);
         EXPECT_EQ(r.result, 1);
         const std::vector<Points> expected{{{1, 1}, {1, 3}}, {{3, 0}, {3, 3}}};

@@ -4,6 +4,7 @@
 #include "trace_fixtures.h"
 
 #include "core/work_image.h"
+#include "tests/support/event_record.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@ namespace {
 using Ev = core::HeadlessPlatform::EventType;
 
 std::vector<int64_t> Positions(const core::HeadlessPlatform& platform) {
-    std::vector<int64_t> out;
-    for (const auto& e : platform.EventsOf(Ev::ProgressPos)) out.push_back(e.value1);
-    return out;
+    return rastovec::testing::ProgressPositions(platform);
 }
 
 struct TraceRun {

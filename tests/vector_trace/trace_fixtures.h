@@ -69,7 +69,7 @@ struct TraceResult {
 };
 
 // Traces a picture with smoothing and reduction off, under a fresh headless platform.
-inline TraceResult Trace(const core::DibImage& image, PixelReading reading = PixelReading::Fast) {
+inline TraceResult Trace(const core::DibImage& image, core::Variant reading = core::Variant::Fast) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     PolylineCollector collector;
@@ -84,7 +84,7 @@ inline TraceResult Trace(const core::DibImage& image, PixelReading reading = Pix
     return r;
 }
 
-inline TraceResult Trace(const std::vector<std::string>& rows, PixelReading reading = PixelReading::Fast) {
+inline TraceResult Trace(const std::vector<std::string>& rows, core::Variant reading = core::Variant::Fast) {
     return Trace(Picture(rows), reading);
 }
 

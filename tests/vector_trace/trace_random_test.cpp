@@ -71,8 +71,8 @@ TEST(TraceDifferential, PlainAndFastReadingAgreeAtEveryDepth) {
         const int32_t h = 1 + static_cast<int32_t>(rng() % 23);
         const uint16_t depth = depths[i % 4];
         const core::DibImage image = RandomPicture(rng, w, h, depth, densities[(i / 4) % 4]);
-        const TraceResult plain = Trace(image, PixelReading::Plain);
-        const TraceResult fast = Trace(image, PixelReading::Fast);
+        const TraceResult plain = Trace(image, core::Variant::Plain);
+        const TraceResult fast = Trace(image, core::Variant::Fast);
         ASSERT_EQ(plain.result, fast.result) << "picture " << i;
         ASSERT_EQ(plain.polylines, fast.polylines) << "picture " << i << " depth " << depth;
         ASSERT_EQ(plain.messages, fast.messages) << "picture " << i;
@@ -82,12 +82,12 @@ TEST(TraceDifferential, PlainAndFastReadingAgreeAtEveryDepth) {
 TEST(TraceDifferential, LargerDrawingTracesAlikeAtEveryDepthAndReading) {
     const int32_t w = 640, h = 420;
     const auto mask = LineDrawingMask(7, w, h, 70);
-    const TraceResult reference = Trace(MaskPicture(mask, w, h), PixelReading::Plain);
+    const TraceResult reference = Trace(MaskPicture(mask, w, h), core::Variant::Plain);
     EXPECT_EQ(reference.result, 1);
     EXPECT_TRUE(reference.messages.empty());
     EXPECT_GT(reference.polylines.size(), 100u);
     for (uint16_t depth : {1, 4, 8, 24}) {
-        const TraceResult fast = Trace(MaskPicture(mask, w, h, depth), PixelReading::Fast);
+        const TraceResult fast = Trace(MaskPicture(mask, w, h, depth), core::Variant::Fast);
         EXPECT_EQ(fast.result, 1);
         EXPECT_EQ(fast.polylines, reference.polylines) << "depth " << depth;
     }

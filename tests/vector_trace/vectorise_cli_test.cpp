@@ -4,6 +4,8 @@
 #include "core/binary_file.h"
 #include "vectorio/arc_reader.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
 #include "trace_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +28,9 @@ using rastovec::testing::CliRun;
 
 class VectoriseCli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("rastovec-vectorise-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string Save(const std::vector<std::string>& rows, const std::string& name = "in.bmp") {
         const std::string path = (dir / name).string();
-        core::DiskFile file;
-        EXPECT_TRUE(file.Open(path, core::DiskFile::Mode::Write));
-        EXPECT_TRUE(Picture(rows).Write(file));
-        EXPECT_TRUE(file.Close());
+        EXPECT_TRUE(rastovec::testing::SavePicture(Picture(rows), path));
         return path;
     }
     std::string Out() const { return (dir / "out.arc").string(); }
@@ -69,7 +61,8 @@ protected:
     }
     CliRun Cli(const std::string& args) const { return rastovec::testing::RunCliShell(args); }
 
-    fs::path dir;
+    const rastovec::testing::ScratchDir scratch;
+    const fs::path dir = scratch.Path();
 };
 
 const std::vector<std::string> kDrawing = {"#####.", ".....#", "......", "#.....", "#.....", "#....."};

@@ -2,7 +2,8 @@
 // their vertices, GDAL's ogrinfo counts the features and reports the extent. Each test is
 // skipped when its tool is not installed.
 #include "core/headless_platform.h"
-#include "tests/vectorio/cli_runner.h"
+#include "tests/support/run_program.h"
+#include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,9 @@ vector::PolylineArray Drawing() {
 
 // Runs a shell command and returns its standard output; exitCode gets its exit status.
 std::string Capture(const std::string& command, int& exitCode) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        exitCode = -1;
-        return out;
-    }
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    const ProgramRun run = RunProgram("/bin/sh", {"-c", command});
+    exitCode = run.status;
+    return run.out;
 }
 
 bool Succeeds(const std::string& command) {

@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "tests/support/device_nodes.h"
+#include "tests/support/event_record.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 
@@ -40,9 +41,7 @@ size_t Count(const std::string& text, const std::string& what) {
 class VectorFileWriterTest : public ::testing::Test {
 protected:
     std::vector<int64_t> Positions() const {
-        std::vector<int64_t> out;
-        for (const auto& e : m_platform.EventsOf(Event::ProgressPos)) out.push_back(e.value1);
-        return out;
+        return rastovec::testing::ProgressPositions(m_platform);
     }
     size_t Pumps() const { return m_platform.EventsOf(Event::Pump).size(); }
 

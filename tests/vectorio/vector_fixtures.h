@@ -1,7 +1,8 @@
-// Small helpers shared by the vector file tests: polylines from point lists, CR LF text, a
-// scratch folder that removes itself, and whole-file reads.
+// Small helpers shared by the vector file tests: polylines from point lists and CR LF text (the
+// scratch folder and whole-file reads come from tests/support).
 #pragma once
 
+#include "tests/support/scratch_dir.h"
 #include "vector/polyline.h"
 
 #include <algorithm>
@@ -44,41 +45,5 @@ inline std::string CrLfLines(std::initializer_list<std::string> lines) {
     }
     return out;
 }
-
-inline std::string ReadFileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFileText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rastovec-vectorio-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    // Names of everything in the folder, sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_path)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 }  // namespace rastovec::testing

@@ -1,6 +1,7 @@
 // rastovec-cli vectors end to end: ARC in, any format out, the exit codes, and Ctrl-C, which
 // must end with 130 and leave no half-written output behind.
-#include "tests/vectorio/cli_runner.h"
+#include "tests/support/cli_run.h"
+#include "tests/vectorio/vector_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,14 @@ const char* const kSmallArc = "3\r\n3.00,0.00\r\n3.00,4.00\r\n0.00,0.00\r\nEND\r
 
 class VectorsCliTest : public ::testing::Test {
 protected:
-    CliResult Run(const std::vector<std::string>& args) { return RunCli(m_dir, args); }
+    CliRun Run(const std::vector<std::string>& args) { return RunCli(args); }
     ScratchDir m_dir;
 };
 
 TEST_F(VectorsCliTest, ArcToTxtDescribesEveryPolyline) {
     WriteFileText(m_dir / "in.arc", kSmallArc);
-    const CliResult r = Run({"vectors", "--quiet", m_dir / "in.arc", m_dir / "out.txt"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const CliRun r = Run({"vectors", "--quiet", m_dir / "in.arc", m_dir / "out.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
     // Read from the file, the points (3,0), (3,4), (0,0) become the vertex list (0,0), (3,4), (3,0).
     EXPECT_EQ(ReadFileText(m_dir / "out.txt"),
               CrLfLines({"ID=3, Length=9.000000, Nodes=3, MBR=(0.000000,0.000000,3.000000,4.000000)",
@@ -45,8 +46,8 @@ TEST_F(VectorsCliTest, EveryFormatIsChosenByTheOutputExtension) {
         {"o.txt", "ID=3, "},                          {"o.Arc", "3\r\n0.00,0.00\r\n3.00,4.00\r\n3.00,0.00\r\nEND\r\nEND"},
     };
     for (const Case& c : cases) {
-        const CliResult r = Run({"vectors", "--quiet", m_dir / "in.arc", m_dir / c.name});
-        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        const CliRun r = Run({"vectors", "--quiet", m_dir / "in.arc", m_dir / c.name});
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_TRUE(ReadFileText(m_dir / c.name).starts_with(c.starts)) << c.name;
     }
     // Without a picture the DXF extents are 0 wide and -0 high.
@@ -71,8 +72,8 @@ TEST_F(VectorsCliTest, BadInputsAndUsageExitWithTwoAndWriteNothing) {
         {{"vectors", "--threads", "0", m_dir / "in.arc", m_dir / "out.dxf"}, "--threads"},
     };
     for (const Case& c : cases) {
-        const CliResult r = Run(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.message;
+        const CliRun r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_EQ(m_dir.Entries(), (std::vector<std::string>{"bad.arc", "in.arc", "in.txt"}));
@@ -92,8 +93,8 @@ TEST_F(VectorsCliTest, FailedWritesExitWithOne) {
         {m_dir / "empty.arc", m_dir / "out.dxf", "No vector data found."},
     };
     for (const Case& c : cases) {
-        const CliResult r = Run({"vectors", c.in, c.out});
-        EXPECT_EQ(r.exitCode, 1) << c.out;
+        const CliRun r = Run({"vectors", c.in, c.out});
+        EXPECT_EQ(r.status, 1) << c.out;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(m_dir / "out.dxf"));
@@ -102,8 +103,8 @@ TEST_F(VectorsCliTest, FailedWritesExitWithOne) {
 
 TEST_F(VectorsCliTest, ForcedProgressBarEndsWithANewline) {
     WriteFileText(m_dir / "in.arc", kSmallArc);
-    const CliResult r = Run({"vectors", "--progress", m_dir / "in.arc", m_dir / "out.dxf"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const CliRun r = Run({"vectors", "--progress", m_dir / "in.arc", m_dir / "out.dxf"});
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Save Vector..."), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
 }
@@ -115,7 +116,7 @@ TEST_F(VectorsCliTest, InterruptWhileReadingExitsWith130AndLeavesTheOutput) {
     WriteFileText(m_dir / "out.dxf", "old drawing");
     const std::string in = m_dir / "in.arc";
     ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
-    const pid_t pid = SpawnProgram(RASTOVEC_CLI, {"vectors", "--quiet", in, m_dir / "out.dxf"}, "/dev/null", "/dev/null");
+    const pid_t pid = SpawnProgram(RASTOVEC_CLI, {"vectors", "--quiet", in, m_dir / "out.dxf"}, "", "");
     ASSERT_GT(pid, 0);
     const int fd = ::open(in.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
@@ -141,13 +142,13 @@ TEST_F(VectorsCliTest, InterruptWhileWritingStopsTheOutputAndExitsWith130) {
         arc.append("END\n");
     }
     WriteFileText(m_dir / "big.arc", arc);
-    const CliResult whole = Run({"vectors", "--quiet", m_dir / "big.arc", m_dir / "whole.dxf"});
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const CliRun whole = Run({"vectors", "--quiet", m_dir / "big.arc", m_dir / "whole.dxf"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
     const size_t wholeSize = fs::file_size(m_dir / "whole.dxf");
 
     const std::string out = m_dir / "out.dxf";
     ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
-    const pid_t pid = SpawnProgram(RASTOVEC_CLI, {"vectors", "--quiet", m_dir / "big.arc", out}, "/dev/null", "/dev/null");
+    const pid_t pid = SpawnProgram(RASTOVEC_CLI, {"vectors", "--quiet", m_dir / "big.arc", out}, "", "");
     ASSERT_GT(pid, 0);
     const int fd = ::open(out.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

@@ -48,7 +48,7 @@ void CCannyDetector::Stage(unsigned statusId, int position) {
     m_progress.SetPos(position);
 }
 
-int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
     m_progress.Create();
     m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
     m_progress.SetRange(0, kLastPosition);
@@ -59,7 +59,7 @@ int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& pa
     return result;
 }
 
-int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
     core::WorkImageHolder grey(NewFramedRaster(image));
     if (!grey) return 0;
     core::WorkImageHolder magnitude(NewFramedRaster(image));
@@ -87,7 +87,7 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     return 1;
 }
 
-int DetectEdges(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+int DetectEdges(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
     if (image.IsEmpty() || !image.GetBits()) return 0;
     CCannyDetector detector;
     return detector.Run(image, method, params, variant);

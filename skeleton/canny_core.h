@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/progress_dlg.h"
+#include "core/variant.h"
 #include "core/work_image.h"
 #include "skeleton/canny_kernel.h"
 
@@ -22,10 +23,8 @@
 
 namespace rastovec::skeleton {
 
-// Which implementation of the detection core and of the picture access a run uses. Both give
-// the same pictures, magnitudes and checkpoints.
-enum class CannyVariant { Plain, Fast };
-
+// The plain and the fast variant (core::Variant) of the core, the hysteresis and the picture
+// access give the same pictures, magnitudes and checkpoints.
 enum class CoreResult { Done, Cancelled, NoMemory };
 
 // --- the plain detection core, stage by stage ---
@@ -44,7 +43,7 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
 // `magnitude`, whose cells must all be 0 on entry. *halfWidth gets the tap count / 2. When the
 // float matrices cannot be had it shows "There is not enough memory to do Canny Edge
 // Detection" and returns NoMemory without touching `magnitude`.
-CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, CannyVariant variant,
+CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
                                  core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg);
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                           core::CProgressDlg& dlg);
@@ -78,6 +77,6 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // a chain and the marked cells (made on worker threads), and writes the edge map once at the
 // end; when those rasters cannot be had it passes over blocks of a row that hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant = CannyVariant::Fast);
+                     int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant = core::Variant::Fast);
 
 }  // namespace rastovec::skeleton

@@ -351,10 +351,10 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 }
 
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant) {
+                     int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant) {
     const int32_t rows = edge.nRows;
     const int32_t cols = edge.nCols;
-    if (variant == CannyVariant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
+    if (variant == core::Variant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
         magnitude.nRows == rows && magnitude.nCols == cols) {
         if (thresholds.nHigh < thresholds.nLow) thresholds = EstimateThresholds(magnitude, halfWidth);
         BitHysteresis bits(magnitude, edge, thresholds);
@@ -368,7 +368,7 @@ void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, Ca
 
     for (int32_t i = 1; i <= rows - 2; ++i) {
         if (dlg.CheckCancel()) break;
-        if (variant == CannyVariant::Plain) {
+        if (variant == core::Variant::Plain) {
             for (int32_t j = 1; j <= cols - 2; ++j)
                 if (magnitude.pRow[i][j] >= thresholds.nHigh) TraceEdge(magnitude, edge, i, j, thresholds.nLow, dlg);
             continue;

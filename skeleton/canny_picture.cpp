@@ -188,9 +188,10 @@ void PaintFrameRow(core::DibImage& image, const PixelLayout& layout, int32_t y) 
 }
 }  // namespace
 
-void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, CannyVariant variant, core::CProgressDlg& dlg) {
+void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Variant variant,
+                    core::CProgressDlg& dlg) {
     const PixelLayout layout = LayoutOf(image);
-    if (variant == CannyVariant::Plain || !layout.bDirect) {
+    if (variant == core::Variant::Plain || !layout.bDirect) {
         for (int32_t r = 0; r < grey.nRows; ++r) std::memset(grey.pRow[r], 255, static_cast<size_t>(grey.nCols));
         FillPlain(image, grey, dlg);
         return;
@@ -209,9 +210,9 @@ void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, CannyVar
     });
 }
 
-void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, CannyVariant variant, core::CProgressDlg& dlg) {
+void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::CProgressDlg& dlg) {
     const PixelLayout layout = LayoutOf(image);
-    if (variant == CannyVariant::Plain || !layout.bDirect) {
+    if (variant == core::Variant::Plain || !layout.bDirect) {
         WritePlain(image, edge, dlg);
         return;
     }

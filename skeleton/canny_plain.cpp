@@ -111,13 +111,13 @@ CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel
     return NonMaxSuppress(dx, dy, magnitude, dlg) ? CoreResult::Done : CoreResult::Cancelled;
 }
 
-CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, CannyVariant variant,
+CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
                                  core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg) {
     CannyKernel kernel;
     const bool complete = BuildCannyKernel(sigma, kernel, dlg);
     if (halfWidth) *halfWidth = kernel.nTaps / 2;
     if (!complete) return CoreResult::Cancelled;
-    return variant == CannyVariant::Plain ? PlainCannyCore(grey, kernel, magnitude, dlg)
+    return variant == core::Variant::Plain ? PlainCannyCore(grey, kernel, magnitude, dlg)
                                           : FastCannyCore(grey, kernel, magnitude, dlg);
 }
 

@@ -83,7 +83,7 @@ struct Outcome {
     std::vector<int64_t> positions;
 };
 
-Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant variant, int64_t cancelAt) {
+Outcome RunOnce(const core::DibImage& picture, CannyParams params, core::Variant variant, int64_t cancelAt) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     core::DibImage image = testing::Copy(picture);
@@ -98,8 +98,8 @@ Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant 
 }
 
 void ExpectSame(const core::DibImage& picture, CannyParams params, int64_t cancelAt, const std::string& what) {
-    const Outcome plain = RunOnce(picture, params, CannyVariant::Plain, cancelAt);
-    const Outcome fast = RunOnce(picture, params, CannyVariant::Fast, cancelAt);
+    const Outcome plain = RunOnce(picture, params, core::Variant::Plain, cancelAt);
+    const Outcome fast = RunOnce(picture, params, core::Variant::Fast, cancelAt);
     EXPECT_EQ(plain.result, fast.result) << what;
     EXPECT_TRUE(plain.bytes == fast.bytes) << what;
     EXPECT_EQ(plain.pumps, fast.pumps) << what;
@@ -111,14 +111,14 @@ void ExpectSameMagnitudes(const core::DibImage& picture, float sigma, const std:
     const int32_t rows = picture.GetHeight() + 2, cols = picture.GetWidth() + 2;
     core::WorkImageHolder grey(core::NewWorkImage(rows, cols));
     testing::CountingDlg fillDlg;
-    FillGreyRaster(picture, *grey.get(), CannyVariant::Plain, fillDlg);
+    FillGreyRaster(picture, *grey.get(), core::Variant::Plain, fillDlg);
     auto plain = testing::MakeRaster(rows, cols, 0);
     auto fast = testing::MakeRaster(rows, cols, 0);
     testing::CountingDlg plainDlg, fastDlg;
     int32_t h1 = -1, h2 = -1;
-    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, CannyVariant::Plain, *plain.get(), &h1, plainDlg),
+    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, core::Variant::Plain, *plain.get(), &h1, plainDlg),
               CoreResult::Done);
-    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, CannyVariant::Fast, *fast.get(), &h2, fastDlg),
+    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, core::Variant::Fast, *fast.get(), &h2, fastDlg),
               CoreResult::Done);
     EXPECT_EQ(h1, h2);
     EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks());
@@ -177,8 +177,8 @@ TEST_P(CannyDifferential, CoresAgreeOnArbitraryGreyRasters) {
         auto fast = testing::MakeRaster(rows, cols, 0);
         testing::CountingDlg plainDlg, fastDlg;
         int32_t h1 = -1, h2 = -1;
-        ComputeCannyMagnitude(*grey, sigma, CannyVariant::Plain, *plain, &h1, plainDlg);
-        ComputeCannyMagnitude(*grey, sigma, CannyVariant::Fast, *fast, &h2, fastDlg);
+        ComputeCannyMagnitude(*grey, sigma, core::Variant::Plain, *plain, &h1, plainDlg);
+        ComputeCannyMagnitude(*grey, sigma, core::Variant::Fast, *fast, &h2, fastDlg);
         EXPECT_EQ(h1, h2);
         EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks());
         int differ = 0;
@@ -193,7 +193,7 @@ TEST_P(CannyDifferential, CancelAnywhereLeavesTheSameResult) {
     for (int n = 0; n < 40; ++n) {
         const core::DibImage picture = RandomPicture(dice, dice.Between(8, 36), dice.Between(8, 36));
         const CannyParams params{kSigmas[dice.Below(6)], 5, 3};
-        const Outcome full = RunOnce(picture, params, CannyVariant::Plain, 0);
+        const Outcome full = RunOnce(picture, params, core::Variant::Plain, 0);
         const int64_t cancelAt = 1 + dice.Below(static_cast<int32_t>(full.pumps));
         ExpectSame(picture, params, cancelAt, "picture " + std::to_string(n) + " cancel at " + std::to_string(cancelAt));
     }

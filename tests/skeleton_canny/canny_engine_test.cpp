@@ -26,7 +26,7 @@ using testing::MakeGreyPicture;
 using testing::MakePicture;
 using testing::Rgb;
 
-class CannyEngine : public ::testing::TestWithParam<CannyVariant> {
+class CannyEngine : public ::testing::TestWithParam<core::Variant> {
 protected:
     HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
@@ -339,8 +339,8 @@ TEST_P(CannyEngine, PictureWithoutPixelsFailsAtOnce) {
     EXPECT_TRUE(platform.Events().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, CannyEngine, ::testing::Values(CannyVariant::Plain, CannyVariant::Fast),
-                         [](const auto& info) { return info.param == CannyVariant::Plain ? "Plain" : "Fast"; });
+INSTANTIATE_TEST_SUITE_P(Variants, CannyEngine, ::testing::Values(core::Variant::Plain, core::Variant::Fast),
+                         [](const auto& info) { return info.param == core::Variant::Plain ? "Plain" : "Fast"; });
 
 }  // namespace
 }  // namespace rastovec::skeleton

@@ -28,6 +28,9 @@ namespace rastovec::skeleton {
 enum class CoreResult { Done, Cancelled, NoMemory };
 
 // --- the plain detection core, stage by stage ---
+// Each cell of A, B, Dx and Dy is one sum over the taps, formed in double in increasing tap
+// order, g_0 I + g_1 (I[-1] + I[+1]) + ... and d_1 (A[-1] - A[+1]) + ..., with the float weights
+// and cells widened; only the finished sum is rounded to the float the matrix holds.
 // A: grey smoothed along rows, B: along columns, for the interior cells; the ring stays 0.
 void SmoothPlain(const core::WorkImage& grey, const CannyKernel& kernel, FloatMatrix& a, FloatMatrix& b);
 // Dx from A along rows, Dy from B along columns, for the interior cells; the ring stays 0.

@@ -2,9 +2,12 @@
 // rolling window of rows: the column-smoothed rows B that the y derivative of one row needs
 // (2w - 1 of them), and three rows of Dx, Dy and magnitude for the suppression of the middle
 // one. The row-smoothed A is row-local, so it lives in one padded row. Every value is computed
-// with the same operations in the same order as the plain core, so the results are identical;
-// the loops run along rows so that the compiler can vectorise them, and bands of rows go to
-// worker threads. Checkpoints stay on the calling thread: the rows of a band are polled before
+// with the same operations in the same order as the plain core, so the results are identical:
+// each smoothing and derivative sum runs in double over the taps in increasing order and is
+// rounded to float only when its row is stored. The sums work through a block of columns at a
+// time whose double accumulators stay in the first-level cache, with the taps as the outer loop
+// and the columns as the inner one, so that the compiler vectorises along the row in double
+// lanes; bands of rows go to worker threads. Checkpoints stay on the calling thread: the rows of a band are polled before
 // the band is computed, so a cancel leaves exactly the rows before it suppressed.
 #include "skeleton/canny_core.h"
 
@@ -45,6 +48,8 @@ namespace {
 constexpr int32_t kMinRowsPerPart = 16;
 constexpr int32_t kRowsPerPart = 128;
 constexpr int32_t kMinRowsPerBand = 512;
+// Columns whose double sums are accumulated together (2 KB of accumulators).
+constexpr int32_t kBlock = 256;
 
 int32_t Cyclic(int64_t index, int32_t count) {
     const int64_t m = index % count;
@@ -74,7 +79,7 @@ void MagnitudeRow(const float* __restrict dx, const float* __restrict dy, double
 
 // One worker's rolling window.
 struct Workspace {
-    FloatBuffer ext;    // a grey row as floats, padded cyclically by w - 1 on both sides
+    DoubleBuffer ext;   // a grey row as doubles, padded cyclically by w - 1 on both sides
     FloatBuffer apad;   // the A row, padded the same way
     FloatBuffer bRing;  // 2w - 1 rows of B, slot = virtual row modulo 2w - 1
     FloatBuffer dxRing, dyRing;  // 3 rows each, slot = row modulo 3
@@ -116,7 +121,7 @@ bool FastCore::AllocateWorkspaces(int count) {
     const int64_t padded = cols + 2 * int64_t{m_nPad};
     m_workspaces.resize(static_cast<size_t>(count));
     for (Workspace& ws : m_workspaces) {
-        ws.ext = AllocateFloatBuffer(padded);
+        ws.ext = AllocateDoubleBuffer(padded);
         if (!ws.ext) return false;
         ws.apad = AllocateFloatBuffer(padded);
         if (!ws.apad) return false;
@@ -138,14 +143,26 @@ RASTOVEC_ROW_KERNEL void FastCore::ComputeB(int64_t q, float* __restrict out) co
     std::fill(out, out + m_nCols, 0.0f);
     if (row == 0 || row == m_nRows - 1) return;
     const int32_t last = m_nCols - 1;  // columns 1 ... C - 2
-    const uint8_t* __restrict centre = m_grey.pRow[row];
-    const float g0 = m_kernel.g[0];
-    for (int32_t x = 1; x < last; ++x) out[x] = g0 * static_cast<float>(centre[x]);
+    const uint8_t* above[kCannyMaxTaps] = {};
+    const uint8_t* below[kCannyMaxTaps] = {};
     for (int32_t k = 1; k < m_nTaps; ++k) {
-        const uint8_t* __restrict above = m_grey.pRow[Cyclic(int64_t{row} - k, m_nRows)];
-        const uint8_t* __restrict below = m_grey.pRow[Cyclic(int64_t{row} + k, m_nRows)];
-        const float gk = m_kernel.g[k];
-        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + gk * static_cast<float>(above[x] + below[x]);
+        above[k] = m_grey.pRow[Cyclic(int64_t{row} - k, m_nRows)];
+        below[k] = m_grey.pRow[Cyclic(int64_t{row} + k, m_nRows)];
+    }
+    const uint8_t* __restrict centre = m_grey.pRow[row];
+    const double g0 = m_kernel.g[0];
+    double acc[kBlock];
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        for (int32_t i = 0; i < n; ++i) acc[i] = g0 * static_cast<double>(centre[x0 + i]);
+        for (int32_t k = 1; k < m_nTaps; ++k) {
+            const uint8_t* __restrict up = above[k] + x0;
+            const uint8_t* __restrict down = below[k] + x0;
+            const double gk = m_kernel.g[k];
+            // The two grey levels add exactly in an int.
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + gk * static_cast<double>(up[i] + down[i]);
+        }
+        for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
 }
 
@@ -153,18 +170,25 @@ RASTOVEC_ROW_KERNEL void FastCore::ComputeB(int64_t q, float* __restrict out) co
 RASTOVEC_ROW_KERNEL void FastCore::ComputeDx(int32_t r, Workspace& ws, float* __restrict out) const {
     const int32_t cols = m_nCols, pad = m_nPad, last = m_nCols - 1;
     const uint8_t* src = m_grey.pRow[r];
-    float* __restrict ext = ws.ext.get();
-    for (int32_t p = 0; p < pad; ++p) ext[p] = static_cast<float>(src[Cyclic(int64_t{p} - pad, cols)]);
-    for (int32_t x = 0; x < cols; ++x) ext[pad + x] = static_cast<float>(src[x]);
-    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p) ext[p] = static_cast<float>(src[Cyclic(int64_t{p} - pad, cols)]);
+    double* __restrict ext = ws.ext.get();
+    for (int32_t p = 0; p < pad; ++p) ext[p] = static_cast<double>(src[Cyclic(int64_t{p} - pad, cols)]);
+    for (int32_t x = 0; x < cols; ++x) ext[pad + x] = static_cast<double>(src[x]);
+    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p)
+        ext[p] = static_cast<double>(src[Cyclic(int64_t{p} - pad, cols)]);
 
     float* __restrict a = ws.apad.get() + pad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
-    const float* __restrict e = ext + pad;
-    const float g0 = m_kernel.g[0];
-    for (int32_t x = 1; x < last; ++x) a[x] = g0 * e[x];
-    for (int32_t k = 1; k < m_nTaps; ++k) {
-        const float gk = m_kernel.g[k];
-        for (int32_t x = 1; x < last; ++x) a[x] = a[x] + gk * (e[x - k] + e[x + k]);
+    const double* __restrict e = ext + pad;
+    const double g0 = m_kernel.g[0];
+    double acc[kBlock];
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        const double* __restrict c = e + x0;
+        for (int32_t i = 0; i < n; ++i) acc[i] = g0 * c[i];
+        for (int32_t k = 1; k < m_nTaps; ++k) {
+            const double gk = m_kernel.g[k];
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + gk * (c[i - k] + c[i + k]);
+        }
+        for (int32_t i = 0; i < n; ++i) a[x0 + i] = static_cast<float>(acc[i]);
     }
     a[0] = 0.0f;
     a[cols - 1] = 0.0f;
@@ -172,21 +196,41 @@ RASTOVEC_ROW_KERNEL void FastCore::ComputeDx(int32_t r, Workspace& ws, float* __
     for (int32_t p = cols; p < cols + pad; ++p) a[p] = a[Cyclic(p, cols)];
 
     std::fill(out, out + cols, 0.0f);
-    for (int32_t j = 1; j < m_nTaps; ++j) {
-        const float dj = m_kernel.d[j];
-        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + dj * (a[x - j] - a[x + j]);
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        const float* __restrict c = a + x0;
+        for (int32_t i = 0; i < n; ++i) acc[i] = 0.0;
+        for (int32_t j = 1; j < m_nTaps; ++j) {
+            const double dj = m_kernel.d[j];
+            for (int32_t i = 0; i < n; ++i)
+                acc[i] = acc[i] + dj * (static_cast<double>(c[i - j]) - static_cast<double>(c[i + j]));
+        }
+        for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
 }
 
 // Dy of row r (1 ... R - 2) from the B rows r - w + 1 ... r + w - 1 in the ring.
 RASTOVEC_ROW_KERNEL void FastCore::ComputeDy(int32_t r, const Workspace& ws, float* __restrict out) const {
     const int32_t last = m_nCols - 1;
-    std::fill(out, out + m_nCols, 0.0f);
+    const float* above[kCannyMaxTaps] = {};
+    const float* below[kCannyMaxTaps] = {};
     for (int32_t j = 1; j < m_nTaps; ++j) {
-        const float* __restrict above = BRow(ws, int64_t{r} - j);
-        const float* __restrict below = BRow(ws, int64_t{r} + j);
-        const float dj = m_kernel.d[j];
-        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + dj * (above[x] - below[x]);
+        above[j] = BRow(ws, int64_t{r} - j);
+        below[j] = BRow(ws, int64_t{r} + j);
+    }
+    std::fill(out, out + m_nCols, 0.0f);
+    double acc[kBlock];
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        for (int32_t i = 0; i < n; ++i) acc[i] = 0.0;
+        for (int32_t j = 1; j < m_nTaps; ++j) {
+            const float* __restrict up = above[j] + x0;
+            const float* __restrict down = below[j] + x0;
+            const double dj = m_kernel.d[j];
+            for (int32_t i = 0; i < n; ++i)
+                acc[i] = acc[i] + dj * (static_cast<double>(up[i]) - static_cast<double>(down[i]));
+        }
+        for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
 }
 

@@ -56,7 +56,9 @@ TEST(CannyDerivatives, PositiveWhereTheGreyRisesRightwardsAndDownwards) {
             b.At(r, c) = static_cast<float>(r);  // rises downwards
         }
     DifferentiatePlain(k, a, b, dx, dy);
-    const float expected = (0.0f + k.d[1] * (3.0f - 5.0f)) + k.d[2] * (2.0f - 6.0f);
+    // The sum is formed in double and rounded once.
+    const double d1 = k.d[1], d2 = k.d[2];
+    const float expected = static_cast<float>((0.0 + d1 * (3.0 - 5.0)) + d2 * (2.0 - 6.0));
     EXPECT_GT(expected, 0.0f);
     EXPECT_EQ(dx.At(4, 4), expected);
     EXPECT_EQ(dy.At(4, 4), expected);

@@ -10,17 +10,23 @@
 //   7 "Done."
 #include "skeleton/canny.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace rastovec::skeleton {
 
 namespace {
 constexpr int kLastPosition = 8;
+// What the allocator keeps beside each block, and what a worker thread reserves for its stack.
+constexpr uint64_t kBlockOverhead = 16;
+constexpr uint64_t kThreadStackBytes = uint64_t{8} << 20;
 
 void ClearRaster(core::WorkImage& image) {
     core::ParallelFor(0, image.nRows, 64, [&](int64_t from, int64_t to) {
@@ -39,6 +45,32 @@ core::WorkImage* NewFramedRaster(const core::DibImage& image) {
     }
     return core::NewWorkImage(static_cast<int32_t>(rows), static_cast<int32_t>(cols));
 }
+
+// a + b, or UINT64_MAX (never fits) when the sum does not fit in 64 bits.
+uint64_t AddSize(uint64_t a, uint64_t b) {
+    uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
+}
+
+// A working raster of R x C cells: its record, its row table and its rows.
+uint64_t WorkImageBytes(uint64_t rows, uint64_t cols) {
+    return AddSize(sizeof(core::WorkImage), core::MulSize(rows, cols + sizeof(uint8_t*) + kBlockOverhead));
+}
+
+// Everything a run asks for, all at once: the grey raster and the magnitude raster, the core's
+// matrices or rows, the hysteresis's bit rasters and the worker threads' stacks.
+uint64_t RunBytes(const core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
+    const int64_t rows = int64_t{image.GetHeight()} + 2, cols = int64_t{image.GetWidth()} + 2;
+    uint64_t total = core::MulSize(2, WorkImageBytes(static_cast<uint64_t>(rows), static_cast<uint64_t>(cols)));
+    if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max()) return total;
+    const int32_t r = static_cast<int32_t>(rows), c = static_cast<int32_t>(cols);
+    if (method == kCannyMethod) {
+        total = AddSize(total, CannyCoreBytes(r, c, params.fSigma, variant));
+        total = AddSize(total, CannyHysteresisBytes(r, c, variant));
+    }
+    const uint64_t workers = static_cast<uint64_t>(std::max(0, core::WorkerThreads() - 1));
+    return AddSize(total, core::MulSize(workers, kThreadStackBytes));
+}
 }  // namespace
 
 CCannyDetector::~CCannyDetector() = default;
@@ -53,13 +85,27 @@ int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& pa
     m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
     m_progress.SetRange(0, kLastPosition);
     Stage(res::IDS_STAGE_INITIALISE, 1);
-    const int result = Process(image, method, params, variant);
+    int result = 0;
+    try {
+        result = Process(image, method, params, variant);
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out of memory had not begun the write-back, which asks for nothing.
+        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        result = 0;
+    }
     if (result) Stage(res::IDS_STAGE_DONE, 7);
     m_progress.DestroyWindow();
     return result;
 }
 
 int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
+    // Asked once, before anything of the picture's size is allocated, so that a picture the
+    // machine cannot hold is refused here instead of the system ending the process later.
+    // The sizes overflow into "never fits".
+    if (!core::FitsInMemory(RunBytes(image, method, params, variant))) {
+        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        return 0;
+    }
     core::WorkImageHolder grey(NewFramedRaster(image));
     if (!grey) return 0;
     core::WorkImageHolder magnitude(NewFramedRaster(image));

@@ -48,12 +48,19 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
 // Detection" and returns NoMemory without touching `magnitude`.
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
                                  core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg);
+// Bytes the core asks for on an R x C grey raster with the kernel of sigma: the plain core's
+// four float matrices, or the rows the fast core keeps for each worker it will use.
+uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant);
+uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps);
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                           core::CProgressDlg& dlg);
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                          core::CProgressDlg& dlg);
 
 // --- hysteresis ---
+// Bytes the hysteresis asks for on an R x C raster: the fast variant's three bit rasters.
+uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant);
+
 struct CannyThresholds {
     int32_t nHigh = 0;
     int32_t nLow = 0;

@@ -27,6 +27,7 @@
 #define RASTOVEC_ROW_KERNEL
 #endif
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
@@ -50,6 +51,14 @@ constexpr int32_t kRowsPerPart = 128;
 constexpr int32_t kMinRowsPerBand = 512;
 // Columns whose double sums are accumulated together (2 KB of accumulators).
 constexpr int32_t kBlock = 256;
+
+// Workers the core can use on a raster of `rows` rows: one part of a band per worker, and a
+// part has at least kMinRowsPerPart rows.
+int WorkspacesFor(int32_t rows, int threads) {
+    const int32_t interior = std::max(0, rows - 2);
+    const int32_t band = std::max(kMinRowsPerBand, kRowsPerPart * threads);
+    return std::clamp(std::min(interior, band) / kMinRowsPerPart, 1, threads);
+}
 
 int32_t Cyclic(int64_t index, int32_t count) {
     const int64_t m = index % count;
@@ -321,11 +330,25 @@ int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* canc
 }
 }  // namespace
 
+uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps) {
+    const uint64_t c = static_cast<uint64_t>(std::max(0, cols));
+    const uint64_t pad = static_cast<uint64_t>(std::max(0, taps - 1));
+    const uint64_t ring = static_cast<uint64_t>(std::max(1, 2 * taps - 1));
+    const uint64_t padded = c + 2 * pad;
+    // ext (double) and apad (float), the B ring, three rows of Dx and Dy (float) and of the
+    // magnitude (double), as AllocateWorkspaces takes them.
+    using core::MulSize;
+    const uint64_t perWorker = MulSize(padded, sizeof(double) + sizeof(float)) + MulSize(ring, c, sizeof(float)) +
+                               MulSize(c, 3 * (2 * sizeof(float) + sizeof(double))) + sizeof(Workspace);
+    const int threads = std::max(1, core::WorkerThreads());
+    return core::MulSize(perWorker, static_cast<uint64_t>(WorkspacesFor(rows, threads)));
+}
+
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                          core::CProgressDlg& dlg) {
     FastCore fast(grey, kernel, magnitude);
     const int threads = std::max(1, core::WorkerThreads());
-    if (!fast.AllocateWorkspaces(threads)) {
+    if (!fast.AllocateWorkspaces(WorkspacesFor(magnitude.nRows, threads))) {
         core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
         return CoreResult::NoMemory;
     }

@@ -32,6 +32,8 @@ struct CannyKernel {
 // Builds the kernel for sigma: tap i is kept while MeanGauss(i) is at least 0.005. Polls
 // CheckCancel before each tap; false when Cancel was seen (nTaps then counts the taps so far).
 bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::CProgressDlg& dlg);
+// The number of taps BuildCannyKernel keeps for sigma, without checkpoints (for sizing a run).
+int32_t CannyTapCount(float sigma);
 
 // A zeroed block of 32-bit floats, or of doubles, from calloc (so untouched pages cost nothing).
 struct FreeDeleter {

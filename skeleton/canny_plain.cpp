@@ -5,9 +5,11 @@
 // core must give the same magnitudes.
 #include "skeleton/canny_core.h"
 
+#include "core/memory_budget.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rastovec::skeleton {
@@ -119,6 +121,12 @@ CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel
     a.Release();
     b.Release();
     return NonMaxSuppress(dx, dy, magnitude, dlg) ? CoreResult::Done : CoreResult::Cancelled;
+}
+
+uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant) {
+    const uint64_t r = static_cast<uint64_t>(std::max(0, rows)), c = static_cast<uint64_t>(std::max(0, cols));
+    if (variant == core::Variant::Plain) return core::MulSize(4 * sizeof(float), r, c);  // A, B, Dx, Dy
+    return FastCannyCoreBytes(rows, cols, CannyTapCount(sigma));
 }
 
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,

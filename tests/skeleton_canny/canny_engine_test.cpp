@@ -1,15 +1,18 @@
 // The Canny engine on whole pictures, for the plain and the fast variant alike: what becomes
 // an edge, what is never read, the white frame, the thresholds, palette pictures, progress
-// stages, Cancel at every stage and the memory failures.
+// stages, Cancel at every stage and the memory failures: a picture too large for the machine,
+// the memory budget, failed allocations and memory running out anywhere inside a run.
 #include "skeleton/canny.h"
 
 #include "canny_test_support.h"
+#include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "core/work_image.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -330,6 +333,74 @@ TEST_P(CannyEngine, MatrixAllocationFailureReportsAndLeavesThePicture) {
                   std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"});
         EXPECT_EQ(platform.OpenProgressWindows(), 0);
         EXPECT_EQ(Positions(), (std::vector<int64_t>{1, 2, 3}));
+    }
+}
+
+TEST_P(CannyEngine, PictureTooLargeForTheMachineIsRefusedBeforeAnyAllocation) {
+    core::DibImage image;
+    core::MemoryFile file(testing::WideEmptyBmp());
+    ASSERT_TRUE(image.Read(file));
+    ASSERT_EQ(image.GetWidth(), testing::kWideWidth);
+    // A machine with 4 GB to give; a raster that was asked for at all would show its own message.
+    const testing::ScopedMemoryBudget budget(uint64_t{4} << 30);
+    core::FailWorkImageAllocationAt(1);
+    EXPECT_EQ(Detect(image), 0);
+    core::FailWorkImageAllocationAt(0);
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+              std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"});
+    EXPECT_EQ(Positions(), std::vector<int64_t>{1});
+    EXPECT_EQ(platform.PumpCount(), 0);
+    EXPECT_EQ(platform.OpenProgressWindows(), 0);
+    EXPECT_EQ(image.GetWidth(), testing::kWideWidth);
+    const uint8_t* bits = image.GetBits();
+    EXPECT_TRUE(std::all_of(bits, bits + image.GetBitsSize(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_P(CannyEngine, MemoryBudgetDecidesWhetherARunStarts) {
+    {
+        const testing::ScopedMemoryBudget tiny(1024);
+        core::DibImage image = BarPicture();
+        EXPECT_EQ(Detect(image), 0);
+        EXPECT_EQ(Bytes(image), Bytes(BarPicture()));
+        EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+                  std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"});
+    }
+    platform.ClearEvents();
+    core::DibImage image = BarPicture();
+    EXPECT_EQ(Detect(image), 1);
+    EXPECT_TRUE(platform.TextsOf(Event::MessageBox).empty());
+    EXPECT_TRUE(IsBlack(image, 25, 6));
+}
+
+// A platform on which memory runs out at the n-th message pump, as it could in any step of a run.
+class RunningOutPlatform : public HeadlessPlatform {
+public:
+    explicit RunningOutPlatform(int64_t at) : m_nAt(at) {}
+    void PumpMessages() override {
+        HeadlessPlatform::PumpMessages();
+        if (PumpCount() == m_nAt) throw std::bad_alloc();
+    }
+
+private:
+    int64_t m_nAt;
+};
+
+TEST_P(CannyEngine, MemoryRunningOutInsideARunEndsOnTheMemoryMessage) {
+    core::DibImage full = BarPicture();
+    ASSERT_EQ(Detect(full), 1);
+    const int64_t total = platform.PumpCount();
+    const int64_t writeChecks = 40 - 6;
+    for (int64_t at : {int64_t{1}, int64_t{40}, total - writeChecks - 3}) {  // filling, suppression, hysteresis
+        RunningOutPlatform running(at);
+        core::ScopedPlatform scoped(running);
+        core::DibImage image = BarPicture();
+        EXPECT_EQ(Detect(image), 0) << at;
+        EXPECT_EQ(Bytes(image), Bytes(BarPicture())) << at;
+        EXPECT_EQ(running.TextsOf(Event::MessageBox),
+                  std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"})
+            << at;
+        EXPECT_EQ(running.OpenProgressWindows(), 0) << at;
+        EXPECT_EQ(running.EventsOf(Event::ProgressDestroy).size(), 1u) << at;
     }
 }
 

@@ -2,7 +2,7 @@
 // same checkpoints, on a few hundred random small pictures (1 to 3 pixels wide or high, flat,
 // noise, shapes; every depth; many sigmas and thresholds; cancels anywhere), on small 1-bit
 // drawings with near-ties (where both must follow the double sums of a reference written here),
-// on the BMP Suite's pictures and on one larger drawing, with one worker thread and with several.
+// on the BMP Suite's pictures, the sample drawing and one larger generated drawing, with one worker thread and with several.
 #include "skeleton/canny.h"
 
 #include "canny_near_ties.h"
@@ -350,6 +350,16 @@ TEST_P(CannyDifferential, BmpSuitePicturesGiveTheSameResult) {
             ExpectSame(picture, {sigma, 5, 3}, 0, entry.path().filename().string() + " sigma " + std::to_string(sigma));
     }
     EXPECT_GT(read, 10);
+}
+
+TEST_P(CannyDifferential, SampleDrawingGivesTheSameResult) {
+    // The repository's 8-bit sample drawing, 1400 x 1000.
+    core::DiskFile file;
+    core::DibImage picture;
+    ASSERT_TRUE(file.Open(std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp", core::DiskFile::Mode::Read));
+    ASSERT_TRUE(picture.Read(file));
+    ExpectSame(picture, {}, 0, "sample drawing");
+    ExpectSameMagnitudes(picture, 2.0f, "sample drawing sigma 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 3, 4),

@@ -7,8 +7,9 @@
 // rounded to float only when its row is stored. The sums work through a block of columns at a
 // time whose double accumulators stay in the first-level cache, with the taps as the outer loop
 // and the columns as the inner one, so that the compiler vectorises along the row in double
-// lanes; bands of rows go to worker threads. Checkpoints stay on the calling thread: the rows of a band are polled before
-// the band is computed, so a cancel leaves exactly the rows before it suppressed.
+// lanes; bands of rows go to worker threads. Checkpoints stay on the calling thread: the rows of
+// a band are polled before the band is computed, so a cancel leaves exactly the rows before it
+// suppressed.
 #include "skeleton/canny_core.h"
 
 // The build rounds every sum and product on its own (no fused multiply-add), as in the plain

@@ -81,24 +81,28 @@ void CCannyDetector::Stage(unsigned statusId, int position) {
 }
 
 int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
-    m_progress.Create();
-    m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
-    m_progress.SetRange(0, kLastPosition);
-    Stage(res::IDS_STAGE_INITIALISE, 1);
     int result = 0;
+    bool written = false;
     try {
-        result = Process(image, method, params, variant);
+        m_progress.Create();
+        m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
+        m_progress.SetRange(0, kLastPosition);
+        Stage(res::IDS_STAGE_INITIALISE, 1);
+        result = Process(image, method, params, variant, written);
+        if (result) Stage(res::IDS_STAGE_DONE, 7);
     } catch (const std::bad_alloc&) {
-        // Whatever ran out of memory had not begun the write-back, which asks for nothing.
+        // Memory ran out somewhere inside the run (the write-back itself asks for none). While
+        // the picture is untouched the run fails; once the write-back has changed it, the run
+        // counts as done, so that the change is not lost.
         core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
-        result = 0;
+        result = written ? 1 : 0;
     }
-    if (result) Stage(res::IDS_STAGE_DONE, 7);
     m_progress.DestroyWindow();
     return result;
 }
 
-int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
+int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant,
+                            bool& written) {
     // Asked once, before anything of the picture's size is allocated, so that a picture the
     // machine cannot hold is refused here instead of the system ending the process later.
     // The sizes overflow into "never fits".
@@ -127,7 +131,7 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     }
     if (!m_progress.m_bCancel) {
         Stage(res::IDS_STAGE_POST_PROCESS, 5);
-        WriteEdgeMap(image, *grey.get(), variant, m_progress);
+        WriteEdgeMap(image, *grey.get(), variant, m_progress, &written);
     }
     m_progress.SetPos(6);
     return 1;

@@ -390,17 +390,29 @@ TEST_P(CannyEngine, MemoryRunningOutInsideARunEndsOnTheMemoryMessage) {
     ASSERT_EQ(Detect(full), 1);
     const int64_t total = platform.PumpCount();
     const int64_t writeChecks = 40 - 6;
-    for (int64_t at : {int64_t{1}, int64_t{40}, total - writeChecks - 3}) {  // filling, suppression, hysteresis
-        RunningOutPlatform running(at);
+    struct Case {
+        const char* stage;
+        int64_t at;
+    } cases[] = {{"filling", 1}, {"suppression", 40}, {"hysteresis", total - writeChecks - 3},
+                 {"write-back", total - writeChecks + 10}};
+    for (const Case& c : cases) {
+        RunningOutPlatform running(c.at);
         core::ScopedPlatform scoped(running);
         core::DibImage image = BarPicture();
-        EXPECT_EQ(Detect(image), 0) << at;
-        EXPECT_EQ(Bytes(image), Bytes(BarPicture())) << at;
+        const int result = Detect(image);
+        const bool changed = Bytes(image) != Bytes(BarPicture());
         EXPECT_EQ(running.TextsOf(Event::MessageBox),
                   std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"})
-            << at;
-        EXPECT_EQ(running.OpenProgressWindows(), 0) << at;
-        EXPECT_EQ(running.EventsOf(Event::ProgressDestroy).size(), 1u) << at;
+            << c.stage;
+        EXPECT_EQ(running.OpenProgressWindows(), 0) << c.stage;
+        EXPECT_EQ(running.EventsOf(Event::ProgressDestroy).size(), 1u) << c.stage;
+        // Failure leaves the picture as it was; a picture the write-back has changed counts as done.
+        EXPECT_EQ(result, changed ? 1 : 0) << c.stage;
+        if (std::string(c.stage) != "write-back") {
+            EXPECT_EQ(result, 0) << c.stage;
+        } else if (GetParam() == core::Variant::Plain) {
+            EXPECT_EQ(result, 1) << "the plain write-back changes row by row";
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // same checkpoints, on a few hundred random small pictures (1 to 3 pixels wide or high, flat,
 // noise, shapes; every depth; many sigmas and thresholds; cancels anywhere), on small 1-bit
 // drawings with near-ties (where both must follow the double sums of a reference written here),
-// on the BMP Suite's pictures, the sample drawing and one larger generated drawing, with one worker thread and with several.
+// on the BMP Suite's pictures, the sample drawing and one larger generated drawing, with one
+// worker thread and with several.
 #include "skeleton/canny.h"
 
 #include "canny_near_ties.h"

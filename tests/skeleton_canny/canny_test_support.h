@@ -180,8 +180,10 @@ void ReferenceGradients(const core::WorkImage& grey, const CannyKernel& k, Float
             Sum gx = 0, gy = 0;
             for (int32_t j = 1; j < k.nTaps; ++j) {
                 const Sum dj = static_cast<Sum>(k.d[j]);
-                gx = gx + dj * (static_cast<Sum>(a.At(y, at(x - j, cols))) - static_cast<Sum>(a.At(y, at(x + j, cols))));
-                gy = gy + dj * (static_cast<Sum>(b.At(at(y - j, rows), x)) - static_cast<Sum>(b.At(at(y + j, rows), x)));
+                const Sum left = a.At(y, at(x - j, cols)), right = a.At(y, at(x + j, cols));
+                const Sum above = b.At(at(y - j, rows), x), below = b.At(at(y + j, rows), x);
+                gx = gx + dj * (left - right);
+                gy = gy + dj * (above - below);
             }
             dx.At(y, x) = static_cast<float>(gx);
             dy.At(y, x) = static_cast<float>(gy);

@@ -57,17 +57,16 @@ uint64_t WorkImageBytes(uint64_t rows, uint64_t cols) {
     return AddSize(sizeof(core::WorkImage), core::MulSize(rows, cols + sizeof(uint8_t*) + kBlockOverhead));
 }
 
-// Everything a run asks for, all at once: the grey raster and the magnitude raster, the core's
-// matrices or rows, the hysteresis's bit rasters and the worker threads' stacks.
+// Everything a run needs, all at once: the grey raster and the magnitude raster, the core's
+// matrices or rows and the worker threads' stacks. (The fast hysteresis's bit rasters are not
+// needed: it asks for them on its own and does without them when they do not fit.) The fast
+// variant never needs more than the plain one, so both refuse the same pictures.
 uint64_t RunBytes(const core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
     const int64_t rows = int64_t{image.GetHeight()} + 2, cols = int64_t{image.GetWidth()} + 2;
     uint64_t total = core::MulSize(2, WorkImageBytes(static_cast<uint64_t>(rows), static_cast<uint64_t>(cols)));
     if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max()) return total;
     const int32_t r = static_cast<int32_t>(rows), c = static_cast<int32_t>(cols);
-    if (method == kCannyMethod) {
-        total = AddSize(total, CannyCoreBytes(r, c, params.fSigma, variant));
-        total = AddSize(total, CannyHysteresisBytes(r, c, variant));
-    }
+    if (method == kCannyMethod) total = AddSize(total, CannyCoreBytes(r, c, params.fSigma, variant));
     const uint64_t workers = static_cast<uint64_t>(std::max(0, core::WorkerThreads() - 1));
     return AddSize(total, core::MulSize(workers, kThreadStackBytes));
 }

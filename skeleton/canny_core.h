@@ -49,8 +49,11 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
                                  core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg);
 // Bytes the core asks for on an R x C grey raster with the kernel of sigma: the plain core's
-// four float matrices, or the rows the fast core keeps for each worker it will use.
+// four float matrices, or the rows the fast core keeps for each worker it will use. The fast
+// variant runs the plain core where that takes less (rasters of very few rows), so it never
+// asks for more than the plain one.
 uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant);
+uint64_t PlainCannyCoreBytes(int32_t rows, int32_t cols);
 uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps);
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                           core::CProgressDlg& dlg);
@@ -58,7 +61,8 @@ CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel,
                          core::CProgressDlg& dlg);
 
 // --- hysteresis ---
-// Bytes the hysteresis asks for on an R x C raster: the fast variant's three bit rasters.
+// Bytes the hysteresis may ask for on an R x C raster: the fast variant's three bit rasters,
+// which it takes only when they fit (see CannyHysteresis).
 uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant);
 
 struct CannyThresholds {
@@ -85,7 +89,8 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
 // fast variant follows the same chains on bit rasters of the seeds, the cells that can continue
 // a chain and the marked cells (made on worker threads), and writes the edge map once at the
-// end; when those rasters cannot be had it passes over blocks of a row that hold no seed.
+// end; when those rasters do not fit in memory or cannot be had it passes over blocks of a row
+// that hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
                      int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant = core::Variant::Fast);
 

@@ -367,8 +367,9 @@ void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, Ca
     if (variant == core::Variant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
         magnitude.nRows == rows && magnitude.nCols == cols) {
         if (thresholds.nHigh < thresholds.nLow) thresholds = EstimateThresholds(magnitude, halfWidth);
+        // The bit rasters only speed the run up: without room for them the byte loops below do.
         BitHysteresis bits(magnitude, edge, thresholds);
-        if (bits.Allocate()) {
+        if (core::FitsInMemory(CannyHysteresisBytes(rows, cols, variant)) && bits.Allocate()) {
             bits.Run(dlg);
             return;
         }

@@ -123,10 +123,15 @@ CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel
     return NonMaxSuppress(dx, dy, magnitude, dlg) ? CoreResult::Done : CoreResult::Cancelled;
 }
 
-uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant) {
+uint64_t PlainCannyCoreBytes(int32_t rows, int32_t cols) {
     const uint64_t r = static_cast<uint64_t>(std::max(0, rows)), c = static_cast<uint64_t>(std::max(0, cols));
-    if (variant == core::Variant::Plain) return core::MulSize(4 * sizeof(float), r, c);  // A, B, Dx, Dy
-    return FastCannyCoreBytes(rows, cols, CannyTapCount(sigma));
+    return core::MulSize(4 * sizeof(float), r, c);  // A, B, Dx, Dy
+}
+
+uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant) {
+    const uint64_t plain = PlainCannyCoreBytes(rows, cols);
+    if (variant == core::Variant::Plain) return plain;
+    return std::min(plain, FastCannyCoreBytes(rows, cols, CannyTapCount(sigma)));
 }
 
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
@@ -135,8 +140,12 @@ CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core:
     const bool complete = BuildCannyKernel(sigma, kernel, dlg);
     if (halfWidth) *halfWidth = kernel.nTaps / 2;
     if (!complete) return CoreResult::Cancelled;
-    return variant == core::Variant::Plain ? PlainCannyCore(grey, kernel, magnitude, dlg)
-                                          : FastCannyCore(grey, kernel, magnitude, dlg);
+    // On a raster of very few rows the fast core's rows per worker outweigh the four matrices;
+    // the plain core, with the same results, then takes less memory.
+    const bool plain =
+        variant == core::Variant::Plain ||
+        PlainCannyCoreBytes(grey.nRows, grey.nCols) < FastCannyCoreBytes(grey.nRows, grey.nCols, kernel.nTaps);
+    return plain ? PlainCannyCore(grey, kernel, magnitude, dlg) : FastCannyCore(grey, kernel, magnitude, dlg);
 }
 
 }  // namespace rastovec::skeleton

@@ -372,6 +372,35 @@ TEST_P(CannyEngine, MemoryBudgetDecidesWhetherARunStarts) {
     EXPECT_TRUE(IsBlack(image, 25, 6));
 }
 
+// The smallest memory budget under which a run of the variant starts.
+uint64_t SmallestBudget(const core::DibImage& picture, core::Variant variant) {
+    HeadlessPlatform quiet;
+    core::ScopedPlatform installed(quiet);
+    uint64_t refused = 0, started = uint64_t{1} << 40;
+    while (started - refused > 1) {
+        const uint64_t budget = refused + (started - refused) / 2;
+        const testing::ScopedMemoryBudget scoped(budget);
+        core::DibImage image = testing::Copy(picture);
+        (DetectEdges(image, kCannyMethod, {}, variant) ? started : refused) = budget;
+    }
+    return started;
+}
+
+TEST(CannyMemoryNeed, FastVariantNeverNeedsMoreThanThePlainOne) {
+    // A picture of a few rows, where the fast core's rows would outweigh the four matrices, and
+    // an ordinary one, where they are far smaller.
+    const core::DibImage wide = MakeGreyPicture(3000, 3, [](int32_t x, int32_t) { return x % 7 ? 255 : 0; });
+    const core::DibImage square = BarPicture();
+    for (const core::DibImage* picture : {&wide, &square}) {
+        const uint64_t plain = SmallestBudget(*picture, core::Variant::Plain);
+        const uint64_t fast = SmallestBudget(*picture, core::Variant::Fast);
+        EXPECT_LE(fast, plain) << picture->GetWidth() << " x " << picture->GetHeight();
+        // The four float matrices of the plain core alone.
+        const uint64_t matrices = uint64_t{16} * (picture->GetWidth() + 2) * (picture->GetHeight() + 2);
+        EXPECT_GT(plain, matrices);
+    }
+}
+
 // A platform on which memory runs out at the n-th message pump, as it could in any step of a run.
 class RunningOutPlatform : public HeadlessPlatform {
 public:

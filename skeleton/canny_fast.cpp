@@ -89,8 +89,8 @@ void MagnitudeRow(const float* __restrict dx, const float* __restrict dy, double
 
 // One worker's rolling window.
 struct Workspace {
-    DoubleBuffer ext;   // a grey row as doubles, padded cyclically by w - 1 on both sides
-    FloatBuffer apad;   // the A row, padded the same way
+    ByteBuffer ext;     // a grey row, padded cyclically by w - 1 on both sides
+    DoubleBuffer apad;  // the A row, padded the same way: floats held widened to double
     FloatBuffer bRing;  // 2w - 1 rows of B, slot = virtual row modulo 2w - 1
     FloatBuffer dxRing, dyRing;  // 3 rows each, slot = row modulo 3
     DoubleBuffer mRing;          // 3 rows of sqrt(Dx^2 + Dy^2)
@@ -131,9 +131,9 @@ bool FastCore::AllocateWorkspaces(int count) {
     const int64_t padded = cols + 2 * int64_t{m_nPad};
     m_workspaces.resize(static_cast<size_t>(count));
     for (Workspace& ws : m_workspaces) {
-        ws.ext = AllocateDoubleBuffer(padded);
+        ws.ext = AllocateByteBuffer(padded);
         if (!ws.ext) return false;
-        ws.apad = AllocateFloatBuffer(padded);
+        ws.apad = AllocateDoubleBuffer(padded);
         if (!ws.apad) return false;
         ws.bRing = AllocateFloatBuffer(m_nRing * cols);
         if (!ws.bRing) return false;
@@ -180,40 +180,39 @@ RASTOVEC_ROW_KERNEL void FastCore::ComputeB(int64_t q, float* __restrict out) co
 RASTOVEC_ROW_KERNEL void FastCore::ComputeDx(int32_t r, Workspace& ws, float* __restrict out) const {
     const int32_t cols = m_nCols, pad = m_nPad, last = m_nCols - 1;
     const uint8_t* src = m_grey.pRow[r];
-    double* __restrict ext = ws.ext.get();
-    for (int32_t p = 0; p < pad; ++p) ext[p] = static_cast<double>(src[Cyclic(int64_t{p} - pad, cols)]);
-    for (int32_t x = 0; x < cols; ++x) ext[pad + x] = static_cast<double>(src[x]);
-    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p)
-        ext[p] = static_cast<double>(src[Cyclic(int64_t{p} - pad, cols)]);
+    uint8_t* __restrict ext = ws.ext.get();
+    for (int32_t p = 0; p < pad; ++p) ext[p] = src[Cyclic(int64_t{p} - pad, cols)];
+    std::copy(src, src + cols, ext + pad);
+    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p) ext[p] = src[Cyclic(int64_t{p} - pad, cols)];
 
-    float* __restrict a = ws.apad.get() + pad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
-    const double* __restrict e = ext + pad;
+    double* __restrict a = ws.apad.get() + pad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
+    const uint8_t* __restrict e = ext + pad;
     const double g0 = m_kernel.g[0];
     double acc[kBlock];
     for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
         const int32_t n = std::min(kBlock, last - x0);
-        const double* __restrict c = e + x0;
-        for (int32_t i = 0; i < n; ++i) acc[i] = g0 * c[i];
+        const uint8_t* __restrict c = e + x0;
+        for (int32_t i = 0; i < n; ++i) acc[i] = g0 * static_cast<double>(c[i]);
         for (int32_t k = 1; k < m_nTaps; ++k) {
             const double gk = m_kernel.g[k];
-            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + gk * (c[i - k] + c[i + k]);
+            // The two grey levels add exactly in an int.
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + gk * static_cast<double>(c[i - k] + c[i + k]);
         }
-        for (int32_t i = 0; i < n; ++i) a[x0 + i] = static_cast<float>(acc[i]);
+        for (int32_t i = 0; i < n; ++i) a[x0 + i] = static_cast<double>(static_cast<float>(acc[i]));
     }
-    a[0] = 0.0f;
-    a[cols - 1] = 0.0f;
+    a[0] = 0.0;
+    a[cols - 1] = 0.0;
     for (int32_t p = -pad; p < 0; ++p) a[p] = a[Cyclic(p, cols)];
     for (int32_t p = cols; p < cols + pad; ++p) a[p] = a[Cyclic(p, cols)];
 
     std::fill(out, out + cols, 0.0f);
     for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
         const int32_t n = std::min(kBlock, last - x0);
-        const float* __restrict c = a + x0;
+        const double* __restrict c = a + x0;
         for (int32_t i = 0; i < n; ++i) acc[i] = 0.0;
         for (int32_t j = 1; j < m_nTaps; ++j) {
             const double dj = m_kernel.d[j];
-            for (int32_t i = 0; i < n; ++i)
-                acc[i] = acc[i] + dj * (static_cast<double>(c[i - j]) - static_cast<double>(c[i + j]));
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + dj * (c[i - j] - c[i + j]);
         }
         for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
@@ -336,10 +335,10 @@ uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps) {
     const uint64_t pad = static_cast<uint64_t>(std::max(0, taps - 1));
     const uint64_t ring = static_cast<uint64_t>(std::max(1, 2 * taps - 1));
     const uint64_t padded = c + 2 * pad;
-    // ext (double) and apad (float), the B ring, three rows of Dx and Dy (float) and of the
-    // magnitude (double), as AllocateWorkspaces takes them.
+    // ext (bytes) and apad (double), the B ring (float), three rows of Dx and Dy (float) and
+    // of the magnitude (double), as AllocateWorkspaces takes them.
     using core::MulSize;
-    const uint64_t perWorker = MulSize(padded, sizeof(double) + sizeof(float)) + MulSize(ring, c, sizeof(float)) +
+    const uint64_t perWorker = MulSize(padded, sizeof(uint8_t) + sizeof(double)) + MulSize(ring, c, sizeof(float)) +
                                MulSize(c, 3 * (2 * sizeof(float) + sizeof(double))) + sizeof(Workspace);
     const int threads = std::max(1, core::WorkerThreads());
     return core::MulSize(perWorker, static_cast<uint64_t>(WorkspacesFor(rows, threads)));

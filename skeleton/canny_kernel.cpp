@@ -73,6 +73,10 @@ DoubleBuffer AllocateDoubleBuffer(int64_t count) {
     return DoubleBuffer(static_cast<double*>(AllocateZeroed(count, sizeof(double))));
 }
 
+ByteBuffer AllocateByteBuffer(int64_t count) {
+    return ByteBuffer(static_cast<uint8_t*>(AllocateZeroed(count, 1)));
+}
+
 void FailCannyMatrixAllocationAt(int64_t n) { g_nFailAt = n; }
 
 bool FloatMatrix::Allocate(int32_t rows, int32_t cols) {

@@ -10,17 +10,23 @@
 //   7 "Done."
 #include "skeleton/canny.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace rastovec::skeleton {
 
 namespace {
 constexpr int kLastPosition = 8;
+// What the allocator keeps beside each block, and what a worker thread reserves for its stack.
+constexpr uint64_t kBlockOverhead = 16;
+constexpr uint64_t kThreadStackBytes = uint64_t{8} << 20;
 
 void ClearRaster(core::WorkImage& image) {
     core::ParallelFor(0, image.nRows, 64, [&](int64_t from, int64_t to) {
@@ -39,6 +45,31 @@ core::WorkImage* NewFramedRaster(const core::DibImage& image) {
     }
     return core::NewWorkImage(static_cast<int32_t>(rows), static_cast<int32_t>(cols));
 }
+
+// a + b, or UINT64_MAX (never fits) when the sum does not fit in 64 bits.
+uint64_t AddSize(uint64_t a, uint64_t b) {
+    uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
+}
+
+// A working raster of R x C cells: its record, its row table and its rows.
+uint64_t WorkImageBytes(uint64_t rows, uint64_t cols) {
+    return AddSize(sizeof(core::WorkImage), core::MulSize(rows, cols + sizeof(uint8_t*) + kBlockOverhead));
+}
+
+// Everything a run needs, all at once: the grey raster and the magnitude raster, the core's
+// matrices or rows and the worker threads' stacks. (The fast hysteresis's bit rasters are not
+// needed: it asks for them on its own and does without them when they do not fit.) The fast
+// variant never needs more than the plain one, so both refuse the same pictures.
+uint64_t RunBytes(const core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
+    const int64_t rows = int64_t{image.GetHeight()} + 2, cols = int64_t{image.GetWidth()} + 2;
+    uint64_t total = core::MulSize(2, WorkImageBytes(static_cast<uint64_t>(rows), static_cast<uint64_t>(cols)));
+    if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max()) return total;
+    const int32_t r = static_cast<int32_t>(rows), c = static_cast<int32_t>(cols);
+    if (method == kCannyMethod) total = AddSize(total, CannyCoreBytes(r, c, params.fSigma, variant));
+    const uint64_t workers = static_cast<uint64_t>(std::max(0, core::WorkerThreads() - 1));
+    return AddSize(total, core::MulSize(workers, kThreadStackBytes));
+}
 }  // namespace
 
 CCannyDetector::~CCannyDetector() = default;
@@ -48,18 +79,36 @@ void CCannyDetector::Stage(unsigned statusId, int position) {
     m_progress.SetPos(position);
 }
 
-int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
-    m_progress.Create();
-    m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
-    m_progress.SetRange(0, kLastPosition);
-    Stage(res::IDS_STAGE_INITIALISE, 1);
-    const int result = Process(image, method, params, variant);
-    if (result) Stage(res::IDS_STAGE_DONE, 7);
+int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
+    int result = 0;
+    bool written = false;
+    try {
+        m_progress.Create();
+        m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
+        m_progress.SetRange(0, kLastPosition);
+        Stage(res::IDS_STAGE_INITIALISE, 1);
+        result = Process(image, method, params, variant, written);
+        if (result) Stage(res::IDS_STAGE_DONE, 7);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out somewhere inside the run (the write-back itself asks for none). While
+        // the picture is untouched the run fails; once the write-back has changed it, the run
+        // counts as done, so that the change is not lost.
+        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        result = written ? 1 : 0;
+    }
     m_progress.DestroyWindow();
     return result;
 }
 
-int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant,
+                            bool& written) {
+    // Asked once, before anything of the picture's size is allocated, so that a picture the
+    // machine cannot hold is refused here instead of the system ending the process later.
+    // The sizes overflow into "never fits".
+    if (!core::FitsInMemory(RunBytes(image, method, params, variant))) {
+        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        return 0;
+    }
     core::WorkImageHolder grey(NewFramedRaster(image));
     if (!grey) return 0;
     core::WorkImageHolder magnitude(NewFramedRaster(image));
@@ -81,13 +130,13 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     }
     if (!m_progress.m_bCancel) {
         Stage(res::IDS_STAGE_POST_PROCESS, 5);
-        WriteEdgeMap(image, *grey.get(), variant, m_progress);
+        WriteEdgeMap(image, *grey.get(), variant, m_progress, &written);
     }
     m_progress.SetPos(6);
     return 1;
 }
 
-int DetectEdges(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant) {
+int DetectEdges(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
     if (image.IsEmpty() || !image.GetBits()) return 0;
     CCannyDetector detector;
     return detector.Run(image, method, params, variant);

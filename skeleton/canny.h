@@ -11,6 +11,7 @@
 
 #include "core/dib_image.h"
 #include "core/progress_dlg.h"
+#include "core/variant.h"
 #include "core/work_image.h"
 #include "skeleton/canny_core.h"
 
@@ -38,10 +39,12 @@ public:
 
     // One run on a picture with pixels. Returns 1, also after a cancel (the picture is then
     // written only if no cancel was seen before the write-back began). Returns 0 without
-    // touching the picture when a working raster or the float matrices cannot be had; the
-    // failure has been reported in a message box.
+    // touching the picture when the whole run does not fit in the memory the machine can give,
+    // when a working raster or the float matrices cannot be had, or when memory runs out before
+    // the write-back; the failure has been reported in a message box. Memory running out once
+    // the write-back has changed the picture is reported too, and the run counts as done.
     int Run(core::DibImage& image, int method, const CannyParams& params,
-            CannyVariant variant = CannyVariant::Fast);
+            core::Variant variant = core::Variant::Fast);
 
     int32_t m_nHalfWidth = 0;  // number of kernel taps / 2, set by each run
     core::CProgressDlg m_progress;
@@ -49,22 +52,26 @@ public:
 private:
     void Stage(unsigned statusId, int position);
     // The stages between the rasters' creation and their release; 0 on a memory failure.
-    int Process(core::DibImage& image, int method, const CannyParams& params, CannyVariant variant);
+    // `written` becomes true when the write-back changes the picture.
+    int Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant,
+                bool& written);
 };
 
 // Runs a CCannyDetector on the picture; 0 at once when it holds no pixels, else the run's result.
 int DetectEdges(core::DibImage& image, int method, const CannyParams& params,
-                CannyVariant variant = CannyVariant::Fast);
+                core::Variant variant = core::Variant::Fast);
 
 // --- picture access of a run (canny_picture.cpp) ---
 // Sets every cell of the R x C grey raster to 255, then cell [y + 1][x + 1] to the red
 // component of pixel (x, y) for y = 3 ... H - 4 (polling CheckCancel before each row; a cancel
 // ends the filling) and x = 3 ... W - 4.
-void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, CannyVariant variant, core::CProgressDlg& dlg);
+void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Variant variant, core::CProgressDlg& dlg);
 // Pixel (x, y) for y = 3 ... H - 4 (rows polled; a cancel ends this loop) and x = 3 ... W - 4
 // becomes white where cell [y + 1][x + 1] is 255 and black elsewhere; then the frame (columns
 // 1 ... 3 and W - 3 ... W, rows 1 ... 3 and H - 3 ... H) becomes white, unpolled. Palette
-// pictures change a pixel only when their table holds that exact colour.
-void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, CannyVariant variant, core::CProgressDlg& dlg);
+// pictures change a pixel only when their table holds that exact colour. *written (when given)
+// becomes true before the first pixel changes.
+void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::CProgressDlg& dlg,
+                  bool* written = nullptr);
 
 }  // namespace rastovec::skeleton

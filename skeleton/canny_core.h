@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/progress_dlg.h"
+#include "core/variant.h"
 #include "core/work_image.h"
 #include "skeleton/canny_kernel.h"
 
@@ -22,13 +23,14 @@
 
 namespace rastovec::skeleton {
 
-// Which implementation of the detection core and of the picture access a run uses. Both give
-// the same pictures, magnitudes and checkpoints.
-enum class CannyVariant { Plain, Fast };
-
+// The plain and the fast variant (core::Variant) of the core, the hysteresis and the picture
+// access give the same pictures, magnitudes and checkpoints.
 enum class CoreResult { Done, Cancelled, NoMemory };
 
 // --- the plain detection core, stage by stage ---
+// Each cell of A, B, Dx and Dy is one sum over the taps, formed in double in increasing tap
+// order, g_0 I + g_1 (I[-1] + I[+1]) + ... and d_1 (A[-1] - A[+1]) + ..., with the float weights
+// and cells widened; only the finished sum is rounded to the float the matrix holds.
 // A: grey smoothed along rows, B: along columns, for the interior cells; the ring stays 0.
 void SmoothPlain(const core::WorkImage& grey, const CannyKernel& kernel, FloatMatrix& a, FloatMatrix& b);
 // Dx from A along rows, Dy from B along columns, for the interior cells; the ring stays 0.
@@ -44,14 +46,25 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
 // `magnitude`, whose cells must all be 0 on entry. *halfWidth gets the tap count / 2. When the
 // float matrices cannot be had it shows "There is not enough memory to do Canny Edge
 // Detection" and returns NoMemory without touching `magnitude`.
-CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, CannyVariant variant,
+CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
                                  core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg);
+// Bytes the core asks for on an R x C grey raster with the kernel of sigma: the plain core's
+// four float matrices, or the rows the fast core keeps for each worker it will use. The fast
+// variant runs the plain core where that takes less (rasters of very few rows), so it never
+// asks for more than the plain one.
+uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant);
+uint64_t PlainCannyCoreBytes(int32_t rows, int32_t cols);
+uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps);
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                           core::CProgressDlg& dlg);
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                          core::CProgressDlg& dlg);
 
 // --- hysteresis ---
+// Bytes the hysteresis may ask for on an R x C raster: the fast variant's three bit rasters,
+// which it takes only when they fit (see CannyHysteresis).
+uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant);
+
 struct CannyThresholds {
     int32_t nHigh = 0;
     int32_t nLow = 0;
@@ -76,8 +89,9 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
 // fast variant follows the same chains on bit rasters of the seeds, the cells that can continue
 // a chain and the marked cells (made on worker threads), and writes the edge map once at the
-// end; when those rasters cannot be had it passes over blocks of a row that hold no seed.
+// end; when those rasters do not fit in memory or cannot be had it passes over blocks of a row
+// that hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant = CannyVariant::Fast);
+                     int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant = core::Variant::Fast);
 
 }  // namespace rastovec::skeleton

@@ -2,10 +2,14 @@
 // rolling window of rows: the column-smoothed rows B that the y derivative of one row needs
 // (2w - 1 of them), and three rows of Dx, Dy and magnitude for the suppression of the middle
 // one. The row-smoothed A is row-local, so it lives in one padded row. Every value is computed
-// with the same operations in the same order as the plain core, so the results are identical;
-// the loops run along rows so that the compiler can vectorise them, and bands of rows go to
-// worker threads. Checkpoints stay on the calling thread: the rows of a band are polled before
-// the band is computed, so a cancel leaves exactly the rows before it suppressed.
+// with the same operations in the same order as the plain core, so the results are identical:
+// each smoothing and derivative sum runs in double over the taps in increasing order and is
+// rounded to float only when its row is stored. The sums work through a block of columns at a
+// time whose double accumulators stay in the first-level cache, with the taps as the outer loop
+// and the columns as the inner one, so that the compiler vectorises along the row in double
+// lanes; bands of rows go to worker threads. Checkpoints stay on the calling thread: the rows of
+// a band are polled before the band is computed, so a cancel leaves exactly the rows before it
+// suppressed.
 #include "skeleton/canny_core.h"
 
 // The build rounds every sum and product on its own (no fused multiply-add), as in the plain
@@ -24,6 +28,7 @@
 #define RASTOVEC_ROW_KERNEL
 #endif
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
@@ -45,6 +50,16 @@ namespace {
 constexpr int32_t kMinRowsPerPart = 16;
 constexpr int32_t kRowsPerPart = 128;
 constexpr int32_t kMinRowsPerBand = 512;
+// Columns whose double sums are accumulated together (2 KB of accumulators).
+constexpr int32_t kBlock = 256;
+
+// Workers the core can use on a raster of `rows` rows: one part of a band per worker, and a
+// part has at least kMinRowsPerPart rows.
+int WorkspacesFor(int32_t rows, int threads) {
+    const int32_t interior = std::max(0, rows - 2);
+    const int32_t band = std::max(kMinRowsPerBand, kRowsPerPart * threads);
+    return std::clamp(std::min(interior, band) / kMinRowsPerPart, 1, threads);
+}
 
 int32_t Cyclic(int64_t index, int32_t count) {
     const int64_t m = index % count;
@@ -74,8 +89,8 @@ void MagnitudeRow(const float* __restrict dx, const float* __restrict dy, double
 
 // One worker's rolling window.
 struct Workspace {
-    FloatBuffer ext;    // a grey row as floats, padded cyclically by w - 1 on both sides
-    FloatBuffer apad;   // the A row, padded the same way
+    ByteBuffer ext;     // a grey row, padded cyclically by w - 1 on both sides
+    DoubleBuffer apad;  // the A row, padded the same way: floats held widened to double
     FloatBuffer bRing;  // 2w - 1 rows of B, slot = virtual row modulo 2w - 1
     FloatBuffer dxRing, dyRing;  // 3 rows each, slot = row modulo 3
     DoubleBuffer mRing;          // 3 rows of sqrt(Dx^2 + Dy^2)
@@ -116,9 +131,9 @@ bool FastCore::AllocateWorkspaces(int count) {
     const int64_t padded = cols + 2 * int64_t{m_nPad};
     m_workspaces.resize(static_cast<size_t>(count));
     for (Workspace& ws : m_workspaces) {
-        ws.ext = AllocateFloatBuffer(padded);
+        ws.ext = AllocateByteBuffer(padded);
         if (!ws.ext) return false;
-        ws.apad = AllocateFloatBuffer(padded);
+        ws.apad = AllocateDoubleBuffer(padded);
         if (!ws.apad) return false;
         ws.bRing = AllocateFloatBuffer(m_nRing * cols);
         if (!ws.bRing) return false;
@@ -138,14 +153,26 @@ RASTOVEC_ROW_KERNEL void FastCore::ComputeB(int64_t q, float* __restrict out) co
     std::fill(out, out + m_nCols, 0.0f);
     if (row == 0 || row == m_nRows - 1) return;
     const int32_t last = m_nCols - 1;  // columns 1 ... C - 2
-    const uint8_t* __restrict centre = m_grey.pRow[row];
-    const float g0 = m_kernel.g[0];
-    for (int32_t x = 1; x < last; ++x) out[x] = g0 * static_cast<float>(centre[x]);
+    const uint8_t* above[kCannyMaxTaps] = {};
+    const uint8_t* below[kCannyMaxTaps] = {};
     for (int32_t k = 1; k < m_nTaps; ++k) {
-        const uint8_t* __restrict above = m_grey.pRow[Cyclic(int64_t{row} - k, m_nRows)];
-        const uint8_t* __restrict below = m_grey.pRow[Cyclic(int64_t{row} + k, m_nRows)];
-        const float gk = m_kernel.g[k];
-        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + gk * static_cast<float>(above[x] + below[x]);
+        above[k] = m_grey.pRow[Cyclic(int64_t{row} - k, m_nRows)];
+        below[k] = m_grey.pRow[Cyclic(int64_t{row} + k, m_nRows)];
+    }
+    const uint8_t* __restrict centre = m_grey.pRow[row];
+    const double g0 = m_kernel.g[0];
+    double acc[kBlock];
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        for (int32_t i = 0; i < n; ++i) acc[i] = g0 * static_cast<double>(centre[x0 + i]);
+        for (int32_t k = 1; k < m_nTaps; ++k) {
+            const uint8_t* __restrict up = above[k] + x0;
+            const uint8_t* __restrict down = below[k] + x0;
+            const double gk = m_kernel.g[k];
+            // The two grey levels add exactly in an int.
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + gk * static_cast<double>(up[i] + down[i]);
+        }
+        for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
 }
 
@@ -153,40 +180,66 @@ RASTOVEC_ROW_KERNEL void FastCore::ComputeB(int64_t q, float* __restrict out) co
 RASTOVEC_ROW_KERNEL void FastCore::ComputeDx(int32_t r, Workspace& ws, float* __restrict out) const {
     const int32_t cols = m_nCols, pad = m_nPad, last = m_nCols - 1;
     const uint8_t* src = m_grey.pRow[r];
-    float* __restrict ext = ws.ext.get();
-    for (int32_t p = 0; p < pad; ++p) ext[p] = static_cast<float>(src[Cyclic(int64_t{p} - pad, cols)]);
-    for (int32_t x = 0; x < cols; ++x) ext[pad + x] = static_cast<float>(src[x]);
-    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p) ext[p] = static_cast<float>(src[Cyclic(int64_t{p} - pad, cols)]);
+    uint8_t* __restrict ext = ws.ext.get();
+    for (int32_t p = 0; p < pad; ++p) ext[p] = src[Cyclic(int64_t{p} - pad, cols)];
+    std::copy(src, src + cols, ext + pad);
+    for (int32_t p = pad + cols; p < cols + 2 * pad; ++p) ext[p] = src[Cyclic(int64_t{p} - pad, cols)];
 
-    float* __restrict a = ws.apad.get() + pad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
-    const float* __restrict e = ext + pad;
-    const float g0 = m_kernel.g[0];
-    for (int32_t x = 1; x < last; ++x) a[x] = g0 * e[x];
-    for (int32_t k = 1; k < m_nTaps; ++k) {
-        const float gk = m_kernel.g[k];
-        for (int32_t x = 1; x < last; ++x) a[x] = a[x] + gk * (e[x - k] + e[x + k]);
+    double* __restrict a = ws.apad.get() + pad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
+    const uint8_t* __restrict e = ext + pad;
+    const double g0 = m_kernel.g[0];
+    double acc[kBlock];
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        const uint8_t* __restrict c = e + x0;
+        for (int32_t i = 0; i < n; ++i) acc[i] = g0 * static_cast<double>(c[i]);
+        for (int32_t k = 1; k < m_nTaps; ++k) {
+            const double gk = m_kernel.g[k];
+            // The two grey levels add exactly in an int.
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + gk * static_cast<double>(c[i - k] + c[i + k]);
+        }
+        for (int32_t i = 0; i < n; ++i) a[x0 + i] = static_cast<double>(static_cast<float>(acc[i]));
     }
-    a[0] = 0.0f;
-    a[cols - 1] = 0.0f;
+    a[0] = 0.0;
+    a[cols - 1] = 0.0;
     for (int32_t p = -pad; p < 0; ++p) a[p] = a[Cyclic(p, cols)];
     for (int32_t p = cols; p < cols + pad; ++p) a[p] = a[Cyclic(p, cols)];
 
     std::fill(out, out + cols, 0.0f);
-    for (int32_t j = 1; j < m_nTaps; ++j) {
-        const float dj = m_kernel.d[j];
-        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + dj * (a[x - j] - a[x + j]);
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        const double* __restrict c = a + x0;
+        for (int32_t i = 0; i < n; ++i) acc[i] = 0.0;
+        for (int32_t j = 1; j < m_nTaps; ++j) {
+            const double dj = m_kernel.d[j];
+            for (int32_t i = 0; i < n; ++i) acc[i] = acc[i] + dj * (c[i - j] - c[i + j]);
+        }
+        for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
 }
 
 // Dy of row r (1 ... R - 2) from the B rows r - w + 1 ... r + w - 1 in the ring.
 RASTOVEC_ROW_KERNEL void FastCore::ComputeDy(int32_t r, const Workspace& ws, float* __restrict out) const {
     const int32_t last = m_nCols - 1;
-    std::fill(out, out + m_nCols, 0.0f);
+    const float* above[kCannyMaxTaps] = {};
+    const float* below[kCannyMaxTaps] = {};
     for (int32_t j = 1; j < m_nTaps; ++j) {
-        const float* __restrict above = BRow(ws, int64_t{r} - j);
-        const float* __restrict below = BRow(ws, int64_t{r} + j);
-        const float dj = m_kernel.d[j];
-        for (int32_t x = 1; x < last; ++x) out[x] = out[x] + dj * (above[x] - below[x]);
+        above[j] = BRow(ws, int64_t{r} - j);
+        below[j] = BRow(ws, int64_t{r} + j);
+    }
+    std::fill(out, out + m_nCols, 0.0f);
+    double acc[kBlock];
+    for (int32_t x0 = 1; x0 < last; x0 += kBlock) {
+        const int32_t n = std::min(kBlock, last - x0);
+        for (int32_t i = 0; i < n; ++i) acc[i] = 0.0;
+        for (int32_t j = 1; j < m_nTaps; ++j) {
+            const float* __restrict up = above[j] + x0;
+            const float* __restrict down = below[j] + x0;
+            const double dj = m_kernel.d[j];
+            for (int32_t i = 0; i < n; ++i)
+                acc[i] = acc[i] + dj * (static_cast<double>(up[i]) - static_cast<double>(down[i]));
+        }
+        for (int32_t i = 0; i < n; ++i) out[x0 + i] = static_cast<float>(acc[i]);
     }
 }
 
@@ -277,11 +330,25 @@ int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* canc
 }
 }  // namespace
 
+uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps) {
+    const uint64_t c = static_cast<uint64_t>(std::max(0, cols));
+    const uint64_t pad = static_cast<uint64_t>(std::max(0, taps - 1));
+    const uint64_t ring = static_cast<uint64_t>(std::max(1, 2 * taps - 1));
+    const uint64_t padded = c + 2 * pad;
+    // ext (bytes) and apad (double), the B ring (float), three rows of Dx and Dy (float) and
+    // of the magnitude (double), as AllocateWorkspaces takes them.
+    using core::MulSize;
+    const uint64_t perWorker = MulSize(padded, sizeof(uint8_t) + sizeof(double)) + MulSize(ring, c, sizeof(float)) +
+                               MulSize(c, 3 * (2 * sizeof(float) + sizeof(double))) + sizeof(Workspace);
+    const int threads = std::max(1, core::WorkerThreads());
+    return core::MulSize(perWorker, static_cast<uint64_t>(WorkspacesFor(rows, threads)));
+}
+
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                          core::CProgressDlg& dlg) {
     FastCore fast(grey, kernel, magnitude);
     const int threads = std::max(1, core::WorkerThreads());
-    if (!fast.AllocateWorkspaces(threads)) {
+    if (!fast.AllocateWorkspaces(WorkspacesFor(magnitude.nRows, threads))) {
         core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
         return CoreResult::NoMemory;
     }

@@ -2,6 +2,7 @@
 // the strong cells along weak ones, and the final inversion of the edge map.
 #include "skeleton/canny_core.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -85,10 +86,14 @@ bool NextInChain(const core::WorkImage& magnitude, const core::WorkImage& edge, 
 // -8 ... C + 8 exist. Column c of row r is bit (c + 8) % 8 of byte (c + 8) / 8 of the row.
 class BitRaster {
 public:
+    // Whole 64-bit words of columns can be read from byte 1 on, plus the margin bytes.
+    static int64_t Stride(int32_t cols) { return (int64_t{cols} + 63) / 64 * 8 + 16; }
+    static uint64_t Bytes(int32_t rows, int32_t cols) {
+        return core::MulSize(static_cast<uint64_t>(int64_t{rows} + 2), static_cast<uint64_t>(Stride(cols)));
+    }
     bool Allocate(int32_t rows, int32_t cols) {
-        // Whole 64-bit words of columns can be read from byte 1 on, plus the margin bytes.
-        m_nStride = (int64_t{cols} + 63) / 64 * 8 + 16;
-        m_data.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>((int64_t{rows} + 2) * m_nStride), 1)));
+        m_nStride = Stride(cols);
+        m_data.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(Bytes(rows, cols)), 1)));
         return m_data != nullptr;
     }
     uint8_t* Row(int32_t r) { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
@@ -342,6 +347,11 @@ CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t hal
     return t;
 }
 
+uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant) {
+    if (variant == core::Variant::Plain || rows < 0 || cols < 0) return 0;
+    return core::MulSize(3, BitRaster::Bytes(rows, cols));  // Q, M and S
+}
+
 void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,
                core::CProgressDlg& dlg) {
     if (edge.pRow[r][c] != 0) return;
@@ -351,14 +361,15 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 }
 
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::CProgressDlg& dlg, CannyVariant variant) {
+                     int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant) {
     const int32_t rows = edge.nRows;
     const int32_t cols = edge.nCols;
-    if (variant == CannyVariant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
+    if (variant == core::Variant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
         magnitude.nRows == rows && magnitude.nCols == cols) {
         if (thresholds.nHigh < thresholds.nLow) thresholds = EstimateThresholds(magnitude, halfWidth);
+        // The bit rasters only speed the run up: without room for them the byte loops below do.
         BitHysteresis bits(magnitude, edge, thresholds);
-        if (bits.Allocate()) {
+        if (core::FitsInMemory(CannyHysteresisBytes(rows, cols, variant)) && bits.Allocate()) {
             bits.Run(dlg);
             return;
         }
@@ -368,7 +379,7 @@ void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, Ca
 
     for (int32_t i = 1; i <= rows - 2; ++i) {
         if (dlg.CheckCancel()) break;
-        if (variant == CannyVariant::Plain) {
+        if (variant == core::Variant::Plain) {
             for (int32_t j = 1; j <= cols - 2; ++j)
                 if (magnitude.pRow[i][j] >= thresholds.nHigh) TraceEdge(magnitude, edge, i, j, thresholds.nLow, dlg);
             continue;

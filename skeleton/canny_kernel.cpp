@@ -19,6 +19,9 @@ void* AllocateZeroed(int64_t count, size_t size) {
     // One element at least, so an empty matrix still owns a block.
     return std::calloc(count > 0 ? static_cast<size_t>(count) : 1, size);
 }
+
+// Whether a tap of this weight is kept; a weight that is not a number is not below the limit.
+bool Kept(float weight) { return !(weight < kCannyMinWeight); }
 }  // namespace
 
 long double Gauss(long double x, float sigma) {
@@ -48,12 +51,18 @@ bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::CProgressDlg& dlg)
         const float g = MeanGauss(static_cast<float>(i), sigma);
         // The first weight is the centre weight even when it fails the test.
         if (i == 0) kernel.g[0] = g;
-        if (g < kCannyMinWeight) break;
+        if (!Kept(g)) break;
         kernel.g[i] = g;
         kernel.d[i] = DGauss(static_cast<float>(i), sigma);
         kernel.nTaps = i + 1;
     }
     return true;
+}
+
+int32_t CannyTapCount(float sigma) {
+    int32_t taps = 0;
+    while (taps < kCannyMaxTaps && Kept(MeanGauss(static_cast<float>(taps), sigma))) ++taps;
+    return taps;
 }
 
 FloatBuffer AllocateFloatBuffer(int64_t count) {
@@ -62,6 +71,10 @@ FloatBuffer AllocateFloatBuffer(int64_t count) {
 
 DoubleBuffer AllocateDoubleBuffer(int64_t count) {
     return DoubleBuffer(static_cast<double*>(AllocateZeroed(count, sizeof(double))));
+}
+
+ByteBuffer AllocateByteBuffer(int64_t count) {
+    return ByteBuffer(static_cast<uint8_t*>(AllocateZeroed(count, 1)));
 }
 
 void FailCannyMatrixAllocationAt(int64_t n) { g_nFailAt = n; }

@@ -32,19 +32,23 @@ struct CannyKernel {
 // Builds the kernel for sigma: tap i is kept while MeanGauss(i) is at least 0.005. Polls
 // CheckCancel before each tap; false when Cancel was seen (nTaps then counts the taps so far).
 bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::CProgressDlg& dlg);
+// The number of taps BuildCannyKernel keeps for sigma, without checkpoints (for sizing a run).
+int32_t CannyTapCount(float sigma);
 
-// A zeroed block of 32-bit floats, or of doubles, from calloc (so untouched pages cost nothing).
+// A zeroed block of 32-bit floats, of doubles or of bytes, from calloc (so untouched pages cost nothing).
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 using FloatBuffer = std::unique_ptr<float[], FreeDeleter>;
 using DoubleBuffer = std::unique_ptr<double[], FreeDeleter>;
+using ByteBuffer = std::unique_ptr<uint8_t[], FreeDeleter>;
 
 // Null when memory runs out (or the test hook says so); never throws.
 FloatBuffer AllocateFloatBuffer(int64_t count);
 DoubleBuffer AllocateDoubleBuffer(int64_t count);
+ByteBuffer AllocateByteBuffer(int64_t count);
 
-// Test hook: the n-th float or double buffer allocation from now (1-based) fails as if memory
+// Test hook: the n-th float, double or byte buffer allocation from now (1-based) fails as if memory
 // ran out; 0 cancels the plan.
 void FailCannyMatrixAllocationAt(int64_t n);
 

@@ -156,15 +156,17 @@ void FillPlain(const core::DibImage& image, core::WorkImage& grey, core::CProgre
     }
 }
 
-void WritePlain(core::DibImage& image, const core::WorkImage& edge, core::CProgressDlg& dlg) {
+void WritePlain(core::DibImage& image, const core::WorkImage& edge, core::CProgressDlg& dlg, bool* written) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     for (int32_t y = 3; y <= height - 4; ++y) {
         if (dlg.CheckCancel()) break;
+        if (written) *written = true;
         for (int32_t x = 3; x <= width - 4; ++x) {
             const uint8_t v = edge.pRow[y + 1][x + 1] == 255 ? 255 : 0;
             image.SetPixel(x, y, v, v, v);
         }
     }
+    if (written) *written = true;
     for (int32_t y = 1; y <= height; ++y) {
         for (int32_t x = 1; x <= 3; ++x) image.SetPixel(x, y, 255, 255, 255);
         for (int32_t x = width - 3; x <= width; ++x) image.SetPixel(x, y, 255, 255, 255);
@@ -188,9 +190,10 @@ void PaintFrameRow(core::DibImage& image, const PixelLayout& layout, int32_t y) 
 }
 }  // namespace
 
-void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, CannyVariant variant, core::CProgressDlg& dlg) {
+void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Variant variant,
+                    core::CProgressDlg& dlg) {
     const PixelLayout layout = LayoutOf(image);
-    if (variant == CannyVariant::Plain || !layout.bDirect) {
+    if (variant == core::Variant::Plain || !layout.bDirect) {
         for (int32_t r = 0; r < grey.nRows; ++r) std::memset(grey.pRow[r], 255, static_cast<size_t>(grey.nCols));
         FillPlain(image, grey, dlg);
         return;
@@ -209,16 +212,18 @@ void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, CannyVar
     });
 }
 
-void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, CannyVariant variant, core::CProgressDlg& dlg) {
+void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::CProgressDlg& dlg,
+                  bool* written) {
     const PixelLayout layout = LayoutOf(image);
-    if (variant == CannyVariant::Plain || !layout.bDirect) {
-        WritePlain(image, edge, dlg);
+    if (variant == core::Variant::Plain || !layout.bDirect) {
+        WritePlain(image, edge, dlg, written);
         return;
     }
     // Rows polled first, as above; then each picture row gets its written part (rows 3 ... end - 1)
     // and its frame part, in that order.
     bool cancelled = false;
     const int32_t end = PollRows(3, image.GetHeight() - 3, dlg, &cancelled);
+    if (written) *written = true;
     core::ParallelFor(1, int64_t{image.GetHeight()} + 1, kMinRowsPerThread, [&](int64_t from, int64_t to) {
         for (int64_t yy = from; yy < to; ++yy) {
             const int32_t y = static_cast<int32_t>(yy);

@@ -1,10 +1,15 @@
 // The plain Canny detection core: full R x C float matrices and one cell at a time, written to
-// read like the definition. The fast core must give the same magnitudes.
+// read like the definition. The matrices hold floats, but every smoothing and derivative sum is
+// formed in double (each float factor widened, the taps added in increasing order) and rounded
+// to a float only when it is stored: float sums would move edge pixels at near-ties. The fast
+// core must give the same magnitudes.
 #include "skeleton/canny_core.h"
 
+#include "core/memory_budget.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rastovec::skeleton {
@@ -55,16 +60,20 @@ void SmoothPlain(const core::WorkImage& grey, const CannyKernel& kernel, FloatMa
     const uint8_t* const* im = grey.pRow;
     for (int32_t y = 1; y <= rows - 2; ++y) {
         for (int32_t x = 1; x <= cols - 2; ++x) {
-            float sx = kernel.g[0] * static_cast<float>(im[y][x]);
-            float sy = sx;
+            // The sums are double; only the stored cell is a float.
+            double sx = static_cast<double>(kernel.g[0]) * static_cast<double>(im[y][x]);
+            double sy = sx;
             for (int32_t k = 1; k < kernel.nTaps; ++k) {
-                const int sumRow = im[y][Cyclic(x - k, cols)] + im[y][Cyclic(x + k, cols)];
-                const int sumCol = im[Cyclic(y - k, rows)][x] + im[Cyclic(y + k, rows)][x];
-                sx = sx + kernel.g[k] * static_cast<float>(sumRow);
-                sy = sy + kernel.g[k] * static_cast<float>(sumCol);
+                const double gk = kernel.g[k];
+                const double sumRow =
+                    static_cast<double>(im[y][Cyclic(x - k, cols)]) + static_cast<double>(im[y][Cyclic(x + k, cols)]);
+                const double sumCol =
+                    static_cast<double>(im[Cyclic(y - k, rows)][x]) + static_cast<double>(im[Cyclic(y + k, rows)][x]);
+                sx = sx + gk * sumRow;
+                sy = sy + gk * sumCol;
             }
-            a.At(y, x) = sx;
-            b.At(y, x) = sy;
+            a.At(y, x) = static_cast<float>(sx);
+            b.At(y, x) = static_cast<float>(sy);
         }
     }
 }
@@ -75,14 +84,17 @@ void DifferentiatePlain(const CannyKernel& kernel, const FloatMatrix& a, const F
     const int32_t cols = a.Cols();
     for (int32_t y = 1; y <= rows - 2; ++y) {
         for (int32_t x = 1; x <= cols - 2; ++x) {
-            float gx = 0.0f;
-            float gy = 0.0f;
+            double gx = 0.0;
+            double gy = 0.0;
             for (int32_t j = 1; j < kernel.nTaps; ++j) {
-                gx = gx + kernel.d[j] * (a.At(y, Cyclic(x - j, cols)) - a.At(y, Cyclic(x + j, cols)));
-                gy = gy + kernel.d[j] * (b.At(Cyclic(y - j, rows), x) - b.At(Cyclic(y + j, rows), x));
+                const double dj = kernel.d[j];
+                const double left = a.At(y, Cyclic(x - j, cols)), right = a.At(y, Cyclic(x + j, cols));
+                const double above = b.At(Cyclic(y - j, rows), x), below = b.At(Cyclic(y + j, rows), x);
+                gx = gx + dj * (left - right);
+                gy = gy + dj * (above - below);
             }
-            dx.At(y, x) = gx;
-            dy.At(y, x) = gy;
+            dx.At(y, x) = static_cast<float>(gx);
+            dy.At(y, x) = static_cast<float>(gy);
         }
     }
 }
@@ -111,14 +123,29 @@ CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel
     return NonMaxSuppress(dx, dy, magnitude, dlg) ? CoreResult::Done : CoreResult::Cancelled;
 }
 
-CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, CannyVariant variant,
+uint64_t PlainCannyCoreBytes(int32_t rows, int32_t cols) {
+    const uint64_t r = static_cast<uint64_t>(std::max(0, rows)), c = static_cast<uint64_t>(std::max(0, cols));
+    return core::MulSize(4 * sizeof(float), r, c);  // A, B, Dx, Dy
+}
+
+uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant) {
+    const uint64_t plain = PlainCannyCoreBytes(rows, cols);
+    if (variant == core::Variant::Plain) return plain;
+    return std::min(plain, FastCannyCoreBytes(rows, cols, CannyTapCount(sigma)));
+}
+
+CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
                                  core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg) {
     CannyKernel kernel;
     const bool complete = BuildCannyKernel(sigma, kernel, dlg);
     if (halfWidth) *halfWidth = kernel.nTaps / 2;
     if (!complete) return CoreResult::Cancelled;
-    return variant == CannyVariant::Plain ? PlainCannyCore(grey, kernel, magnitude, dlg)
-                                          : FastCannyCore(grey, kernel, magnitude, dlg);
+    // On a raster of very few rows the fast core's rows per worker outweigh the four matrices;
+    // the plain core, with the same results, then takes less memory.
+    const bool plain =
+        variant == core::Variant::Plain ||
+        PlainCannyCoreBytes(grey.nRows, grey.nCols) < FastCannyCoreBytes(grey.nRows, grey.nCols, kernel.nTaps);
+    return plain ? PlainCannyCore(grey, kernel, magnitude, dlg) : FastCannyCore(grey, kernel, magnitude, dlg);
 }
 
 }  // namespace rastovec::skeleton

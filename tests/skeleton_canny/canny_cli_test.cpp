@@ -190,7 +190,8 @@ TEST_F(CannyCli, OutOfMemoryExitsWithOneAndWritesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
 #else
-    // A 12000 x 12000 one-bit picture is 18 MB; its two working rasters would be 288 MB.
+    // A 12000 x 12000 one-bit picture is 18 MB; its two working rasters alone would be 288 MB,
+    // and the run is refused before it asks for them.
     core::DibImage picture;
     ASSERT_TRUE(picture.Create(12000, 12000, 1));
     picture.SetColorTableEntry(1, 255, 255, 255);
@@ -198,7 +199,29 @@ TEST_F(CannyCli, OutOfMemoryExitsWithOneAndWritesNothing) {
     const std::string out = (dir / "out.bmp").string();
     const CliResult r = Run({"canny", "--quiet", "--threads", "1", in, out}, rlim_t{200} << 20);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Out of storage"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("There is not enough memory to do Canny Edge Detection"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Error: Edge Detection failed."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+#endif
+}
+
+TEST_F(CannyCli, PictureTooWideForTheMachineExitsWithOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
+#else
+    // 118 bytes declaring 178956971 x 1 pixels; on a machine that can give 4 GB the run is
+    // refused before it allocates anything of the picture's size.
+    const fs::path in = dir / "wide.bmp";
+    {
+        const std::vector<uint8_t> bytes = testing::WideEmptyBmp();
+        std::ofstream file(in, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_EQ(fs::file_size(in), 118u);
+    const std::string out = (dir / "out.bmp").string();
+    const CliResult r = Run({"canny", "--quiet", in.string(), out}, rlim_t{4} << 30);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("There is not enough memory to do Canny Edge Detection"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Error: Edge Detection failed."), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
 #endif

@@ -8,12 +8,14 @@
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
 #include "canny_test_support.h"
+#include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "core/work_image.h"
 #include "skeleton/canny_kernel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,24 @@ TEST_F(CannyCommands, MemoryFailureShowsTheFailureTextAndKeepsThePicture) {
         EXPECT_EQ(view.m_nInvalidations, 0);
         EXPECT_EQ(skeleton::testing::Bytes(doc.m_dibImage), before);
     }
+}
+
+TEST_F(CannyCommands, PictureTooLargeForTheMachineShowsTheMemoryMessageAndFails) {
+    CRastoDoc doc;
+    core::MemoryFile file(skeleton::testing::WideEmptyBmp());
+    ASSERT_TRUE(doc.m_dibImage.Read(file));
+    rastovec::testing::RecordingView view(doc);
+    const skeleton::testing::ScopedMemoryBudget budget(uint64_t{4} << 30);  // a machine with 4 GB to give
+    view.OnImageCanny();
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+              std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"});
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Processing...", "Error: Edge Detection failed."}));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.m_nInvalidations, 0);
+    EXPECT_EQ(doc.m_dibImage.GetWidth(), skeleton::testing::kWideWidth);
+    const uint8_t* bits = doc.m_dibImage.GetBits();
+    EXPECT_TRUE(std::all_of(bits, bits + doc.m_dibImage.GetBitsSize(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(CannyCommands, CancelledRunStillReportsDone) {

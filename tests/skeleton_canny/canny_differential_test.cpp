@@ -1,10 +1,14 @@
 // The fast Canny variant against the plain one: the same pictures, the same magnitudes and the
 // same checkpoints, on a few hundred random small pictures (1 to 3 pixels wide or high, flat,
-// noise, shapes; every depth; many sigmas and thresholds; cancels anywhere) and on one larger
-// drawing, with one worker thread and with several.
+// noise, shapes; every depth; many sigmas and thresholds; cancels anywhere), on small 1-bit
+// drawings with near-ties (where both must follow the double sums of a reference written here),
+// on the BMP Suite's pictures, the sample drawing and one larger generated drawing, with one
+// worker thread and with several.
 #include "skeleton/canny.h"
 
+#include "canny_near_ties.h"
 #include "canny_test_support.h"
+#include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "core/parallel.h"
 #include "tests/support/event_record.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace rastovec::skeleton {
@@ -85,7 +90,7 @@ struct Outcome {
     std::vector<int64_t> positions;
 };
 
-Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant variant, int64_t cancelAt) {
+Outcome RunOnce(const core::DibImage& picture, CannyParams params, core::Variant variant, int64_t cancelAt) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     core::DibImage image = testing::Copy(picture);
@@ -99,8 +104,8 @@ Outcome RunOnce(const core::DibImage& picture, CannyParams params, CannyVariant 
 }
 
 void ExpectSame(const core::DibImage& picture, CannyParams params, int64_t cancelAt, const std::string& what) {
-    const Outcome plain = RunOnce(picture, params, CannyVariant::Plain, cancelAt);
-    const Outcome fast = RunOnce(picture, params, CannyVariant::Fast, cancelAt);
+    const Outcome plain = RunOnce(picture, params, core::Variant::Plain, cancelAt);
+    const Outcome fast = RunOnce(picture, params, core::Variant::Fast, cancelAt);
     EXPECT_EQ(plain.result, fast.result) << what;
     EXPECT_TRUE(plain.bytes == fast.bytes) << what;
     EXPECT_EQ(plain.pumps, fast.pumps) << what;
@@ -112,14 +117,14 @@ void ExpectSameMagnitudes(const core::DibImage& picture, float sigma, const std:
     const int32_t rows = picture.GetHeight() + 2, cols = picture.GetWidth() + 2;
     core::WorkImageHolder grey(core::NewWorkImage(rows, cols));
     testing::CountingDlg fillDlg;
-    FillGreyRaster(picture, *grey.get(), CannyVariant::Plain, fillDlg);
+    FillGreyRaster(picture, *grey.get(), core::Variant::Plain, fillDlg);
     auto plain = testing::MakeRaster(rows, cols, 0);
     auto fast = testing::MakeRaster(rows, cols, 0);
     testing::CountingDlg plainDlg, fastDlg;
     int32_t h1 = -1, h2 = -1;
-    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, CannyVariant::Plain, *plain.get(), &h1, plainDlg),
+    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, core::Variant::Plain, *plain.get(), &h1, plainDlg),
               CoreResult::Done);
-    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, CannyVariant::Fast, *fast.get(), &h2, fastDlg),
+    ASSERT_EQ(ComputeCannyMagnitude(*grey.get(), sigma, core::Variant::Fast, *fast.get(), &h2, fastDlg),
               CoreResult::Done);
     EXPECT_EQ(h1, h2);
     EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks());
@@ -130,6 +135,50 @@ void ExpectSameMagnitudes(const core::DibImage& picture, float sigma, const std:
             nonZero += plain->pRow[r][c] != 0;
         }
     EXPECT_EQ(differ, 0) << what << " (" << nonZero << " cells not 0)";
+}
+
+// The 1-bit picture of a drawing: index 0 black, 1 white.
+core::DibImage OneBitDrawing(const std::vector<const char*>& rows) {
+    const int32_t width = static_cast<int32_t>(std::strlen(rows[0])), height = static_cast<int32_t>(rows.size());
+    core::DibImage image;
+    image.Create(width, height, 1);
+    image.SetColorTableEntry(0, 0, 0, 0);
+    image.SetColorTableEntry(1, 255, 255, 255);
+    for (int32_t y = 1; y <= height; ++y)
+        for (int32_t x = 1; x <= width; ++x) {
+            const uint8_t v = rows[static_cast<size_t>(y - 1)][x - 1] == '#' ? 0 : 255;
+            image.SetPixel(x, y, v, v, v);
+        }
+    return image;
+}
+
+// The magnitude raster from the reference gradients in Sum arithmetic, suppressed as the engine
+// suppresses.
+template <typename Sum>
+testing::Raster ReferenceMagnitude(const core::WorkImage& grey, float sigma) {
+    testing::CountingDlg dlg;
+    CannyKernel kernel;
+    BuildCannyKernel(sigma, kernel, dlg);
+    FloatMatrix dx, dy;
+    testing::ReferenceGradients<Sum>(grey, kernel, dx, dy);
+    auto magnitude = testing::MakeRaster(grey.nRows, grey.nCols, 0);
+    NonMaxSuppress(dx, dy, *magnitude, dlg);
+    return magnitude;
+}
+
+// The edge map the hysteresis makes of a magnitude raster.
+testing::Raster EdgeMapOf(const core::WorkImage& magnitude, float sigma) {
+    auto edge = testing::MakeRaster(magnitude.nRows, magnitude.nCols, 255);
+    testing::CountingDlg dlg;
+    CannyHysteresis(magnitude, *edge, {5, 3}, CannyTapCount(sigma) / 2, dlg, core::Variant::Plain);
+    return edge;
+}
+
+int CellsThatDiffer(const core::WorkImage& a, const core::WorkImage& b) {
+    int differ = 0;
+    for (int32_t r = 0; r < a.nRows; ++r)
+        for (int32_t c = 0; c < a.nCols; ++c) differ += a.pRow[r][c] != b.pRow[r][c];
+    return differ;
 }
 
 class CannyDifferential : public ::testing::TestWithParam<int> {
@@ -173,8 +222,8 @@ TEST_P(CannyDifferential, CoresAgreeOnArbitraryGreyRasters) {
         auto fast = testing::MakeRaster(rows, cols, 0);
         testing::CountingDlg plainDlg, fastDlg;
         int32_t h1 = -1, h2 = -1;
-        ComputeCannyMagnitude(*grey, sigma, CannyVariant::Plain, *plain, &h1, plainDlg);
-        ComputeCannyMagnitude(*grey, sigma, CannyVariant::Fast, *fast, &h2, fastDlg);
+        ComputeCannyMagnitude(*grey, sigma, core::Variant::Plain, *plain, &h1, plainDlg);
+        ComputeCannyMagnitude(*grey, sigma, core::Variant::Fast, *fast, &h2, fastDlg);
         EXPECT_EQ(h1, h2);
         EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks());
         int differ = 0;
@@ -189,7 +238,7 @@ TEST_P(CannyDifferential, CancelAnywhereLeavesTheSameResult) {
     for (int n = 0; n < 40; ++n) {
         const core::DibImage picture = RandomPicture(dice, dice.Between(8, 36), dice.Between(8, 36));
         const CannyParams params{kSigmas[dice.Below(6)], 5, 3};
-        const Outcome full = RunOnce(picture, params, CannyVariant::Plain, 0);
+        const Outcome full = RunOnce(picture, params, core::Variant::Plain, 0);
         const int64_t cancelAt = 1 + dice.Below(static_cast<int32_t>(full.pumps));
         ExpectSame(picture, params, cancelAt, "picture " + std::to_string(n) + " cancel at " + std::to_string(cancelAt));
     }
@@ -231,7 +280,86 @@ TEST_P(CannyDifferential, LargerDrawingGivesTheSameResult) {
     ExpectSame(drawing, {2.0f, 20, 30}, 0, "drawing, estimated thresholds");
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 4),
+TEST_P(CannyDifferential, NearTiesOnOneBitDrawingsFollowTheDoubleSums) {
+    int n = 0;
+    for (const testing::NearTieDrawing& drawing : testing::NearTieDrawings()) {
+        const std::string what = "near-tie drawing " + std::to_string(n++);
+        const core::DibImage picture = OneBitDrawing(drawing.rows);
+        const int32_t rows = picture.GetHeight() + 2, cols = picture.GetWidth() + 2;
+        auto grey = testing::MakeRaster(rows, cols, 0);
+        testing::CountingDlg fillDlg;
+        FillGreyRaster(picture, *grey, core::Variant::Plain, fillDlg);
+        const auto exact = ReferenceMagnitude<double>(*grey, drawing.fSigma);
+        const auto rounded = ReferenceMagnitude<float>(*grey, drawing.fSigma);
+        // The drawing is a near-tie: float sums would mark other edge pixels.
+        ASSERT_GT(CellsThatDiffer(*EdgeMapOf(*exact, drawing.fSigma), *EdgeMapOf(*rounded, drawing.fSigma)), 0)
+            << what;
+        for (const core::Variant variant : {core::Variant::Plain, core::Variant::Fast}) {
+            auto magnitude = testing::MakeRaster(rows, cols, 0);
+            testing::CountingDlg dlg;
+            int32_t halfWidth = 0;
+            ASSERT_EQ(ComputeCannyMagnitude(*grey, drawing.fSigma, variant, *magnitude, &halfWidth, dlg),
+                      CoreResult::Done);
+            EXPECT_EQ(CellsThatDiffer(*magnitude, *exact), 0)
+                << what << (variant == core::Variant::Plain ? " plain" : " fast");
+        }
+        ExpectSame(picture, {drawing.fSigma, 5, 3}, 0, what);
+        ExpectSame(picture, {drawing.fSigma, 3, 5}, 0, what + ", estimated thresholds");
+    }
+}
+
+TEST_P(CannyDifferential, CoresFollowTheDoubleSumsOnRandomRasters) {
+    // Noise and gradients make the float and the double sums part often; the cores must give
+    // the magnitudes of the double reference cell for cell.
+    Dice dice(777u + static_cast<uint32_t>(GetParam()));
+    int partedSomewhere = 0;
+    for (int n = 0; n < 80; ++n) {
+        const int32_t rows = dice.Between(3, 40), cols = dice.Between(3, 40);
+        auto grey = testing::MakeRaster(rows, cols, 255);
+        for (int32_t r = 1; r < rows - 1; ++r)
+            for (int32_t c = 1; c < cols - 1; ++c)
+                grey->pRow[r][c] = static_cast<uint8_t>(n % 2 ? dice.Below(256) : (r * 13 + c * 29) % 256);
+        const float sigma = kSigmas[dice.Below(8)];
+        const auto exact = ReferenceMagnitude<double>(*grey, sigma);
+        partedSomewhere += CellsThatDiffer(*exact, *ReferenceMagnitude<float>(*grey, sigma)) > 0;
+        for (const core::Variant variant : {core::Variant::Plain, core::Variant::Fast}) {
+            auto magnitude = testing::MakeRaster(rows, cols, 0);
+            testing::CountingDlg dlg;
+            int32_t halfWidth = 0;
+            ComputeCannyMagnitude(*grey, sigma, variant, *magnitude, &halfWidth, dlg);
+            EXPECT_EQ(CellsThatDiffer(*magnitude, *exact), 0) << "raster " << n << " sigma " << sigma;
+        }
+    }
+    EXPECT_GT(partedSomewhere, 0);
+}
+
+TEST_P(CannyDifferential, BmpSuitePicturesGiveTheSameResult) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(RASTOVEC_BMPSUITE_DIR) / "g";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no BMP Suite at " << dir;
+    int read = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        core::DiskFile file;
+        core::DibImage picture;
+        if (!file.Open(entry.path().string(), core::DiskFile::Mode::Read) || !picture.Read(file)) continue;
+        ++read;
+        for (float sigma : {1.0f, 4.0f})
+            ExpectSame(picture, {sigma, 5, 3}, 0, entry.path().filename().string() + " sigma " + std::to_string(sigma));
+    }
+    EXPECT_GT(read, 10);
+}
+
+TEST_P(CannyDifferential, SampleDrawingGivesTheSameResult) {
+    // The repository's 8-bit sample drawing, 1400 x 1000.
+    core::DiskFile file;
+    core::DibImage picture;
+    ASSERT_TRUE(file.Open(std::string(RASTOVEC_SAMPLES_DIR) + "/drawing.bmp", core::DiskFile::Mode::Read));
+    ASSERT_TRUE(picture.Read(file));
+    ExpectSame(picture, {}, 0, "sample drawing");
+    ExpectSameMagnitudes(picture, 2.0f, "sample drawing sigma 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 3, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 }  // namespace

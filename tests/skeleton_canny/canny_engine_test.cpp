@@ -1,16 +1,19 @@
 // The Canny engine on whole pictures, for the plain and the fast variant alike: what becomes
 // an edge, what is never read, the white frame, the thresholds, palette pictures, progress
-// stages, Cancel at every stage and the memory failures.
+// stages, Cancel at every stage and the memory failures: a picture too large for the machine,
+// the memory budget, failed allocations and memory running out anywhere inside a run.
 #include "skeleton/canny.h"
 
 #include "canny_test_support.h"
 #include "tests/support/event_record.h"
+#include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "core/work_image.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ using testing::MakeGreyPicture;
 using testing::MakePicture;
 using testing::Rgb;
 
-class CannyEngine : public ::testing::TestWithParam<CannyVariant> {
+class CannyEngine : public ::testing::TestWithParam<core::Variant> {
 protected:
     HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
@@ -332,14 +335,125 @@ TEST_P(CannyEngine, MatrixAllocationFailureReportsAndLeavesThePicture) {
     }
 }
 
+TEST_P(CannyEngine, PictureTooLargeForTheMachineIsRefusedBeforeAnyAllocation) {
+    core::DibImage image;
+    core::MemoryFile file(testing::WideEmptyBmp());
+    ASSERT_TRUE(image.Read(file));
+    ASSERT_EQ(image.GetWidth(), testing::kWideWidth);
+    // A machine with 4 GB to give; a raster that was asked for at all would show its own message.
+    const testing::ScopedMemoryBudget budget(uint64_t{4} << 30);
+    core::FailWorkImageAllocationAt(1);
+    EXPECT_EQ(Detect(image), 0);
+    core::FailWorkImageAllocationAt(0);
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+              std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"});
+    EXPECT_EQ(Positions(), std::vector<int64_t>{1});
+    EXPECT_EQ(platform.PumpCount(), 0);
+    EXPECT_EQ(platform.OpenProgressWindows(), 0);
+    EXPECT_EQ(image.GetWidth(), testing::kWideWidth);
+    const uint8_t* bits = image.GetBits();
+    EXPECT_TRUE(std::all_of(bits, bits + image.GetBitsSize(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_P(CannyEngine, MemoryBudgetDecidesWhetherARunStarts) {
+    {
+        // The picture exists before the budget shrinks: making it needs memory too.
+        core::DibImage image = BarPicture();
+        const std::vector<uint8_t> before = Bytes(image);
+        const testing::ScopedMemoryBudget tiny(1024);
+        EXPECT_EQ(Detect(image), 0);
+        EXPECT_EQ(Bytes(image), before);
+        EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+                  std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"});
+    }
+    platform.ClearEvents();
+    core::DibImage image = BarPicture();
+    EXPECT_EQ(Detect(image), 1);
+    EXPECT_TRUE(platform.TextsOf(Event::MessageBox).empty());
+    EXPECT_TRUE(IsBlack(image, 25, 6));
+}
+
+// The smallest memory budget under which a run of the variant starts.
+uint64_t SmallestBudget(const core::DibImage& picture, core::Variant variant) {
+    HeadlessPlatform quiet;
+    core::ScopedPlatform installed(quiet);
+    uint64_t refused = 0, started = uint64_t{1} << 40;
+    while (started - refused > 1) {
+        const uint64_t budget = refused + (started - refused) / 2;
+        const testing::ScopedMemoryBudget scoped(budget);
+        core::DibImage image = testing::Copy(picture);
+        (DetectEdges(image, kCannyMethod, {}, variant) ? started : refused) = budget;
+    }
+    return started;
+}
+
+TEST(CannyMemoryNeed, FastVariantNeverNeedsMoreThanThePlainOne) {
+    // A picture of a few rows, where the fast core's rows would outweigh the four matrices, and
+    // an ordinary one, where they are far smaller.
+    const core::DibImage wide = MakeGreyPicture(3000, 3, [](int32_t x, int32_t) { return x % 7 ? 255 : 0; });
+    const core::DibImage square = BarPicture();
+    for (const core::DibImage* picture : {&wide, &square}) {
+        const uint64_t plain = SmallestBudget(*picture, core::Variant::Plain);
+        const uint64_t fast = SmallestBudget(*picture, core::Variant::Fast);
+        EXPECT_LE(fast, plain) << picture->GetWidth() << " x " << picture->GetHeight();
+        // The four float matrices of the plain core alone.
+        const uint64_t matrices = uint64_t{16} * (picture->GetWidth() + 2) * (picture->GetHeight() + 2);
+        EXPECT_GT(plain, matrices);
+    }
+}
+
+// A platform on which memory runs out at the n-th message pump, as it could in any step of a run.
+class RunningOutPlatform : public HeadlessPlatform {
+public:
+    explicit RunningOutPlatform(int64_t at) : m_nAt(at) {}
+    void PumpMessages() override {
+        HeadlessPlatform::PumpMessages();
+        if (PumpCount() == m_nAt) throw std::bad_alloc();
+    }
+
+private:
+    int64_t m_nAt;
+};
+
+TEST_P(CannyEngine, MemoryRunningOutInsideARunEndsOnTheMemoryMessage) {
+    core::DibImage full = BarPicture();
+    ASSERT_EQ(Detect(full), 1);
+    const int64_t total = platform.PumpCount();
+    const int64_t writeChecks = 40 - 6;
+    struct Case {
+        const char* stage;
+        int64_t at;
+    } cases[] = {{"filling", 1}, {"suppression", 40}, {"hysteresis", total - writeChecks - 3},
+                 {"write-back", total - writeChecks + 10}};
+    for (const Case& c : cases) {
+        RunningOutPlatform running(c.at);
+        core::ScopedPlatform scoped(running);
+        core::DibImage image = BarPicture();
+        const int result = Detect(image);
+        const bool changed = Bytes(image) != Bytes(BarPicture());
+        EXPECT_EQ(running.TextsOf(Event::MessageBox),
+                  std::vector<std::string>{"There is not enough memory to do Canny Edge Detection"})
+            << c.stage;
+        EXPECT_EQ(running.OpenProgressWindows(), 0) << c.stage;
+        EXPECT_EQ(running.EventsOf(Event::ProgressDestroy).size(), 1u) << c.stage;
+        // Failure leaves the picture as it was; a picture the write-back has changed counts as done.
+        EXPECT_EQ(result, changed ? 1 : 0) << c.stage;
+        if (std::string(c.stage) != "write-back") {
+            EXPECT_EQ(result, 0) << c.stage;
+        } else if (GetParam() == core::Variant::Plain) {
+            EXPECT_EQ(result, 1) << "the plain write-back changes row by row";
+        }
+    }
+}
+
 TEST_P(CannyEngine, PictureWithoutPixelsFailsAtOnce) {
     core::DibImage empty;
     EXPECT_EQ(Detect(empty), 0);
     EXPECT_TRUE(platform.Events().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, CannyEngine, ::testing::Values(CannyVariant::Plain, CannyVariant::Fast),
-                         [](const auto& info) { return info.param == CannyVariant::Plain ? "Plain" : "Fast"; });
+INSTANTIATE_TEST_SUITE_P(Variants, CannyEngine, ::testing::Values(core::Variant::Plain, core::Variant::Fast),
+                         [](const auto& info) { return info.param == core::Variant::Plain ? "Plain" : "Fast"; });
 
 }  // namespace
 }  // namespace rastovec::skeleton

@@ -46,6 +46,32 @@ TEST(CannySmoothing, NeighboursWrapAroundRowsAndColumns) {
     EXPECT_EQ(b.At(4, 2), 0.0f);
 }
 
+TEST(CannySmoothing, SumsAreDoubleAndRoundedOnlyWhenStored) {
+    // On noise, Dx and Dy of the plain stages are those of the double reference in every cell,
+    // and float sums would have given other values.
+    Dice dice(17);
+    auto grey = MakeRaster(24, 31, 255);
+    for (int32_t r = 1; r < 23; ++r)
+        for (int32_t c = 1; c < 30; ++c) grey->pRow[r][c] = static_cast<uint8_t>(dice.Below(256));
+    for (float sigma : {1.0f, 2.5f, 4.0f}) {
+        const CannyKernel k = KernelFor(sigma);
+        FloatMatrix a, b, dx, dy, refDx, refDy, floatDx, floatDy;
+        for (FloatMatrix* m : {&a, &b, &dx, &dy}) ASSERT_TRUE(m->Allocate(24, 31));
+        SmoothPlain(*grey.get(), k, a, b);
+        DifferentiatePlain(k, a, b, dx, dy);
+        testing::ReferenceGradients<double>(*grey.get(), k, refDx, refDy);
+        testing::ReferenceGradients<float>(*grey.get(), k, floatDx, floatDy);
+        int differ = 0, floatDiffer = 0;
+        for (int32_t r = 0; r < 24; ++r)
+            for (int32_t c = 0; c < 31; ++c) {
+                differ += dx.At(r, c) != refDx.At(r, c) || dy.At(r, c) != refDy.At(r, c);
+                floatDiffer += dx.At(r, c) != floatDx.At(r, c) || dy.At(r, c) != floatDy.At(r, c);
+            }
+        EXPECT_EQ(differ, 0) << "sigma " << sigma;
+        EXPECT_GT(floatDiffer, 0) << "sigma " << sigma;
+    }
+}
+
 TEST(CannyDerivatives, PositiveWhereTheGreyRisesRightwardsAndDownwards) {
     const CannyKernel k = KernelFor(1.0f);
     FloatMatrix a, b, dx, dy;
@@ -56,7 +82,9 @@ TEST(CannyDerivatives, PositiveWhereTheGreyRisesRightwardsAndDownwards) {
             b.At(r, c) = static_cast<float>(r);  // rises downwards
         }
     DifferentiatePlain(k, a, b, dx, dy);
-    const float expected = (0.0f + k.d[1] * (3.0f - 5.0f)) + k.d[2] * (2.0f - 6.0f);
+    // The sum is formed in double and rounded once.
+    const double d1 = k.d[1], d2 = k.d[2];
+    const float expected = static_cast<float>((0.0 + d1 * (3.0 - 5.0)) + d2 * (2.0 - 6.0));
     EXPECT_GT(expected, 0.0f);
     EXPECT_EQ(dx.At(4, 4), expected);
     EXPECT_EQ(dy.At(4, 4), expected);

@@ -1,16 +1,20 @@
 // Helpers of the Canny tests: pictures built in memory, rasters, a progress dialog that counts
-// its checkpoints without a platform, and a seeded picture generator.
+// its checkpoints without a platform, a seeded picture generator, a picture too large for any
+// machine to run, a memory budget for one test, and the gradients of the definition.
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/memory_budget.h"
 #include "core/progress_dlg.h"
 #include "core/work_image.h"
+#include "skeleton/canny_kernel.h"
 #include "tests/support/picture_copy.h"
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -105,5 +109,76 @@ public:
 private:
     std::mt19937 m_gen;
 };
+
+// A 118-byte 4-bit BMP file that declares 178956971 x 1 pixels and holds none of them: a legal
+// size (its pixel block of 89 MB reads as zeros), on which a Canny run asks for far more than
+// 4 GB.
+constexpr int32_t kWideWidth = 178956971;
+inline std::vector<uint8_t> WideEmptyBmp() {
+    std::vector<uint8_t> b(118, 0);
+    const auto put = [&](size_t at, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, 118, 4);         // file size
+    put(10, 118, 4);        // pixels start at the end of the file
+    put(14, 40, 4);         // info header size
+    put(18, kWideWidth, 4);
+    put(22, 1, 4);          // height
+    put(26, 1, 2);          // planes
+    put(28, 4, 2);          // bits per pixel
+    for (uint32_t i = 0; i < 16; ++i) put(54 + 4 * i, i * 0x111111u, 4);  // grey ramp, 0 black
+    return b;
+}
+
+// A fixed memory budget for as long as it lives, then the machine's figures again.
+class ScopedMemoryBudget {
+public:
+    explicit ScopedMemoryBudget(uint64_t bytes) { core::SetMemoryBudgetForTesting(bytes); }
+    ~ScopedMemoryBudget() { core::SetMemoryBudgetForTesting(std::nullopt); }
+    ScopedMemoryBudget(const ScopedMemoryBudget&) = delete;
+    ScopedMemoryBudget& operator=(const ScopedMemoryBudget&) = delete;
+};
+
+// Dx and Dy of an R x C grey raster as the definition reads, cell by cell with cyclic indices:
+// A and B, then their derivatives, each sum formed in Sum arithmetic over the taps in increasing
+// order and stored as a float. The engine's sums are double; float sums show what the near-tie
+// pictures guard against.
+template <typename Sum>
+void ReferenceGradients(const core::WorkImage& grey, const CannyKernel& k, FloatMatrix& dx, FloatMatrix& dy) {
+    const int32_t rows = grey.nRows, cols = grey.nCols;
+    FloatMatrix a, b;
+    a.Allocate(rows, cols);
+    b.Allocate(rows, cols);
+    dx.Allocate(rows, cols);
+    dy.Allocate(rows, cols);
+    const auto at = [](int32_t i, int32_t n) { return ((i % n) + n) % n; };
+    const auto cell = [&](int32_t r, int32_t c) { return static_cast<Sum>(grey.pRow[at(r, rows)][at(c, cols)]); };
+    for (int32_t y = 1; y <= rows - 2; ++y)
+        for (int32_t x = 1; x <= cols - 2; ++x) {
+            Sum sa = static_cast<Sum>(k.g[0]) * cell(y, x);
+            Sum sb = sa;
+            for (int32_t t = 1; t < k.nTaps; ++t) {
+                sa = sa + static_cast<Sum>(k.g[t]) * (cell(y, x - t) + cell(y, x + t));
+                sb = sb + static_cast<Sum>(k.g[t]) * (cell(y - t, x) + cell(y + t, x));
+            }
+            a.At(y, x) = static_cast<float>(sa);
+            b.At(y, x) = static_cast<float>(sb);
+        }
+    for (int32_t y = 1; y <= rows - 2; ++y)
+        for (int32_t x = 1; x <= cols - 2; ++x) {
+            Sum gx = 0, gy = 0;
+            for (int32_t j = 1; j < k.nTaps; ++j) {
+                const Sum dj = static_cast<Sum>(k.d[j]);
+                const Sum left = a.At(y, at(x - j, cols)), right = a.At(y, at(x + j, cols));
+                const Sum above = b.At(at(y - j, rows), x), below = b.At(at(y + j, rows), x);
+                gx = gx + dj * (left - right);
+                gy = gy + dj * (above - below);
+            }
+            dx.At(y, x) = static_cast<float>(gx);
+            dy.At(y, x) = static_cast<float>(gy);
+        }
+}
 
 }  // namespace rastovec::skeleton::testing

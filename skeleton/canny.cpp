@@ -102,6 +102,16 @@ int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& pa
 
 int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams& params, core::Variant variant,
                             bool& written) {
+    if (image.GetWidth() == 0 || image.GetHeight() == 0) {
+        // No pixels, whatever the other dimension: nothing to detect and nothing to write, so
+        // the stages pass at once without a raster.
+        Stage(res::IDS_STAGE_PRE_PROCESS, 2);
+        Stage(res::IDS_WORKING, 3);
+        if (method == kCannyMethod) Stage(res::IDS_STAGE_HYSTERESIS, 4);
+        Stage(res::IDS_STAGE_POST_PROCESS, 5);
+        m_progress.SetPos(6);
+        return 1;
+    }
     // Asked once, before anything of the picture's size is allocated, so that a picture the
     // machine cannot hold is refused here instead of the system ending the process later.
     // The sizes overflow into "never fits".

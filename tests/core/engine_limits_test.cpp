@@ -8,6 +8,7 @@
 #include "core/memory_budget.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
+#include "skeleton/canny.h"
 #include "skeleton/thinner.h"
 #include "tests/support/bmp_bytes.h"
 #include "tests/support/cli_run.h"
@@ -97,6 +98,8 @@ const Operation kPixellessOperations[] = {
     {"Stentiford fast", [](DibImage& i) { return RunThin(i, skeleton::kThinStentiford, Variant::Fast); }},
     {"vectorise", [](DibImage& i) { return RunTrace(i, Variant::Plain); }},
     {"vectorise fast", [](DibImage& i) { return RunTrace(i, Variant::Fast); }},
+    {"Canny", [](DibImage& i) { return skeleton::DetectEdges(i, skeleton::kCannyMethod, {}, Variant::Plain); }},
+    {"Canny fast", [](DibImage& i) { return skeleton::DetectEdges(i, skeleton::kCannyMethod, {}, Variant::Fast); }},
 };
 
 struct PixellessPicture {
@@ -139,7 +142,8 @@ TEST(PixellessPictures, EveryEngineIsDoneAtOnce) {
             const bool depthRefused = name.starts_with("grey") && image.GetBitCount() < 8;
             const bool tracer = name.starts_with("vectorise");
             EXPECT_EQ(op.run(image), tracer || depthRefused ? 0 : 1) << op.name << " on " << picture.what;
-            // Palette thresholding visits its table entries (256 at most), thinning its stages.
+            // Palette thresholding visits its table entries (256 at most), thinning and edge
+            // detection their stages.
             EXPECT_LE(platform.PumpCount(), 256) << op.name << " on " << picture.what;
             EXPECT_EQ(platform.TextsOf(Event::MessageBox).size(), depthRefused ? 1u : 0u) << op.name << " on " << picture.what;
             EXPECT_EQ(platform.OpenProgressWindows(), 0) << op.name << " on " << picture.what;

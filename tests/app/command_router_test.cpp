@@ -2,6 +2,9 @@
 // run-time entries, and the busy flag that keeps events pumped by a long command from
 // starting another.
 #include "app/command_ids.h"
+#include "res/menus.h"
+#include "res/resource_ids.h"
+#include "res/toolbar.h"
 #include "tests/app/shell_fixture.h"
 
 #include <set>
@@ -64,13 +67,20 @@ const std::vector<Row> kStateTable = {
     {kToggled, {res::ID_VIEW_SHOW_END_NODES, res::ID_VIEW_SHOW_LINE_IDS, res::ID_VIEW_FILTER_MODE}, true, true},
 };
 
-// Every id of the menus and the toolbar, and the new-document command the framework issues at
-// start-up.
+// Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and
+// the new-document command the framework issues at start-up.
+void AddMenuCommands(std::span<const res::MenuItem> items, std::set<unsigned>& ids) {
+    for (const res::MenuItem& item : items) {
+        if (item.IsPopup()) AddMenuCommands(item.items, ids);
+        else if (!item.IsSeparator()) ids.insert(item.commandId);
+    }
+}
+
 std::set<unsigned> AllReachableIds() {
-    std::set<unsigned> ids(kMenu128Commands.begin(), kMenu128Commands.end());
-    ids.insert(res::ID_FILE_NEW);
-    ids.insert(kMenu129Commands.begin(), kMenu129Commands.end());
-    ids.insert(kToolbarCommands.begin(), kToolbarCommands.end());
+    std::set<unsigned> ids{res::ID_FILE_NEW};
+    for (const res::Menu& menu : res::AllMenus()) AddMenuCommands(menu.bar, ids);
+    for (const res::ToolbarButton& button : res::FindToolbar(res::IDR_MAINFRAME)->buttons)
+        if (!button.IsSeparator()) ids.insert(button.commandId);
     return ids;
 }
 

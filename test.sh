@@ -26,4 +26,5 @@ run_suite out/release -DCMAKE_BUILD_TYPE=Release -DRASTOVEC_TESTS=ON
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-system.supp
 run_suite out/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASTOVEC_SANITIZE=ON -DRASTOVEC_TESTS=ON

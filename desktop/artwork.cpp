@@ -394,9 +394,7 @@ QPixmap PaintPicture(int width, int height, qreal ratio, Paint paint) {
     return QPixmap::fromImage(image);
 }
 
-
 // --- the splash and product pictures ---
-
 
 // A small line drawing (a house, a wheel and the ground) in a 48 x 36 grid.
 void DrawingPath(QPainterPath& path) {

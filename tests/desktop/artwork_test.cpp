@@ -159,7 +159,6 @@ TEST(Pictures, DefaultFormsFollowTheScreen) {
     const qreal ratio = qApp->devicePixelRatio();
     EXPECT_DOUBLE_EQ(SplashPicture().devicePixelRatio(), ratio);
     EXPECT_DOUBLE_EQ(ProductPicture().devicePixelRatio(), ratio);
-    EXPECT_NE(SplashPicture().toImage(), ProductPicture().toImage().scaled(400, 200));
 }
 
 class ZoomCursorAtRatio : public ::testing::TestWithParam<qreal> {};

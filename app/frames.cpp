@@ -4,6 +4,7 @@
 
 #include "app/command_ids.h"
 #include "app/rasto_app.h"
+#include "app/rasto_doc.h"
 #include "app/rasto_view.h"
 #include "core/shell.h"
 
@@ -67,6 +68,23 @@ void CMainFrame::MDIActivate(CChildFrame* frame) {
     if (onChildFrameActivated) onChildFrameActivated(frame);
 }
 
+bool CMainFrame::CanCloseFrame(CChildFrame* frame) {
+    CRastoDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
+    if (!doc) return true;
+    const auto windows = std::count_if(m_childFrames.begin(), m_childFrames.end(),
+                                       [doc](const auto& owned) { return owned->GetActiveDocument() == doc; });
+    return windows > 1 || doc->SaveModified();
+}
+
+void CMainFrame::OnFileClose() {
+    CRastoDoc* doc = m_pActiveChild ? m_pActiveChild->GetActiveDocument() : nullptr;
+    if (!doc || !doc->SaveModified()) return;
+    // The last window's going closes the document itself.
+    while (CChildFrame* frame = FindFrameOf(*doc)) DestroyChildFrame(frame);
+}
+
+void CMainFrame::OnUpdateFileClose(CommandUi& ui) { ui.bEnabled = m_pActiveChild != nullptr; }
+
 CChildFrame* CMainFrame::FindFrameOf(const CRastoDoc& doc) const {
     for (const auto& frame : m_childFrames)
         if (frame->GetActiveDocument() == &doc) return frame.get();
@@ -110,6 +128,7 @@ using F = CMainFrame;
 constexpr std::array kMainFrameCommands{
     Entry{res::ID_VIEW_HISTOGRAM, &F::OnViewHistogram, &F::OnUpdateViewHistogram},
     Entry{res::ID_HELP_PRO_EDITION, &F::OnHelpProEdition, nullptr},
+    Entry{res::ID_FILE_CLOSE_IMAGE, &F::OnFileClose, &F::OnUpdateFileClose},
     Entry{ID_INDICATOR_COORDINATES, nullptr, &F::OnUpdateIndicatorCoordinates},
 };
 }  // namespace

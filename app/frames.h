@@ -63,6 +63,12 @@ public:
     void DestroyChildFrame(CChildFrame* frame);
     void MDIActivate(CChildFrame* frame);
     CChildFrame* MDIGetActive() const { return m_pActiveChild; }
+    // Whether a window may close: when it is its document's last window, the document is
+    // asked to save its changes first (CRastoDoc::SaveModified); false keeps it open.
+    bool CanCloseFrame(CChildFrame* frame);
+    // 57602 "&Close Image": after the questions, every window of the active document closes.
+    void OnFileClose();
+    void OnUpdateFileClose(CommandUi& ui);
     // The first window that shows the document, or null.
     CChildFrame* FindFrameOf(const CRastoDoc& doc) const;
     const std::vector<std::unique_ptr<CChildFrame>>& GetChildFrames() const { return m_childFrames; }

@@ -29,7 +29,8 @@ CRastoSettings::CRastoSettings()
       ProEditionUrl(u"https://www.rastovec.example/pro/") {}
 
 CRastoApp::CRastoApp()
-    : m_chooseVectorFile([](const VectorFileDialog&) { return std::optional<std::string>(); }) {}
+    : m_chooseVectorFile([](const VectorFileDialog&) { return std::optional<std::string>(); }),
+      m_chooseImageSavePath([](const std::string&) { return std::optional<std::string>(); }) {}
 
 CRastoApp::~CRastoApp() {
     // Windows first: their views refer to the documents.
@@ -95,6 +96,18 @@ void CRastoApp::AddToRecentFileList(const std::string& path) {
     std::erase(m_recentFiles, path);
     m_recentFiles.push_front(path);
     if (m_recentFiles.size() > kRecentFiles) m_recentFiles.pop_back();
+}
+
+bool CRastoApp::SaveAllModified() {
+    // A copy: saving hands control to the desktop, which may open or close documents.
+    std::vector<CRastoDoc*> documents;
+    for (const auto& doc : m_documents) documents.push_back(doc.get());
+    for (CRastoDoc* doc : documents) {
+        const bool stillOpen = std::any_of(m_documents.begin(), m_documents.end(),
+                                           [doc](const auto& owned) { return owned.get() == doc; });
+        if (stillOpen && !doc->SaveModified()) return false;
+    }
+    return true;
 }
 
 // ---- commands -------------------------------------------------------------------------

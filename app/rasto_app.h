@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,10 @@ public:
     // run's application object; the desktop installs its own. Until then every such dialog
     // counts as cancelled.
     ChooseVectorFile m_chooseVectorFile;
+    // The save-file dialog of Save Image As, proposing a path (all files, no extension
+    // added); the full path chosen, or nothing when cancelled. Until the desktop installs its
+    // own, every such dialog counts as cancelled.
+    std::function<std::optional<std::string>(const std::string& proposedPath)> m_chooseImageSavePath;
 
     // --- start-up and windows ---
     // Records the directory that holds the program (without a trailing "/") and creates the
@@ -87,6 +93,9 @@ public:
     static constexpr size_t kRecentFiles = 4;
     const std::deque<std::string>& GetRecentFiles() const { return m_recentFiles; }
     void AddToRecentFileList(const std::string& path);
+    // Before the program ends: asks about every document with unsaved changes, in the order
+    // they were opened. False at the first Cancel (or failed save): nothing may close then.
+    bool SaveAllModified();
 
     // --- commands (the application's command table) ---
     void OnFileNew();            // 57600: does nothing, so no empty document is ever made

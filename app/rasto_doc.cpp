@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
 
 namespace rastovec::app {
+
+using core::MessageBoxAnswer;
 
 CRastoDoc::CRastoDoc() = default;
 
@@ -23,16 +27,20 @@ CRastoDoc::~CRastoDoc() {
 int CRastoDoc::AddPolyline(const vector::PointList& points) {
     ++m_nLastFeatureId;
     m_polylines.push_back(std::make_unique<vector::CPolyline>(m_nLastFeatureId, points));
+    m_bVectorsModified = true;
     return 1;
 }
 
 int CRastoDoc::AddPolylineWithId(int32_t id, const vector::PointList& points) {
     m_polylines.push_back(std::make_unique<vector::CPolyline>(id, points));
+    m_bVectorsModified = true;
     return 1;
 }
 
 void CRastoDoc::AppendPolyline(std::unique_ptr<vector::CPolyline> polyline) {
-    if (polyline) m_polylines.push_back(std::move(polyline));
+    if (!polyline) return;
+    m_polylines.push_back(std::move(polyline));
+    m_bVectorsModified = true;
 }
 
 void CRastoDoc::RemovePolylineById(int32_t id) {
@@ -40,9 +48,11 @@ void CRastoDoc::RemovePolylineById(int32_t id) {
     if (it == m_polylines.end()) return;
     m_polylines.erase(it);
     --m_nLastFeatureId;
+    m_bVectorsModified = true;
 }
 
 void CRastoDoc::ClearPolylines() {
+    if (!m_polylines.empty()) m_bVectorsModified = true;
     m_polylines.clear();
     m_nLastFeatureId = 0;
     m_nLinesRemaining = 0;
@@ -153,11 +163,60 @@ void CRastoDoc::UpdateAllViews(CRastoView* sender, int32_t hint) {
             view->OnUpdate(sender, hint);
 }
 
-void CRastoDoc::OnFileSave() {
-    // Every document comes from a file, so its path is recorded; a document without one has
-    // nowhere to go until the desktop's Save As gives it a name.
-    if (m_strPathName.empty()) return;
-    OnSaveDocument(m_strPathName);
+void CRastoDoc::OnFileSave() { DoFileSave(); }
+
+void CRastoDoc::OnFileSaveAs() { DoSaveAs(); }
+
+namespace {
+// A file whose owner may not write it counts as read-only; a file that does not exist yet
+// is not.
+bool IsReadOnlyFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return false;
+    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+MessageBoxAnswer AskAboutFile(unsigned formatId, const std::string& path) {
+    const char* format = core::LoadResString(formatId);
+    return core::MessageBoxText(core::FormatText(format ? format : "%s", FileNameOf(path).c_str()),
+                                core::MessageBoxKind::YesNoCancel);
+}
+}  // namespace
+
+bool CRastoDoc::DoFileSave() {
+    if (m_strPathName.empty() || IsReadOnlyFile(m_strPathName)) return DoSaveAs();
+    return OnSaveDocument(m_strPathName);
+}
+
+bool CRastoDoc::DoSaveAs() {
+    const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(m_strPathName);
+    if (!path || path->empty()) return false;
+    return OnSaveDocument(*path);
+}
+
+bool CRastoDoc::SaveModified() {
+    if (IsModified()) {
+        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName);
+        if (answer == MessageBoxAnswer::Cancel) return false;
+        // A save that did not reach the disk keeps the document open and modified.
+        if (answer == MessageBoxAnswer::Yes && !DoFileSave()) return false;
+    }
+    if (IsVectorsModified() && !m_polylines.empty()) {
+        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_VECTORS_QUERY_FMT, m_strPathName);
+        if (answer == MessageBoxAnswer::Cancel) return false;
+        if (answer == MessageBoxAnswer::Yes) {
+            OnFileSaveVectorAs();
+            // Cancelled in the file dialog or not written: the lines are still unsaved.
+            if (IsVectorsModified()) return false;
+        }
+    }
+    return true;
 }
 
 void CRastoDoc::OnFileSaveVectorAs() {
@@ -172,6 +231,7 @@ namespace {
 using Entry = CommandEntry<CRastoDoc>;
 constexpr std::array kDocumentCommands{
     Entry{res::ID_FILE_SAVE_IMAGE, &CRastoDoc::OnFileSave, nullptr},
+    Entry{res::ID_FILE_SAVE_IMAGE_AS, &CRastoDoc::OnFileSaveAs, nullptr},
     Entry{res::ID_FILE_SAVE_VECTOR_AS, &CRastoDoc::OnFileSaveVectorAs, nullptr},
     Entry{res::ID_FILE_OPEN_VECTOR, &CRastoDoc::OnFileOpenVector, nullptr},
 };

@@ -64,6 +64,23 @@ public:
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // Whether the polylines were traced, read or edited since they were last written by Save
+    // Vector As. Kept apart from the picture's modified flag, which vector changes never set:
+    // closing asks about each on its own, so hours of tracing are not lost without a word.
+    bool IsVectorsModified() const { return m_bVectorsModified; }
+    void SetVectorsModifiedFlag(bool modified = true) { m_bVectorsModified = modified; }
+
+    // --- closing and saving (the framework's protocol) ---
+    // Asks whether to save a modified picture (Yes, No, Cancel) and then whether to save
+    // changed polylines; Yes saves. False when the user cancelled or a save did not succeed:
+    // the document must then stay open.
+    bool SaveModified();
+    // Save Image: under the recorded path, or through Save As when there is none or the file
+    // is read-only. True when the picture reached the disk.
+    bool DoFileSave();
+    // Save Image As: the application's save-file dialog proposing the current path, then the
+    // save. False when cancelled or failed.
+    bool DoSaveAs();
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
 
@@ -76,8 +93,10 @@ public:
     void UpdateAllViews(CRastoView* sender, int32_t hint = 0);
 
     // --- commands (the document's command table) ---
-    // 57603 "&Save Image": saves the picture under its recorded path.
+    // 57603 "&Save Image": saves the picture under its recorded path (DoFileSave).
     void OnFileSave();
+    // 57604 "Save Image &As...": DoSaveAs.
+    void OnFileSaveAs();
     // 32787 "Save V&ector As..." and 32793 "Open Vec&tor...", with the application's file
     // dialog for vector files.
     void OnFileSaveVectorAs();
@@ -100,6 +119,7 @@ protected:
 
 private:
     bool m_bModified = false;
+    bool m_bVectorsModified = false;
     std::string m_strPathName;
     std::vector<CRastoView*> m_views;
 };

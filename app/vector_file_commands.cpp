@@ -40,6 +40,7 @@ void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose) {
         result = WriteVectorFile(doc, *path);
     }
     if (result == 1) {
+        doc.SetVectorsModifiedFlag(false);  // every polyline is in the file now
         core::ShowStatusString(0, res::IDS_READY);
         return;
     }

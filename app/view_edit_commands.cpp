@@ -226,6 +226,7 @@ void CRastoView::OnSplineSmooth() {
         if (!polyline) continue;
         const ViewRect rect = PolylineRepaintRect(*polyline, 2.0, m_fZoom, m_ptScroll);
         geometry.BezierSmooth(*polyline);
+        m_document.SetVectorsModifiedFlag();  // changed in place, past the document's own operations
         InvalidateRect(rect);
         InvalidateAllViews();
         core::ShowStatusString(0, res::IDS_BEZIER_DONE);

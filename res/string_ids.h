@@ -109,6 +109,12 @@ enum StringId : unsigned {
     IDS_POLY_TO_STRAIGHT_DONE = 61575,
     IDS_BEZIER_DONE = 61576,
 
+    // ---- Closing documents and the program's command line --------------------
+    IDS_SAVE_CHANGES_QUERY_FMT = 61640,          // %s = file name; Yes/No/Cancel question
+    IDS_SAVE_VECTORS_QUERY_FMT = 61641,          // %s = file name; Yes/No/Cancel question
+    IDS_COMMAND_LINE_USAGE = 61642,              // the text of "rastovec --help"
+    IDS_VERSION_FMT = 61643,                     // %s = version number
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number

@@ -156,6 +156,19 @@ constexpr StringEntry kEntries[] = {
     {IDS_POLY_TO_STRAIGHT_DONE, "Poly to Straight Line done."},
     {IDS_BEZIER_DONE, "Polyline to Bezier Curve done."},
 
+    // Closing documents and the program's command line.
+    {IDS_SAVE_CHANGES_QUERY_FMT, "Save changes to %s?"},
+    {IDS_SAVE_VECTORS_QUERY_FMT,
+     "The vector lines of %s have changed since they were last saved.\n"
+     "Do you want to save them?"},
+    {IDS_COMMAND_LINE_USAGE,
+     "Usage: rastovec [OPTION] [FILE.BMP]...\n"
+     "Opens each picture file in a window of its own.\n"
+     "\n"
+     "  --help     show this help and exit\n"
+     "  --version  show the version and exit\n"},
+    {IDS_VERSION_FMT, "rastovec %s\n"},
+
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},
     {IDS_PARSE_REAL, "Please enter a number."},

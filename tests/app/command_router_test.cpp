@@ -38,7 +38,7 @@ struct Row {
 
 // Every id of menus 128 and 129 and of the toolbar that a row does not name is disabled and
 // unchecked in that state: the professional edition's entries and the framework's entries that
-// the desktop registers (Open Image, Close, printing, windows, bars, recent files, Exit).
+// the desktop registers (Open Image, printing, windows, bars, recent files, Exit).
 const std::vector<Row> kStateTable = {
     // The application's and the main frame's commands, with or without a document. Save and
     // Save As stay enabled without a document and do nothing.
@@ -57,7 +57,7 @@ const std::vector<Row> kStateTable = {
       res::ID_VECTOR_SELECT_BY_CURSOR, res::ID_VECTOR_SELECT_ALL, res::ID_VECTOR_UNSELECT,
       res::ID_VECTOR_CLEAR_SELECT, res::ID_VECTOR_DELETE_SELECTED, res::ID_VECTOR_POLY_TO_STRAIGHT,
       res::ID_VECTOR_STRAIGHT_OPTION, res::ID_VECTOR_SPLINE_SMOOTH, res::ID_FILE_SAVE_VECTOR_AS,
-      res::ID_FILE_OPEN_VECTOR, res::ID_IMAGE_INFORMATION, res::ID_VIEW_LINES_FILTER},
+      res::ID_FILE_OPEN_VECTOR, res::ID_IMAGE_INFORMATION, res::ID_VIEW_LINES_FILTER, res::ID_FILE_CLOSE_IMAGE},
      true, false},
     // A new view: zoom mode on, picture and lines shown; end nodes, IDs and filter off.
     {kWithView & ~kToggled, {res::ID_VIEW_ZOOM_MODE, res::ID_VIEW_SHOW_IMAGE, res::ID_VIEW_SHOW_VECTORS}, true, true},

@@ -71,6 +71,9 @@ public:
     // added); the full path chosen, or nothing when cancelled. Until the desktop installs its
     // own, every such dialog counts as cancelled.
     std::function<std::optional<std::string>(const std::string& proposedPath)> m_chooseImageSavePath;
+    // The filter last chosen in Open Image's file dialog (0: the BMP files), for the rest of
+    // the run.
+    int m_nOpenImageFilterIndex = 0;
 
     // --- start-up and windows ---
     // Records the directory that holds the program (without a trailing "/") and creates the

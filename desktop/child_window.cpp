@@ -1,0 +1,55 @@
+// ChildWindow: the document window around one view widget.
+#include "desktop/child_window.h"
+
+#include "app/command_router.h"
+#include "app/rasto_doc.h"
+#include "app/rasto_view.h"
+#include "desktop/view_widget.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+
+namespace rastovec::desktop {
+
+ChildWindow::ChildWindow(app::CMainFrame& mainFrame, app::CChildFrame& frame, QWidget* parent)
+    : QMdiSubWindow(parent), m_mainFrame(mainFrame), m_pFrame(&frame) {
+    setAttribute(Qt::WA_DeleteOnClose, false);  // the model decides when a window goes
+    app::CRastoDoc& doc = *frame.GetActiveDocument();
+    m_pViewWidget = new ViewWidget(doc, this);
+    // The widget draws the view model the frame owns: the newest view of the document,
+    // made by the frame just before this window.
+    Q_ASSERT(&m_pViewWidget->View() == frame.GetActiveView());
+    setWidget(m_pViewWidget);
+    connect(m_pViewWidget, &ViewWidget::focused, this, [this] {
+        if (m_pFrame) m_mainFrame.MDIActivate(m_pFrame);
+    });
+    UpdateTitle();
+}
+
+ChildWindow::~ChildWindow() = default;
+
+void ChildWindow::UpdateTitle() {
+    if (!m_pFrame || !m_pFrame->GetActiveDocument()) return;
+    setWindowTitle(QFileInfo(QString::fromStdString(m_pFrame->GetActiveDocument()->GetPathName())).fileName());
+}
+
+void ChildWindow::DetachFromModel() {
+    m_pFrame = nullptr;
+    if (m_pViewWidget) {
+        setWidget(nullptr);
+        delete m_pViewWidget;
+        m_pViewWidget = nullptr;
+    }
+    hide();
+    deleteLater();
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    // Qt never closes the window by itself: the model asks its questions and, when the window
+    // may go, destroys its frame, which detaches this window.
+    event->ignore();
+    if (!m_pFrame || app::CCommandRouter::IsBusy()) return;
+    if (m_mainFrame.CanCloseFrame(m_pFrame)) m_mainFrame.DestroyChildFrame(m_pFrame);
+}
+
+}  // namespace rastovec::desktop

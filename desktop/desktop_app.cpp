@@ -1,0 +1,134 @@
+// DesktopApp: start-up, settings and the file dialogs the model asks for.
+#include "desktop/desktop_app.h"
+
+#include "core/platform.h"
+#include "desktop/splash_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace rastovec::desktop {
+
+namespace {
+
+constexpr const char* kRecentGroup = "Recent File List";
+
+// "name|pattern|name|pattern||" as Qt's "name (pattern)" filters.
+QStringList QtFilters(const char* filter) {
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) break;
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    }
+    return filters;
+}
+
+std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(QtFilters(request.filter));
+    if (request.bOpen) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        // A name typed without an extension gets the default one; the format follows the
+        // final name's extension. No overwrite question, as the command has always done.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExt));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> ChooseImageSavePath(const std::string& proposed) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Only the all-files filter and no default extension: a name is saved as typed.
+    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp() : m_app(*app::AfxGetApp()) {
+    core::SetPlatform(&m_platform);
+    app::SetDialogHost(&m_dialogHost);
+}
+
+DesktopApp::~DesktopApp() {
+    SaveRecentFiles();
+    m_pWindow.reset();
+    app::SetDialogHost(nullptr);
+    core::SetPlatform(nullptr);
+}
+
+QString DesktopApp::ProgramDirectory() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString help = QStringLiteral("/help/html/intro.htm");
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("/../share/rastovec"));
+    if (!QFileInfo::exists(dir + help) && QFileInfo::exists(installed + help)) return installed;
+    return dir;
+}
+
+void DesktopApp::LoadRecentFiles() {
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+    settings.beginGroup(QLatin1String(kRecentGroup));
+    // File1 is the newest: added last.
+    for (size_t i = app::CRastoApp::kRecentFiles; i >= 1; --i) {
+        const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty()) m_app.AddToRecentFileList(path.toStdString());
+    }
+}
+
+void DesktopApp::SaveRecentFiles() const {
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+    settings.remove(QLatin1String(kRecentGroup));
+    settings.beginGroup(QLatin1String(kRecentGroup));
+    const auto& files = m_app.GetRecentFiles();
+    for (size_t i = 0; i < files.size(); ++i)
+        settings.setValue(QStringLiteral("File%1").arg(i + 1), QString::fromStdString(files[i]));
+}
+
+void DesktopApp::InstallFileDialogs() {
+    m_app.m_chooseVectorFile = ChooseVectorFile;
+    m_app.m_chooseImageSavePath = ChooseImageSavePath;
+}
+
+int DesktopApp::Start(const QStringList& files) {
+    if (!m_app.InitInstance(ProgramDirectory().toStdString())) return 1;
+    LoadRecentFiles();
+    InstallFileDialogs();
+    m_pWindow = std::make_unique<MainWindow>(m_app);
+    m_platform.SetMainWindow(m_pWindow.get());
+    m_platform.SetStatusPanes(m_pWindow->StatusPane(0), m_pWindow->StatusPane(1));
+    m_dialogHost.SetParent(m_pWindow.get());
+    ShowSplash(m_pWindow.get(), 5000);
+    for (const QString& file : files) {
+        // A file that cannot be opened has been reported by the model; start-up fails.
+        if (!m_app.OpenDocumentFile(file.toStdString())) return 1;
+    }
+    m_pWindow->showMaximized();
+    m_pWindow->RefreshCommandStates();
+    return 0;
+}
+
+int RunDesktop(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationName(QStringLiteral("Rasto"));
+    QStringList files = QCoreApplication::arguments().mid(1);
+    files.removeAll(QStringLiteral("--"));
+    DesktopApp desktop;
+    if (const int status = desktop.Start(files); status != 0) return status;
+    return QApplication::exec();
+}
+
+}  // namespace rastovec::desktop

@@ -1,0 +1,100 @@
+// MainWindow: the commands the desktop carries out itself (file dialogs, printing, windows,
+// the bars, the recent files, Exit), registered with the main frame so the router decides
+// when they are enabled.
+#include "desktop/main_window.h"
+
+#include "app/rasto_doc.h"
+#include "desktop/child_window.h"
+#include "desktop/view_printing.h"
+#include "desktop/view_widget.h"
+#include "res/string_ids.h"
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+namespace rastovec::desktop {
+
+namespace {
+// The open dialog's filters, in the order of the remembered index. Qt's own dialog matches
+// names without regard to case, so "*.BMP" finds "drawing.bmp" too.
+const QStringList kOpenImageFilters = {QStringLiteral("BMP Files(*.BMP)"), QStringLiteral("All Files (*.*)")};
+}  // namespace
+
+bool MainWindow::HasActiveChild() const { return m_mainFrame.MDIGetActive() != nullptr; }
+
+void MainWindow::RegisterCommands() {
+    const auto whenActive = [this](app::CommandUi& ui) { ui.bEnabled = HasActiveChild(); };
+    const auto add = [this](unsigned id, app::CCmdTarget::Handler handler, app::CCmdTarget::UpdateHandler update = {}) {
+        m_mainFrame.AddCommand(id, std::move(handler), std::move(update));
+        m_registeredIds.push_back(id);
+    };
+    add(res::ID_FILE_OPEN_IMAGE, [this] { OnFileOpenImage(); });
+    add(res::ID_FILE_PRINT_SETUP, [this] { PrintSetup(this); });
+    add(res::ID_FILE_PRINT, [this] {
+        if (ChildWindow* window = ActiveChildWindow(); window && window->View()) PrintView(*window->View(), this);
+    }, whenActive);
+    add(res::ID_FILE_PRINT_PREVIEW, [this] {
+        if (ChildWindow* window = ActiveChildWindow(); window && window->View()) PrintPreviewView(*window->View(), this);
+    }, whenActive);
+    add(res::ID_APP_EXIT, [this] { OnAppExit(); });
+    add(res::ID_WINDOW_NEW, [this] { OnWindowNew(); }, whenActive);
+    add(res::ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, whenActive);
+    add(res::ID_WINDOW_TILE, [this] { m_pMdiArea->tileSubWindows(); }, whenActive);
+    add(res::ID_WINDOW_ARRANGE, [this] { OnWindowArrange(); }, whenActive);
+    for (size_t i = 0; i < app::CRastoApp::kRecentFiles; ++i) {
+        add(res::ID_FILE_MRU_FILE1 + static_cast<unsigned>(i), [this, i] { OnFileMru(i); },
+            [this, i](app::CommandUi& ui) { ui.bEnabled = i < m_app.GetRecentFiles().size(); });
+    }
+    add(res::ID_VIEW_TOOLBAR, [this] { m_pToolBar->setVisible(m_pToolBar->isHidden()); },
+        [this](app::CommandUi& ui) { ui.bChecked = !m_pToolBar->isHidden(); });
+    // A hidden status bar still receives every message and shows the latest when it returns.
+    add(res::ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+        [this](app::CommandUi& ui) { ui.bChecked = !statusBar()->isHidden(); });
+}
+
+void MainWindow::UnregisterCommands() {
+    for (unsigned id : m_registeredIds) m_mainFrame.RemoveCommand(id);
+    m_registeredIds.clear();
+}
+
+void MainWindow::OnFileOpenImage() {
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the native dialogs match case-sensitively
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(kOpenImageFilters);
+    const int index = m_app.m_nOpenImageFilterIndex;
+    dialog.selectNameFilter(kOpenImageFilters.value(index, kOpenImageFilters.front()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    m_app.m_nOpenImageFilterIndex = std::max(0, static_cast<int>(kOpenImageFilters.indexOf(dialog.selectedNameFilter())));
+    m_app.OpenDocumentFile(dialog.selectedFiles().front().toStdString());
+}
+
+void MainWindow::OnFileMru(size_t index) {
+    if (index >= m_app.GetRecentFiles().size()) return;
+    const std::string path = m_app.GetRecentFiles()[index];  // a copy: opening reorders the list
+    m_app.OpenDocumentFile(path);
+}
+
+void MainWindow::OnAppExit() { close(); }
+
+void MainWindow::OnWindowNew() {
+    app::CChildFrame* frame = m_mainFrame.MDIGetActive();
+    if (app::CRastoDoc* doc = frame ? frame->GetActiveDocument() : nullptr) m_mainFrame.CreateChildFrame(*doc);
+}
+
+void MainWindow::OnWindowArrange() {
+    // The minimised windows in a row along the bottom of the area, left to right.
+    int x = 0;
+    const int bottom = m_pMdiArea->viewport()->height();
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+        if (!window->isMinimized()) continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > m_pMdiArea->viewport()->width()) x = 0;
+        window->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+}  // namespace rastovec::desktop

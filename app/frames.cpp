@@ -55,8 +55,10 @@ void CMainFrame::DestroyChildFrame(CChildFrame* frame) {
     m_childFrames.erase(it);
     if (m_pActiveChild == frame) {
         // The most recently opened of the remaining windows becomes active.
+        // With none left the desktop still hears that no window is active (its menu changes).
         m_pActiveChild = nullptr;
-        MDIActivate(m_childFrames.empty() ? nullptr : m_childFrames.back().get());
+        if (!m_childFrames.empty()) MDIActivate(m_childFrames.back().get());
+        else if (onChildFrameActivated) onChildFrameActivated(nullptr);
     }
     closing.reset();  // the view leaves its document's list here
     if (doc && doc->GetViews().empty()) m_app.CloseDocument(doc);

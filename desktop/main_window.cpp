@@ -245,6 +245,9 @@ void MainWindow::RefreshCommandStates() {
     if (m_bRefreshing) return;
     m_bRefreshing = true;
     UpdateRecentEntries();
+    // A document saved under a new name shows it at once.
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
+        if (auto* child = qobject_cast<ChildWindow*>(window)) child->UpdateTitle();
     for (QAction* action : m_commandActions) {
         const app::CommandUi ui = m_router.GetState(action->property(kCommandIdProperty).toUInt());
         action->setEnabled(ui.bEnabled);

@@ -195,6 +195,20 @@ TEST_F(DocumentClose, ReadOnlyFileAndSaveAsGoThroughTheDialog) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
+TEST_F(DocumentClose, ClosingTheLastWindowTellsThatNoneIsActive) {
+    CMainFrame& main = *m_app.GetMainFrame();
+    std::vector<CChildFrame*> activated;
+    main.onChildFrameActivated = [&](CChildFrame* frame) { activated.push_back(frame); };
+    ASSERT_NE(Open(WritePicture("a.bmp")), nullptr);
+    ASSERT_NE(Open(WritePicture("b.bmp")), nullptr);
+    ASSERT_TRUE(m_router.Execute(res::ID_FILE_CLOSE_IMAGE));
+    ASSERT_TRUE(m_router.Execute(res::ID_FILE_CLOSE_IMAGE));
+    ASSERT_EQ(activated.size(), 4u);  // a, b, a again, none
+    EXPECT_EQ(activated[2], activated[0]);
+    EXPECT_EQ(activated[3], nullptr);
+    main.onChildFrameActivated = nullptr;
+}
+
 TEST_F(DocumentClose, OneOfTwoWindowsClosesWithoutAsking) {
     CRastoDoc& doc = OpenTraced();
     doc.SetModifiedFlag(true);

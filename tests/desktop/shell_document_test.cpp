@@ -1,0 +1,201 @@
+// Document windows: the open protocol, Save As, a failed save, the close questions for the
+// picture and for changed polylines, Exit, Window › New Window and files dropped on the main
+// window.
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "tests/desktop/shell_fixture.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace rastovec::testing {
+namespace {
+
+using core::MessageBoxAnswer;
+
+TEST_F(DesktopShell, SamePathTwiceActivatesItsWindow) {
+    ASSERT_EQ(Start(), 0);
+    const std::string first = WritePicture("first.bmp");
+    ASSERT_NE(App().OpenDocumentFile(first), nullptr);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("second.bmp")), nullptr);
+    ASSERT_EQ(Windows(), 2);
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("second.bmp"));
+    // Through the Open Image dialog, with the file's name in another spelling of its path.
+    AnswerFileDialog(QString::fromStdString((m_dir / "." / "first.bmp").string()));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_EQ(App().GetDocuments().size(), 2u);
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("first.bmp"));
+    EXPECT_EQ(Window().MdiArea()->activeSubWindow(), ActiveWindow());
+    // The second filter chosen is the one preselected next time.
+    AnswerFileDialog(QString::fromStdString(first), QStringLiteral("All Files (*.*)"));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
+    EXPECT_EQ(App().m_nOpenImageFilterIndex, 1);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("All Files (*.*)"));
+        dialog->reject();
+    });
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
+    App().m_nOpenImageFilterIndex = 0;
+}
+
+TEST_F(DesktopShell, FileThatIsNoBmpOpensAnEmptyWindowAfterItsMessage) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WriteJunk("junk.bmp")), nullptr);
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(ActiveDocument()->m_dibImage.IsEmpty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], res::LoadString(res::IDS_ERROR_LOADING_BITMAP_MSG));
+    EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), res::LoadString(res::IDS_ERROR_LOADING_BITMAP));
+    // A file that cannot be opened: a message and no window.
+    EXPECT_EQ(App().OpenDocumentFile((m_dir / "missing.bmp").string()), nullptr);
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(DesktopShell, SaveAsWritesTheNewNameAsTypedAndRetitles) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("line.bmp")), nullptr);
+    ActiveDocument()->SetModifiedFlag(true);
+    const std::string copy = (m_dir / "copy").string();
+    AnswerFileDialog(QString::fromStdString(copy));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_SAVE_IMAGE_AS));
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(copy + ".bmp"));
+    EXPECT_EQ(ActiveDocument()->GetPathName(), copy);
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+    Window().RefreshCommandStates();
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("copy"));
+    app::CRastoDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(copy));
+    EXPECT_EQ(reread.m_dibImage.GetWidth(), 20);
+}
+
+// Closing a window with the close button: the picture's question (Yes saves, No discards,
+// Cancel keeps the window), and a save that fails keeps the window and the flag.
+TEST_F(DesktopShell, ClosingAModifiedPictureAsks) {
+    ASSERT_EQ(Start(), 0);
+    struct Case {
+        MessageBoxAnswer answer;
+        bool failingSave;
+        bool closed;
+    };
+    for (const Case& c : {Case{MessageBoxAnswer::Yes, false, true}, Case{MessageBoxAnswer::No, false, true},
+                          Case{MessageBoxAnswer::Cancel, false, false}, Case{MessageBoxAnswer::Yes, true, false}}) {
+        const std::string path = WritePicture("line.bmp");
+        // An old time on the file shows whether it was written again.
+        const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        std::filesystem::last_write_time(path, before);
+        ASSERT_NE(App().OpenDocumentFile(path), nullptr);
+        app::CRastoDoc* doc = ActiveDocument();
+        ASSERT_TRUE(Window().Execute(res::ID_IMAGE_GREY_SCALE));
+        ASSERT_TRUE(doc->IsModified());
+        if (c.failingSave) doc->SetPathName((m_dir / "gone" / "line.bmp").string());
+        m_platform.ClearEvents();
+        m_platform.QueueAnswer(c.answer);
+        ActiveWindow()->close();
+        QApplication::processEvents();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0], "Save changes to line.bmp?");
+        EXPECT_EQ(Windows(), c.closed ? 0 : 1) << static_cast<int>(c.answer);
+        if (c.answer == MessageBoxAnswer::Yes && !c.failingSave) {
+            EXPECT_NE(std::filesystem::last_write_time(path), before);
+        } else {
+            EXPECT_EQ(std::filesystem::last_write_time(path), before);
+        }
+        if (!c.closed) {
+            EXPECT_TRUE(doc->IsModified());
+            doc->SetModifiedFlag(false);
+            ActiveWindow()->close();
+            QApplication::processEvents();
+            ASSERT_EQ(Windows(), 0);
+        }
+    }
+}
+
+TEST_F(DesktopShell, ClosingAfterTracingAsksAboutTheVectorLines) {
+    ASSERT_EQ(Start(), 0);
+    const std::string arc = (m_dir / "lines.arc").string();
+    for (MessageBoxAnswer answer : {MessageBoxAnswer::Cancel, MessageBoxAnswer::No, MessageBoxAnswer::Yes}) {
+        ASSERT_NE(App().OpenDocumentFile(WritePicture("line.bmp")), nullptr);
+        ASSERT_TRUE(Window().Execute(res::ID_VECTOR_VECTORISE));
+        ASSERT_FALSE(ActiveDocument()->IsModified());
+        m_platform.ClearEvents();
+        m_platform.QueueAnswer(answer);
+        // Yes runs Save Vector As; its file dialog answers with the path.
+        if (answer == MessageBoxAnswer::Yes) AnswerFileDialog(QString::fromStdString(arc));
+        ActiveWindow()->close();
+        QApplication::processEvents();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find("vector lines of line.bmp"), std::string::npos);
+        EXPECT_EQ(Windows(), answer == MessageBoxAnswer::Cancel ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(arc), answer == MessageBoxAnswer::Yes);
+        if (answer == MessageBoxAnswer::Cancel) {
+            m_platform.QueueAnswer(MessageBoxAnswer::No);
+            ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+            ASSERT_EQ(Windows(), 0);
+        }
+    }
+}
+
+TEST_F(DesktopShell, ExitAsksForEveryModifiedDocumentAndCancelKeepsAll) {
+    ASSERT_EQ(Start(), 0);
+    for (const char* name : {"a.bmp", "b.bmp"}) {
+        ASSERT_NE(App().OpenDocumentFile(WritePicture(name)), nullptr);
+        ActiveDocument()->SetModifiedFlag(true);
+    }
+    m_platform.QueueAnswer(MessageBoxAnswer::No);
+    m_platform.QueueAnswer(MessageBoxAnswer::Cancel);
+    ASSERT_TRUE(Window().Execute(res::ID_APP_EXIT));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Save changes to a.bmp?", "Save changes to b.bmp?"}));
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_TRUE(Window().isVisible());
+    m_platform.ClearEvents();
+    m_platform.SetDefaultAnswer(MessageBoxAnswer::No);
+    ASSERT_TRUE(Window().Execute(res::ID_APP_EXIT));
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(App().GetDocuments().empty());
+}
+
+TEST_F(DesktopShell, NewWindowShowsTheSameDocumentWithItsOwnView) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("line.bmp")), nullptr);
+    app::CRastoDoc* doc = ActiveDocument();
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_IN));
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_NEW));
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_EQ(ActiveDocument(), doc);
+    EXPECT_EQ(MainFrame().MDIGetActive()->GetActiveView()->m_fZoom, 1.0f);
+    EXPECT_EQ(&ActiveWindow()->View()->View(), MainFrame().MDIGetActive()->GetActiveView());
+    // One of two windows closes without a question, even when modified.
+    doc->SetModifiedFlag(true);
+    ActiveWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_TILE));
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_CASCADE));
+    doc->SetModifiedFlag(false);
+}
+
+TEST_F(DesktopShell, DroppedFilesOpenAsDocuments) {
+    ASSERT_EQ(Start(), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WritePicture("a.bmp"))),
+                  QUrl::fromLocalFile(QString::fromStdString(WritePicture("b.bmp")))});
+    const QPoint centre = Window().rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &drop);
+    EXPECT_EQ(Windows(), 2);
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("b.bmp"));
+    EXPECT_EQ(Window().CurrentMenuId(), 129u);
+}
+
+}  // namespace
+}  // namespace rastovec::testing

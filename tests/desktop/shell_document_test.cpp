@@ -5,6 +5,8 @@
 #include "res/string_table.h"
 #include "tests/desktop/shell_fixture.h"
 
+#include <QFileSystemModel>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 
@@ -39,6 +41,38 @@ TEST_F(DesktopShell, SamePathTwiceActivatesItsWindow) {
     });
     ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
     App().m_nOpenImageFilterIndex = 0;
+}
+
+// The BMP filter finds the files whatever the case of their extension, and only those.
+TEST_F(DesktopShell, OpenImageFilterMatchesAnyCase) {
+    ASSERT_EQ(Start(), 0);
+    WritePicture("lower.bmp");
+    WritePicture("UPPER.BMP");
+    WriteJunk("other.txt");
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("BMP Files(*.BMP)"));
+        dialog->setDirectory(QString::fromStdString(m_dir.string()));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        // The names the dialog lists in the folder.
+        const auto listed = [&] {
+            QStringList names;
+            const QModelIndex folder = model->index(QString::fromStdString(m_dir.string()));
+            for (int row = 0; row < model->rowCount(folder); ++row) names << model->index(row, 0, folder).data().toString();
+            return names;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().contains(QStringLiteral("lower.bmp")); }));
+        EXPECT_TRUE(listed().contains(QStringLiteral("UPPER.BMP")));
+        EXPECT_FALSE(listed().contains(QStringLiteral("other.txt"))) << listed().join(QLatin1Char(' ')).toStdString();
+        checked = true;
+        dialog->reject();
+    });
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Windows(), 0);
 }
 
 TEST_F(DesktopShell, FileThatIsNoBmpOpensAnEmptyWindowAfterItsMessage) {
@@ -170,6 +204,15 @@ TEST_F(DesktopShell, NewWindowShowsTheSameDocumentWithItsOwnView) {
     EXPECT_EQ(ActiveDocument(), doc);
     EXPECT_EQ(MainFrame().MDIGetActive()->GetActiveView()->m_fZoom, 1.0f);
     EXPECT_EQ(&ActiveWindow()->View()->View(), MainFrame().MDIGetActive()->GetActiveView());
+    // Activating a window in Qt makes its frame the model's active one.
+    desktop::ChildWindow* second = ActiveWindow();
+    QMdiSubWindow* first = Window().MdiArea()->subWindowList().front();
+    ASSERT_NE(first, second);
+    Window().MdiArea()->setActiveSubWindow(first);
+    EXPECT_EQ(ActiveWindow(), first);
+    EXPECT_GT(MainFrame().MDIGetActive()->GetActiveView()->m_fZoom, 1.0f);  // the zoomed view
+    Window().MdiArea()->setActiveSubWindow(second);
+    EXPECT_EQ(ActiveWindow(), second);
     // One of two windows closes without a question, even when modified.
     doc->SetModifiedFlag(true);
     ActiveWindow()->close();

@@ -248,6 +248,10 @@ void MainWindow::RefreshCommandStates() {
     // A document saved under a new name shows it at once.
     for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
         if (auto* child = qobject_cast<ChildWindow*>(window)) child->UpdateTitle();
+    // The main window's title names the active document, as "Rasto - drawing.bmp".
+    const ChildWindow* active = ActiveChildWindow();
+    const QString title = ResText(res::IDS_MAIN_WINDOW_TITLE);
+    setWindowTitle(active ? QStringLiteral("%1 - %2").arg(title, active->windowTitle()) : title);
     for (QAction* action : m_commandActions) {
         const app::CommandUi ui = m_router.GetState(action->property(kCommandIdProperty).toUInt());
         action->setEnabled(ui.bEnabled);

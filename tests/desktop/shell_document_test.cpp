@@ -224,6 +224,39 @@ TEST_F(DesktopShell, NewWindowShowsTheSameDocumentWithItsOwnView) {
     doc->SetModifiedFlag(false);
 }
 
+TEST_F(DesktopShell, RevertReopenReadsTheFileAgainWithoutAsking) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("line.bmp")), nullptr);
+    ActiveDocument()->m_dibImage.SetPixel(1, 1, 0, 0, 0);
+    ActiveDocument()->SetModifiedFlag(true);
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_REVERT_REOPEN));
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Windows(), 1);
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(ActiveDocument()->m_dibImage.GetPixel(1, 1, &r, &g, &b));
+    EXPECT_EQ(r, 255);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Rasto - line.bmp"));
+    EXPECT_EQ(Window().CurrentMenuId(), 129u);
+}
+
+TEST_F(DesktopShell, ArrangeIconsLinesUpTheMinimisedWindowsAtTheBottom) {
+    ASSERT_EQ(Start(), 0);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) ASSERT_NE(App().OpenDocumentFile(WritePicture(name)), nullptr);
+    const QList<QMdiSubWindow*> windows = Window().MdiArea()->subWindowList();
+    windows[0]->showMinimized();
+    windows[2]->showMinimized();
+    windows[1]->move(5, 5);
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_ARRANGE));
+    const int bottom = Window().MdiArea()->viewport()->height();
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[2]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[0]->x(), 0);
+    EXPECT_EQ(windows[2]->x(), windows[0]->width());
+    EXPECT_EQ(windows[1]->pos(), QPoint(5, 5));  // not minimised: stays
+}
+
 TEST_F(DesktopShell, DroppedFilesOpenAsDocuments) {
     ASSERT_EQ(Start(), 0);
     QMimeData data;

@@ -70,8 +70,10 @@ DesktopApp::~DesktopApp() {
     core::SetPlatform(nullptr);
 }
 
-QString DesktopApp::ProgramDirectory() {
-    const QString dir = QCoreApplication::applicationDirPath();
+QString DesktopApp::ProgramDirectory() { return ProgramDirectoryFor(QCoreApplication::applicationDirPath()); }
+
+QString DesktopApp::ProgramDirectoryFor(const QString& executableDir) {
+    const QString dir = QDir::cleanPath(executableDir);
     const QString help = QStringLiteral("/help/html/intro.htm");
     const QString installed = QDir::cleanPath(dir + QStringLiteral("/../share/rastovec"));
     if (!QFileInfo::exists(dir + help) && QFileInfo::exists(installed + help)) return installed;

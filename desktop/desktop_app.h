@@ -35,6 +35,8 @@ public:
     // The directory that holds the program and its help pages: the executable's own, or the
     // install prefix's share/rastovec when the help pages lie there instead.
     static QString ProgramDirectory();
+    // The same for a program in executableDir.
+    static QString ProgramDirectoryFor(const QString& executableDir);
     // The recent-file list from and to the settings of organisation "Quorvel", application
     // "Rasto".
     void LoadRecentFiles();

@@ -4,6 +4,8 @@
 #include "res/string_table.h"
 #include "tests/desktop/shell_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 
@@ -41,6 +43,23 @@ TEST_F(DesktopShell, RecentFilesLiveInTheSettings) {
 TEST_F(DesktopShell, ProgramDirectoryIsTheExecutablesOwn) {
     ASSERT_EQ(Start(), 0);
     EXPECT_EQ(App().m_szProgramDir, QCoreApplication::applicationDirPath().toStdString());
+}
+
+// In the build tree the help pages lie beside the program; installed, under share/rastovec.
+TEST_F(DesktopShell, ProgramDirectoryFindsTheHelpPages) {
+    const QString root = QString::fromStdString(m_dir.string());
+    const auto page = [](const QString& dir) {
+        QDir().mkpath(dir + QStringLiteral("/help/html"));
+        QFile file(dir + QStringLiteral("/help/html/intro.htm"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    QDir().mkpath(root + QStringLiteral("/bin"));
+    EXPECT_EQ(desktop::DesktopApp::ProgramDirectoryFor(root + QStringLiteral("/bin")), root + QStringLiteral("/bin"));
+    page(root + QStringLiteral("/share/rastovec"));
+    EXPECT_EQ(desktop::DesktopApp::ProgramDirectoryFor(root + QStringLiteral("/bin/")),
+              root + QStringLiteral("/share/rastovec"));
+    page(root + QStringLiteral("/bin"));  // pages beside the program win
+    EXPECT_EQ(desktop::DesktopApp::ProgramDirectoryFor(root + QStringLiteral("/bin")), root + QStringLiteral("/bin"));
 }
 
 // The real program: its options answer without a window and without a display.

@@ -42,6 +42,9 @@ public:
     explicit CProductInfoDlg(const CRastoApp& app) : m_app(app) {}
     int DialogId() const override { return 181; }
     void OnVisitProEdition();
+    void OnClicked(int controlId) override {
+        if (controlId == kVisitButton) OnVisitProEdition();
+    }
 
 private:
     const CRastoApp& m_app;

@@ -152,6 +152,10 @@ void CRastoApp::OnHelpHomePage() { core::OpenWebPage(HomePageUrl); }
 
 void CRastoApp::OnHelpNewsGroup() { core::OpenWebPage(NewsGroupUrl); }
 
+void CAboutDlg::OnClicked(int controlId) {
+    if (controlId == kVisitButton) core::OpenWebPage(AfxGetApp()->ProEditionUrl);
+}
+
 void CRastoApp::OnAppAbout() {
     CAboutDlg dialog;
     GetDialogHost().DoModal(dialog);

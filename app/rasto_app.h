@@ -25,7 +25,10 @@ class CRastoDoc;
 // The About dialog (resource 100): no fields of its own.
 class CAboutDlg : public DialogModel {
 public:
+    static constexpr int kVisitButton = 1064;
     int DialogId() const override { return 100; }
+    // Button 1064 opens the professional edition's page (ProEditionUrl).
+    void OnClicked(int controlId) override;
 };
 
 // The option settings with their defaults and the three web addresses: plain values, so a

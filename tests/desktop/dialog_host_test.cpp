@@ -1,0 +1,144 @@
+// The dialog host on Qt driving real models: the model's state shown in the widgets, a
+// refused field keeping the dialog open with the focus on it, OK by Enter, Cancel by Escape,
+// and the buttons of the About and product-information dialogs.
+#include "desktop/qt_dialog_host.h"
+#include "desktop/template_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/frames.h"
+#include "app/rasto_app.h"
+#include "app/straight_dlg.h"
+#include "core/headless_platform.h"
+
+namespace rastovec::desktop {
+namespace {
+
+using Event = core::HeadlessPlatform::EventType;
+
+// Plays the user on the modal dialog once it is open; a dialog the script leaves open is
+// cancelled, so a failing script cannot hang the test.
+void WhenDialogOpens(std::function<void(QDialog&)> script) {
+    QTimer::singleShot(0, qApp, [script] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QPointer<QDialog> alive = dialog;
+        script(*dialog);
+        if (alive && alive->isVisible()) {
+            ADD_FAILURE() << "the script left the dialog open";
+            alive->reject();
+        }
+    });
+}
+
+template <class T>
+T* Control(QDialog& dialog, int id) {
+    T* control = qobject_cast<T*>(FindControlWidget(&dialog, id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+TEST(QtDialogHost, ARefusedFieldKeepsTheDialogOpenWithTheFocusOnItThenOkTakesTheValue) {
+    core::HeadlessPlatform platform;  // records the refusal's message
+    core::ScopedPlatform installed(platform);
+    app::CRastoApp& rasto = *app::AfxGetApp();
+    rasto.m_nStraightMode = 1;
+    app::CStraightDlg model(rasto);
+    model.m_fTolerance = 10;
+    QtDialogHost host;
+    bool stayedOpen = false, focusOnField = false;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* edit = Control<QLineEdit>(dialog, app::CStraightDlg::kIdcTolerance);
+        auto* ok = Control<QPushButton>(dialog, app::IDOK);
+        auto* forced = Control<QRadioButton>(dialog, app::CStraightDlg::kIdcForced);
+        auto* decide = Control<QRadioButton>(dialog, app::CStraightDlg::kIdcProgramDecide);
+        if (!edit || !ok || !forced || !decide) return;
+        EXPECT_EQ(edit->text(), "10");
+        EXPECT_TRUE(forced->isChecked());
+        EXPECT_FALSE(decide->isChecked());
+        QTest::mouseClick(decide, Qt::LeftButton, {}, QPoint(5, decide->height() / 2));
+
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "400");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        stayedOpen = dialog.isVisible();
+        focusOnField = dialog.focusWidget() == edit;
+
+        edit->selectAll();
+        QTest::keyClicks(edit, "45");
+        QTest::keyClick(edit, Qt::Key_Return);  // Enter presses the default button, OK
+    });
+    EXPECT_EQ(host.DoModal(model), app::IDOK);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(focusOnField);
+    const std::vector<std::string> boxes = platform.TextsOf(Event::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("360"), std::string::npos) << boxes[0];
+    EXPECT_FLOAT_EQ(model.m_fTolerance, 45.0f);
+    EXPECT_EQ(rasto.m_nStraightMode, 2);
+}
+
+TEST(QtDialogHost, EscapeCancelsAndTakesNothing) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    app::CRastoApp& rasto = *app::AfxGetApp();
+    rasto.m_nStraightMode = 2;
+    app::CStraightDlg model(rasto);
+    model.m_fTolerance = 10;
+    QtDialogHost host;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* edit = Control<QLineEdit>(dialog, app::CStraightDlg::kIdcTolerance);
+        auto* forced = Control<QRadioButton>(dialog, app::CStraightDlg::kIdcForced);
+        if (!edit || !forced) return;
+        EXPECT_FALSE(forced->isChecked());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "20");
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(host.DoModal(model), app::IDCANCEL);
+    EXPECT_FLOAT_EQ(model.m_fTolerance, 10.0f);
+    EXPECT_EQ(rasto.m_nStraightMode, 2);
+    EXPECT_TRUE(platform.TextsOf(Event::MessageBox).empty());
+}
+
+TEST(QtDialogHost, AboutAndProductInformationButtonsOpenTheProPage) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    QWidget owner;
+    owner.show();
+    QtDialogHost host(&owner);
+    app::CAboutDlg about;
+    app::CProductInfoDlg product(*app::AfxGetApp());
+    app::DialogModel* models[] = {&about, &product};
+    for (app::DialogModel* model : models) {
+        platform.ClearEvents();
+        bool picture = false;
+        WhenDialogOpens([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), &owner);
+            for (QLabel* label : dialog.findChildren<QLabel*>()) picture = picture || !label->pixmap().isNull();
+            if (auto* visit = Control<QPushButton>(dialog, 1064)) QTest::mouseClick(visit, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << "the button leaves the dialog open";
+            if (auto* ok = Control<QPushButton>(dialog, app::IDOK)) QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(host.DoModal(*model), app::IDOK) << model->DialogId();
+        EXPECT_EQ(platform.TextsOf(Event::OpenUrl), std::vector<std::string>{"https://www.rastovec.example/pro/"})
+            << model->DialogId();
+        EXPECT_EQ(picture, model->DialogId() == 181);
+    }
+}
+
+}  // namespace
+}  // namespace rastovec::desktop

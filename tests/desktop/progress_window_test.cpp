@@ -1,0 +1,204 @@
+// The progress window on Qt through the model's CProgressDlg: caption, status line, bar and
+// Cancel; input to every other window blocked while CheckCancel pumps; the tips window.
+#include "desktop/progress_window.h"
+#include "desktop/qt_platform.h"
+#include "desktop/template_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/rasto_app.h"
+#include "core/headless_platform.h"
+#include "core/progress_dlg.h"
+#include "res/string_ids.h"
+
+namespace rastovec::desktop {
+namespace {
+
+QDialog* OpenWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+class CountingWindow : public QWidget {
+public:
+    int keys = 0;
+    int clicks = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST(ProgressWindow, ShowsCaptionStatusAndBarAndCancelIsSeen) {
+    QtPlatform platform;
+    core::ScopedPlatform installed(platform);
+    core::CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    QDialog* window = OpenWindow("progress");
+    ASSERT_NE(window, nullptr);
+    dlg.SetTitle(res::IDS_PROGRESS_CANNY);
+    dlg.SetItemString(core::kIdcStatusLine, res::IDS_STAGE_INITIALISE);
+    dlg.SetRange(0, 40000);  // beyond a signed 16-bit bound, within the bar's word
+    dlg.SetPos(20000);
+    EXPECT_FALSE(dlg.CheckCancel());
+
+    EXPECT_EQ(window->windowTitle(), "Edge Detection - Canny");
+    auto* status = qobject_cast<QLabel*>(FindControlWidget(window, core::kIdcStatusLine));
+    auto* bar = qobject_cast<QProgressBar*>(FindControlWidget(window, core::kIdcProgress));
+    auto* cancel = qobject_cast<QPushButton*>(FindControlWidget(window, res::IDC_CANCEL));
+    ASSERT_TRUE(status && bar && cancel);
+    EXPECT_EQ(status->text(), "Initialise...");
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 40000);
+    EXPECT_EQ(bar->value(), 20000);
+    // Centred on the screen.
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(window->geometry().center().x() - screen.center().x()), 2);
+
+    // Half the bar is filled: its left quarter looks different from its right quarter.
+    const QImage half = bar->grab().toImage();
+    const int y = half.height() / 2;
+    EXPECT_NE(half.pixel(half.width() / 4, y), half.pixel(half.width() * 3 / 4, y));
+    dlg.SetPos(40000);
+    const QImage full = bar->grab().toImage();
+    EXPECT_EQ(full.pixel(full.width() / 4, y), full.pixel(full.width() * 3 / 4, y));
+    EXPECT_EQ(half.pixel(half.width() / 4, y), full.pixel(full.width() * 3 / 4, y));
+
+    // Positions beyond the range are held at its end, as the bar does.
+    dlg.SetPos(50000);
+    EXPECT_EQ(bar->value(), 40000);
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(dlg.CheckCancel());
+    EXPECT_TRUE(window->isVisible()) << "Cancel marks the operation; the window stays";
+    dlg.DestroyWindow();
+    EXPECT_EQ(OpenWindow("progress"), nullptr);
+}
+
+TEST(ProgressWindow, EscapeAndACloseRequestAreTheCancelButton) {
+    QtPlatform platform;
+    core::ScopedPlatform installed(platform);
+    for (int way = 0; way < 2; ++way) {
+        core::CProgressDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        QDialog* window = OpenWindow("progress");
+        ASSERT_NE(window, nullptr);
+        if (way == 0) QTest::keyClick(FindControlWidget(window, res::IDC_CANCEL), Qt::Key_Escape);
+        else window->close();
+        EXPECT_TRUE(dlg.CheckCancel()) << way;
+        EXPECT_TRUE(window->isVisible()) << way;
+    }
+}
+
+TEST(ProgressWindow, CheckCancelBlocksInputToOtherWindowsButNotToItsOwn) {
+    CountingWindow main;
+    auto* button = new QPushButton("Run", &main);
+    button->setGeometry(10, 10, 80, 30);
+    int buttonClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++buttonClicks; });
+    auto* command = new QAction("New", &main);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    command->setShortcutContext(Qt::ApplicationShortcut);
+    main.addAction(command);
+    int commands = 0;
+    QObject::connect(command, &QAction::triggered, [&] { ++commands; });
+    main.resize(400, 300);
+    main.show();
+
+    QtPlatform platform;
+    platform.SetMainWindow(&main);
+    core::ScopedPlatform installed(platform);
+    core::CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    QDialog* window = OpenWindow("progress");
+    ASSERT_NE(window, nullptr);
+    QWidget* cancel = FindControlWidget(window, res::IDC_CANCEL);
+
+    // What the user does, delivered while the operation pumps.
+    auto user = [&] {
+        QTest::keyClick(&main, Qt::Key_A);
+        QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseClick(button, Qt::LeftButton);
+        // Through the window system's path, where shortcuts are looked up.
+        QTest::keyClick(main.windowHandle(), Qt::Key_N, Qt::ControlModifier);
+        main.close();
+    };
+    // Outside a pump every one of them arrives.
+    user();
+    EXPECT_GE(main.keys, 1);
+    EXPECT_EQ(main.clicks, 1);
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(commands, 1);
+    EXPECT_FALSE(main.isVisible());
+    main.show();
+    main.keys = main.clicks = buttonClicks = commands = 0;
+
+    QMetaObject::invokeMethod(qApp, [&] {
+        user();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }, Qt::QueuedConnection);
+    EXPECT_TRUE(dlg.CheckCancel()) << "the progress window's own button is seen";
+    EXPECT_EQ(main.keys, 0);
+    EXPECT_EQ(main.clicks, 0);
+    EXPECT_EQ(buttonClicks, 0);
+    EXPECT_EQ(commands, 0) << "no command starts inside an operation";
+    EXPECT_TRUE(main.isVisible());
+
+    // After the pump the main window takes input again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(buttonClicks, 1);
+}
+
+TEST(ProgressWindow, TipsWindowOpensOnceBesideItAndItsButtonOpensTheProPage) {
+    QtPlatform platform;
+    core::ScopedPlatform installed(platform);
+    core::CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    QDialog* window = OpenWindow("progress");
+    ASSERT_NE(window, nullptr);
+    dlg.SetRange(0, 100);
+    dlg.SetPos(10);
+    EXPECT_EQ(window->findChild<QDialog*>("tips"), nullptr) << "not before the delay";
+
+    const QRect before = window->frameGeometry();
+    dlg.m_tStart = platform.Now() - 100;
+    dlg.SetPos(20);
+    QDialog* tips = window->findChild<QDialog*>("tips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_EQ(tips->windowTitle(), "Rastovec Tips & Advice");
+    // The owner slid left by half its width; the tips window sits at its right, tops level.
+    EXPECT_EQ(window->frameGeometry().left(), before.left() + before.width() / 2 - before.width());
+    EXPECT_EQ(tips->frameGeometry().left(), before.left() + before.width() / 2);
+    EXPECT_EQ(tips->frameGeometry().top(), window->frameGeometry().top());
+    dlg.SetPos(30);
+    EXPECT_EQ(window->findChildren<QDialog*>("tips").size(), 1);
+
+    auto* text = qobject_cast<QLabel*>(FindControlWidget(tips, res::IDC_TIPS_TEXT));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith("Rastovec Freeware is taking a long time"));
+    {
+        core::HeadlessPlatform headless;
+        core::ScopedPlatform recording(headless);
+        QTest::mouseClick(FindControlWidget(tips, res::IDC_TIPS_VISIT), Qt::LeftButton);
+        EXPECT_EQ(headless.TextsOf(core::HeadlessPlatform::EventType::OpenUrl),
+                  std::vector<std::string>{"https://www.rastovec.example/pro/"});
+    }
+    QPointer<QDialog> gone = tips;
+    dlg.DestroyWindow();
+    EXPECT_TRUE(gone.isNull()) << "the tips window goes with its progress window";
+}
+
+}  // namespace
+}  // namespace rastovec::desktop

@@ -34,6 +34,8 @@ ProgressWindowQt::ProgressWindowQt(QtPlatform& platform, core::ProgressWindowOwn
 ProgressWindowQt::~ProgressWindowQt() {
     m_pTips.reset();
     m_platform.RemovePumpWindow(m_pDialog);
+    // The window's own last events (hiding, closing) are not Cancel.
+    if (m_pDialog) m_pDialog->removeEventFilter(this);
     delete m_pDialog.data();
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,6 +20,9 @@
 
 #include "app/frames.h"
 #include "app/rasto_app.h"
+#include "app/line_filter_dlg.h"
+#include "app/rasto_doc.h"
+#include "app/rasto_view.h"
 #include "app/straight_dlg.h"
 #include "core/headless_platform.h"
 
@@ -34,6 +38,9 @@ void WhenDialogOpens(std::function<void(QDialog&)> script) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         QPointer<QDialog> alive = dialog;
+        // Focus changes are told only inside the active window, as on a desktop.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         script(*dialog);
         if (alive && alive->isVisible()) {
             ADD_FAILURE() << "the script left the dialog open";
@@ -138,6 +145,71 @@ TEST(QtDialogHost, AboutAndProductInformationButtonsOpenTheProPage) {
             << model->DialogId();
         EXPECT_EQ(picture, model->DialogId() == 181);
     }
+}
+
+QStringList Entries(const QListWidget& list) {
+    QStringList entries;
+    for (int i = 0; i < list.count(); ++i) entries << list.item(i)->text();
+    return entries;
+}
+
+TEST(QtDialogHost, LeavingAFieldAndDoubleClickingAListReachTheModel) {
+    using F = app::CLineFilterDlg;
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    app::CRastoDoc document;
+    app::CRastoView view(document);
+    view.SetShowIds({3, 10});
+    view.m_bFilterMode = 0;
+    app::CLineFilterDlg model(view);
+    QtDialogHost host;
+    QStringList afterAdd, afterDelete, afterRefusal;
+    bool refusedKeptFocus = false;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* edit = Control<QLineEdit>(dialog, F::kIdcLineId);
+        auto* list = Control<QListWidget>(dialog, F::kIdcIdList);
+        auto* add = Control<QPushButton>(dialog, F::kIdcAddToShow);
+        auto* on = Control<QRadioButton>(dialog, F::kIdcFilterOn);
+        auto* ok = Control<QPushButton>(dialog, app::IDOK);
+        if (!edit || !list || !add || !on || !ok) return;
+        EXPECT_EQ(dialog.focusWidget(), edit) << "the model puts the focus on the ID";
+        EXPECT_EQ(edit->text(), "1");
+        EXPECT_EQ(Entries(*list), QStringList({"10", "3"})) << "sorted as text";
+
+        edit->selectAll();
+        QTest::keyClicks(edit, "7");
+        QTest::mouseClick(add, Qt::LeftButton);  // the edit loses the focus: 7 is added
+        afterAdd = Entries(*list);
+
+        const QRect three = list->visualItemRect(list->item(1));
+        // A double-click as the window system sends it: a click, then the second press.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, three.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, three.center());
+        afterDelete = Entries(*list);
+
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "0");
+        QTest::mouseClick(add, Qt::LeftButton);  // refused: the focus stays, nothing added
+        refusedKeptFocus = dialog.focusWidget() == edit;
+        afterRefusal = Entries(*list);
+
+        edit->selectAll();
+        QTest::keyClicks(edit, "5");
+        QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(5, on->height() / 2));  // adds 5
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(host.DoModal(model), app::IDOK);
+    EXPECT_EQ(afterAdd, QStringList({"10", "3", "7"}));
+    EXPECT_EQ(afterDelete, QStringList({"10", "7"}));
+    EXPECT_TRUE(refusedKeptFocus);
+    EXPECT_EQ(afterRefusal, afterDelete);
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+              std::vector<std::string>{"Please enter an integer between 1 and 2147483647."});
+    std::vector<uint32_t> ids;
+    view.GetShowIds(&ids);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{10, 5, 7}));
+    EXPECT_EQ(view.m_bFilterMode, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "desktop/template_dialog.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
 #include "app/straight_dlg.h"
+#include "app/threshold_dlg.h"
 #include "core/headless_platform.h"
 
 namespace rastovec::desktop {
@@ -210,6 +212,51 @@ TEST(QtDialogHost, LeavingAFieldAndDoubleClickingAListReachTheModel) {
     view.GetShowIds(&ids);
     EXPECT_EQ(ids, (std::vector<uint32_t>{10, 5, 7}));
     EXPECT_EQ(view.m_bFilterMode, 1);
+}
+
+// Answers the colour chooser that the next button press opens.
+void WhenChooserOpens(QColor answer) {
+    QTimer::singleShot(0, qApp, [answer] {
+        auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->currentColor(), QColor(Qt::black));
+        if (answer.isValid()) {
+            chooser->setCurrentColor(answer);
+            chooser->accept();
+        } else {
+            chooser->reject();
+        }
+    });
+}
+
+TEST(QtDialogHost, ColourButtonsHandTheChosenColourToTheModelAndCancelNothing) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    app::CThresholdDlg model;
+    model.SetViewBounds(0x000000, 0xFFFFFF);
+    QtDialogHost host;
+    QString upper[3], lower[3];
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* upperButton = Control<QPushButton>(dialog, app::kIdcUpperBoundButton);
+        auto* lowerButton = Control<QPushButton>(dialog, app::kIdcLowerBoundButton);
+        if (!upperButton || !lowerButton) return;
+        WhenChooserOpens(QColor(10, 20, 30));
+        QTest::mouseClick(upperButton, Qt::LeftButton);
+        WhenChooserOpens(QColor());  // Cancel
+        QTest::mouseClick(lowerButton, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) {
+            upper[i] = Control<QLineEdit>(dialog, app::kIdcUpperRed + i)->text();
+            lower[i] = Control<QLineEdit>(dialog, app::kIdcLowerRed + i)->text();
+        }
+        QTest::mouseClick(Control<QPushButton>(dialog, app::IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(host.DoModal(model), app::IDOK);
+    EXPECT_EQ(upper[0], "10");
+    EXPECT_EQ(upper[1], "20");
+    EXPECT_EQ(upper[2], "30");
+    EXPECT_EQ(lower[0], "0");
+    EXPECT_EQ(model.m_dwUpperBound, 10u | 20u << 8 | 30u << 16);
+    EXPECT_EQ(model.m_dwLowerBound, 0u);
 }
 
 }  // namespace

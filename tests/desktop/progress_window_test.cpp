@@ -75,6 +75,19 @@ TEST(ProgressWindow, ShowsCaptionStatusAndBarAndCancelIsSeen) {
     EXPECT_EQ(full.pixel(full.width() / 4, y), full.pixel(full.width() * 3 / 4, y));
     EXPECT_EQ(half.pixel(half.width() / 4, y), full.pixel(full.width() * 3 / 4, y));
 
+    // The status line is drawn: dark text pixels inside its place in the window's image, none
+    // in the empty strip below it.
+    const QImage whole = window->grab().toImage();
+    auto darkPixels = [&](QRect area) {
+        int dark = 0;
+        for (int py = area.top(); py <= area.bottom(); ++py)
+            for (int px = area.left(); px <= area.right(); ++px) dark += qGray(whole.pixel(px, py)) < 96;
+        return dark;
+    };
+    const QRect line = status->geometry();
+    EXPECT_GT(darkPixels(line), 20);
+    EXPECT_EQ(darkPixels(line.translated(0, line.height() + 1).adjusted(0, 0, 0, -line.height() / 2)), 0);
+
     // Positions beyond the range are held at its end, as the bar does.
     dlg.SetPos(50000);
     EXPECT_EQ(bar->value(), 40000);

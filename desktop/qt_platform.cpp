@@ -27,7 +27,7 @@ public:
     explicit InputGate(const QtPlatform& platform) : m_platform(platform) {}
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!m_platform.IsPumping() || !IsInput(event->type())) return false;
+        if (!m_platform.IsPumping() || !IsInput(event)) return false;
         auto* widget = qobject_cast<QWidget*>(receiver);
         if (!widget) {
             // Shortcuts reach their actions, which are no windows: none belongs to a progress
@@ -40,8 +40,8 @@ public:
     }
 
 private:
-    static bool IsInput(QEvent::Type type) {
-        switch (type) {
+    static bool IsInput(const QEvent* event) {
+        switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -64,8 +64,11 @@ private:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-        case QEvent::Close:
             return true;
+        case QEvent::Close:
+            // The user's close request through the window system; a window the program
+            // closes itself (a splash on its timer) closes.
+            return event->spontaneous();
         default:
             return false;
         }

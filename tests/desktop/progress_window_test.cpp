@@ -2,13 +2,17 @@
 // Cancel; input to every other window blocked while CheckCancel pumps; the tips window.
 #include "desktop/progress_window.h"
 #include "desktop/qt_platform.h"
+#include "desktop/splash_window.h"
 #include "desktop/template_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -145,7 +149,11 @@ TEST(ProgressWindow, CheckCancelBlocksInputToOtherWindowsButNotToItsOwn) {
         QTest::mouseClick(button, Qt::LeftButton);
         // Through the window system's path, where shortcuts are looked up.
         QTest::keyClick(main.windowHandle(), Qt::Key_N, Qt::ControlModifier);
-        main.close();
+        // The window system's close request.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(&main, &close);  // as delivered, spontaneous (sendEvent would clear it)
+        if (close.isAccepted()) main.hide();
     };
     // Outside a pump every one of them arrives.
     user();
@@ -211,6 +219,70 @@ TEST(ProgressWindow, TipsWindowOpensOnceBesideItAndItsButtonOpensTheProPage) {
     QPointer<QDialog> gone = tips;
     dlg.DestroyWindow();
     EXPECT_TRUE(gone.isNull()) << "the tips window goes with its progress window";
+}
+
+TEST(ProgressWindow, WindowsTheProgramClosesItselfCloseDuringThePump) {
+    // A file named on the command line is processed while the splash is up: the splash's
+    // timer fires inside the operation's pump and must still close it.
+    CountingWindow main;
+    main.show();
+    QtPlatform platform;
+    platform.SetMainWindow(&main);
+    core::ScopedPlatform installed(platform);
+    core::CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowSplash(&main, 20);
+    ASSERT_NE(CurrentSplash(), nullptr);
+    for (int i = 0; i < 500 && CurrentSplash(); ++i) {
+        QTest::qSleep(10);
+        dlg.CheckCancel();
+    }
+    EXPECT_EQ(CurrentSplash(), nullptr);
+}
+
+TEST(ProgressWindow, AMessageBoxOpenedDuringThePumpTakesInput) {
+    // The tips window's button pressed while the operation pumps, with an address that cannot
+    // be opened: the failure's message box must take the click that closes it.
+    app::CRastoApp& rasto = *app::AfxGetApp();
+    const std::u16string saved = rasto.ProEditionUrl;
+    rasto.ProEditionUrl = u"/nonexistent/rastovec/pro.htm";
+    QtPlatform platform;
+    core::ScopedPlatform installed(platform);
+    core::CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    QDialog* window = OpenWindow("progress");
+    ASSERT_NE(window, nullptr);
+    dlg.SetRange(0, 100);
+    dlg.m_tStart = platform.Now() - 100;
+    dlg.SetPos(1);
+    QDialog* tips = window->findChild<QDialog*>("tips");
+    ASSERT_NE(tips, nullptr);
+
+    QString shown;
+    bool clickTook = false;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &shown, &clickTook] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        shown = box->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);  // real input
+        clickTook = !box->isVisible();
+        if (box->isVisible()) box->hide();  // the click was dropped: fail, but do not hang
+    });
+    poll->start(5);
+    QMetaObject::invokeMethod(qApp, [&] {
+        QTest::mouseClick(FindControlWidget(tips, res::IDC_TIPS_VISIT), Qt::LeftButton);
+    }, Qt::QueuedConnection);
+    bool answered = false;
+    QObject::connect(poll, &QObject::destroyed, [&] { answered = true; });
+    for (int i = 0; i < 1000 && !answered; ++i) dlg.CheckCancel();
+    rasto.ProEditionUrl = saved;
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(clickTook);
+    EXPECT_TRUE(shown.contains("/nonexistent/rastovec/pro.htm")) << shown.toStdString();
+    EXPECT_FALSE(dlg.m_bCancel);
 }
 
 }  // namespace

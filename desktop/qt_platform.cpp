@@ -99,8 +99,10 @@ void QtPlatform::RemovePumpWindow(QWidget* window) {
 
 bool QtPlatform::TakesInput(const QWidget* receiver) const {
     // A progress window, anything inside it or owned by it (its tips window), and a modal
-    // window opened during the pump (a message box of the operation).
+    // window opened during the pump (a message box of the operation); not a modal dialog
+    // that was open already, whose buttons would start its command a second time.
     const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == m_pModalBeforePump) modal = nullptr;
     for (const QWidget* top = receiver->window(); top; top = top->parentWidget() ? top->parentWidget()->window() : nullptr) {
         if (top == modal && top != m_pMainWindow) return true;
         for (const QPointer<QWidget>& window : m_pumpWindows)
@@ -211,9 +213,9 @@ std::unique_ptr<core::ProgressWindow> QtPlatform::CreateProgressWindow(core::Pro
 }
 
 void QtPlatform::PumpMessages() {
-    ++m_nPumpDepth;
+    if (m_nPumpDepth++ == 0) m_pModalBeforePump = QApplication::activeModalWidget();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    --m_nPumpDepth;
+    if (--m_nPumpDepth == 0) m_pModalBeforePump = nullptr;
 }
 
 int64_t QtPlatform::Now() { return static_cast<int64_t>(std::time(nullptr)); }

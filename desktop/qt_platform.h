@@ -52,6 +52,7 @@ private:
     bool TakesInput(const QWidget* receiver) const;
 
     QPointer<QWidget> m_pMainWindow;
+    QPointer<QWidget> m_pModalBeforePump;  // the modal dialog open when the pump began
     QPointer<QLabel> m_pPanes[2];
     std::vector<QPointer<QWidget>> m_pumpWindows;
     std::unique_ptr<InputGate> m_pGate;

@@ -1,6 +1,7 @@
 // The progress window on Qt through the model's CProgressDlg: caption, status line, bar and
 // Cancel; input to every other window blocked while CheckCancel pumps; the tips window.
 #include "desktop/progress_window.h"
+#include "desktop/qt_dialog_host.h"
 #include "desktop/qt_platform.h"
 #include "desktop/splash_window.h"
 #include "desktop/template_dialog.h"
@@ -238,6 +239,44 @@ TEST(ProgressWindow, WindowsTheProgramClosesItselfCloseDuringThePump) {
         dlg.CheckCancel();
     }
     EXPECT_EQ(CurrentSplash(), nullptr);
+}
+
+// A dialog whose button runs an operation while the dialog is still open.
+class OperationDialog : public app::DialogModel {
+public:
+    int DialogId() const override { return 100; }
+    void OnClicked(int controlId) override {
+        if (controlId != 1064) return;
+        core::CProgressDlg progress;
+        progress.Create();
+        QDialog* window = OpenWindow("progress");
+        QWidget* ok = FindControlWidget(QApplication::activeModalWidget(), app::IDOK);
+        QMetaObject::invokeMethod(qApp, [ok, window] {
+            QTest::mouseClick(ok, Qt::LeftButton);  // OK of the open dialog: dropped
+            QTest::mouseClick(FindControlWidget(window, res::IDC_CANCEL), Qt::LeftButton);
+        }, Qt::QueuedConnection);
+        for (int i = 0; i < 100 && !progress.CheckCancel(); ++i) {}
+        cancelled = progress.m_bCancel;
+        endedDuringOperation = GetEndResult() != 0;
+    }
+    bool cancelled = false;
+    bool endedDuringOperation = true;
+};
+
+TEST(ProgressWindow, AModalDialogOpenBeforeThePumpTakesNoInputDuringIt) {
+    QtPlatform platform;
+    core::ScopedPlatform installed(platform);
+    QtDialogHost host;
+    OperationDialog model;
+    QTimer::singleShot(0, qApp, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(FindControlWidget(dialog, 1064), Qt::LeftButton);
+        if (dialog->isVisible()) QTest::mouseClick(FindControlWidget(dialog, app::IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(host.DoModal(model), app::IDOK);
+    EXPECT_TRUE(model.cancelled);
+    EXPECT_FALSE(model.endedDuringOperation) << "the dialog's OK did not act inside the operation";
 }
 
 TEST(ProgressWindow, AMessageBoxOpenedDuringThePumpTakesInput) {

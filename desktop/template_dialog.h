@@ -37,9 +37,10 @@ DialogUnits DialogUnitsOf(const QFont& font);
 // otherwise the nearest sans-serif face the font system substitutes.
 QFont DialogFontOf(const res::DialogTemplate& dialog);
 
-// Builds the dialog of template `templateId` as a child-less top-level window of `parent`
-// (which owns it), with its caption, client size, window frame by style and every control.
-// Returns nullptr when there is no such template. The caller owns the result.
+// Builds the dialog of template `templateId`: a window owned by `parent` (destroyed with it),
+// with its caption, client size, window frame by style and every control in template order
+// (which is also the tab order); a template centred on the screen is placed there. Nothing
+// is shown. Returns nullptr when there is no such template; the caller owns the result.
 QDialog* BuildTemplateDialog(unsigned templateId, QWidget* parent = nullptr);
 QDialog* BuildTemplateDialog(const res::DialogTemplate& dialog, QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "desktop/splash_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -203,6 +204,29 @@ TEST(Splash, FirstPressAnywhereClosesItAndIsSwallowedLaterOnesArrive) {
     EXPECT_EQ(CurrentSplash(), nullptr);
     QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(main.clicks, 1);
+
+    // The same through the window system's path, where shortcuts are looked up first.
+    int shortcuts = 0;
+    auto* command = new QAction(&main);
+    command->setShortcut(QKeySequence(Qt::Key_F5));
+    command->setShortcutContext(Qt::ApplicationShortcut);
+    main.addAction(command);
+    QObject::connect(command, &QAction::triggered, [&] { ++shortcuts; });
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.windowHandle(), Qt::Key_F5);
+    ASSERT_EQ(shortcuts, 1) << "the shortcut works without a splash";
+    ShowSplash(&main, 60000);
+    ASSERT_NE(CurrentSplash(), nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.windowHandle(), Qt::Key_F5);
+    EXPECT_EQ(shortcuts, 1);
+    EXPECT_EQ(CurrentSplash(), nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.windowHandle(), Qt::Key_F5);
+    EXPECT_EQ(shortcuts, 2);
 }
 
 TEST(Splash, ClosesByItsTimerAndIsNotShownOverAMinimisedWindow) {

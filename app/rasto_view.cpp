@@ -20,9 +20,13 @@ void CRastoView::InvalidateRect(const ViewRect& rect) {
     if (onInvalidateRect) onInvalidateRect(rect);
 }
 
-void CRastoView::OnUpdate(CRastoView* /*sender*/, int32_t /*hint*/) { Invalidate(); }
+void CRastoView::OnUpdate(CRastoView* /*sender*/, int32_t /*hint*/) {
+    if (onDocumentChanged) onDocumentChanged();
+    Invalidate();
+}
 
 void CRastoView::InvalidateAllViews() {
+    if (onDocumentChanged) onDocumentChanged();
     Invalidate();
     m_document.UpdateAllViews(this, 0);
 }

@@ -56,6 +56,11 @@ public:
     // After an edit of the document's picture or polylines: this view repaints itself and
     // every other view of the document is told to update.
     void InvalidateAllViews();
+    // Told ahead of the repaint that follows a change of the document (this view's
+    // InvalidateAllViews, the default OnUpdate): the picture may have changed since it was last
+    // drawn. A desktop view that keeps a rendered copy of the picture rebuilds it then and only
+    // then; zooming, scrolling and the show toggles keep it.
+    std::function<void()> onDocumentChanged;
     // --- end repainting ---
 
     // --- grey scale and thresholding (view_enhance_commands.cpp) ---

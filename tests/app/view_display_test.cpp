@@ -294,5 +294,41 @@ TEST_F(ViewTest, AnEditRepaintsEveryViewOfTheDocument) {
     AfxGetApp()->Settings() = saved;
 }
 
+// A change of the picture tells the acting window (ahead of its repaint) and every other window
+// that the document changed, so a kept rendered copy of the picture is rebuilt; zooming and the
+// show toggles do not, so the copy is kept. The pen's own window refreshes the edited pixel
+// itself; the other windows are told.
+TEST_F(ViewTest, PictureEditsTellEveryViewTheDocumentChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(CRastoView&)> act;
+        int actingTold;
+        int otherTold;
+    };
+    const Case cases[] = {
+        {"grey scale", [](CRastoView& v) { v.OnImageGreyScale(); }, 1, 1},
+        {"Zhang-Suen", [](CRastoView& v) { v.OnImageThinZhangSuen(); }, 1, 1},
+        {"pen", [](CRastoView& v) { v.OnEditWithPen(); v.OnLButtonDown({1, 1}); }, 0, 1},
+        {"show image", [](CRastoView& v) { v.OnViewShowImage(); }, 0, 0},
+        {"zoom in", [](CRastoView& v) { v.OnViewZoomIn(); }, 0, 0},
+        {"mouse zoom", [](CRastoView& v) { v.OnLButtonDown({3, 3}); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CRastoDoc shared;
+        MakePicture(shared);
+        CRastoView acting(shared);
+        CRastoView other(shared);
+        int actingTold = 0, otherTold = 0;
+        std::vector<std::string> order;
+        acting.onDocumentChanged = [&] { ++actingTold; order.push_back("changed"); };
+        acting.onInvalidate = [&] { order.push_back("repaint"); };
+        other.onDocumentChanged = [&] { ++otherTold; };
+        c.act(acting);
+        EXPECT_EQ(actingTold, c.actingTold) << c.name;
+        EXPECT_EQ(otherTold, c.otherTold) << c.name;
+        if (c.actingTold) EXPECT_EQ(order.front(), "changed") << c.name << ": told before the repaint";
+    }
+}
+
 }  // namespace
 }  // namespace rastovec::app

@@ -1,0 +1,143 @@
+// The view's mouse: zoom mode clicks with ApplyZoom's scroll positions on the scroll bars, the
+// pen with its small repaint, the coordinate pane and the colour read-out of what is shown, the
+// cursors of the modes, and two windows on one document.
+#include "desktop/artwork.h"
+#include "tests/desktop/view_fixture.h"
+
+#include <QPaintEvent>
+
+namespace rastovec::desktop::testing {
+namespace {
+
+// Records the rectangles of the paint events a widget receives.
+class PaintRecorder : public QObject {
+public:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    std::vector<QRect> rects;
+};
+
+// Each left click moves one rung up at the clicked point, each right click one rung down; the
+// scroll position is the clicked view point (at the old zoom), clamped to the range.
+TEST_F(ViewFixture, MouseZoomOneRungAtTheClickedPoint) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    const app::CRastoView& view = widget->View();
+    struct Step {
+        bool left;
+        QPoint at;
+        float zoom;
+        QPoint scroll;
+    };
+    const Step steps[] = {
+        {true, {50, 40}, 2.0f, {50, 40}},     // total 800 x 600
+        {true, {10, 10}, 3.0f, {60, 50}},     // view point (60, 50) at zoom 2
+        {false, {0, 0}, 2.0f, {60, 50}},
+        {false, {190, 140}, 1.0f, {200, 150}},  // (250, 190), clamped to 400 - 200, 300 - 150
+        {false, {10, 10}, 0.5f, {200, 150}},  // 200 x 150 fits: the position is the bars' 0
+    };
+    for (const Step& s : steps) {
+        if (s.left) Click(*widget, s.at);
+        else RightClick(*widget, s.at);
+        EXPECT_FLOAT_EQ(view.m_fZoom, s.zoom);
+        const QPoint bars(widget->horizontalScrollBar()->value(), widget->verticalScrollBar()->value());
+        const QPoint expected = view.m_scrollSizes.total.cx > 200 ? s.scroll : QPoint(0, 0);
+        EXPECT_EQ(bars, expected) << "zoom " << s.zoom;
+        EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), bars);
+        EXPECT_EQ(widget->horizontalScrollBar()->maximum(), std::max(0, view.m_scrollSizes.total.cx - 200));
+    }
+}
+
+// The pen blackens the picture pixel under the pointer, at zoom and scrolled, repaints only the
+// six-pixel rectangle around it, and the window shows it.
+TEST_F(ViewFixture, PenBlackensThePixelUnderThePointer) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = 2.0f;
+    view.ApplyZoom(30, 20);
+    Grab(*widget);
+    view.OnEditWithPen();
+    PaintRecorder recorder;
+    widget->viewport()->installEventFilter(&recorder);
+    Click(*widget, {41, 25});  // view (71, 45): picture pixel (35, 22)
+    widget->viewport()->removeEventFilter(&recorder);
+    uint8_t r = 1, g = 1, b = 1;
+    ASSERT_TRUE(doc.m_dibImage.GetPixel(36, 23, &r, &g, &b));
+    EXPECT_EQ(r + g + b, 0);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_FALSE(recorder.rects.empty());
+    const QRect six(2 * 32 - 30, 2 * 19 - 20, 12, 12);  // picture pixels 32 ... 38, 19 ... 25
+    for (const QRect& r : recorder.rects) EXPECT_TRUE(six.contains(r)) << r.x() << "," << r.y() << " " << r.width();
+    const QImage shown = Grab(*widget);
+    EXPECT_EQ(shown.pixel(40, 24) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.pixel(41, 25) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pane(0), "New value is R 0, G 0, B 0");
+}
+
+// The coordinate pane and the colour of what is shown: over a green line 0, 255, 0, over the
+// hidden picture white, over the picture its pixel.
+TEST_F(ViewFixture, CoordinatePaneAndColourReadOut) {
+    MakePicture(doc, 40, 30);
+    AddLine(doc, {{5, 5}, {30, 5}});
+    auto widget = MakeWidget(120, 100);
+    app::CRastoView& view = widget->View();
+    view.OnViewZoomIn();  // 3
+    view.ApplyZoom(0, 0);
+    Grab(*widget);
+    // k = 3, half = 1: the line's row 5 is drawn at logical 1 + 15, device row 16.
+    Move(*widget, {12 * 3 + 1, 16});
+    EXPECT_EQ(Pane(1), "X 12, Y 5");
+    EXPECT_EQ(Pane(0), "R 0, G 255, B 0");
+    Move(*widget, {20 * 3 + 1, 20 * 3 + 2});
+    EXPECT_EQ(Pane(1), "X 20, Y 20");
+    EXPECT_EQ(Pane(0), "R 120, G 160, B 100");
+    view.OnViewShowImage();
+    Grab(*widget);
+    Move(*widget, {20 * 3 + 1, 20 * 3 + 2});
+    EXPECT_EQ(Pane(0), "R 255, G 255, B 255");
+}
+
+// Pen: cross; zoom: the zoom cursor; selection (and no mode): the arrow; over the scroll bars
+// too.
+TEST_F(ViewFixture, CursorsOfTheModesOverTheWholeWindow) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    const auto shapes = [&] {
+        Move(*widget, {5, 5});
+        std::vector<Qt::CursorShape> s;
+        for (QWidget* w : {static_cast<QWidget*>(widget->viewport()), static_cast<QWidget*>(widget->horizontalScrollBar()),
+                           static_cast<QWidget*>(widget->verticalScrollBar())})
+            s.push_back(w->cursor().shape());
+        return s;
+    };
+    const Qt::CursorShape zoom = ZoomCursor().shape();
+    EXPECT_EQ(shapes(), std::vector<Qt::CursorShape>(3, zoom));
+    view.OnEditWithPen();
+    EXPECT_EQ(shapes(), std::vector<Qt::CursorShape>(3, Qt::CrossCursor));
+    view.OnSelectByCursor();
+    EXPECT_EQ(shapes(), std::vector<Qt::CursorShape>(3, Qt::ArrowCursor));
+    view.OnViewZoomMode();
+    EXPECT_EQ(shapes(), std::vector<Qt::CursorShape>(3, zoom));
+}
+
+// Two windows on one document: each has its own zoom and draws at it.
+TEST_F(ViewFixture, TwoWindowsKeepSeparateZooms) {
+    MakePicture(doc, 40, 30);
+    auto one = MakeWidget(120, 100);
+    auto two = MakeWidget(120, 100);
+    ASSERT_EQ(doc.GetViews().size(), 2u);
+    Click(*one, {3, 3});
+    EXPECT_FLOAT_EQ(one->View().m_fZoom, 2.0f);
+    EXPECT_FLOAT_EQ(two->View().m_fZoom, 1.0f);
+    EXPECT_EQ(Grab(*one).pixel(39, 29) & 0xFFFFFF, PictureColour(19, 14) & 0xFFFFFF);
+    EXPECT_EQ(Grab(*two).pixel(39, 29) & 0xFFFFFF, PictureColour(39, 29) & 0xFFFFFF);
+    two.reset();
+    EXPECT_EQ(doc.GetViews().size(), 1u);
+}
+
+}  // namespace
+}  // namespace rastovec::desktop::testing

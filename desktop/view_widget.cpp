@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace rastovec::desktop {
 
@@ -29,10 +30,33 @@ QColor FromPacked(uint32_t colour) {
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
-// A device coordinate of a polyline point: the logical point half + trunc(v * k), scaled.
+// A device coordinate of a polyline point: the logical point half + trunc(v * k), scaled and
+// rounded to the nearest device pixel.
 inline int LineDevice(double v, const ViewScale& scale, int origin) {
-    const double logical = scale.half + std::trunc(v * scale.k);
-    return static_cast<int>(std::lround(logical * scale.line)) - origin;
+    const double device = (scale.half + std::trunc(v * scale.k)) * scale.line + 0.5;
+    // Limited to what a device coordinate can hold: vertices far outside are clipped anyway.
+    const double bounded = std::clamp(device, -1e9, 1e9);
+    const auto whole = static_cast<int>(bounded);
+    return (whole > bounded ? whole - 1 : whole) - origin;  // floor
+}
+
+// A one-pixel line from a to b, both ends included, set into the frame's pixels inside clip.
+void SetLinePixels(uchar* bits, qsizetype stride, const QRect& clip, QPoint a, QPoint b, QRgb colour) {
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    // A segment wholly to one side of the clip sets nothing.
+    if (std::max(x, b.x()) < clip.left() || std::min(x, b.x()) > clip.right() || std::max(y, b.y()) < clip.top() ||
+        std::min(y, b.y()) > clip.bottom())
+        return;
+    const bool inside = clip.contains(a) && clip.contains(b);
+    for (int err = dx + dy;;) {
+        if (inside || clip.contains(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+        if (x == b.x() && y == b.y()) return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x += sx;
+        if (e2 <= dx) err += dx, y += sy;
+    }
 }
 
 }  // namespace
@@ -140,6 +164,7 @@ void ViewWidget::resizeEvent(QResizeEvent* event) {
 
 void ViewWidget::OnDocumentChanged() {
     m_bRenderStale = true;
+    m_bLineCacheValid = false;
     // A picture of another size (read again, or loaded into an empty window) gets scroll sizes
     // of its own at the current zoom.
     const core::ImageSize size = m_view->GetDocument().m_dibImage.GetDimensions();
@@ -240,7 +265,7 @@ void ViewWidget::PaintFrame(const QRect& dirty) {
     if (view.m_bShowVectors) {
         QPainter painter(&m_frame);
         painter.setClipRect(dirty);
-        DrawLines(painter, scale, scroll, dirty);
+        DrawLines(painter, scale, scroll, dirty, &m_frame);
     }
 }
 
@@ -284,43 +309,117 @@ void ViewWidget::BlitPicture(const QRect& dirty, const ViewScale& scale) {
     }
 }
 
-void ViewWidget::DrawLines(QPainter& painter, const ViewScale& scale, QPoint origin, const QRect& area) {
+void ViewWidget::EnsureLineCache() {
+    const vector::PolylineArray& lines = m_view->GetDocument().m_polylines;
+    bool same = m_bLineCacheValid && m_lineKeys.size() == lines.size();
+    for (size_t i = 0; same && i < lines.size(); ++i) same = lines[i].get() == m_lineKeys[i];
+    if (same) return;
+    m_lineKeys.clear();
+    m_lines.clear();
+    m_lineXY.clear();
+    for (const auto& polyline : lines) {
+        m_lineKeys.push_back(polyline.get());
+        CachedLine line;
+        line.begin = static_cast<uint32_t>(m_lineXY.size() / 2);
+        if (polyline) {
+            line.id = polyline->m_nID;
+            line.labelX = polyline->m_dLabelX;
+            line.labelY = polyline->m_dLabelY;
+            line.minX = line.minY = std::numeric_limits<double>::infinity();
+            line.maxX = line.maxY = -std::numeric_limits<double>::infinity();
+            for (const vector::Vertex& v : polyline->Vertices()) {
+                m_lineXY.push_back(v.x);
+                m_lineXY.push_back(v.y);
+                line.minX = std::min(line.minX, v.x), line.maxX = std::max(line.maxX, v.x);
+                line.minY = std::min(line.minY, v.y), line.maxY = std::max(line.maxY, v.y);
+            }
+        }
+        line.end = static_cast<uint32_t>(m_lineXY.size() / 2);
+        m_lines.push_back(line);
+    }
+    m_bLineCacheValid = true;
+}
+
+void ViewWidget::DrawDirectLines(const ViewScale& scale, QPoint origin, const QRect& clip, uchar* bits,
+                                 qsizetype stride) const {
+    const app::CRastoView& view = *m_view;
+    const double s = scale.image;
+    const double xlo = (clip.left() + origin.x() - 2) / s - 1, xhi = (clip.right() + 1 + origin.x() + 2) / s + 1;
+    const double ylo = (clip.top() + origin.y() - 2) / s - 1, yhi = (clip.bottom() + 1 + origin.y() + 2) / s + 1;
+    const QRgb lineColour = FromPacked(view.m_crLineColour).rgb(), selectedColour = qRgb(255, 0, 0);
+    std::vector<QPoint> points;
+    for (const CachedLine& p : m_lines) {
+        if (p.begin == p.end || p.maxX < xlo || p.minX > xhi || p.maxY < ylo || p.minY > yhi) continue;
+        if (!view.IsShown(p.id)) continue;
+        const QRgb rgb = view.IsSelected(p.id) ? selectedColour : lineColour;
+        points.clear();
+        for (uint32_t j = p.begin; j < p.end; ++j)
+            points.emplace_back(LineDevice(m_lineXY[2 * j], scale, origin.x()), LineDevice(m_lineXY[2 * j + 1], scale, origin.y()));
+        for (size_t i = 1; i < points.size(); ++i) SetLinePixels(bits, stride, clip, points[i - 1], points[i], rgb);
+    }
+}
+
+void ViewWidget::DrawLines(QPainter& painter, const ViewScale& scale, QPoint origin, const QRect& area,
+                           QImage* frame) {
     const app::CRastoView& view = *m_view;
     painter.setRenderHint(QPainter::Antialiasing, false);
     const double lineWidth = scale.half == 0 ? 0.0 : scale.half * scale.line;  // 0: one device pixel
     const double nodeRadius = 3.0 * scale.line;
     const double nodeWidth = scale.line < 1.5 ? 0.0 : scale.line;
-    // A polyline's box widened by whatever of it can stick out: half the pen, a node marker.
-    const int margin = static_cast<int>(std::ceil(std::max(lineWidth / 2, nodeRadius + nodeWidth))) + 2;
+    // A polyline is drawn when its box, widened by whatever of it can stick out (half the pen,
+    // a node marker, the sub-pixel offset), meets the area: the test is made in picture pixels.
+    const double margin = std::max(lineWidth / 2, nodeRadius + nodeWidth) + 2;
+    const double s = scale.image;
+    const double xlo = (area.left() + origin.x() - margin) / s - 1, xhi = (area.right() + 1 + origin.x() + margin) / s + 1;
+    const double ylo = (area.top() + origin.y() - margin) / s - 1, yhi = (area.bottom() + 1 + origin.y() + margin) / s + 1;
     const QFontMetrics metrics = painter.fontMetrics();
-    const QRect wideArea = area.adjusted(-margin, -margin, margin, margin);
+    // Labels reach right and down from their point, at most eleven characters of an ID.
+    const double labelW = (metrics.horizontalAdvance(QStringLiteral("-0000000000")) + 2) / s;
+    const double labelH = (metrics.height() + 2) / s;
+    // One-pixel lines on the window's frame are set straight into its pixels.
+    const bool direct = frame && lineWidth == 0.0;
+    const QRect clip = area & (frame ? frame->rect() : area);
+    uchar* const bits = direct ? frame->bits() : nullptr;
+    const qsizetype stride = direct ? frame->bytesPerLine() : 0;
+    EnsureLineCache();
+    if (direct && !view.m_bShowEndNodes && !view.m_bShowLineIds) {
+        // Lines alone: bands of rows drawn side by side, each setting only its own pixels, in
+        // the polylines' order, so the result is that of one pass.
+        const int bands = std::clamp(clip.height() / 64, 1, core::WorkerThreads());
+        core::ParallelFor(0, bands, 1, [&](int64_t first, int64_t last) {
+            for (int64_t band = first; band < last; ++band) {
+                const int top = clip.top() + static_cast<int>(band * clip.height() / bands);
+                const int bottom = clip.top() + static_cast<int>((band + 1) * clip.height() / bands);
+                DrawDirectLines(scale, origin, QRect(clip.left(), top, clip.width(), bottom - top), bits, stride);
+            }
+        });
+        return;
+    }
     std::vector<QPoint> points;
     QColor current;
     bool penSet = false;
-    for (const auto& polyline : view.GetDocument().m_polylines) {
-        if (!polyline || polyline->Vertices().empty() || !view.IsShown(polyline->m_nID)) continue;
-        const vector::CPolyline& p = *polyline;
-        const QRect box(QPoint(LineDevice(p.m_dMinX, scale, origin.x()), LineDevice(p.m_dMinY, scale, origin.y())),
-                        QPoint(LineDevice(p.m_dMaxX, scale, origin.x()), LineDevice(p.m_dMaxY, scale, origin.y())));
-        const QString label = view.m_bShowLineIds ? QString::number(p.m_nID) : QString();
-        QPoint labelAt;
-        bool meets = wideArea.intersects(box.normalized().adjusted(0, 0, 1, 1));
-        if (view.m_bShowLineIds) {
-            labelAt = QPoint(LineDevice(p.m_dLabelX, scale, origin.x()), LineDevice(p.m_dLabelY, scale, origin.y()));
-            meets = meets || area.intersects(QRect(labelAt, QSize(metrics.horizontalAdvance(label) + 2, metrics.height() + 2)));
-        }
-        if (!meets) continue;
+    for (const CachedLine& p : m_lines) {
+        if (p.begin == p.end) continue;
+        bool meets = p.maxX >= xlo && p.minX <= xhi && p.maxY >= ylo && p.minY <= yhi;
+        if (!meets && view.m_bShowLineIds)
+            meets = p.labelX + labelW >= xlo && p.labelX <= xhi && p.labelY + labelH >= ylo && p.labelY <= yhi;
+        if (!meets || !view.IsShown(p.id)) continue;
         // Selected lines are red; the pen colour is the view's line colour otherwise.
-        const QColor colour = view.IsSelected(p.m_nID) ? QColor(255, 0, 0) : FromPacked(view.m_crLineColour);
+        const QColor colour = view.IsSelected(p.id) ? QColor(255, 0, 0) : FromPacked(view.m_crLineColour);
         points.clear();
-        for (const vector::Vertex& v : p.Vertices())
-            points.emplace_back(LineDevice(v.x, scale, origin.x()), LineDevice(v.y, scale, origin.y()));
-        if (!penSet || colour != current) {
-            painter.setPen(QPen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            current = colour;
-            penSet = true;
+        for (uint32_t j = p.begin; j < p.end; ++j)
+            points.emplace_back(LineDevice(m_lineXY[2 * j], scale, origin.x()), LineDevice(m_lineXY[2 * j + 1], scale, origin.y()));
+        if (direct) {
+            const QRgb rgb = colour.rgb();
+            for (size_t i = 1; i < points.size(); ++i) SetLinePixels(bits, stride, clip, points[i - 1], points[i], rgb);
+        } else {
+            if (!penSet || colour != current) {
+                painter.setPen(QPen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                current = colour;
+                penSet = true;
+            }
+            if (points.size() >= 2) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         }
-        if (points.size() >= 2) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         if (view.m_bShowEndNodes) {
             painter.setPen(QPen(QColor(255, 0, 0), nodeWidth));
             const auto node = [&](QPoint at, QColor fill) {
@@ -334,8 +433,9 @@ void ViewWidget::DrawLines(QPainter& painter, const ViewScale& scale, QPoint ori
         }
         if (view.m_bShowLineIds) {
             // The label point is the top-left corner of the text; the background stays.
+            const QPoint labelAt(LineDevice(p.labelX, scale, origin.x()), LineDevice(p.labelY, scale, origin.y()));
             painter.setPen(QColor(0, 0, 255));
-            painter.drawText(QPoint(labelAt.x(), labelAt.y() + metrics.ascent()), label);
+            painter.drawText(QPoint(labelAt.x(), labelAt.y() + metrics.ascent()), QString::number(p.id));
             penSet = false;
         }
     }
@@ -374,7 +474,7 @@ void ViewWidget::DrawViewArea(QPainter& painter, const QRect& area) {
             }
         }
     }
-    if (view.m_bShowVectors) DrawLines(painter, scale, area.topLeft(), QRect(QPoint(0, 0), area.size()));
+    if (view.m_bShowVectors) DrawLines(painter, scale, area.topLeft(), QRect(QPoint(0, 0), area.size()), nullptr);
     painter.restore();
 }
 

@@ -76,11 +76,30 @@ private:
     // One repaint of a window rectangle into the frame.
     void PaintFrame(const QRect& dirty);
     void BlitPicture(const QRect& dirty, const ViewScale& scale);
-    void DrawLines(QPainter& painter, const ViewScale& scale, QPoint origin, const QRect& area);
+    // The lines meeting `area` (painter coordinates; origin is the view point at the painter's
+    // 0, 0). With a frame, one-pixel lines are set straight into its pixels.
+    void DrawLines(QPainter& painter, const ViewScale& scale, QPoint origin, const QRect& area, QImage* frame);
     // The row of picture pixels shown at view row vy (rendered copy or on-the-fly row).
     const uint32_t* PictureRow(int32_t row);
 
+    // The polylines in arrays of their own, in array order: their boxes (from the vertices),
+    // label points and IDs, and every vertex. Reading the polyline objects and their vertex lists
+    // on each repaint costs more than the drawing. The copy is kept while the document's array
+    // holds the same objects and no change of the document was told.
+    struct CachedLine {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0, labelX = 0, labelY = 0;
+        int32_t id = 0;
+        uint32_t begin = 0, end = 0;  // vertices [begin, end) of m_lineXY
+    };
+    void EnsureLineCache();
+    // One-pixel lines alone (no nodes, no IDs) set into the frame's pixels inside clip.
+    void DrawDirectLines(const ViewScale& scale, QPoint origin, const QRect& clip, uchar* bits, qsizetype stride) const;
+
     std::unique_ptr<Model> m_view;
+    std::vector<const vector::CPolyline*> m_lineKeys;
+    std::vector<CachedLine> m_lines;
+    std::vector<double> m_lineXY;  // x, y of every vertex
+    bool m_bLineCacheValid = false;
     QImage m_rendered;           // the picture as 0xFFRRGGBB, or null
     QImage m_frame;              // last painted window contents
     std::vector<uint32_t> m_row; // one rendered row when there is no rendered copy

@@ -1,0 +1,124 @@
+// Benchmarks of the desktop view on the offscreen platform: a repaint of a 1920 x 1080 window
+// on the A0 300-dpi drawing (14043 x 9933, 24-bit) with 50,000 polylines at zoom 1/16, 1 and
+// 16; a pen click with its small repaint; and opening (the rendered copy of the picture and
+// the first paint). Only the call is timed.
+#include "app/rasto_doc.h"
+#include "core/headless_platform.h"
+#include "desktop/view_widget.h"
+#include "drawing.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace rastovec;
+
+constexpr int kClientWidth = 1920;
+constexpr int kClientHeight = 1080;
+constexpr int kPolylines = 50000;
+
+// The drawing and its polylines, made once: short wandering polylines of 4 to 24 vertices
+// spread over the sheet, as tracing a drawing gives.
+app::CRastoDoc& Document() {
+    static app::CRastoDoc* doc = [] {
+        auto* d = new app::CRastoDoc;
+        bench::DrawingOptions options;
+        options.width = 14043;
+        options.height = 9933;
+        if (!bench::MakeDrawing(options, d->m_dibImage)) std::fprintf(stderr, "bench_view: no drawing\n");
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> px(0, 14043), py(0, 9933), step(-25, 25);
+        std::uniform_int_distribution<int> count(4, 24);
+        for (int i = 0; i < kPolylines; ++i) {
+            vector::PointBuffer points;
+            double x = px(rng), y = py(rng);
+            for (int n = count(rng); n > 0; --n) {
+                points.Add(x, y);
+                x = std::clamp(x + step(rng), 0.0, 14042.0);
+                y = std::clamp(y + step(rng), 0.0, 9932.0);
+            }
+            d->AddPolyline(points.View());
+        }
+        return d;
+    }();
+    return *doc;
+}
+
+std::unique_ptr<desktop::ViewWidget> ShownWidget() {
+    auto widget = std::make_unique<desktop::ViewWidget>(Document());
+    widget->setFrameShape(QFrame::NoFrame);
+    widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    widget->show();
+    widget->resize(kClientWidth + widget->verticalScrollBar()->sizeHint().width(),
+                   kClientHeight + widget->horizontalScrollBar()->sizeHint().height());
+    QApplication::processEvents();
+    return widget;
+}
+
+// A whole-window repaint at a zoom, the window showing the middle of the drawing.
+void BM_Repaint(benchmark::State& state) {
+    auto widget = ShownWidget();
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 1.0f / static_cast<float>(-state.range(0));
+    view.ApplyZoom(static_cast<int32_t>(7021 * view.m_fZoom) - kClientWidth / 2,
+                   static_cast<int32_t>(4966 * view.m_fZoom) - kClientHeight / 2);
+    widget->viewport()->repaint();  // the rendered copy is made here, outside the timing
+    for (auto _ : state) widget->viewport()->repaint();
+}
+BENCHMARK(BM_Repaint)->Arg(-16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A pen click at zoom 1: the model's edit, the refreshed row of the rendered copy and the
+// repaint of the six-pixel rectangle around it.
+void BM_PenClick(benchmark::State& state) {
+    auto widget = ShownWidget();
+    app::CRastoView& view = widget->View();
+    view.ApplyZoom(7021 - kClientWidth / 2, 4966 - kClientHeight / 2);
+    widget->viewport()->repaint();
+    view.OnEditWithPen();
+    int i = 0;
+    for (auto _ : state) {
+        const QPointF at(900 + (i % 100), 500 + (i / 100) % 100);
+        ++i;
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &press);
+        QApplication::processEvents();  // the repaint
+    }
+}
+BENCHMARK(BM_PenClick)->Unit(benchmark::kMicrosecond);
+
+// Opening a window on the drawing: the rendered copy and the first paint at zoom 1.
+void BM_Open(benchmark::State& state) {
+    for (auto _ : state) {
+        auto widget = ShownWidget();
+        widget->viewport()->repaint();
+        state.PauseTiming();
+        widget.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    core::HeadlessPlatform platform;
+    platform.SetRecording(false);
+    core::ScopedPlatform installed(platform);
+    Document();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

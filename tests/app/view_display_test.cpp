@@ -326,7 +326,9 @@ TEST_F(ViewTest, PictureEditsTellEveryViewTheDocumentChanged) {
         c.act(acting);
         EXPECT_EQ(actingTold, c.actingTold) << c.name;
         EXPECT_EQ(otherTold, c.otherTold) << c.name;
-        if (c.actingTold) EXPECT_EQ(order.front(), "changed") << c.name << ": told before the repaint";
+        if (c.actingTold) {
+            EXPECT_EQ(order.front(), "changed") << c.name << ": told before the repaint";
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Benchmarks of the desktop view on the offscreen platform: a repaint of a 1920 x 1080 window
 // on the A0 300-dpi drawing (14043 x 9933, 24-bit) with 50,000 polylines at zoom 1/16, 1 and
-// 16; a pen click with its small repaint; and opening (the rendered copy of the picture and
-// the first paint). Only the call is timed.
+// 16; a pen click with its small repaint; opening (the rendered copy of the picture and the
+// first paint), and opening a file named by RASTOVEC_VIEW_FILE. Only the call is timed.
 #include "app/rasto_doc.h"
 #include "core/headless_platform.h"
 #include "desktop/view_widget.h"
@@ -14,8 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +27,16 @@ using namespace rastovec;
 constexpr int kClientWidth = 1920;
 constexpr int kClientHeight = 1080;
 constexpr int kPolylines = 50000;
+
+// Resident memory of the process in MiB, from /proc/self/statm.
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
 
 // The drawing and its polylines, made once: short wandering polylines of 4 to 24 vertices
 // spread over the sheet, as tracing a drawing gives.
@@ -52,8 +65,8 @@ app::CRastoDoc& Document() {
     return *doc;
 }
 
-std::unique_ptr<desktop::ViewWidget> ShownWidget() {
-    auto widget = std::make_unique<desktop::ViewWidget>(Document());
+std::unique_ptr<desktop::ViewWidget> ShownWidget(app::CRastoDoc& doc = Document()) {
+    auto widget = std::make_unique<desktop::ViewWidget>(doc);
     widget->setFrameShape(QFrame::NoFrame);
     widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -108,6 +121,33 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Opening a BMP file named by RASTOVEC_VIEW_FILE as the program does: reading the document,
+// the window with its rendered copy and the first paint. The resident memory then is reported
+// beside the picture's own size.
+void BM_OpenFile(benchmark::State& state) {
+    const char* path = std::getenv("RASTOVEC_VIEW_FILE");
+    if (!path) {
+        state.SkipWithError("RASTOVEC_VIEW_FILE names no file");
+        return;
+    }
+    for (auto _ : state) {
+        auto doc = std::make_unique<app::CRastoDoc>();
+        if (!doc->OnOpenDocument(path)) {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        auto widget = ShownWidget(*doc);
+        widget->viewport()->repaint();
+        state.PauseTiming();
+        state.counters["picture_MB"] = doc->m_dibImage.GetBitsSize() / 1048576.0;
+        state.counters["resident_MB"] = ResidentMegabytes();
+        widget.reset();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +156,6 @@ int main(int argc, char** argv) {
     core::HeadlessPlatform platform;
     platform.SetRecording(false);
     core::ScopedPlatform installed(platform);
-    Document();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

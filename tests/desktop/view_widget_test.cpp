@@ -4,6 +4,8 @@
 #include "desktop/view_printing.h"
 #include "tests/desktop/view_fixture.h"
 
+#include "core/memory_budget.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -180,6 +182,39 @@ TEST_F(ViewFixture, RenderedCopyFollowsEdits) {
     EXPECT_EQ(one->View().m_scrollSizes.total, (app::CRastoView::ViewSize{20, 10}));
     EXPECT_EQ(shown.pixel(19, 9) & 0xFFFFFF, PictureColour(19, 9) & 0xFFFFFF);
     EXPECT_NE(shown.pixel(25, 5) & 0xFFFFFF, PictureColour(25, 5) & 0xFFFFFF);
+}
+
+// Without memory for a rendered copy, each repaint renders the rows it shows: the same pixels.
+TEST_F(ViewFixture, WithoutRoomForARenderedCopyTheRowsShownAreRendered) {
+    MakePicture(doc, 40, 30);
+    AddLine(doc, {{5, 5}, {30, 5}});
+    auto with = MakeWidget(120, 100);
+    with->View().OnViewZoomIn();
+    const QImage expected = Grab(*with);
+    ASSERT_TRUE(with->HasRenderedCopy());
+    core::SetMemoryBudgetForTesting(40 * 30);  // less than 40 x 30 x 4 bytes
+    auto without = MakeWidget(120, 100);
+    without->View().OnViewZoomIn();
+    const QImage shown = Grab(*without);
+    core::SetMemoryBudgetForTesting(std::nullopt);
+    EXPECT_FALSE(without->HasRenderedCopy());
+    EXPECT_EQ(shown, expected);
+}
+
+// One-pixel lines in a tall window are drawn in bands of rows side by side: a vertical and a
+// diagonal line across every band lose no pixel, and a later line covers an earlier one.
+TEST_F(ViewFixture, OnePixelLinesAcrossBandsOfRows) {
+    MakePicture(doc, 40, 300);
+    AddLine(doc, {{10, 2}, {10, 280}});
+    AddLine(doc, {{20, 0}, {39, 19}});
+    AddLine(doc, {{0, 100}, {39, 100}});
+    auto widget = MakeWidget(60, 300);
+    widget->View().m_selectedIds = {3};
+    const QImage shown = Grab(*widget);
+    for (int y = 2; y <= 280; ++y)
+        ASSERT_EQ(shown.pixel(10, y) & 0xFFFFFF, (y == 100 ? kRed : kGreen) & 0xFFFFFF) << "row " << y;
+    for (int i = 0; i <= 19; ++i) ASSERT_EQ(shown.pixel(20 + i, i) & 0xFFFFFF, kGreen & 0xFFFFFF) << i;
+    EXPECT_EQ(Count(shown, QRect(0, 100, 40, 1), kRed), 40);
 }
 
 // Printing draws with the same steps: an area drawn for a page equals the window's pixels; the

@@ -5,6 +5,7 @@
 #include "tests/desktop/view_fixture.h"
 
 #include <QPaintEvent>
+#include <QTest>
 
 namespace rastovec::desktop::testing {
 namespace {
@@ -122,6 +123,36 @@ TEST_F(ViewFixture, CursorsOfTheModesOverTheWholeWindow) {
     EXPECT_EQ(shapes(), std::vector<Qt::CursorShape>(3, Qt::ArrowCursor));
     view.OnViewZoomMode();
     EXPECT_EQ(shapes(), std::vector<Qt::CursorShape>(3, zoom));
+}
+
+// The scroll bars move the view: the position goes into the model and the window shows the
+// picture from there; the client size is the model's.
+TEST_F(ViewFixture, ScrollBarsMoveTheView) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    const app::CRastoView& view = widget->View();
+    EXPECT_EQ(view.m_szClient, (app::CRastoView::ViewSize{200, 150}));
+    EXPECT_EQ(widget->horizontalScrollBar()->maximum(), 200);
+    EXPECT_EQ(widget->verticalScrollBar()->maximum(), 150);
+    widget->horizontalScrollBar()->setValue(57);
+    widget->verticalScrollBar()->setValue(33);
+    EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), QPoint(57, 33));
+    EXPECT_EQ(Grab(*widget).pixel(0, 0) & 0xFFFFFF, PictureColour(57 % 42, 33 % 31) & 0xFFFFFF);
+}
+
+// Getting the focus tells the window it was activated.
+TEST_F(ViewFixture, FocusIsReported) {
+    MakePicture(doc, 40, 30);
+    auto widget = MakeWidget(100, 80);
+    int told = 0;
+    QObject::connect(widget.get(), &ViewWidget::focused, [&told] { ++told; });
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+    widget->clearFocus();
+    told = 0;
+    widget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_GE(told, 1);
 }
 
 // Two windows on one document: each has its own zoom and draws at it.

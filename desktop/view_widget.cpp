@@ -34,8 +34,9 @@ QColor FromPacked(uint32_t colour) {
 // rounded to the nearest device pixel.
 inline int LineDevice(double v, const ViewScale& scale, int origin) {
     const double device = (scale.half + std::trunc(v * scale.k)) * scale.line + 0.5;
-    // Limited to what a device coordinate can hold: vertices far outside are clipped anyway.
-    const double bounded = std::clamp(device, -1e9, 1e9);
+    // Limited to a few million pixels off the window (far enough to keep every direction a
+    // visible segment has, near enough that stepping along a segment stays short).
+    const double bounded = std::clamp(device, -4194304.0, 4194304.0);
     const auto whole = static_cast<int>(bounded);
     return (whole > bounded ? whole - 1 : whole) - origin;  // floor
 }
@@ -43,17 +44,17 @@ inline int LineDevice(double v, const ViewScale& scale, int origin) {
 // A one-pixel line from a to b, both ends included, set into the frame's pixels inside clip.
 void SetLinePixels(uchar* bits, qsizetype stride, const QRect& clip, QPoint a, QPoint b, QRgb colour) {
     int x = a.x(), y = a.y();
-    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int64_t dx = std::abs(int64_t{b.x()} - x), dy = -std::abs(int64_t{b.y()} - y);
     const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
     // A segment wholly to one side of the clip sets nothing.
     if (std::max(x, b.x()) < clip.left() || std::min(x, b.x()) > clip.right() || std::max(y, b.y()) < clip.top() ||
         std::min(y, b.y()) > clip.bottom())
         return;
     const bool inside = clip.contains(a) && clip.contains(b);
-    for (int err = dx + dy;;) {
+    for (int64_t err = dx + dy;;) {
         if (inside || clip.contains(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
         if (x == b.x() && y == b.y()) return;
-        const int e2 = 2 * err;
+        const int64_t e2 = 2 * err;
         if (e2 >= dy) err += dy, x += sx;
         if (e2 <= dx) err += dx, y += sy;
     }
@@ -70,6 +71,7 @@ ViewScale ComputeViewScale(const app::CRastoView& view) {
     // picture narrower than one zoomed pixel) gives no ratio, and with neither the zoom itself
     // is the scale.
     const auto ratio = [zoom](int32_t size) {
+        if (!(zoom > 0)) return 0.0;
         const auto extent = static_cast<int64_t>(static_cast<float>(size) / static_cast<float>(zoom));
         return extent > 0 ? static_cast<double>(size) / static_cast<double>(extent) : 0.0;
     };
@@ -328,6 +330,8 @@ void ViewWidget::EnsureLineCache() {
             line.minX = line.minY = std::numeric_limits<double>::infinity();
             line.maxX = line.maxY = -std::numeric_limits<double>::infinity();
             for (const vector::Vertex& v : polyline->Vertices()) {
+                // A vertex that is no finite number (a damaged file) has no place to be drawn.
+                if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
                 m_lineXY.push_back(v.x);
                 m_lineXY.push_back(v.y);
                 line.minX = std::min(line.minX, v.x), line.maxX = std::max(line.maxX, v.x);

@@ -130,6 +130,19 @@ TEST_F(ViewFixture, SingleVertexAndWidePen) {
     EXPECT_EQ(shown.pixel(80, 50) & 0xFFFFFF, kGreen & 0xFFFFFF);
 }
 
+// A polyline with a vertex that is no number (a damaged vector file) is drawn without it and
+// without harm, with one-pixel lines and with end nodes; the next line is drawn as usual.
+TEST_F(ViewFixture, VertexThatIsNoNumber) {
+    MakePicture(doc, 40, 30);
+    AddLine(doc, {{5, 5}, {std::nan(""), 7}, {30, 5}});
+    AddLine(doc, {{5, 20}, {30, 20}});
+    auto widget = MakeWidget(120, 100);
+    EXPECT_EQ(Grab(*widget).pixel(17, 20) & 0xFFFFFF, kGreen & 0xFFFFFF);
+    widget->View().OnViewShowEndNodes();
+    widget->View().OnViewZoomIn();
+    EXPECT_GT(Count(Grab(*widget), QRect(0, 0, 120, 100), kYellow), 0);
+}
+
 // Hidden picture: white where it was; filter mode with an empty list draws no line but the
 // picture; the lines come back when the filter lists their ID.
 TEST_F(ViewFixture, HiddenPictureAndFilter) {

@@ -14,11 +14,8 @@ namespace rastovec::desktop {
 ChildWindow::ChildWindow(app::CMainFrame& mainFrame, app::CChildFrame& frame, QWidget* parent)
     : QMdiSubWindow(parent), m_mainFrame(mainFrame), m_pFrame(&frame) {
     setAttribute(Qt::WA_DeleteOnClose, false);  // the model decides when a window goes
-    app::CRastoDoc& doc = *frame.GetActiveDocument();
-    m_pViewWidget = new ViewWidget(doc, this);
-    // The widget draws the view model the frame owns: the newest view of the document,
-    // made by the frame just before this window.
-    Q_ASSERT(&m_pViewWidget->View() == frame.GetActiveView());
+    // The widget draws the view model the frame owns, so commands and drawing share one view.
+    m_pViewWidget = new ViewWidget(*frame.GetActiveView(), this);
     setWidget(m_pViewWidget);
     connect(m_pViewWidget, &ViewWidget::focused, this, [this] {
         if (m_pFrame) m_mainFrame.MDIActivate(m_pFrame);

@@ -86,23 +86,26 @@ ViewScale ComputeViewScale(const app::CRastoView& view) {
     return scale;
 }
 
-// The view model of this widget: its repaint requests become repaints of the viewport.
-class ViewWidget::Model : public app::CRastoView {
-public:
-    Model(app::CRastoDoc& document, ViewWidget& widget) : CRastoView(document) {
-        onInvalidate = [&widget] {
-            widget.SyncScrollBars();
-            widget.viewport()->update();
-        };
-        onInvalidateRect = [&widget](const ViewRect& r) {
-            widget.viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-        };
-        onDocumentChanged = [&widget] { widget.OnDocumentChanged(); };
-    }
-};
-
 ViewWidget::ViewWidget(app::CRastoDoc& document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_view(std::make_unique<Model>(document, *this)) {
+    : QAbstractScrollArea(parent), m_ownedView(std::make_unique<app::CRastoView>(document)),
+      m_view(m_ownedView.get()) {
+    Attach();
+}
+
+ViewWidget::ViewWidget(app::CRastoView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(&view) {
+    Attach();
+}
+
+// The model's repaint requests become repaints of the viewport.
+void ViewWidget::Attach() {
+    m_view->onInvalidate = [this] {
+        SyncScrollBars();
+        viewport()->update();
+    };
+    m_view->onInvalidateRect = [this](const app::CRastoView::ViewRect& r) {
+        viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    };
+    m_view->onDocumentChanged = [this] { OnDocumentChanged(); };
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -112,7 +115,7 @@ ViewWidget::ViewWidget(app::CRastoDoc& document, QWidget* parent)
         w->setMouseTracking(true);
     }
     m_zoomCursor = ZoomCursor();
-    m_pictureSize = document.m_dibImage.GetDimensions();
+    m_pictureSize = m_view->GetDocument().m_dibImage.GetDimensions();
     m_view->OnInitialUpdate();
     UpdateCursor();
 }

@@ -33,7 +33,11 @@ ViewScale ComputeViewScale(const app::CRastoView& view);
 class ViewWidget : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // A widget with a view model of its own on the document (tests, a lone window).
     explicit ViewWidget(app::CRastoDoc& document, QWidget* parent = nullptr);
+    // A widget that draws a view model someone else owns (a document window's frame); the
+    // model must outlive the widget.
+    explicit ViewWidget(app::CRastoView& view, QWidget* parent = nullptr);
     ~ViewWidget() override;
     app::CRastoView& View();  // the view model this widget draws
 
@@ -63,7 +67,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Model;
 
     // Scroll bars from the model's scroll sizes and position, and the position read back
     // (clamped by the bars) into the model.
@@ -95,7 +98,11 @@ private:
     // One-pixel lines alone (no nodes, no IDs) set into the frame's pixels inside clip.
     void DrawDirectLines(const ViewScale& scale, QPoint origin, const QRect& clip, uchar* bits, qsizetype stride) const;
 
-    std::unique_ptr<Model> m_view;
+    // Connects the model's repaint requests to this widget, then its first showing.
+    void Attach();
+
+    std::unique_ptr<app::CRastoView> m_ownedView;  // empty when the frame owns the model
+    app::CRastoView* m_view = nullptr;
     std::vector<const vector::CPolyline*> m_lineKeys;
     std::vector<CachedLine> m_lines;
     std::vector<double> m_lineXY;  // x, y of every vertex

@@ -20,9 +20,12 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStyle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace rastovec::desktop {
 
@@ -333,9 +336,29 @@ ChildWindow* MainWindow::WindowOf(const app::CChildFrame* frame) const {
 
 ChildWindow* MainWindow::ActiveChildWindow() const { return WindowOf(m_mainFrame.MDIGetActive()); }
 
+// A new document window shows its whole picture at 1:1 when it fits, and otherwise takes three
+// quarters of the room the windows have (the area itself, or, before the main window is shown,
+// the main window's size, which the area will at least get), as a new window of a desktop
+// program usually does.
+QSize MainWindow::InitialChildSize(const ChildWindow& window, const app::CChildFrame& frame) const {
+    const QSize room = m_pMdiArea->isVisible() ? m_pMdiArea->viewport()->size() : size();
+    const QSize cap(room.width() * 3 / 4, room.height() * 3 / 4);
+    const app::CRastoDoc* doc = frame.GetActiveDocument();
+    const int32_t w = doc ? doc->m_dibImage.GetWidth() : 0, h = doc ? doc->m_dibImage.GetHeight() : 0;
+    // The frame and the scroll bars around the picture.
+    const QSize decoration = window.size() - window.widget()->size() +
+                             QSize(window.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4,
+                                   window.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    QSize wanted(static_cast<int>(std::min<int64_t>(w, cap.width())) + decoration.width(),
+                 static_cast<int>(std::min<int64_t>(h, cap.height())) + decoration.height());
+    wanted = wanted.boundedTo(cap).expandedTo(QSize(240, 180));
+    return wanted;
+}
+
 void MainWindow::OnChildFrameCreated(app::CChildFrame& frame) {
     auto* window = new ChildWindow(m_mainFrame, frame);
     m_pMdiArea->addSubWindow(window);
+    window->resize(InitialChildSize(*window, frame));
     window->show();
 }
 

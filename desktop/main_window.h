@@ -81,6 +81,7 @@ private:
     void UpdateRecentEntries();
 
     void OnChildFrameCreated(app::CChildFrame& frame);
+    QSize InitialChildSize(const ChildWindow& window, const app::CChildFrame& frame) const;
     void OnChildFrameDestroying(app::CChildFrame& frame);
     void OnChildFrameActivated(app::CChildFrame* frame);
 

@@ -11,6 +11,8 @@
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
 
+#include "tests/support/shell_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,24 +35,10 @@ protected:
         std::filesystem::remove_all(m_dir, ignored);
     }
 
-    // A white 24-bit picture of 20 x 12 pixels with one black line across row 6 (columns 3
-    // to 16, counted from 1), written as a BMP file.
-    std::string WritePicture(const std::string& name) {
-        const std::string path = (m_dir / name).string();
-        app::CRastoDoc source;
-        EXPECT_TRUE(source.m_dibImage.Create(20, 12, 24));
-        for (int y = 1; y <= 12; ++y)
-            for (int x = 1; x <= 20; ++x) source.m_dibImage.SetPixel(x, y, 255, 255, 255);
-        for (int x = 3; x <= 16; ++x) source.m_dibImage.SetPixel(x, 6, 0, 0, 0);
-        EXPECT_TRUE(source.OnSaveDocument(path));
-        return path;
-    }
+    // A white 24-bit picture of 20 x 12 pixels with one black line across row 6.
+    std::string WritePicture(const std::string& name) { return WriteLinePicture((m_dir / name).string()); }
     // A file that is no BMP: it opens as a document with an empty picture.
-    std::string WriteJunk(const std::string& name) {
-        const std::string path = (m_dir / name).string();
-        std::ofstream(path) << "not a picture";
-        return path;
-    }
+    std::string WriteJunk(const std::string& name) { return WriteJunkFile((m_dir / name).string()); }
     app::CRastoDoc* Open(const std::string& path) { return m_app.OpenDocumentFile(path); }
     app::CChildFrame* ActiveFrame() const { return m_app.GetMainFrame()->MDIGetActive(); }
     app::CRastoView& ActiveView() const { return *ActiveFrame()->GetActiveView(); }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/counting_window.h"
+
 #include <functional>
 
 #include "core/shell.h"
@@ -165,17 +167,6 @@ TEST(QtPlatformProcess, ArgumentsReachTheProgramAsTheyAreWithNoShell) {
     EXPECT_FALSE(platform.StartProcess({}));
     EXPECT_FALSE(platform.StartProcess({"/nonexistent/program", "x"}));
 }
-
-// Counts the key and mouse presses a window receives.
-class CountingWindow : public QWidget {
-public:
-    int keys = 0;
-    int clicks = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent*) override { ++keys; }
-    void mousePressEvent(QMouseEvent*) override { ++clicks; }
-};
 
 TEST(Splash, FirstPressAnywhereClosesItAndIsSwallowedLaterOnesArrive) {
     CountingWindow main;

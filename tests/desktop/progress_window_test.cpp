@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/counting_window.h"
+
 #include "app/rasto_app.h"
 #include "core/headless_platform.h"
 #include "core/progress_dlg.h"
@@ -33,16 +35,6 @@ QDialog* OpenWindow(const char* name) {
         if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
     return nullptr;
 }
-
-class CountingWindow : public QWidget {
-public:
-    int keys = 0;
-    int clicks = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent*) override { ++keys; }
-    void mousePressEvent(QMouseEvent*) override { ++clicks; }
-};
 
 TEST(ProgressWindow, ShowsCaptionStatusAndBarAndCancelIsSeen) {
     QtPlatform platform;

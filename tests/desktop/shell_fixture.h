@@ -14,6 +14,8 @@
 #include "desktop/main_window.h"
 #include "desktop/view_widget.h"
 
+#include "tests/support/shell_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,21 +59,9 @@ protected:
     std::vector<std::string> Boxes() const { return m_platform.TextsOf(core::HeadlessPlatform::EventType::MessageBox); }
 
     // A white 24-bit picture of 20 x 12 pixels with one black line across row 6.
-    std::string WritePicture(const std::string& name) {
-        const std::string path = (m_dir / name).string();
-        app::CRastoDoc source;
-        EXPECT_TRUE(source.m_dibImage.Create(20, 12, 24));
-        for (int y = 1; y <= 12; ++y)
-            for (int x = 1; x <= 20; ++x) source.m_dibImage.SetPixel(x, y, 255, 255, 255);
-        for (int x = 3; x <= 16; ++x) source.m_dibImage.SetPixel(x, 6, 0, 0, 0);
-        EXPECT_TRUE(source.OnSaveDocument(path));
-        return path;
-    }
-    std::string WriteJunk(const std::string& name) {
-        const std::string path = (m_dir / name).string();
-        std::ofstream(path) << "not a picture";
-        return path;
-    }
+    std::string WritePicture(const std::string& name) { return WriteLinePicture((m_dir / name).string()); }
+    // A file that is no BMP: it opens as a document with an empty picture.
+    std::string WriteJunk(const std::string& name) { return WriteJunkFile((m_dir / name).string()); }
     // Answers the next modal file dialog with a path, as a user typing it and pressing OK.
     static void AnswerFileDialog(const QString& path, const QString& filter = {}) {
         QTimer::singleShot(0, [path, filter] {

@@ -6,6 +6,7 @@
 #include "app/rasto_view.h"
 #include "desktop/artwork.h"
 #include "desktop/child_window.h"
+#include "desktop/histogram_window.h"
 #include "desktop/view_widget.h"
 #include "res/accelerators.h"
 #include "res/resource_ids.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(app::CRastoApp& app, QWidget* parent)
     BuildAccelerators();
     BuildToolBar();
     BuildStatusBar();
+    m_pHistogramWindow = CreateHistogramWindow(m_mainFrame, *this);
     RegisterCommands();
     HookFrames();
     SwitchMenu(m_mainFrame.MDIGetActive() ? res::IDR_RASTOTYPE : res::IDR_MAINFRAME);
@@ -356,6 +358,7 @@ QSize MainWindow::InitialChildSize(const ChildWindow& window, const app::CChildF
 }
 
 void MainWindow::OnChildFrameCreated(app::CChildFrame& frame) {
+    if (app::CRastoDoc* doc = frame.GetActiveDocument()) m_pHistogramWindow->Follow(*doc);
     auto* window = new ChildWindow(m_mainFrame, frame);
     m_pMdiArea->addSubWindow(window);
     window->resize(InitialChildSize(*window, frame));
@@ -370,6 +373,7 @@ void MainWindow::OnChildFrameDestroying(app::CChildFrame& frame) {
 }
 
 void MainWindow::OnChildFrameActivated(app::CChildFrame* frame) {
+    m_pHistogramWindow->update();  // it follows the active document
     SwitchMenu(frame ? res::IDR_RASTOTYPE : res::IDR_MAINFRAME);
     if (ChildWindow* window = WindowOf(frame); window && m_pMdiArea->activeSubWindow() != window)
         m_pMdiArea->setActiveSubWindow(window);

@@ -25,6 +25,7 @@
 namespace rastovec::desktop {
 
 class ChildWindow;
+class HistogramWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     QLabel* StatusPane(int index) const { return m_statusPanes.at(static_cast<size_t>(index)); }
     ChildWindow* WindowOf(const app::CChildFrame* frame) const;
     ChildWindow* ActiveChildWindow() const;
+    // The floating histogram window, made at start-up and living as long as this window.
+    HistogramWindow* Histogram() const { return m_pHistogramWindow; }
 
     // Carries out a command as its menu item, button or key would.
     bool Execute(unsigned id);
@@ -98,6 +101,7 @@ private:
     app::CCommandRouter m_router;
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
+    HistogramWindow* m_pHistogramWindow = nullptr;
     std::vector<QLabel*> m_statusPanes;
     std::map<unsigned, MenuBar> m_menuBars;
     std::vector<RecentEntries> m_recentEntries;

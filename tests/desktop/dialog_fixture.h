@@ -48,8 +48,11 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr) << "no dialog opened";
             QPointer<QDialog> alive = dialog;
+            // The main window is the dialog's transient parent, so the dialog's window counts
+            // as active before it has the focus: wait until it is the application's active
+            // window, where the focus changes are told.
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
             script(*dialog);
             if (alive && alive->isVisible()) {
                 ADD_FAILURE() << "the script left the dialog open";

@@ -85,7 +85,7 @@ TEST_F(LineFilterDialog, SortsAsTextAddsExactlyNewIdsDeletesByDoubleClickAndOkSe
     EXPECT_EQ(View().m_bFilterMode, 1);
 }
 
-TEST_F(LineFilterDialog, OkWithAnEmptyListChangesNeitherListNorModeAndCancelChangesNothing) {
+TEST_F(LineFilterDialog, OkWithAnEmptyListChangesNeitherListNorModeCancelAndABadIdChangeNothing) {
     View().SetShowIds({5});
     View().m_bFilterMode = 0;
     QStringList seenAfterFocus, emptied;
@@ -116,6 +116,32 @@ TEST_F(LineFilterDialog, OkWithAnEmptyListChangesNeitherListNorModeAndCancelChan
     EXPECT_EQ(ShowIds(), std::vector<uint32_t>{5});
     EXPECT_EQ(View().m_bFilterMode, 0);
     EXPECT_TRUE(Boxes().empty());
+
+    // A bad ID refuses the focus to OK and to Cancel, once for each press, which then does
+    // not take effect; Escape cancels.
+    bool openAfterOk = false, openAfterCancel = false, focusOnEdit = false;
+    size_t boxesAfterOk = 0;
+    WhenDialogOpens([&, this](QDialog& dialog) {
+        ClickButton(dialog, F::kIdcFilterOn);
+        TypeInto(dialog, F::kIdcLineId, "0");
+        ClickButton(dialog, app::IDOK);
+        QApplication::processEvents();
+        openAfterOk = dialog.isVisible();
+        boxesAfterOk = Boxes().size();
+        ClickButton(dialog, app::IDCANCEL);
+        QApplication::processEvents();
+        openAfterCancel = dialog.isVisible();
+        focusOnEdit = dialog.focusWidget() == desktop::FindControlWidget(&dialog, F::kIdcLineId);
+        if (dialog.focusWidget()) QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_LINES_FILTER));
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(boxesAfterOk, 1u);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_TRUE(focusOnEdit);
+    EXPECT_EQ(Boxes(), std::vector<std::string>(2, "Please enter an integer between 1 and 2147483647."));
+    EXPECT_EQ(ShowIds(), std::vector<uint32_t>{5});
+    EXPECT_EQ(View().m_bFilterMode, 0);
 }
 
 }  // namespace

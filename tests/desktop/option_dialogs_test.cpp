@@ -240,21 +240,23 @@ TEST_F(DialogShell, ThresholdColourButtonsFillTheFieldsAndOnlyOkSetsTheBounds) {
 }
 
 // The file's name without its folders, the depth and the size; what is typed has no effect.
+// A name holding a backslash (written elsewhere) shows its last part too.
 TEST_F(DialogShell, ImageInformationShowsTheNameDepthAndSize) {
-    OpenPicture(WritePicture("facts.bmp"));
-    Texts shown;
-    WhenDialogOpens([&](QDialog& dialog) {
-        using D = app::CImageInfoDlg;
-        for (const int id : {D::kIdcFileName, D::kIdcWidth, D::kIdcHeight, D::kIdcDepth})
-            if (auto* edit = Control<QLineEdit>(dialog, id)) shown.emplace_back(id, edit->text());
-        TypeInto(dialog, D::kIdcWidth, "999");
-        ClickButton(dialog, app::IDOK);
-    });
-    ASSERT_TRUE(Window().Execute(res::ID_IMAGE_INFORMATION));
     using D = app::CImageInfoDlg;
-    EXPECT_EQ(shown, (Texts{{D::kIdcFileName, "facts.bmp"}, {D::kIdcWidth, "20"}, {D::kIdcHeight, "12"},
-                            {D::kIdcDepth, "24"}}));
-    EXPECT_EQ(ActiveDocument()->m_dibImage.GetWidth(), 20);
+    for (const auto& [file, shownName] : {std::pair{"facts.bmp", "facts.bmp"}, std::pair{"dir\\other.bmp", "other.bmp"}}) {
+        OpenPicture(WritePicture(file));
+        Texts shown;
+        WhenDialogOpens([&](QDialog& dialog) {
+            for (const int id : {D::kIdcFileName, D::kIdcWidth, D::kIdcHeight, D::kIdcDepth})
+                if (auto* edit = Control<QLineEdit>(dialog, id)) shown.emplace_back(id, edit->text());
+            TypeInto(dialog, D::kIdcWidth, "999");
+            ClickButton(dialog, app::IDOK);
+        });
+        ASSERT_TRUE(Window().Execute(res::ID_IMAGE_INFORMATION));
+        EXPECT_EQ(shown, (Texts{{D::kIdcFileName, shownName}, {D::kIdcWidth, "20"}, {D::kIdcHeight, "12"},
+                                {D::kIdcDepth, "24"}}));
+        EXPECT_EQ(ActiveDocument()->m_dibImage.GetWidth(), 20);
+    }
 }
 
 }  // namespace

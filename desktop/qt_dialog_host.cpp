@@ -72,6 +72,7 @@ void DialogBinding::Connect() {
         const int id = control.id;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnButton(id); });
+            button->installEventFilter(this);
         } else if (auto* list = qobject_cast<QListWidget*>(widget);
                    list && HasStyle(control.style, ControlStyle::Notify)) {
             connect(list, &QListWidget::itemDoubleClicked, this, [this, id] { OnListDoubleClick(id); });
@@ -193,8 +194,17 @@ void DialogBinding::OnListDoubleClick(int controlId) {
     EndIfModelEnded();
 }
 
+bool DialogBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && m_pRefusedButton && watched == m_pRefusedButton) {
+        m_pRefusedButton = nullptr;
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void DialogBinding::OnFocusChanged(QWidget* now) {
     if (m_bSyncing || m_bInModel || !m_pDialog || !now || m_model.GetEndResult() != 0) return;
+    m_pRefusedButton = nullptr;
     const int id = OwningControl(*m_pDialog, now);
     if (id == 0 || id == res::IDC_STATIC || id == m_model.GetFocusControl()) return;
     ToModel();
@@ -204,8 +214,9 @@ void DialogBinding::OnFocusChanged(QWidget* now) {
     }
     if (m_model.GetFocusControl() != id) {
         // The control left refused and kept the focus: a button pressed on the way there
-        // does not take effect.
-        if (auto* button = qobject_cast<QAbstractButton*>(FindControlWidget(m_pDialog, id))) button->setDown(false);
+        // does not take effect. The press that moved the focus reaches the button only
+        // after this, so it is swallowed there (see eventFilter).
+        m_pRefusedButton = qobject_cast<QAbstractButton*>(FindControlWidget(m_pDialog, id));
     }
     FromModel();
     EndIfModelEnded();

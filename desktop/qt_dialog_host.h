@@ -8,6 +8,7 @@
 
 #include "app/dialog_host.h"
 
+class QAbstractButton;
 class QDialog;
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
     void ToModel();    // widgets -> model
     void FromModel();  // model -> widgets, the focus included
 
+protected:
+    // Swallows the press on a button that the focus was refused to (see OnFocusChanged).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Connect();
     void OnButton(int controlId);
@@ -42,6 +47,8 @@ private:
     QPointer<QDialog> m_pDialog;
     bool m_bSyncing = false;  // the widgets are being set from the model
     bool m_bInModel = false;  // the model is handling a notification
+    // A button the focus could not move to: the press that tried is not its click.
+    QPointer<QAbstractButton> m_pRefusedButton;
 };
 
 class QtDialogHost : public app::DialogHost {

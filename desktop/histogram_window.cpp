@@ -52,6 +52,8 @@ HistogramWindow::HistogramWindow(app::CMainFrame& mainFrame, QWidget* mainWindow
     m_pBody = BuildTemplateDialog(res::IDD_HISTOGRAM_BAR, this);
     if (m_pBody) {
         // The body is transparent: the curves painted on this window show between its controls.
+        // Built as a dialog, it would be a window of its own: it becomes this window's content.
+        m_pBody->setWindowFlags(Qt::Widget);
         m_pBody->setAutoFillBackground(false);
         m_pBody->installEventFilter(this);
         m_pBody->show();  // a dialog starts hidden even as a child
@@ -144,10 +146,11 @@ void HistogramWindow::closeEvent(QCloseEvent* event) {
 
 HistogramWindow* CreateHistogramWindow(app::CMainFrame& mainFrame, QWidget& mainWindow) {
     auto* window = new HistogramWindow(mainFrame, &mainWindow);
-    // Placed before it is first shown, so it never appears anywhere else.
-    window->move(HistogramWindow::FloatingPosition(mainWindow.frameGeometry()));
+    // Shown, its on-flag cleared, then floated: a shown window knows its frame, so the position
+    // is that of the frame's corner on every platform.
     mainFrame.ShowHistogramBar(true);
     mainFrame.m_bHistogramOn = 0;
+    window->move(HistogramWindow::FloatingPosition(mainWindow.frameGeometry()));
     return window;
 }
 

@@ -118,6 +118,9 @@ TEST_F(HistogramWindowTest, HasItsTemplatesThreeChannelBoxesAllTicked) {
     ASSERT_EQ(Start(), 0);
     ASSERT_NE(Histogram().Body(), nullptr);
     EXPECT_EQ(desktop::TemplateOf(Histogram().Body())->id, 143u);
+    // The controls lie inside the tool window, not in a window of their own.
+    EXPECT_FALSE(Histogram().Body()->isWindow());
+    EXPECT_EQ(Histogram().Body()->window(), &Histogram());
     const struct {
         int id;
         const char* text;

@@ -101,6 +101,10 @@ private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == m_handled.data() || !modal->isVisible()) return;
+        // While the window last answered still exists, the one it was opened over is not taken
+        // up again: it may close on that answer (the overwrite question's Yes accepts the file
+        // dialog) before the event loop of the answered window has ended.
+        if (m_handled && modal == m_handled->parentWidget()) return;
         m_handled = modal;
         if (m_steps.empty()) {
             const QMessageBox* box = qobject_cast<QMessageBox*>(modal);

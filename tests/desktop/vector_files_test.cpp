@@ -59,11 +59,14 @@ public:
     void ThenBox(const std::string& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton answer) {
         Then([=](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
-            ASSERT_NE(box, nullptr) << "expected the message box \"" << text << "\", found "
-                                    << window->metaObject()->className();
+            if (!box || !box->button(answer)) {
+                ADD_FAILURE() << "expected the message box \"" << text << "\" with its answer, found "
+                              << window->metaObject()->className();
+                Dismiss(window);
+                return;
+            }
             EXPECT_EQ(box->text().toStdString(), text);
             EXPECT_EQ(box->standardButtons(), buttons) << text;
-            ASSERT_NE(box->button(answer), nullptr) << text;
             box->button(answer)->click();
         });
     }
@@ -93,11 +96,13 @@ public:
         return complete;
     }
 
-private:
+    // Closes a window that the script cannot answer as expected, so the test goes on.
     static void Dismiss(QWidget* window) {
         if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
         else window->close();
     }
+
+private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == m_handled.data() || !modal->isVisible()) return;
@@ -180,11 +185,15 @@ protected:
     // Types the name into the dialog's name field and presses its OK button.
     static void TypeAndAccept(QFileDialog& dialog, const QString& name) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
+        if (!edit) {
+            ADD_FAILURE() << "the file dialog has no name field";
+            ModalScript::Dismiss(&dialog);
+            return;
+        }
         edit->setFocus();
         edit->clear();
         QTest::keyClicks(edit, name);
-        ASSERT_EQ(edit->text(), name);
+        EXPECT_EQ(edit->text(), name);
         QMetaObject::invokeMethod(&dialog, "accept");
     }
     void ThenCancelFileDialog() {

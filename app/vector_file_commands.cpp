@@ -17,13 +17,29 @@ int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectori
     return vectorio::WriteVectorFile(path, doc.m_polylines, context, options, report);
 }
 
+namespace {
+
+// Reads the file into an array of its own, so that the document changes only once the whole
+// file has proved good. With bReplace the document's polylines give way to the file's, and
+// only when the file was an ARC file read to its end: a file that is no ARC file brings no
+// polylines, so it replaces none either.
+int ReadIntoDocument(CRastoDoc& doc, const std::string& path, bool bReplace, vectorio::ArcReadReport* report) {
+    vectorio::ArcReadReport local;
+    if (!report) report = &local;
+    vector::PolylineArray read;
+    const int result = vectorio::ReadVectorFile(path, read, report);
+    if (result != 1) return result;
+    if (bReplace && report->status == vectorio::ArcReadStatus::Read) doc.ClearPolylines();
+    for (auto& polyline : read) doc.AppendPolyline(std::move(polyline));
+    return result;
+}
+
+}  // namespace
+
 int ReadVectorFile(CRastoDoc& doc, const std::string& path, vectorio::ArcReadReport* report) {
     // The reader hands over the file's polylines only when the whole file was good, so a
     // malformed file leaves the document's polylines, counter and statistics as they were.
-    vector::PolylineArray read;
-    const int result = vectorio::ReadVectorFile(path, read, report);
-    for (auto& polyline : read) doc.AppendPolyline(std::move(polyline));
-    return result;
+    return ReadIntoDocument(doc, path, false, report);
 }
 
 void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose) {
@@ -49,17 +65,20 @@ void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose) {
 }
 
 void OnFileOpenVector(CRastoDoc& doc, const ChooseVectorFile& choose) {
-    if (!doc.m_polylines.empty() &&
+    // Yes means the file's polylines replace the document's; they are erased only once a file
+    // has been chosen and read to its end, so a cancelled dialog or a malformed file leaves
+    // every polyline in place.
+    const bool bReplace =
+        !doc.m_polylines.empty() &&
         core::MessageBoxString(res::IDS_ERASE_EXISTING_VECTORS_QUERY, core::MessageBoxKind::YesNo) ==
-            core::MessageBoxAnswer::Yes)
-        doc.ClearPolylines();
+            core::MessageBoxAnswer::Yes;
     const std::optional<std::string> path = choose({true, kOpenVectorDefaultExt, kOpenVectorFilter});
-    if (!path) return;  // polylines erased above stay erased
+    if (!path) return;
     int result = 0;
     {
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_OPENING);
-        result = ReadVectorFile(doc, *path);
+        result = ReadIntoDocument(doc, *path, bReplace, nullptr);
     }
     if (result == 1) {
         doc.UpdateAllViews(nullptr, 0);

@@ -15,8 +15,8 @@
 namespace rastovec::app {
 
 // What the file dialog of each command shows. The filter entry chosen does not decide the
-// format: only the extension of the final path does. The dialog adds the default extension to
-// a name typed without one and asks no overwrite question.
+// format: only the extension of the final path does. The save dialog adds the default
+// extension to a name typed without one and then asks before it replaces an existing file.
 inline constexpr char kSaveVectorDefaultExt[] = "dxf";
 inline constexpr char kSaveVectorFilter[] =
     "AutoCAD DXF|*.dxf|MapInfo Interchange|*.mif|Rastovec Data|*.txt|D2O ARC File|*.arc|"
@@ -48,10 +48,13 @@ int ReadVectorFile(CRastoDoc& doc, const std::string& path, vectorio::ArcReadRep
 // status).
 void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose);
 
-// Command 32793, Open Vector: with polylines present asks "Erase existing vector data?" (Yes
-// clears them at once, No appends the file's after them); then the open dialog, "Opening...",
-// the read, then the views updated and "Ready", or "Error Opening Vector File" (box and
-// status). Reading vectors leaves the modified flag alone.
+// Command 32793, Open Vector: with polylines present asks "Erase existing vector data?" (Yes:
+// the file's polylines replace them, counter and statistics back to 0; No: the file's are
+// appended after them, counter untouched); then the open dialog, "Opening...", the read, then
+// the views updated and "Ready", or "Error Opening Vector File" (box and status). The erasing
+// waits for an ARC file read to its end: after a cancelled dialog, a failed or malformed read
+// or a file that is no ARC file the document keeps every polyline it had. Reading vectors
+// leaves the modified flag alone.
 void OnFileOpenVector(CRastoDoc& doc, const ChooseVectorFile& choose);
 
 }  // namespace rastovec::app

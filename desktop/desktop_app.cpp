@@ -27,19 +27,33 @@ QStringList QtFilters(const char* filter) {
     return filters;
 }
 
+// The owner of a vector file dialog: the active window, unless that window deletes itself when
+// it closes (the splash on its timer), which would take the dialog, living on the caller's
+// stack, with it; then, and when no window is active, the main window.
+QWidget* VectorDialogOwner() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->testAttribute(Qt::WA_DeleteOnClose)) return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow*>(window)) return window;
+    return nullptr;
+}
+
 std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(VectorDialogOwner());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(QtFilters(request.filter));
     if (request.bOpen) {
+        // A name typed without an extension finds the file with the default one.
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExt));
     } else {
         // A name typed without an extension gets the default one; the format follows the
-        // final name's extension. No overwrite question, as the command has always done.
+        // final name's extension. The dialog asks before it replaces an existing file, and
+        // asks about the name with the default extension added, the one that is written.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExt));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();

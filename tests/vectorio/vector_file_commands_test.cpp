@@ -150,16 +150,24 @@ TEST_F(VectorFileCommandsTest, OpenIntoAnEmptyDocumentAsksNothing) {
     EXPECT_FALSE(m_doc.IsModified());
 }
 
-TEST_F(VectorFileCommandsTest, OpenAsksToEraseYesClearsNoAppends) {
-    WriteFileText(m_dir / "in.arc", "40\n1,1\nEND");
+// A good file after Yes replaces the document's polylines (counter and statistics back to 0,
+// IDs from the file); after No it is appended (counter and statistics untouched).
+TEST_F(VectorFileCommandsTest, OpenAsksToEraseYesReplacesNoAppends) {
+    WriteFileText(m_dir / "in.arc", "40\n1,1\nEND\n41\n2,2\n3,3\nEND");
     struct Case {
         MessageBoxAnswer answer;
         std::vector<int32_t> ids;
         int32_t counter;
+        int64_t remaining;
+        int64_t saved;
     };
-    for (const Case& c : {Case{MessageBoxAnswer::Yes, {40}, 0}, Case{MessageBoxAnswer::No, {1, 2, 40}, 2}}) {
+    for (const Case& c : {Case{MessageBoxAnswer::Yes, {40, 41}, 0, 0, 0},
+                          Case{MessageBoxAnswer::No, {1, 2, 40, 41}, 2, 11, 4}}) {
         m_doc.ClearPolylines();
         AddLines(2);
+        m_doc.m_nLinesRemaining = 11;
+        m_doc.m_nLinesSaved = 4;
+        rastovec::testing::RecordingView view(m_doc);
         m_platform.ClearEvents();
         m_platform.QueueAnswer(c.answer);
         OnFileOpenVector(m_doc, Dialog(m_dir / "in.arc"));
@@ -169,32 +177,58 @@ TEST_F(VectorFileCommandsTest, OpenAsksToEraseYesClearsNoAppends) {
         EXPECT_EQ(boxes[0].value1, static_cast<int64_t>(core::MessageBoxKind::YesNo));
         EXPECT_EQ(Ids(), c.ids);
         EXPECT_EQ(m_doc.m_nLastFeatureId, c.counter);
+        EXPECT_EQ(m_doc.m_nLinesRemaining, c.remaining);
+        EXPECT_EQ(m_doc.m_nLinesSaved, c.saved);
+        EXPECT_EQ(m_doc.m_polylines.back()->Vertices().size(), 2u);
+        EXPECT_EQ(view.m_nUpdates, 1);
+        EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), "Ready");
     }
 }
 
-TEST_F(VectorFileCommandsTest, EraseThenCancelTheDialogLeavesNoPolylines) {
-    AddLines(3);
-    m_platform.QueueAnswer(MessageBoxAnswer::Yes);
-    OnFileOpenVector(m_doc, Dialog(std::nullopt));
-    EXPECT_TRUE(m_doc.m_polylines.empty());
-    EXPECT_TRUE(Statuses().empty());
-}
-
-TEST_F(VectorFileCommandsTest, MalformedFileKeepsThePolylinesTheDocumentHad) {
+// Yes erases only once a file has been read to its end: a cancelled dialog, a file that cannot
+// be read, a malformed file and a file that is no ARC file all leave every polyline, the
+// counter and the statistics as they were, after Yes as after No.
+TEST_F(VectorFileCommandsTest, OpenKeepsThePolylinesUnlessAFileWasReadToItsEnd) {
     WriteFileText(m_dir / "bad.arc", "7\n1,1\n2,2\nEND\n8\n1.5,\nEND");
-    AddLines(3);
-    m_doc.m_nLinesRemaining = 11;
-    m_doc.m_nLinesSaved = 4;
-    const vector::CPolyline* first = m_doc.m_polylines.front().get();
-    m_platform.QueueAnswer(MessageBoxAnswer::No);
-    OnFileOpenVector(m_doc, Dialog(m_dir / "bad.arc"));
-    EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(m_doc.m_polylines.front().get(), first);
-    EXPECT_EQ(m_doc.m_nLastFeatureId, 3);
-    EXPECT_EQ(m_doc.m_nLinesRemaining, 11);
-    EXPECT_EQ(m_doc.m_nLinesSaved, 4);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Erase existing vector data?", "Error Opening Vector File"}));
-    EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), "Error Opening Vector File");
+    WriteFileText(m_dir / "huge.arc", "7\n1,1\nEND\n8\n1e999,2\nEND");
+    WriteFileText(m_dir / "data.txt", "7\n1,1\nEND");
+    struct Case {
+        std::optional<std::string> path;  // nothing: the dialog is cancelled
+        std::vector<std::string> boxes;   // after the question
+        std::string status;               // the message pane afterwards ("" untouched)
+    };
+    const std::string missing = m_dir / "missing.arc";
+    const Case cases[] = {
+        {std::nullopt, {}, ""},
+        {m_dir / "bad.arc", {"Error Opening Vector File"}, "Error Opening Vector File"},
+        {m_dir / "huge.arc", {"Error Opening Vector File"}, "Error Opening Vector File"},
+        {missing, {"Unable to open file for Loading:\n" + missing, "Error Opening Vector File"},
+         "Error Opening Vector File"},
+        {m_dir / "data.txt", {}, "Ready"},
+    };
+    for (const MessageBoxAnswer answer : {MessageBoxAnswer::Yes, MessageBoxAnswer::No}) {
+        for (const Case& c : cases) {
+            const std::string label = c.path.value_or("(cancelled)") + (answer == MessageBoxAnswer::Yes ? " Yes" : " No");
+            m_doc.ClearPolylines();
+            AddLines(3);
+            m_doc.m_nLinesRemaining = 11;
+            m_doc.m_nLinesSaved = 4;
+            const vector::CPolyline* first = m_doc.m_polylines.front().get();
+            m_platform.ClearEvents();
+            m_platform.SetStatusText(core::StatusPane::Message, "");
+            m_platform.QueueAnswer(answer);
+            OnFileOpenVector(m_doc, Dialog(c.path));
+            EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 2, 3})) << label;
+            EXPECT_EQ(m_doc.m_polylines.front().get(), first) << label;
+            EXPECT_EQ(m_doc.m_nLastFeatureId, 3) << label;
+            EXPECT_EQ(m_doc.m_nLinesRemaining, 11) << label;
+            EXPECT_EQ(m_doc.m_nLinesSaved, 4) << label;
+            std::vector<std::string> boxes{"Erase existing vector data?"};
+            boxes.insert(boxes.end(), c.boxes.begin(), c.boxes.end());
+            EXPECT_EQ(Boxes(), boxes) << label;
+            EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), c.status) << label;
+        }
+    }
 }
 
 TEST_F(VectorFileCommandsTest, OpenFileProblemsEndInErrorOpeningVectorFile) {

@@ -27,7 +27,7 @@ QStringList QtFilters(const char* filter) {
     return filters;
 }
 
-// The owner of a vector file dialog: the active window, unless that window deletes itself when
+// The owner of a file dialog: the active window, unless that window deletes itself when
 // it closes (the splash on its timer), which would take the dialog, living on the caller's
 // stack, with it; then, and when no window is active, the main window.
 QWidget* VectorDialogOwner() {
@@ -39,8 +39,8 @@ QWidget* VectorDialogOwner() {
 }
 
 std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request) {
+    // The desktop's own file dialog where it has one (Qt's where it has none).
     QFileDialog dialog(VectorDialogOwner());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(QtFilters(request.filter));
     if (request.bOpen) {
         // A name typed without an extension finds the file with the default one.
@@ -60,8 +60,7 @@ std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request
 }
 
 std::optional<std::string> ChooseImageSavePath(const std::string& proposed) {
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(VectorDialogOwner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Only the all-files filter and no default extension: a name is saved as typed.
     dialog.setNameFilter(QStringLiteral("All Files (*)"));

@@ -177,7 +177,7 @@ void DialogBinding::OnButton(int controlId) {
 
 void DialogBinding::ChooseColour(int controlId) {
     // The chooser opens with black, as the models expect; only OK hands a colour over.
-    const QColor colour = QColorDialog::getColor(Qt::black, m_pDialog, QString(), QColorDialog::DontUseNativeDialog);
+    const QColor colour = QColorDialog::getColor(Qt::black, m_pDialog);
     if (!colour.isValid() || !m_pDialog) return;  // closed with Cancel: nothing chosen
     // The model keeps colours as 0x00BBGGRR.
     const uint32_t packed = static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |

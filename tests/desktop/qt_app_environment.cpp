@@ -10,7 +10,11 @@ namespace {
 
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { m_app = std::make_unique<QApplication>(m_argc, m_argv); }
+    void SetUp() override {
+        // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
     void TearDown() override { m_app.reset(); }
 
 private:

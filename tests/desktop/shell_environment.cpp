@@ -15,6 +15,8 @@ public:
         m_configDir = QDir::tempPath() + QStringLiteral("/rastovec_shell_config_%1").arg(::getpid());
         QDir().mkpath(m_configDir);
         qputenv("XDG_CONFIG_HOME", m_configDir.toUtf8());
+        // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         m_app = new QApplication(m_argc, m_argv);
     }
     void TearDown() override {

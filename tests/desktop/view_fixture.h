@@ -27,6 +27,8 @@ public:
         static int argc = 1;
         static char name[] = "desktop_view_tests";
         static char* argv[] = {name, nullptr};
+        // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_app.reset(); }

@@ -2,6 +2,8 @@
 #include "core/parallel.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,16 +32,34 @@ void ParallelFor(int64_t begin, int64_t end, int64_t minPerThread,
     }
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(threads - 1));
+    // Every thread started is joined on every way out, also when a body throws.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            for (auto& th : threads)
+                if (th.joinable()) th.join();
+        }
+    } joiner{pool};
     const int64_t chunk = n / threads;
     const int64_t extra = n % threads;
     int64_t from = begin;
     for (int64_t t = 0; t < threads; ++t) {
         const int64_t to = from + chunk + (t < extra ? 1 : 0);
-        if (t == threads - 1) body(from, to);
-        else pool.emplace_back(body, from, to);
+        if (t == threads - 1) {
+            body(from, to);
+        } else {
+            // A thread the system cannot give (no memory for its stack, a process limit): its
+            // range runs here instead; the ranges are independent, so the result is the same.
+            try {
+                pool.emplace_back(body, from, to);
+            } catch (const std::system_error&) {
+                body(from, to);
+            } catch (const std::bad_alloc&) {
+                body(from, to);
+            }
+        }
         from = to;
     }
-    for (auto& th : pool) th.join();
 }
 
 }  // namespace rastovec::core

@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
-# Third-party readers the vector file tests check our files against; skipped when absent.
-scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin locales
+# Third-party readers the vector file tests check our files against (rsvg-convert renders the
+# SVG files); skipped when absent.
+scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin librsvg2-bin locales
 # A virtual X server for the desktop program's smoke test (xwininfo sees its window), and the
 # freedesktop validator for its desktop entry; both tests are skipped when these are absent.
 scripts/ensure-packages.sh --optional xvfb xauth x11-utils desktop-file-utils

@@ -20,7 +20,7 @@ namespace rastovec::app {
 inline constexpr char kSaveVectorDefaultExt[] = "dxf";
 inline constexpr char kSaveVectorFilter[] =
     "AutoCAD DXF|*.dxf|MapInfo Interchange|*.mif|Rastovec Data|*.txt|D2O ARC File|*.arc|"
-    "Genamap Type 19-Input File|*.DI|ASCII X,Y,Z Format|*.asc||";
+    "Genamap Type 19-Input File|*.DI|ASCII X,Y,Z Format|*.asc|SVG Files|*.svg||";
 inline constexpr char kOpenVectorDefaultExt[] = "arc";
 inline constexpr char kOpenVectorFilter[] = "D2O ARC File|*.arc||";
 
@@ -34,7 +34,7 @@ struct VectorFileDialog {
 using ChooseVectorFile = std::function<std::optional<std::string>(const VectorFileDialog&)>;
 
 // The document's WriteVectorFile: every polyline of the document, with the picture's size for
-// the DXF extents and MIF bounds. 1 when the whole file was written.
+// the DXF extents, the MIF bounds and the SVG canvas. 1 when the whole file was written.
 int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectorio::VectorWriteOptions& options = {},
                     vectorio::VectorWriteReport* report = nullptr);
 

@@ -94,7 +94,7 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, EditReque
 bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
     if (!CheckOperands(self, parsed, 2, "an input picture and an output file")) return false;
     if (!HasVectorFormatExtension(parsed.operands[1])) {
-        UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
+        UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc or .svg");
         return false;
     }
     return true;
@@ -188,7 +188,7 @@ int RunConvert(CommandContext& ctx) {
     return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorOneTouch);
 }
 
-CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc}",
+CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
                                 "tolerance T in pixel widths, default 1.2) and write them by OUT's extension",
                                 RunVectorise});
@@ -198,7 +198,7 @@ CommandRegistrar convert(90, {"convert",
                                               {"sigma", OptionSpec::Kind::Value, "S"},
                                               {"high", OptionSpec::Kind::Value, "H"},
                                               {"low", OptionSpec::Kind::Value, "L"}}),
-                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc}",
+                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--straighten and --spline select every polyline and run those commands",
                               RunConvert});

@@ -1,5 +1,5 @@
 // rastovec-cli vectors: reads an ARC file and writes its polylines in the format that OUT's
-// extension names (.dxf, .mif, .di, .asc, .txt or .arc). Exit 2 when the input cannot be read
+// extension names (.dxf, .mif, .di, .asc, .txt, .arc or .svg). Exit 2 when the input cannot be read
 // or is malformed, 1 when the output cannot be written, 128 + the signal's number after a
 // signal, which leaves OUT as it was before.
 #include "app/vector_file_commands.h"
@@ -36,7 +36,7 @@ int RunVectors(CommandContext& ctx) {
     const std::string& out = parsed.operands[1];
     const auto inExtension = vectorio::ExtensionOf(in);
     if (!inExtension || vectorio::UpperAscii(*inExtension) != ".ARC") return UsageError(self, "the input must be an .arc file");
-    if (!HasVectorFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt or .arc");
+    if (!HasVectorFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc or .svg");
 
     app::CRastoDoc doc;
     vectorio::ArcReadReport readReport;
@@ -52,7 +52,7 @@ int RunVectors(CommandContext& ctx) {
     return WriteVectors(doc, out);
 }
 
-CommandRegistrar vectors(100, {"vectors", RunOptions(), "IN.arc OUT.{dxf,mif,di,asc,txt,arc}",
+CommandRegistrar vectors(100, {"vectors", RunOptions(), "IN.arc OUT.{dxf,mif,di,asc,txt,arc,svg}",
                                "read polylines from an ARC file and write them in the format OUT's extension names",
                                RunVectors});
 }  // namespace

@@ -11,7 +11,7 @@ class CRastoDoc;
 namespace rastovec::cli {
 
 // Whether a path ends in the extension of one of the vector formats (.dxf, .mif, .di, .asc,
-// .txt, .arc, in any case).
+// .txt, .arc, .svg, in any case).
 bool HasVectorFormatExtension(const std::string& path);
 
 // Writes the document's polylines to OUT in the format its extension names. kExitOk;

@@ -6,13 +6,14 @@
 namespace rastovec::vectorio {
 
 namespace {
-const std::array<VectorFormat, 6> kFormats{{
+const std::array<VectorFormat, 7> kFormats{{
     {".TXT", "Rastovec Data", &CreateTxtWriter},
     {".ARC", "D2O ARC File", &CreateArcWriter},
     {".DXF", "AutoCAD DXF", &CreateDxfWriter},
     {".MIF", "MapInfo Interchange", &CreateMifWriter},
     {".DI", "Genamap Type 19-Input File", &CreateDiWriter},
     {".ASC", "ASCII X,Y,Z Format", &CreateAscWriter},
+    {".SVG", "SVG Files", &CreateSvgWriter},
 }};
 }  // namespace
 

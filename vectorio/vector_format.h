@@ -1,5 +1,6 @@
 // The vector file formats behind one writer interface, found by the file's extension: a table
-// of branches in the order the extensions are compared (.TXT, .ARC, .DXF, .MIF, .DI, .ASC).
+// of branches in the order the extensions are compared (.TXT, .ARC, .DXF, .MIF, .DI, .ASC,
+// .SVG).
 // A writer only builds text; the file, progress and Cancel belong to WriteVectorFile.
 #pragma once
 
@@ -13,8 +14,9 @@
 
 namespace rastovec::vectorio {
 
-// What a format needs besides the polylines: the picture's size, for the DXF drawing extents
-// and the MIF bounds (0 when the document has no picture).
+// What a format needs besides the polylines: the picture's size, for the DXF drawing extents,
+// the MIF bounds and the SVG canvas (0 when the document has no picture; SVG then frames the
+// polylines' own bounding box).
 struct VectorFileContext {
     double dWidth = 0.0;
     double dHeight = 0.0;
@@ -29,7 +31,7 @@ public:
     // Appends the record of one polyline that has at least one vertex; its vertices are
     // written in list order, first to last.
     virtual void AppendRecord(const vector::CPolyline& polyline, std::string& out) = 0;
-    // Appends what comes after the records, also after a Cancel (DXF and ARC only).
+    // Appends what comes after the records, also after a Cancel (DXF, ARC and SVG only).
     virtual void AppendTrailer(std::string& out) { (void)out; }
 };
 
@@ -57,5 +59,6 @@ std::unique_ptr<VectorFormatWriter> CreateDxfWriter(const VectorFileContext& con
 std::unique_ptr<VectorFormatWriter> CreateMifWriter(const VectorFileContext& context);
 std::unique_ptr<VectorFormatWriter> CreateDiWriter(const VectorFileContext& context);
 std::unique_ptr<VectorFormatWriter> CreateAscWriter(const VectorFileContext& context);
+std::unique_ptr<VectorFormatWriter> CreateSvgWriter(const VectorFileContext& context);
 
 }  // namespace rastovec::vectorio

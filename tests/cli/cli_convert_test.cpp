@@ -116,7 +116,7 @@ TEST_F(ConvertCli, BadOptionsAreUsageErrors) {
     for (const std::string& args : {"convert --method potrace " + sample + " " + Path("o.dxf"),
                                    "convert --sigma 0 " + sample + " " + Path("o.dxf"),
                                    "convert --high 300 " + sample + " " + Path("o.dxf"),
-                                   "convert " + sample + " " + Path("o.svg"), "convert " + sample}) {
+                                   "convert " + sample + " " + Path("o.eps"), "convert " + sample}) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
         EXPECT_NE(r.err.find("usage: rastovec-cli convert"), std::string::npos) << r.err;

@@ -222,7 +222,7 @@ TEST_F(DesktopVectorFiles, SaveDialogOffersEveryFormatAndAsksBeforeReplacing) {
         EXPECT_EQ(dialog.nameFilters(),
                   (QStringList{"AutoCAD DXF (*.dxf)", "MapInfo Interchange (*.mif)", "Rastovec Data (*.txt)",
                                "D2O ARC File (*.arc)", "Genamap Type 19-Input File (*.DI)",
-                               "ASCII X,Y,Z Format (*.asc)"}));
+                               "ASCII X,Y,Z Format (*.asc)", "SVG Files (*.svg)"}));
         EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("dxf"));
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         checked = true;
@@ -295,6 +295,7 @@ TEST_F(DesktopVectorFiles, SaveFormatFollowsTheFinalNameNotTheFilter) {
         {"plan", "plan.dxf", "0\r\nSECTION\r\n"},       // the default extension
         {"plan.MIF", "plan.MIF", "VERSION 300\r\n"},    // any case
         {"plan.arc", "plan.arc", "1\r\n"},
+        {"plan.svg", "plan.svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<svg "},
     };
     for (const Case& c : cases) {
         ThenTypeName(c.typed, QStringLiteral("ASCII X,Y,Z Format (*.asc)"));

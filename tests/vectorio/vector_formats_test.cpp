@@ -1,4 +1,4 @@
-// The six vector formats byte for byte, on one small set of polylines written out by hand:
+// The seven vector formats byte for byte, on one small set of polylines written out by hand:
 // polyline 7 from (10,20), (30,40), (50,25); an empty polyline 99 (never written); polyline 8
 // from (2.5,0), (0.75,3.14159); polyline 12 with the single point (1.006,480). Vertex lists
 // are the reverse of those points. The picture is 640 x 480.
@@ -9,6 +9,8 @@
 #include "vectorio/vector_format.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace rastovec::vectorio {
 namespace {
@@ -198,12 +200,61 @@ TEST_F(VectorFormatsTest, AscNumbersVerticesAcrossPolylines) {
     EXPECT_EQ(Write(".ASC"), expected);
 }
 
+TEST_F(VectorFormatsTest, SvgDrawsEachPolylineOnThePictureCanvas) {
+    const std::string element = "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>";
+    const std::string expected = CrLfLines({
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\">",
+        "<polyline id=\"line-7\" points=\"50,25 30,40 10,20" + element,
+        "<polyline id=\"line-8\" points=\"0.75,3.142 2.5,0" + element,
+        "<polyline id=\"line-12\" points=\"1.006,480" + element,
+        "</svg>",
+        "",
+    });
+    EXPECT_EQ(Write(".SVG"), expected);
+}
+
+// Without a picture (polylines read from an ARC file) the canvas is the whole-pixel box around
+// the vertices; a vertex with an infinite or NaN coordinate is never written, and -0 is "0".
+TEST(SvgFormat, WithoutAPictureFramesTheFiniteVertices) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed{platform};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<testing::Point> input;
+        const char* svgOpen;
+        const char* points;
+    };
+    const Case cases[] = {
+        {{{10.5, 20}, {3.25, 7.75}}, "width=\"8\" height=\"13\" viewBox=\"3 7 8 13\"", "3.25,7.75 10.5,20"},
+        {{{-0.0, 2}, {nan, 1}, {3, inf}}, "width=\"1\" height=\"1\" viewBox=\"0 2 1 1\"", "0,2"},
+        {{{inf, 1}}, "width=\"1\" height=\"1\" viewBox=\"0 0 1 1\"", ""},
+    };
+    for (const Case& c : cases) {
+        vector::PolylineArray polylines;
+        polylines.push_back(MakePolyline(4, c.input));
+        core::MemoryFile file;
+        ASSERT_EQ(WriteVectorRecords(file, ".SVG", polylines, {}), VectorWriteStatus::Written);
+        const std::string text(file.Bytes().begin(), file.Bytes().end());
+        const std::string expected = CrLfLines({
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + c.svgOpen + ">",
+            std::string("<polyline id=\"line-4\" points=\"") + c.points +
+                "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>",
+            "</svg>",
+            "",
+        });
+        EXPECT_EQ(text, expected) << c.points;
+    }
+}
+
 TEST_F(VectorFormatsTest, UnknownExtensionWritesNothing) { EXPECT_EQ(Write(".XYZ"), ""); }
 
 TEST(VectorFormatTable, ExtensionsAreComparedInTheirOrder) {
     std::vector<std::string> order;
     for (const VectorFormat& f : VectorFormats()) order.emplace_back(f.extension);
-    EXPECT_EQ(order, (std::vector<std::string>{".TXT", ".ARC", ".DXF", ".MIF", ".DI", ".ASC"}));
+    EXPECT_EQ(order, (std::vector<std::string>{".TXT", ".ARC", ".DXF", ".MIF", ".DI", ".ASC", ".SVG"}));
     EXPECT_EQ(FindVectorFormat(".DI")->extension, ".DI");
     EXPECT_EQ(FindVectorFormat(".dxf"), nullptr);  // the caller upper-cases
     EXPECT_EQ(FindVectorFormat(".DXF2"), nullptr);

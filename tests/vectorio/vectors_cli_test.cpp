@@ -44,6 +44,8 @@ TEST_F(VectorsCliTest, EveryFormatIsChosenByTheOutputExtension) {
         {"o.dxf", "0\r\nSECTION\r\n2\r\nHEADER\r\n"}, {"o.MIF", "VERSION 300\r\n"},
         {"o.di", "3    LINE      3.000000 "},         {"o.asc", "1,0.000000,0.000000,0.000000,3\r\n"},
         {"o.txt", "ID=3, "},                          {"o.Arc", "3\r\n0.00,0.00\r\n3.00,4.00\r\n3.00,0.00\r\nEND\r\nEND"},
+        {"o.Svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3\" "
+                  "height=\"4\" viewBox=\"0 0 3 4\">\r\n<polyline id=\"line-3\" points=\"0,0 3,4 3,0\""},
     };
     for (const Case& c : cases) {
         const CliRun r = Run({"vectors", "--quiet", m_dir / "in.arc", m_dir / c.name});

@@ -1,0 +1,139 @@
+// SVG: one <polyline> per polyline in picture pixels (x right, y down, as stored), inside an
+// <svg> element whose width, height and viewBox are the picture's size. A stroke one pixel
+// wide and no fill, so a viewer shows the traced lines as lines. An XML id must begin with a
+// letter, so the feature ID N becomes the id "line-N".
+#include "vectorio/c_numbers.h"
+#include "vectorio/vector_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rastovec::vectorio {
+
+namespace {
+
+// A coordinate as "%.3f" gives it, without trailing zeros or a bare point, and never "-0"
+// ("12", "12.5", "0.333"). The caller passes finite values only.
+void AppendSvgNumber(std::string& out, double value) {
+    std::string text;
+    AppendFixed(text, value, 3);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    out += text;
+}
+
+void AppendSvgOpen(std::string& out, double x, double y, double width, double height) {
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    AppendSvgNumber(out, width);
+    out += "\" height=\"";
+    AppendSvgNumber(out, height);
+    out += "\" viewBox=\"";
+    AppendSvgNumber(out, x);
+    out += " ";
+    AppendSvgNumber(out, y);
+    out += " ";
+    AppendSvgNumber(out, width);
+    out += " ";
+    AppendSvgNumber(out, height);
+    out += "\">\n";
+}
+
+// Vertices with an infinite or NaN coordinate have no place on the picture and are left out
+// (a polyline of none such is still written, with its id, and draws nothing).
+void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline) {
+    out += "<polyline id=\"line-";
+    AppendInt(out, polyline.m_nID);
+    out += "\" points=\"";
+    bool first = true;
+    for (const vector::Vertex& v : polyline.Vertices()) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+        if (!first) out += " ";
+        first = false;
+        AppendSvgNumber(out, v.x);
+        out += ",";
+        AppendSvgNumber(out, v.y);
+    }
+    out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>\n";
+}
+
+// The smallest box of whole pixels around the finite vertices seen, at least one pixel wide
+// and high; the unit square at the origin when none was seen.
+class SvgBounds {
+public:
+    void Add(const vector::CPolyline& polyline) {
+        for (const vector::Vertex& v : polyline.Vertices()) {
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+            m_minX = std::min(m_minX, v.x);
+            m_minY = std::min(m_minY, v.y);
+            m_maxX = std::max(m_maxX, v.x);
+            m_maxY = std::max(m_maxY, v.y);
+        }
+    }
+    void AppendOpen(std::string& out) const {
+        if (m_minX > m_maxX) {
+            AppendSvgOpen(out, 0.0, 0.0, 1.0, 1.0);
+            return;
+        }
+        const double x = std::floor(m_minX), y = std::floor(m_minY);
+        const double width = std::max(std::ceil(m_maxX) - x, 1.0);
+        const double height = std::max(std::ceil(m_maxY) - y, 1.0);
+        AppendSvgOpen(out, x, y, width, height);
+    }
+
+private:
+    double m_minX = std::numeric_limits<double>::infinity();
+    double m_minY = std::numeric_limits<double>::infinity();
+    double m_maxX = -std::numeric_limits<double>::infinity();
+    double m_maxY = -std::numeric_limits<double>::infinity();
+};
+
+// With a picture (both sides finite and above 0) the records go out as they come. Without
+// one (polylines read from an ARC file) the size is not known before the last record, so
+// the records are held back and the whole document goes out with the trailer, framed by
+// the polylines' own bounding box. After a Cancel the file is still a whole document.
+class SvgWriter : public VectorFormatWriter {
+public:
+    explicit SvgWriter(const VectorFileContext& context)
+        : m_context(context),
+          m_bHasPicture(std::isfinite(context.dWidth) && std::isfinite(context.dHeight) && context.dWidth > 0.0 &&
+                        context.dHeight > 0.0) {}
+
+    void AppendHeader(std::string& out) override {
+        if (m_bHasPicture) AppendSvgOpen(out, 0.0, 0.0, m_context.dWidth, m_context.dHeight);
+    }
+
+    void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        if (m_bHasPicture) {
+            AppendSvgPolyline(out, polyline);
+            return;
+        }
+        m_bounds.Add(polyline);
+        AppendSvgPolyline(m_heldRecords, polyline);
+    }
+
+    void AppendTrailer(std::string& out) override {
+        if (!m_bHasPicture) {
+            m_bounds.AppendOpen(out);
+            out += m_heldRecords;
+            m_heldRecords.clear();
+        }
+        out += "</svg>\n";
+    }
+
+private:
+    VectorFileContext m_context;
+    bool m_bHasPicture;
+    SvgBounds m_bounds;
+    std::string m_heldRecords;
+};
+
+}  // namespace
+
+std::unique_ptr<VectorFormatWriter> CreateSvgWriter(const VectorFileContext& context) {
+    return std::make_unique<SvgWriter>(context);
+}
+
+}  // namespace rastovec::vectorio

@@ -98,7 +98,7 @@ TEST_F(VectorFileWriterTest, FewPolylinesMoveTheBarByOne) {
     EXPECT_EQ(Pumps(), 2u);
 }
 
-TEST_F(VectorFileWriterTest, CancelLeavesTheRecordsSoFarAndOnlyDxfAndArcTrailers) {
+TEST_F(VectorFileWriterTest, CancelLeavesTheRecordsSoFarAndOnlyDxfArcAndSvgTrailers) {
     struct Case {
         const char* name;
         const char* recordMark;  // occurs once per record
@@ -112,6 +112,9 @@ TEST_F(VectorFileWriterTest, CancelLeavesTheRecordsSoFarAndOnlyDxfAndArcTrailers
         {"c.mif", "Pen (", "LINE 99.000000 -2.000000  99.000000 -1.000000  \r\n    Pen (1,2,65280)\r\n"},
         {"c.di", "LINE      ", "99.000000 2.000000 0.000000\r\n99.000000 1.000000 0.000000\r\n"},
         {"c.asc", "\r\n", "199,99.000000,2.000000,0.000000,100\r\n200,99.000000,1.000000,0.000000,100\r\n"},
+        // Without a picture the SVG records wait for the canvas, which the trailer writes first.
+        {"c.svg", "<polyline ",
+         "<polyline id=\"line-100\" points=\"99,2 99,1\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>\r\n</svg>\r\n"},
     };
     for (const Case& c : cases) {
         m_platform.CancelAtCheck(2);  // pressed at the checkpoint before polyline 100

@@ -2,9 +2,9 @@
 // is (already thinned); `convert` runs the one-touch pipeline (thinning or edge detection, then
 // tracing; with --method canny --thin-edges the edge map is thinned by Stentiford before it is
 // traced). When tracing stops at a crowded pixel, one hint line after the tracer's message
-// names the command or option that thins the picture first. Both can straighten or smooth every polyline afterwards and write the polylines in
-// the vector format OUT's extension names. Tracer warnings go to stderr; a signal is the Cancel
-// button and leaves OUT as it was.
+// names the command or option that thins the picture first. Both can straighten or smooth
+// every polyline afterwards and write the polylines in the vector format OUT's extension names.
+// Tracer warnings go to stderr; a signal is the Cancel button and leaves OUT as it was.
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
@@ -57,6 +57,9 @@ constexpr const char* kHintCanny =
 constexpr const char* kHintThinned =
     "rastovec-cli: hint: the picture is still not one-pixel lines after this thinning; try the other --method "
     "(zhang-suen or stentiford)";
+constexpr const char* kHintThinEdges =
+    "rastovec-cli: hint: the edge map is still not one-pixel lines after thinning; run `canny`, "
+    "`thin --method zhang-suen` and `vectorise` in turn";
 
 using ViewCommand = std::function<void(app::CRastoView&)>;
 
@@ -220,7 +223,7 @@ int RunConvert(CommandContext& ctx) {
         if (view.m_nLastResult && !WasInterrupted()) view.OnImageThinStentiford();
         if (view.m_nLastResult && !WasInterrupted()) view.OnVectorise();
     };
-    return RunPipeline(ctx, parsed, edits, thinnedEdges, kHintThinned);
+    return RunPipeline(ctx, parsed, edits, thinnedEdges, kHintThinEdges);
 }
 
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc}",

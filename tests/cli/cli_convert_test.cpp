@@ -156,7 +156,7 @@ size_t DxfEntities(const std::string& path, const std::string& kind) {
     return count;
 }
 
-TEST_F(ConvertCli, CannyEdgesOfThickStrokesTraceOnlyWhenThinned) {
+TEST_F(ConvertCli, CannyEdgesOfAGrainyScanTraceOnlyWhenThinned) {
     const std::string picture = SaveGrainyGrid(Path("grid.bmp"));
     const CliRun plain = Cli("convert --quiet --method canny " + picture + " " + Path("plain.dxf"));
     EXPECT_EQ(plain.status, 1);
@@ -172,8 +172,9 @@ TEST_F(ConvertCli, CannyEdgesOfThickStrokesTraceOnlyWhenThinned) {
         ASSERT_EQ(thinned.status, 0) << thinned.err;
         EXPECT_EQ(thinned.err.find("hint"), std::string::npos) << thinned.err;
         EXPECT_GE(PolylinesSaid(thinned.out), 4u) << thinned.out;
-        if (std::string(name).ends_with(".arc")) EXPECT_EQ(ArcPolylines(Path(name)), PolylinesSaid(thinned.out));
-        else EXPECT_EQ(DxfEntities(Path(name), "POLYLINE"), PolylinesSaid(thinned.out));
+        const size_t written = std::string(name).ends_with(".arc") ? ArcPolylines(Path(name))
+                                                                   : DxfEntities(Path(name), "POLYLINE");
+        EXPECT_EQ(written, PolylinesSaid(thinned.out)) << name;
     }
     // The picture kept is the edge map thinned, which traces as it is.
     const CliRun again = Cli("vectorise --quiet " + Path("edges.bmp") + " " + Path("again.arc"));
@@ -223,8 +224,9 @@ TEST_F(ConvertCli, BadOptionsAreUsageErrors) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
         EXPECT_NE(r.err.find("usage: rastovec-cli convert"), std::string::npos) << r.err;
-        if (args.find("--thin-edges") != std::string::npos)
+        if (args.find("--thin-edges") != std::string::npos) {
             EXPECT_NE(r.err.find("--thin-edges goes with --method canny"), std::string::npos) << r.err;
+        }
     }
     EXPECT_FALSE(fs::exists(Path("o.dxf")));
 }

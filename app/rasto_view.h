@@ -208,6 +208,9 @@ public:
 
     // The result of the last image command (non-zero for success), for callers that need it.
     int m_nLastResult = 0;
+    // Whether the last tracing command (vectorise, one-touch) stopped at a crowded pixel: the
+    // picture was not thinned to one-pixel lines, which thinning first would mend.
+    int32_t m_bLastCrowded = 0;
 
 protected:
     // The view's command table (rasto_view.cpp).

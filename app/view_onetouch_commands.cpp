@@ -45,6 +45,7 @@ void CRastoView::OnVectorOneTouch() {
     CommandBusyScope busy;
     CRastoDoc& doc = GetDocument();
     CRastoApp& app = *AfxGetApp();
+    m_bLastCrowded = 0;
     const bool retain = app.m_bRetainOriginal == 1;  // read once, at the start
     // The backup holds the unprocessed pixels. Without memory for it (it is then empty) a run
     // that should put them back could not: it stops before anything changes.
@@ -65,6 +66,7 @@ void CRastoView::OnVectorOneTouch() {
     vector::CVectoriser tracer(output);
     core::ShowStatusString(0, res::IDS_PROCESSING);
     m_nLastResult = tracer.Vectorise(doc.m_dibImage);
+    m_bLastCrowded = tracer.StoppedAtCrowdedPixel();
     if (m_nLastResult) {
         core::WaitCursor repaintWait;
         if (retain) doc.m_dibImage.RestoreBits(&backup);

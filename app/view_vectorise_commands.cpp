@@ -26,6 +26,7 @@ void CRastoView::OnVectorise() {
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_PROCESSING);
         m_nLastResult = tracer.Vectorise(doc.m_dibImage);
+        m_bLastCrowded = tracer.StoppedAtCrowdedPixel();
         if (m_nLastResult) {
             core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);
             InvalidateAllViews();

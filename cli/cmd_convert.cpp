@@ -1,8 +1,10 @@
 // rastovec-cli vectorise and convert: the batch converter. `vectorise` traces a picture as it
 // is (already thinned); `convert` runs the one-touch pipeline (thinning or edge detection, then
-// tracing). Both can straighten or smooth every polyline afterwards and write the polylines in
-// the vector format OUT's extension names. Tracer warnings go to stderr; a signal is the Cancel
-// button and leaves OUT as it was.
+// tracing; with --method canny --thin-edges the edge map is thinned by Stentiford before it is
+// traced). When tracing stops at a crowded pixel, one hint line after the tracer's message
+// names the command or option that thins the picture first. Both can straighten or smooth
+// every polyline afterwards and write the polylines in the vector format OUT's extension names.
+// Tracer warnings go to stderr; a signal is the Cancel button and leaves OUT as it was.
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
@@ -17,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,7 +44,24 @@ struct EditRequest {
     bool bStraighten = false;
     bool bSpline = false;
     std::optional<std::string> keepProcessed;
+    bool bThinEdges = false;  // convert --method canny --thin-edges
 };
+
+// The hint after a crowded pixel's message, by what was run: the way to a picture of
+// one-pixel lines that this run did not take.
+constexpr const char* kHintVectorise =
+    "rastovec-cli: hint: the picture is not thinned to one-pixel lines; run `thin` on it first, "
+    "or use `convert`, which thins before tracing";
+constexpr const char* kHintCanny =
+    "rastovec-cli: hint: the edge map is not thinned to one-pixel lines; add --thin-edges to thin it before tracing";
+constexpr const char* kHintThinned =
+    "rastovec-cli: hint: the picture is still not one-pixel lines after this thinning; try the other --method "
+    "(zhang-suen or stentiford)";
+constexpr const char* kHintThinEdges =
+    "rastovec-cli: hint: the edge map is still not one-pixel lines after thinning; run `canny`, "
+    "`thin --method zhang-suen` and `vectorise` in turn";
+
+using ViewCommand = std::function<void(app::CRastoView&)>;
 
 // Reads a "--name VALUE" number option into *target; false after a usage message.
 template <class T>
@@ -115,19 +135,21 @@ void EditEveryPolyline(app::CRastoView& view, const EditRequest& edits) {
     view.OnClearSelect();
 }
 
-// Opens, runs the tracing command, edits, writes.
-int RunPipeline(CommandContext& ctx, const ParsedArgs& parsed, const EditRequest& edits,
-                void (app::CRastoView::*command)()) {
+// Opens, runs the tracing command, edits, writes. hint follows the tracer's message when the
+// tracing stopped at a crowded pixel.
+int RunPipeline(CommandContext& ctx, const ParsedArgs& parsed, const EditRequest& edits, const ViewCommand& command,
+                const char* hint) {
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
     app::CRastoDoc doc;
     if (!OpenPicture(doc, in)) return kExitUsage;
     app::CRastoView view(doc);
-    (view.*command)();
+    command(view);
     EndProgressLine();
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     if (!view.m_nLastResult) {
         std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
+        if (view.m_bLastCrowded) std::fprintf(stderr, "%s\n", hint);
         return kExitFailed;
     }
     EditEveryPolyline(view, edits);
@@ -153,10 +175,10 @@ int RunVectorise(CommandContext& ctx) {
     if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
         !ReadTracingOptions(self, parsed, edits) || !CheckFiles(self, parsed))
         return kExitUsage;
-    return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorise);
+    return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorise, kHintVectorise);
 }
 
-// --method, --keep-processed and the Canny settings of convert.
+// --method, --thin-edges, --keep-processed and the Canny settings of convert.
 bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, EditRequest& edits) {
     app::CRastoApp& settings = *app::AfxGetApp();
     if (const std::string* method = parsed.Value("method")) {
@@ -167,6 +189,11 @@ bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, EditRe
             UsageError(self, "--method takes zhang-suen, stentiford or canny");
             return false;
         }
+    }
+    edits.bThinEdges = parsed.Has("thin-edges");
+    if (edits.bThinEdges && settings.m_nOneTouchMethod != 2) {
+        UsageError(self, "--thin-edges goes with --method canny (the other methods thin the picture already)");
+        return false;
     }
     if (const std::string* keep = parsed.Value("keep-processed")) {
         edits.keepProcessed = *keep;
@@ -185,7 +212,18 @@ int RunConvert(CommandContext& ctx) {
         !ReadTracingOptions(self, parsed, edits) || !ReadExtractionOptions(self, parsed, edits) ||
         !CheckFiles(self, parsed))
         return kExitUsage;
-    return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorOneTouch);
+    if (!edits.bThinEdges) {
+        const char* hint = app::AfxGetApp()->m_nOneTouchMethod == 2 ? kHintCanny : kHintThinned;
+        return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorOneTouch, hint);
+    }
+    // The edge map thinned before it is traced: the canny, thin and vectorise commands in
+    // turn, as the desktop user would run them, each stopping the chain when it fails.
+    const ViewCommand thinnedEdges = [](app::CRastoView& view) {
+        view.OnImageCanny();
+        if (view.m_nLastResult && !WasInterrupted()) view.OnImageThinStentiford();
+        if (view.m_nLastResult && !WasInterrupted()) view.OnVectorise();
+    };
+    return RunPipeline(ctx, parsed, edits, thinnedEdges, kHintThinEdges);
 }
 
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
@@ -197,9 +235,11 @@ CommandRegistrar convert(90, {"convert",
                                               {"keep-processed", OptionSpec::Kind::Value, "IMAGE.bmp"},
                                               {"sigma", OptionSpec::Kind::Value, "S"},
                                               {"high", OptionSpec::Kind::Value, "H"},
-                                              {"low", OptionSpec::Kind::Value, "L"}}),
+                                              {"low", OptionSpec::Kind::Value, "L"},
+                                              {"thin-edges"}}),
                               "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
+                              "--thin-edges (with --method canny) thins the edge map by Stentiford before tracing; "
                               "--straighten and --spline select every polyline and run those commands",
                               RunConvert});
 

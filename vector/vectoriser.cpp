@@ -70,6 +70,7 @@ CVectoriser::~CVectoriser() { m_progress.DestroyWindow(); }
 int CVectoriser::Vectorise(const core::DibImage& image) {
     nWidth = image.IsEmpty() ? 0 : image.GetWidth();
     nHeight = image.IsEmpty() ? 0 : image.GetHeight();
+    m_bCrowded = false;
     if (nWidth <= 0 || nHeight <= 0) return 0;
     OpenProgress();
     ScanResult scan = ScanResult::NoMemory;
@@ -89,7 +90,8 @@ int CVectoriser::Vectorise(const core::DibImage& image) {
         m_progress.DestroyWindow();
         return 0;
     }
-    if (scan == ScanResult::Crowded) return 0;  // the progress window stays until the tracer is destroyed
+    m_bCrowded = scan == ScanResult::Crowded;
+    if (m_bCrowded) return 0;  // the progress window stays until the tracer is destroyed
     m_progress.SetPos(100);
     m_progress.SetItemString(core::kIdcStatusLine, res::IDS_STAGE_DONE);
     m_progress.DestroyWindow();

@@ -58,6 +58,9 @@ public:
     // layer's "Out of storage in new image."). Lines still open when the scan ends or stops are
     // discarded.
     int Vectorise(const core::DibImage& image);
+    // Whether the last Vectorise stopped at a crowded pixel (the picture is not thinned to
+    // one-pixel lines), as against the other ways it returns 0.
+    bool StoppedAtCrowdedPixel() const { return m_bCrowded; }
 
     // --- line operations at the current pixel (nRow, nCol); the pixel rules use them ---
     // Two nodes S (type 2 end) and E at the pixel; returns E, the open end to hand on.
@@ -120,6 +123,7 @@ private:
 
     TracedLineSink& m_sink;
     core::Variant m_reading;
+    bool m_bCrowded = false;
     NodePool m_nodes;
     PointBuffer m_points;              // the points of the line being emitted
     std::vector<TraceNode*> m_visited;  // its nodes, given back after the sink had it

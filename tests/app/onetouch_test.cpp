@@ -187,6 +187,25 @@ TEST_F(OneTouch, AnUnknownMethodTracesThePictureUnchanged) {
         EXPECT_EQ(plain.m_polylines[i]->m_nNodes, direct.m_polylines[i]->m_nNodes);
 }
 
+// A black stroke 4 pixels wide traced as it is stops at a crowded pixel; thinned first it
+// does not.
+TEST_F(OneTouch, ACrowdedPixelIsToldFromTheResult) {
+    ASSERT_TRUE(doc.m_dibImage.Create(20, 12, 24));
+    for (int y = 1; y <= 12; ++y)
+        for (int x = 1; x <= 20; ++x) {
+            const uint8_t v = x >= 3 && x <= 18 && y >= 4 && y <= 7 ? 0 : 255;
+            doc.m_dibImage.SetPixel(x, y, v, v, v);
+        }
+    Settings(7, 1);
+    view.OnVectorOneTouch();
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(view.m_bLastCrowded, 1);
+    Settings(1, 1);
+    view.OnVectorOneTouch();
+    EXPECT_EQ(view.m_nLastResult, 1);
+    EXPECT_EQ(view.m_bLastCrowded, 0);
+}
+
 TEST(COneTouchDlg, OkStoresTheChoiceAndCancelKeepsTheSettings) {
     CRastoApp app;
     COneTouchDlg open(app);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -58,8 +59,9 @@ TEST_F(ConvertCli, TheSampleBecomesVectorsInEveryFormat) {
     EXPECT_EQ(ArcPolylines(Path("out.arc")), PolylinesSaid(Cli("convert --quiet " + sample + " " + Path("again.arc")).out));
 }
 
-// Strokes 3 ... 6 pixels wide: a frame, a diagonal and a ring.
-std::string SaveStrokes(const std::string& path) {
+// Strokes 3 ... 6 pixels wide: a frame, a diagonal and a ring, in grey ink unless told (the
+// tracer takes only black for ink).
+std::string SaveStrokes(const std::string& path, uint8_t ink = 30) {
     core::DibImage image;
     image.Create(160, 120, 24);
     for (int y = 1; y <= 120; ++y)
@@ -69,7 +71,7 @@ std::string SaveStrokes(const std::string& path) {
                                (y >= 10 && y <= 110 && ((x >= 10 && x <= 14) || (x >= 145 && x <= 150)));
             const bool diagonal = x >= 20 && x <= 70 && std::abs((y - 20) - (x - 20)) <= 2;
             const bool ring = rr >= 20 * 20 && rr <= 25 * 25;
-            const uint8_t v = frame || diagonal || ring ? 30 : 240;
+            const uint8_t v = frame || diagonal || ring ? ink : 240;
             image.SetPixel(x, y, v, v, v);
         }
     EXPECT_TRUE(rastovec::testing::SavePicture(image, path));
@@ -99,6 +101,106 @@ TEST_F(ConvertCli, EachMethodTracesAndKeepProcessedSavesTheExtractedPicture) {
     }
 }
 
+// A grid of strokes 2 pixels wide on paper with a scanner's grain (+-6 grey levels): Canny
+// finds edges in the grain beside the strokes' corners and crossings, which makes its edge
+// map thicker than one pixel there, as on scanned drawings.
+std::string SaveGrainyGrid(const std::string& path) {
+    core::DibImage image;
+    image.Create(200, 150, 24);
+    uint32_t random = 1;
+    for (int y = 1; y <= 150; ++y)
+        for (int x = 1; x <= 200; ++x) {
+            random = (random * 1103515245u + 12345u) & 0x7fffffffu;
+            const int grain = static_cast<int>((random >> 16) % 13) - 6;
+            const bool inside = x >= 10 && x <= 190 && y >= 10 && y <= 140;
+            const bool ink = inside && ((x - 10) % 20 < 2 || (y - 10) % 20 < 2);
+            const auto v = static_cast<uint8_t>((ink ? 30 : 236) + grain);
+            image.SetPixel(x, y, v, v, v);
+        }
+    EXPECT_TRUE(rastovec::testing::SavePicture(image, path));
+    return path;
+}
+
+// The last line of a report on stderr.
+std::string LastLine(const std::string& err) {
+    const size_t end = err.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const size_t start = err.rfind('\n', end);
+    return err.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+bool ReadmeSays(const std::string& text) {
+    std::ifstream readme(RASTOVEC_README);
+    const std::string all((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    // README wraps its prose: compare with every run of blanks as one space.
+    const auto squeeze = [](const std::string& t) {
+        std::string out;
+        for (char c : t) {
+            if (c == '\n') c = ' ';
+            if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+            out += c;
+        }
+        return out;
+    };
+    return squeeze(all).find(squeeze(text)) != std::string::npos;
+}
+
+size_t DxfEntities(const std::string& path, const std::string& kind) {
+    std::ifstream dxf(path);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(dxf, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        count += line == kind;
+    }
+    return count;
+}
+
+TEST_F(ConvertCli, CannyEdgesOfAGrainyScanTraceOnlyWhenThinned) {
+    const std::string picture = SaveGrainyGrid(Path("grid.bmp"));
+    const CliRun plain = Cli("convert --quiet --method canny " + picture + " " + Path("plain.dxf"));
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.err.find("Crowded pixel. "), std::string::npos) << plain.err;
+    EXPECT_EQ(LastLine(plain.err), "rastovec-cli: hint: the edge map is not thinned to one-pixel lines; add "
+                                   "--thin-edges to thin it before tracing") << plain.err;
+    EXPECT_TRUE(ReadmeSays(LastLine(plain.err)));
+    EXPECT_FALSE(fs::exists(Path("plain.dxf")));
+
+    for (const char* name : {"thinned.dxf", "thinned.arc"}) {
+        const CliRun thinned = Cli("convert --quiet --method canny --thin-edges --keep-processed " + Path("edges.bmp") +
+                                   " " + picture + " " + Path(name));
+        ASSERT_EQ(thinned.status, 0) << thinned.err;
+        EXPECT_EQ(thinned.err.find("hint"), std::string::npos) << thinned.err;
+        EXPECT_GE(PolylinesSaid(thinned.out), 4u) << thinned.out;
+        const size_t written = std::string(name).ends_with(".arc") ? ArcPolylines(Path(name))
+                                                                   : DxfEntities(Path(name), "POLYLINE");
+        EXPECT_EQ(written, PolylinesSaid(thinned.out)) << name;
+    }
+    // The picture kept is the edge map thinned, which traces as it is.
+    const CliRun again = Cli("vectorise --quiet " + Path("edges.bmp") + " " + Path("again.arc"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ArcPolylines(Path("again.arc")), ArcPolylines(Path("thinned.arc")));
+}
+
+TEST_F(ConvertCli, VectorisingAnUnthinnedPictureHintsAtThinning) {
+    const std::string picture = SaveStrokes(Path("strokes.bmp"), 0);
+    const CliRun r = Cli("vectorise --quiet " + picture + " " + Path("out.dxf"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Crowded pixel. "), std::string::npos) << r.err;
+    EXPECT_EQ(LastLine(r.err), "rastovec-cli: hint: the picture is not thinned to one-pixel lines; run `thin` on it "
+                               "first, or use `convert`, which thins before tracing") << r.err;
+    EXPECT_TRUE(ReadmeSays(LastLine(r.err)));
+    // A failure that is no crowded pixel gets no hint: an empty picture finds no line.
+    core::DibImage blank;
+    blank.Create(20, 20, 24);
+    for (int y = 1; y <= 20; ++y)
+        for (int x = 1; x <= 20; ++x) blank.SetPixel(x, y, 255, 255, 255);
+    ASSERT_TRUE(rastovec::testing::SavePicture(blank, Path("blank.bmp")));
+    const CliRun none = Cli("vectorise --quiet " + Path("blank.bmp") + " " + Path("out.dxf"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err.find("hint"), std::string::npos) << none.err;
+}
+
 TEST_F(ConvertCli, StraighteningAndSmoothingKeepEveryPolyline) {
     const CliRun plain = Cli("convert --quiet " + sample + " " + Path("a.arc"));
     const CliRun forced = Cli("convert --quiet --straighten=forced " + sample + " " + Path("b.arc"));
@@ -116,10 +218,15 @@ TEST_F(ConvertCli, BadOptionsAreUsageErrors) {
     for (const std::string& args : {"convert --method potrace " + sample + " " + Path("o.dxf"),
                                    "convert --sigma 0 " + sample + " " + Path("o.dxf"),
                                    "convert --high 300 " + sample + " " + Path("o.dxf"),
-                                   "convert " + sample + " " + Path("o.eps"), "convert " + sample}) {
+                                   "convert " + sample + " " + Path("o.eps"), "convert " + sample,
+                                   "convert --thin-edges " + sample + " " + Path("o.dxf"),
+                                   "convert --method zhang-suen --thin-edges " + sample + " " + Path("o.dxf")}) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
         EXPECT_NE(r.err.find("usage: rastovec-cli convert"), std::string::npos) << r.err;
+        if (args.find("--thin-edges") != std::string::npos) {
+            EXPECT_NE(r.err.find("--thin-edges goes with --method canny"), std::string::npos) << r.err;
+        }
     }
     EXPECT_FALSE(fs::exists(Path("o.dxf")));
 }

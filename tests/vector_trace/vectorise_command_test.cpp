@@ -106,6 +106,31 @@ TEST_F(VectoriseCommand, CrowdedPixelLeavesNoPolylineAndClosesTheProgressLast) {
     EXPECT_EQ(platform.OpenProgressWindows(), 0);
 }
 
+// Only a crowded pixel sets the flag; any later run clears it again.
+TEST_F(VectoriseCommand, TellsACrowdedPixelFromTheOtherFailures) {
+    const std::vector<std::string> block = {"###....", ".......", "....###", "....###", "....###"};
+    doc.m_dibImage = Picture(block);
+    view.OnVectorise();
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(view.m_bLastCrowded, 1);
+    doc.m_dibImage = Picture(kDrawing);
+    view.OnVectorise();
+    EXPECT_EQ(view.m_nLastResult, 1);
+    EXPECT_EQ(view.m_bLastCrowded, 0);
+    doc.m_dibImage = Picture(block);
+    view.OnVectorise();
+    platform.CancelAtCheck(1);  // a Cancel before the first row
+    view.OnVectorise();
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(view.m_bLastCrowded, 0);
+    view.OnVectorise();
+    EXPECT_EQ(view.m_bLastCrowded, 1);
+    doc.m_dibImage = core::DibImage();
+    view.OnVectorise();
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(view.m_bLastCrowded, 0);
+}
+
 TEST_F(VectoriseCommand, CancelRemovesEverythingTracedSoFar) {
     doc.m_dibImage = Picture({"###", "...", "###", "...", "###"});
     platform.CancelAtCheck(4);

@@ -5,9 +5,11 @@
 // names the command or option that thins the picture first. Both can straighten or smooth
 // every polyline afterwards and write the polylines in the vector format OUT's extension names.
 // Tracer warnings go to stderr; a signal is the Cancel button and leaves OUT as it was.
+// `convert IN... --out-dir DIR` converts many pictures into one folder (cli/batch.h).
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
+#include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
 #include "cli/progress_line.h"
@@ -78,7 +80,7 @@ bool ReadNumber(const Command& self, const ParsedArgs& parsed, const char* name,
 }
 
 // The options of tracing and editing, which both commands take.
-std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own) {
+std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<OptionSpec> last = {}) {
     std::vector<OptionSpec> all = RunOptions(std::move(own));
     all.insert(all.end(), {{"tolerance", OptionSpec::Kind::Value, "T"},
                            {"no-smooth"},
@@ -86,6 +88,7 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own) {
                            {"straighten", OptionSpec::Kind::OptionalValue, "forced"},
                            {"straight-tolerance", OptionSpec::Kind::Value, "DEG"},
                            {"spline"}});
+    all.insert(all.end(), last.begin(), last.end());
     return all;
 }
 
@@ -209,9 +212,15 @@ int RunConvert(CommandContext& ctx) {
     ParsedArgs parsed;
     EditRequest edits;
     if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
-        !ReadTracingOptions(self, parsed, edits) || !ReadExtractionOptions(self, parsed, edits) ||
-        !CheckFiles(self, parsed))
+        !ReadTracingOptions(self, parsed, edits) || !ReadExtractionOptions(self, parsed, edits))
         return kExitUsage;
+    if (IsBatch(parsed)) {
+        BatchRequest request;
+        if (!ReadBatchRequest(self, parsed, request)) return kExitUsage;
+        return RunBatch(request);
+    }
+    if (parsed.Has("format") || parsed.Has("jobs")) return UsageError(self, "--format and --jobs go with --out-dir");
+    if (!CheckFiles(self, parsed)) return kExitUsage;
     if (!edits.bThinEdges) {
         const char* hint = app::AfxGetApp()->m_nOneTouchMethod == 2 ? kHintCanny : kHintThinned;
         return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorOneTouch, hint);
@@ -236,11 +245,13 @@ CommandRegistrar convert(90, {"convert",
                                               {"sigma", OptionSpec::Kind::Value, "S"},
                                               {"high", OptionSpec::Kind::Value, "H"},
                                               {"low", OptionSpec::Kind::Value, "L"},
-                                              {"thin-edges"}}),
-                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
+                                              {"thin-edges"}}, BatchOptions()),
+                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg} | IN.bmp... --out-dir DIR",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--thin-edges (with --method canny) thins the edge map by Stentiford before tracing; "
-                              "--straighten and --spline select every polyline and run those commands",
+                              "--straighten and --spline select every polyline and run those commands; "
+                              "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
+                              "--jobs N files at a time",
                               RunConvert});
 
 }  // namespace

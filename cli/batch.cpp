@@ -1,0 +1,260 @@
+// rastovec-cli: converting many pictures, each by a child rastovec-cli. One process per file
+// keeps every conversion apart (its own document, settings and worker threads), so a file
+// that fails or crashes takes no other with it.
+#include "cli/batch.h"
+
+#include "cli/progress_line.h"
+#include "cli/signals.h"
+#include "cli/vector_output.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+
+extern char** environ;
+
+namespace rastovec::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The options that belong to the batch itself and are not handed to each file's conversion.
+const std::set<std::string> kBatchOnly = {"out-dir", "format", "jobs", "threads", "progress", "quiet"};
+
+bool Refuse(const Command& self, const std::string& problem) {
+    UsageError(self, problem);
+    return false;
+}
+
+// Whether writing out would replace the file at in (the same name, or a link to it).
+bool SameFile(const fs::path& out, const fs::path& in) {
+    std::error_code ec;
+    if (fs::weakly_canonical(out, ec) == fs::weakly_canonical(in, ec) && !ec) return true;
+    return fs::exists(out, ec) && fs::equivalent(out, in, ec) && !ec;
+}
+
+std::vector<std::string> PerFileOptions(const Command& self, const ParsedArgs& parsed) {
+    std::vector<std::string> options;
+    for (const OptionSpec& option : self.options) {
+        if (kBatchOnly.count(option.name) || !parsed.Has(option.name)) continue;
+        const std::string* value = parsed.Value(option.name);
+        options.push_back(std::string("--") + option.name + (value ? "=" + *value : ""));
+    }
+    return options;
+}
+
+// One file's conversion in progress: the child and the memory files its output goes to.
+struct Child {
+    pid_t pid = -1;
+    size_t index = 0;
+    int out = -1;
+    int err = -1;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+bool Start(const BatchRequest& request, size_t index, Child& child) {
+    const std::string& in = request.inputs[index];
+    const std::string out = (fs::path(request.outDir) / fs::path(in).stem()).string() + "." + request.extension;
+    std::vector<std::string> args{"rastovec-cli", "convert", "--quiet"};
+    if (request.nJobs > 1) args.insert(args.end(), {"--threads", "1"});
+    args.insert(args.end(), request.perFile.begin(), request.perFile.end());
+    // An input named like an option stays an operand: "./-x.bmp".
+    args.push_back(in.starts_with("-") ? "./" + in : in);
+    args.push_back(out.starts_with("-") ? "./" + out : out);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    child.index = index;
+    child.out = ::memfd_create("rastovec-batch-out", MFD_CLOEXEC);
+    child.err = ::memfd_create("rastovec-batch-err", MFD_CLOEXEC);
+    if (child.out < 0 || child.err < 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, child.out, 1);
+    posix_spawn_file_actions_adddup2(&actions, child.err, 2);
+    const int spawned = ::posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) child.pid = -1;
+    return spawned == 0;
+}
+
+// The batch's own line, "k/N files", redrawn in place.
+class FilesLine {
+public:
+    FilesLine(bool bShown, size_t total) : m_bShown(bShown), m_total(total) { Draw(); }
+    void Done() {
+        ++m_done;
+        Draw();
+    }
+    void End() {
+        if (m_bShown) std::fputc('\n', stderr);
+        m_bShown = false;
+    }
+    // A message takes the line's place; Done draws the line again below it.
+    template <class F>
+    void Around(F print) {
+        if (m_bShown) std::fprintf(stderr, "\r%*s\r", 40, "");
+        print();
+        std::fflush(stdout);
+    }
+    size_t done() const { return m_done; }
+
+private:
+    void Draw() const {
+        if (!m_bShown) return;
+        std::fprintf(stderr, "\r%zu/%zu files", m_done, m_total);
+        std::fflush(stderr);
+    }
+    bool m_bShown;
+    size_t m_total;
+    size_t m_done = 0;
+};
+
+// Prints each line of a failed file's messages after its name.
+void ReportFailure(const std::string& in, const std::string& messages, int status) {
+    size_t from = 0, lines = 0;
+    while (from < messages.size()) {
+        size_t end = messages.find('\n', from);
+        if (end == std::string::npos) end = messages.size();
+        const std::string line = messages.substr(from, end - from);
+        // The child's own progress or blank lines carry no reason.
+        if (!line.empty() && line.find('\r') == std::string::npos) {
+            std::fprintf(stderr, "rastovec-cli convert: %s: %s\n", in.c_str(), line.c_str());
+            ++lines;
+        }
+        from = end + 1;
+    }
+    if (lines == 0) std::fprintf(stderr, "rastovec-cli convert: %s: failed (exit status %d)\n", in.c_str(), status);
+}
+
+}  // namespace
+
+std::vector<OptionSpec> BatchOptions() {
+    return {{"out-dir", OptionSpec::Kind::Value, "DIR"},
+            {"format", OptionSpec::Kind::Value, "dxf|mif|di|asc|txt|arc|svg"},
+            {"jobs", OptionSpec::Kind::Value, "N"}};
+}
+
+bool IsBatch(const ParsedArgs& parsed) { return parsed.Has("out-dir"); }
+
+bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchRequest& request) {
+    request.outDir = *parsed.Value("out-dir");
+    if (request.outDir.empty()) return Refuse(self, "--out-dir needs a folder");
+    if (parsed.Has("keep-processed")) return Refuse(self, "--keep-processed names one file; it does not go with --out-dir");
+    if (const std::string* format = parsed.Value("format")) {
+        if (!HasVectorFormatExtension("x." + *format) || format->find('.') != std::string::npos)
+            return Refuse(self, "--format takes dxf, mif, di, asc, txt, arc or svg");
+        request.extension = *format;
+    }
+    if (const std::string* jobs = parsed.Value("jobs")) {
+        const auto [end, error] = std::from_chars(jobs->data(), jobs->data() + jobs->size(), request.nJobs);
+        if (jobs->empty() || error != std::errc() || end != jobs->data() + jobs->size() || request.nJobs < 1 ||
+            request.nJobs > 1024)
+            return Refuse(self, "--jobs takes a whole number from 1 to 1024");
+    }
+    if (parsed.operands.empty()) return Refuse(self, "expects one or more input pictures with --out-dir");
+    request.inputs = parsed.operands;
+    std::map<std::string, std::string> stems;
+    for (const std::string& in : request.inputs) {
+        const std::string stem = fs::path(in).stem().string();
+        if (stem.empty()) return Refuse(self, "'" + in + "' has no file name to name its output by");
+        if (const auto [at, added] = stems.emplace(stem, in); !added)
+            return Refuse(self, "'" + at->second + "' and '" + in + "' would both be written to " + stem + "." +
+                                    request.extension);
+        const fs::path out = fs::path(request.outDir) / (stem + "." + request.extension);
+        for (const std::string& other : request.inputs)
+            if (SameFile(out, other)) return Refuse(self, out.string() + " would overwrite the input '" + other + "'");
+    }
+    std::error_code ec;
+    fs::create_directories(request.outDir, ec);
+    if (ec || !fs::is_directory(request.outDir, ec))
+        return Refuse(self, "--out-dir: cannot make the folder " + request.outDir);
+    request.bProgress = parsed.Has("progress") || (!parsed.Has("quiet") && ::isatty(STDERR_FILENO));
+    request.perFile = PerFileOptions(self, parsed);
+    if (const std::string* threads = parsed.Value("threads"); threads && request.nJobs == 1)
+        request.perFile.push_back("--threads=" + *threads);
+    return true;
+}
+
+int RunBatch(const BatchRequest& request) {
+    FilesLine line(request.bProgress, request.inputs.size());
+    std::vector<Child> running;
+    size_t next = 0, failed = 0, written = 0;
+    bool bForwarded = false;
+    while (next < request.inputs.size() || !running.empty()) {
+        while (!WasInterrupted() && next < request.inputs.size() && running.size() < static_cast<size_t>(request.nJobs)) {
+            Child child;
+            if (!Start(request, next, child)) {
+                const int error = errno;
+                line.Around([&] { ReportFailure(request.inputs[next], std::string("cannot start: ") + std::strerror(error), 0); });
+                if (child.out >= 0) ::close(child.out);
+                if (child.err >= 0) ::close(child.err);
+                ++failed;
+                line.Done();
+            } else {
+                running.push_back(child);
+            }
+            ++next;
+        }
+        if (WasInterrupted()) {
+            next = request.inputs.size();  // no other file starts
+            // A signal sent to this process alone reaches the children too; one from the
+            // terminal reached them already, and a second one changes nothing.
+            if (!bForwarded)
+                for (const Child& child : running) ::kill(child.pid, InterruptedExitCode() - kExitSignalBase);
+            bForwarded = true;
+        }
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+        if (pid <= 0) {
+            const timespec pause{0, 20'000'000};  // a signal ends it early
+            ::nanosleep(&pause, nullptr);
+            continue;
+        }
+        const auto it = std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == pid; });
+        if (it == running.end()) continue;
+        const Child child = *it;
+        running.erase(it);
+        const std::string out = ReadAll(child.out), err = ReadAll(child.err);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : kExitSignalBase + WTERMSIG(status);
+        const std::string& in = request.inputs[child.index];
+        if (code == kExitOk) {
+            ++written;
+            line.Around([&] { std::fputs(out.c_str(), stdout); });
+        } else if (!(WasInterrupted() && code > kExitSignalBase)) {
+            ++failed;
+            line.Around([&] { ReportFailure(in, err, code); });
+        }
+        line.Done();
+    }
+    line.End();
+    if (WasInterrupted())
+        return ReportInterrupted(std::to_string(written) + " of " + std::to_string(request.inputs.size()) +
+                                 " files written, the others were not");
+    if (failed) std::fprintf(stderr, "rastovec-cli convert: %zu of %zu files failed\n", failed, request.inputs.size());
+    return failed ? kExitFailed : kExitOk;
+}
+
+}  // namespace rastovec::cli

@@ -1,0 +1,39 @@
+// rastovec-cli convert of many pictures: every input converted into one folder as DIR/stem.ext,
+// N files at a time, each by a rastovec-cli process of its own.
+#pragma once
+
+#include "cli/command.h"
+#include "cli/options.h"
+
+#include <string>
+#include <vector>
+
+namespace rastovec::cli {
+
+// What a batch converts and how; perFile are the options every file's conversion takes.
+struct BatchRequest {
+    std::vector<std::string> inputs;
+    std::string outDir;
+    std::string extension = "dxf";  // without the dot
+    int nJobs = 1;
+    bool bProgress = false;          // "k/N files" on stderr
+    std::vector<std::string> perFile;
+};
+
+// The options of the batch form (--out-dir, --format, --jobs), and whether the arguments use it.
+std::vector<OptionSpec> BatchOptions();
+bool IsBatch(const ParsedArgs& parsed);
+
+// Reads the batch form: the options, the output names (DIR/stem.ext) and their checks, all
+// before any work. False after a usage message for two inputs of the same stem, an output that
+// would overwrite an input, a bad --format or --jobs, or an option that names one file.
+bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchRequest& request);
+
+// Converts every input by a child rastovec-cli (convert IN OUT --quiet and the per-file
+// options; --threads 1 when more than one runs at a time). A file that fails is reported with
+// its name and the child's messages, and the others go on. kExitOk; kExitFailed when any
+// failed; after a signal, the files in progress are cancelled (none leaves a partial output),
+// no other starts, and 128 + the signal's number.
+int RunBatch(const BatchRequest& request);
+
+}  // namespace rastovec::cli

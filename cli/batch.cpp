@@ -41,8 +41,10 @@ bool Refuse(const Command& self, const std::string& problem) {
 
 // Whether writing out would replace the file at in (the same name, or a link to it).
 bool SameFile(const fs::path& out, const fs::path& in) {
+    std::error_code outError, inError;
+    const fs::path outPath = fs::weakly_canonical(out, outError), inPath = fs::weakly_canonical(in, inError);
+    if (!outError && !inError && outPath == inPath) return true;
     std::error_code ec;
-    if (fs::weakly_canonical(out, ec) == fs::weakly_canonical(in, ec) && !ec) return true;
     return fs::exists(out, ec) && fs::equivalent(out, in, ec) && !ec;
 }
 
@@ -73,7 +75,8 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-bool Start(const BatchRequest& request, size_t index, Child& child) {
+// Starts the child that converts input index; 0, or the error that kept it from starting.
+int Start(const BatchRequest& request, size_t index, Child& child) {
     const std::string& in = request.inputs[index];
     const std::string out = (fs::path(request.outDir) / fs::path(in).stem()).string() + "." + request.extension;
     std::vector<std::string> args{"rastovec-cli", "convert", "--quiet"};
@@ -88,7 +91,7 @@ bool Start(const BatchRequest& request, size_t index, Child& child) {
     child.index = index;
     child.out = ::memfd_create("rastovec-batch-out", MFD_CLOEXEC);
     child.err = ::memfd_create("rastovec-batch-err", MFD_CLOEXEC);
-    if (child.out < 0 || child.err < 0) return false;
+    if (child.out < 0 || child.err < 0) return errno;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -97,7 +100,7 @@ bool Start(const BatchRequest& request, size_t index, Child& child) {
     const int spawned = ::posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) child.pid = -1;
-    return spawned == 0;
+    return spawned;
 }
 
 // The batch's own line, "k/N files", redrawn in place.
@@ -132,8 +135,10 @@ private:
     size_t m_done = 0;
 };
 
-// Prints each line of a failed file's messages after its name.
-void ReportFailure(const std::string& in, const std::string& messages, int status) {
+// Prints each line of a file's messages (a failure's reason, a warning) after its name; how
+// the conversion failed is said when there is none.
+void ReportFailure(const std::string& in, const std::string& messages, const std::string& how);
+size_t ReportMessages(const std::string& in, const std::string& messages) {
     size_t from = 0, lines = 0;
     while (from < messages.size()) {
         size_t end = messages.find('\n', from);
@@ -146,7 +151,11 @@ void ReportFailure(const std::string& in, const std::string& messages, int statu
         }
         from = end + 1;
     }
-    if (lines == 0) std::fprintf(stderr, "rastovec-cli convert: %s: failed (exit status %d)\n", in.c_str(), status);
+    return lines;
+}
+
+void ReportFailure(const std::string& in, const std::string& messages, const std::string& how) {
+    if (ReportMessages(in, messages) == 0) std::fprintf(stderr, "rastovec-cli convert: %s: %s\n", in.c_str(), how.c_str());
 }
 
 }  // namespace
@@ -206,9 +215,9 @@ int RunBatch(const BatchRequest& request) {
     while (next < request.inputs.size() || !running.empty()) {
         while (!WasInterrupted() && next < request.inputs.size() && running.size() < static_cast<size_t>(request.nJobs)) {
             Child child;
-            if (!Start(request, next, child)) {
-                const int error = errno;
-                line.Around([&] { ReportFailure(request.inputs[next], std::string("cannot start: ") + std::strerror(error), 0); });
+            if (const int error = Start(request, next, child); error != 0) {
+                const std::string why = std::string("cannot start a conversion: ") + std::strerror(error);
+                line.Around([&] { ReportFailure(request.inputs[next], why, why); });
                 if (child.out >= 0) ::close(child.out);
                 if (child.err >= 0) ::close(child.err);
                 ++failed;
@@ -228,6 +237,18 @@ int RunBatch(const BatchRequest& request) {
         }
         int status = 0;
         const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+        if (pid < 0 && errno == ECHILD) {
+            // No child is left to wait for, though some were counted as running.
+            for (const Child& child : running) {
+                ++failed;
+                line.Around([&] { ReportFailure(request.inputs[child.index], "", "its conversion was lost"); });
+                ::close(child.out);
+                ::close(child.err);
+                line.Done();
+            }
+            running.clear();
+            continue;
+        }
         if (pid <= 0) {
             const timespec pause{0, 20'000'000};  // a signal ends it early
             ::nanosleep(&pause, nullptr);
@@ -239,13 +260,18 @@ int RunBatch(const BatchRequest& request) {
         running.erase(it);
         const std::string out = ReadAll(child.out), err = ReadAll(child.err);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : kExitSignalBase + WTERMSIG(status);
+        const std::string how = WIFEXITED(status) ? "failed with exit status " + std::to_string(code)
+                                                  : std::string("stopped by signal ") + ::strsignal(WTERMSIG(status));
         const std::string& in = request.inputs[child.index];
         if (code == kExitOk) {
             ++written;
-            line.Around([&] { std::fputs(out.c_str(), stdout); });
+            line.Around([&] {
+                ReportMessages(in, err);  // warnings of a file that was converted
+                std::fputs(out.c_str(), stdout);
+            });
         } else if (!(WasInterrupted() && code > kExitSignalBase)) {
             ++failed;
-            line.Around([&] { ReportFailure(in, err, code); });
+            line.Around([&] { ReportFailure(in, err, how); });
         }
         line.Done();
     }

@@ -94,13 +94,20 @@ TEST_F(BatchCli, ABadInputIsReportedByNameAndTheOthersAreWritten) {
     auto inputs = SmallPictures();
     rastovec::testing::WriteFileText(Path("bad.bmp"), "not a picture");
     inputs.insert(inputs.begin() + 1, Path("bad.bmp"));
+    // A drawing cut short is converted after a warning, which names it too.
+    const std::string drawing = ReadFileText(rastovec::testing::SampleDrawingPath());
+    rastovec::testing::WriteFileText(Path("short.bmp"), drawing.substr(0, drawing.size() / 2));
+    inputs.push_back(Path("short.bmp"));
     const CliRun r = Cli({"--jobs", "2", "--out-dir", Path("out")}, inputs);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("rastovec-cli convert: " + Path("bad.bmp") + ": Error Loading Bitmap File\n"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("1 of 4 files failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("rastovec-cli convert: " + Path("short.bmp") + ": rastovec-cli: warning: "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("1 of 5 files failed"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(Path("a.bmp")), std::string::npos) << r.err;
-    EXPECT_EQ(Entries(Path("out")), (std::vector<std::string>{"a.dxf", "b.dxf", "c.dxf"}));
+    EXPECT_EQ(Entries(Path("out")), (std::vector<std::string>{"a.dxf", "b.dxf", "c.dxf", "short.dxf"}));
+    EXPECT_NE(r.out.find("output: " + Path("out/short.dxf") + "\n"), std::string::npos) << r.out;
 }
 
 // Every one is refused before any work: no output, not even the folder.

@@ -62,6 +62,7 @@ std::vector<std::string> PerFileOptions(const Command& self, const ParsedArgs& p
 struct Child {
     pid_t pid = -1;
     size_t index = 0;
+    std::string output;  // DIR/stem.ext
     int out = -1;
     int err = -1;
 };
@@ -89,6 +90,7 @@ int Start(const BatchRequest& request, size_t index, Child& child) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     child.index = index;
+    child.output = out;
     child.out = ::memfd_create("rastovec-batch-out", MFD_CLOEXEC);
     child.err = ::memfd_create("rastovec-batch-err", MFD_CLOEXEC);
     if (child.out < 0 || child.err < 0) return errno;
@@ -269,7 +271,10 @@ int RunBatch(const BatchRequest& request) {
                 ReportMessages(in, err);  // warnings of a file that was converted
                 std::fputs(out.c_str(), stdout);
             });
-        } else if (!(WasInterrupted() && code > kExitSignalBase)) {
+        } else if (WasInterrupted() && code > kExitSignalBase) {
+            // A signal that came once the output was complete leaves it written, and says so.
+            if (err.find(" " + child.output + " was written\n") != std::string::npos) ++written;
+        } else {
             ++failed;
             line.Around([&] { ReportFailure(in, err, how); });
         }

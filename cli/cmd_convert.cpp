@@ -148,13 +148,7 @@ int RunPipeline(CommandContext& ctx, const ParsedArgs& parsed, const EditRequest
     if (!OpenPicture(doc, in)) return kExitUsage;
     app::CRastoView view(doc);
     command(view);
-    EndProgressLine();
-    if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
-    if (!view.m_nLastResult) {
-        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
-        if (view.m_bLastCrowded) std::fprintf(stderr, "%s\n", hint);
-        return kExitFailed;
-    }
+    if (const int status = ExitAfterViewCommand(ctx, view, out, hint); status >= 0) return status;
     EditEveryPolyline(view, edits);
     if (edits.keepProcessed) {
         if (const int status = FinishWithPicture(doc, *edits.keepProcessed); status != kExitOk) return status;

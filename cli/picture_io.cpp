@@ -56,14 +56,20 @@ int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::str
     if (!OpenPicture(doc, in)) return kExitUsage;
     app::CRastoView view(doc);
     command(view);
+    if (const int status = ExitAfterViewCommand(ctx, view, out); status >= 0) return status;
+    return FinishWithPicture(doc, out);
+}
+
+int ExitAfterViewCommand(CommandContext& ctx, const app::CRastoView& view, const std::string& out, const char* hint) {
     EndProgressLine();
     // A cancel leaves the picture unchanged or half changed; neither is the result.
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     if (!view.m_nLastResult) {
         std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
+        if (hint && view.m_bLastCrowded) std::fprintf(stderr, "%s\n", hint);
         return kExitFailed;
     }
-    return FinishWithPicture(doc, out);
+    return -1;
 }
 
 }  // namespace rastovec::cli

@@ -29,6 +29,13 @@ bool SavePicture(app::CRastoDoc& doc, const std::string& path);
 // full when the signal came during the save itself).
 int FinishWithPicture(app::CRastoDoc& doc, const std::string& out);
 
+// After a view command ran on a headless view: the exit status when the command ends the run
+// (128 + the signal's number, OUT not written, after a signal; kExitFailed with the command's
+// status text, and hint on a line of its own when the tracing stopped at a crowded pixel, when
+// it failed), or -1 when the command succeeded and the run goes on.
+int ExitAfterViewCommand(CommandContext& ctx, const app::CRastoView& view, const std::string& out,
+                         const char* hint = nullptr);
+
 // The common course of the picture commands: opens IN, runs one view command on it in a
 // headless view (the desktop's own handler, so the same processing frame), and saves the
 // changed picture to OUT with the input's depth and colour table. Exit 2 when IN cannot be

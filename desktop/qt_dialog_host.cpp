@@ -66,9 +66,10 @@ DialogBinding::~DialogBinding() = default;
 void DialogBinding::Connect() {
     const res::DialogTemplate* dialog = TemplateOf(m_pDialog);
     if (!dialog) return;
-    for (const DialogControl& control : dialog->controls) {
-        QWidget* widget = FindControlWidget(m_pDialog, control.id);
-        if (!widget) continue;
+    for (const DialogControl& control : dialog->controls)
+        if (QWidget* widget = FindControlWidget(m_pDialog, control.id)) m_controls.push_back({&control, widget});
+    for (const auto& [pControl, widget] : m_controls) {
+        const DialogControl& control = *pControl;
         const int id = control.id;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             connect(button, &QAbstractButton::clicked, this, [this, id] { OnButton(id); });
@@ -99,12 +100,8 @@ void DialogBinding::Initialise() {
 }
 
 void DialogBinding::ToModel() {
-    const res::DialogTemplate* dialog = TemplateOf(m_pDialog);
-    if (!dialog) return;
-    for (const DialogControl& control : dialog->controls) {
-        QWidget* widget = FindControlWidget(m_pDialog, control.id);
-        if (!widget) continue;
-        const int id = control.id;
+    for (const auto& [control, widget] : m_controls) {
+        const int id = control->id;
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) m_model.SetItemText(id, Utf8(edit->text()));
         else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) m_model.SetItemText(id, Utf8(text->toPlainText()));
         else if (auto* list = qobject_cast<QListWidget*>(widget)) m_model.ListSetCaretIndex(id, list->currentRow());
@@ -114,16 +111,13 @@ void DialogBinding::ToModel() {
 }
 
 void DialogBinding::FromModel() {
-    const res::DialogTemplate* dialog = TemplateOf(m_pDialog);
-    if (!dialog) return;
+    if (!m_pDialog) return;
     m_bSyncing = true;
     // Exclusive groups refuse to clear their checked button; the model decides here.
     const auto groups = m_pDialog->findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly);
     for (QButtonGroup* group : groups) group->setExclusive(false);
-    for (const DialogControl& control : dialog->controls) {
-        QWidget* widget = FindControlWidget(m_pDialog, control.id);
-        if (!widget) continue;
-        const int id = control.id;
+    for (const auto& [control, widget] : m_controls) {
+        const int id = control->id;
         const QString text = QString::fromStdString(m_model.GetItemText(id));
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             if (edit->text() != text) edit->setText(text);
@@ -134,7 +128,7 @@ void DialogBinding::FromModel() {
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             if (button->text() != text) button->setText(text);
             if (button->isCheckable()) button->setChecked(m_model.IsDlgButtonChecked(id) != 0);
-        } else if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind != ControlKind::Picture) {
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && control->kind != ControlKind::Picture) {
             label->setText(WithoutMnemonic(text.toUtf8().constData()));
         }
     }

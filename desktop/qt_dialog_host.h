@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <vector>
+
 #include "app/dialog_host.h"
+#include "res/dialog_templates.h"
 
 class QAbstractButton;
 class QDialog;
@@ -45,6 +48,12 @@ private:
 
     app::DialogModel& m_model;
     QPointer<QDialog> m_pDialog;
+    // The template's controls with their widgets, found once when the binding is made.
+    struct BoundControl {
+        const res::DialogControl* control;
+        QWidget* widget;
+    };
+    std::vector<BoundControl> m_controls;
     bool m_bSyncing = false;  // the widgets are being set from the model
     bool m_bInModel = false;  // the model is handling a notification
     // A button the focus could not move to: the press that tried is not its click.

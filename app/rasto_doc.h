@@ -37,9 +37,24 @@ public:
     void AppendPolyline(std::unique_ptr<vector::CPolyline> polyline);
     // Destroys the first polyline with this ID and decrements the counter; nothing when none has it.
     void RemovePolylineById(int32_t id);
+    // RemovePolylineById for each ID in turn, in one pass over the array: the k-th time an ID
+    // comes, the k-th polyline with it goes (when there is one), and the counter drops once
+    // for every polyline removed. Returns how many were removed.
+    size_t RemovePolylinesById(const std::vector<int32_t>& ids);
     // Destroys every polyline and zeroes the counter and both statistics.
     void ClearPolylines();
+    // The first polyline with this ID in array order, or null. Looked up in the ID index.
     vector::CPolyline* FindPolylineById(int32_t id) const;
+
+    // Removing polylines one at a time from anywhere in the array: taking a slot out moves every
+    // later one, which over a whole drawing is quadratic. MarkPolylineRemoved only notes the
+    // slot (the polyline stays in it and the caller leaves it without vertices, so it draws
+    // nothing); SweepMarkedPolylines destroys every marked polyline in one pass, the others
+    // keeping their order, which leaves the array exactly as removing each slot at once would
+    // have. The counter is not touched. Appending keeps the marks; the removals and
+    // ClearPolylines sweep first; lookups by ID pass over marked slots.
+    void MarkPolylineRemoved(size_t index);
+    void SweepMarkedPolylines();
 
     // --- histograms ---
     // Recounts the histograms, raises the maxima (never lowers them) and asks the histogram
@@ -110,6 +125,8 @@ public:
     core::DibImage m_dibImage;
     std::unique_ptr<core::ImagePalette> m_pPalette;
     int32_t m_nLastFeatureId = 0;
+    // Changed only through the polyline operations above, which keep the ID index in step;
+    // everyone may read it.
     vector::PolylineArray m_polylines;
     std::array<std::array<int32_t, 256>, 3> m_histogram{};  // red, green, blue
     std::array<int32_t, 4> m_histogramMax{-1, -1, -1, -1};  // red, green, blue, largest of them
@@ -118,6 +135,23 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
+    // One entry of the ID index: a feature ID and the array position of its first polyline.
+    struct IdSlot {
+        int32_t nId;
+        size_t nPosition;
+    };
+    // The index is built on the first lookup after a change that moved polylines; appending
+    // keeps it (an ID past the last, or one already in it, whose first polyline stays first).
+    void BuildIdIndex() const;
+    void NoteAppended();
+    void DropIdIndex() { m_bIdIndexValid = false; }
+    // The position of the first unmarked polyline with this ID, or m_polylines.size().
+    size_t FirstPositionOf(int32_t id) const;
+
+    mutable std::vector<IdSlot> m_idIndex;  // sorted by ID, one entry per ID
+    mutable bool m_bIdIndexValid = false;
+    std::vector<size_t> m_markedSlots;  // MarkPolylineRemoved's slots, not yet swept
+
     bool m_bModified = false;
     bool m_bVectorsModified = false;
     std::string m_strPathName;

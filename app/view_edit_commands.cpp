@@ -129,7 +129,7 @@ void CRastoView::OnDeleteSelected() {
     }
     if (core::MessageBoxString(res::IDS_DELETE_SELECTED_QUERY, MessageBoxKind::YesNo) != MessageBoxAnswer::Yes) return;
     core::ShowStatusString(0, res::IDS_WORKING);
-    for (const int32_t id : m_selectedIds) m_document.RemovePolylineById(id);
+    m_document.RemovePolylinesById(m_selectedIds);  // RemovePolylineById for each, in one pass
     m_selectedIds.clear();
     InvalidateAllViews();
     core::ShowStatusString(0, res::IDS_DELETE_SELECTED_DONE);
@@ -148,44 +148,75 @@ void CRastoView::OnUnselect() {
 
 // ---- polyline to straight line --------------------------------------------------------
 
-// Replaces the polyline at array position `index` by its straight line (appended at the end
-// with the same ID) and repaints where the old one was.
-static void ConvertAt(CRastoView& view, CRastoDoc& doc, size_t index) {
-    vector::CPolyline& old = *doc.m_polylines[index];
-    const CRastoView::ViewRect rect = PolylineRepaintRect(old, 2.0, view.m_fZoom, view.m_ptScroll);
-    vector::ConvertToStraight(old, [&doc](int32_t id, const vector::PointList& points) {
-        return doc.AddPolylineWithId(id, points);
-    });
-    doc.m_polylines.erase(doc.m_polylines.begin() + static_cast<std::ptrdiff_t>(index));
-    view.InvalidateRect(rect);
-    doc.UpdateAllViews(&view, 0);  // the other windows show the polyline at their own zoom
-    core::ShowStatusString(0, res::IDS_POLY_TO_STRAIGHT_DONE);
-}
+namespace {
 
-// One selected ID: looks through array positions 0 ... count - 1 for a polyline with it
-// (forced) or for the first candidate with it (the program decides, asking first).
-static StraightenStep StraightenSelectedId(CRastoView& view, CRastoDoc& doc, int32_t id, size_t count, bool forced,
-                                           float tolerance) {
-    for (size_t i = 0; i < count && i < doc.m_polylines.size(); ++i) {
-        const vector::CPolyline& polyline = *doc.m_polylines[i];
-        if (polyline.m_nID != id) continue;
-        // A polyline without vertices has no ends to join; it is passed over.
-        if (polyline.Vertices().empty()) continue;
-        if (forced) {
-            ConvertAt(view, doc, i);
+// One run of the command over the selection. Each selected ID takes the front of its queue of
+// array positions, so nothing scans the array. A converted polyline is only marked in its slot
+// (left without vertices, it draws nothing) and the straight line goes on the end of the array
+// and of its ID's queue; the marked slots leave the array in one sweep when the run ends, which
+// leaves the array as taking each slot out at once would have. The array keeps its length
+// through the command (each conversion takes one polyline out and puts one in), so every
+// polyline the queues hold lies within the positions the command looks at.
+class StraightenRun {
+public:
+    StraightenRun(CRastoView& view, CRastoDoc& doc, bool forced, float tolerance)
+        : m_view(view), m_doc(doc), m_queues(doc.m_polylines), m_bForced(forced), m_fTolerance(tolerance) {}
+    ~StraightenRun() { m_doc.SweepMarkedPolylines(); }
+    StraightenRun(const StraightenRun&) = delete;
+    StraightenRun& operator=(const StraightenRun&) = delete;
+
+    // One selected ID: the first of its polylines that has vertices (forced) or the first
+    // candidate, asking first (the program decides). What is passed over stays passed over:
+    // a polyline without vertices never gains any, and a non-candidate never changes while
+    // the command runs.
+    StraightenStep Step(int32_t id) {
+        for (size_t position; (position = m_queues.Front(id)) != vector::CIdQueues::npos;) {
+            const vector::CPolyline& polyline = *m_doc.m_polylines[position];
+            // A polyline without vertices has no ends to join; it is passed over.
+            if (polyline.Vertices().empty() || (!m_bForced && !vector::IsStraightCandidate(polyline, m_fTolerance))) {
+                m_queues.PopFront(id);
+                continue;
+            }
+            if (!m_bForced) {
+                const MessageBoxAnswer answer =
+                    AskNumber(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT, id, MessageBoxKind::YesNoCancel);
+                if (answer != MessageBoxAnswer::Yes) {
+                    core::ShowStatusString(0, res::IDS_CANCELLED);
+                    return answer == MessageBoxAnswer::No ? StraightenStep::Next : StraightenStep::Stop;
+                }
+            }
+            m_queues.PopFront(id);
+            ConvertAt(position);
             return StraightenStep::Next;
         }
-        if (!vector::IsStraightCandidate(polyline, tolerance)) continue;
-        const MessageBoxAnswer answer = AskNumber(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT, id, MessageBoxKind::YesNoCancel);
-        if (answer == MessageBoxAnswer::Yes) {
-            ConvertAt(view, doc, i);
-            return StraightenStep::Next;
-        }
-        core::ShowStatusString(0, res::IDS_CANCELLED);
-        return answer == MessageBoxAnswer::No ? StraightenStep::Next : StraightenStep::Stop;
+        return StraightenStep::Next;
     }
-    return StraightenStep::Next;
-}
+
+private:
+    // Replaces the polyline at array position `index` by its straight line (appended at the
+    // end with the same ID) and repaints where the old one was.
+    void ConvertAt(size_t index) {
+        vector::CPolyline& old = *m_doc.m_polylines[index];
+        const CRastoView::ViewRect rect = PolylineRepaintRect(old, 2.0, m_view.m_fZoom, m_view.m_ptScroll);
+        vector::ConvertToStraight(old, [this](int32_t id, const vector::PointList& points) {
+            const int result = m_doc.AddPolylineWithId(id, points);
+            m_queues.PushBack(id, m_doc.m_polylines.size() - 1);
+            return result;
+        });
+        m_doc.MarkPolylineRemoved(index);
+        m_view.InvalidateRect(rect);
+        m_doc.UpdateAllViews(&m_view, 0);  // the other windows show the polyline at their own zoom
+        core::ShowStatusString(0, res::IDS_POLY_TO_STRAIGHT_DONE);
+    }
+
+    CRastoView& m_view;
+    CRastoDoc& m_doc;
+    vector::CIdQueues m_queues;
+    bool m_bForced;
+    float m_fTolerance;
+};
+
+}  // namespace
 
 void CRastoView::OnPolyToStraight() {
     if (m_selectedIds.empty()) {
@@ -193,7 +224,6 @@ void CRastoView::OnPolyToStraight() {
         return;
     }
     core::ShowStatusString(0, res::IDS_WORKING);
-    const size_t count = m_document.m_polylines.size();
     const CRastoApp& app = *AfxGetApp();
     const bool forced = app.m_nStraightMode == 1;
     if (forced && core::MessageBoxString(res::IDS_STRAIGHT_FORCED_QUERY, MessageBoxKind::YesNo) != MessageBoxAnswer::Yes)
@@ -201,9 +231,10 @@ void CRastoView::OnPolyToStraight() {
     // The selection stays as it is: the straight lines carry the selected IDs. The loop runs
     // over a copy, since questions and repaints hand control to the desktop meanwhile.
     const std::vector<int32_t> selected = m_selectedIds;
+    StraightenRun run(*this, m_document, forced, app.m_fStraightTolerance);
     for (const int32_t id : selected) {
-        if (StraightenSelectedId(*this, m_document, id, count, forced, app.m_fStraightTolerance) == StraightenStep::Stop)
-            return;
+        if (onEditCheckpoint && onEditCheckpoint()) return;
+        if (run.Step(id) == StraightenStep::Stop) return;
     }
 }
 
@@ -222,6 +253,7 @@ void CRastoView::OnSplineSmooth() {
     const vector::CPolyGeometry geometry;
     const std::vector<int32_t> selected = m_selectedIds;  // repaints hand control to the desktop
     for (const int32_t id : selected) {
+        if (onEditCheckpoint && onEditCheckpoint()) return;
         vector::CPolyline* polyline = m_document.FindPolylineById(id);
         if (!polyline) continue;
         const ViewRect rect = PolylineRepaintRect(*polyline, 2.0, m_fZoom, m_ptScroll);

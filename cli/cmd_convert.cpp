@@ -124,18 +124,20 @@ bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
 }
 
 // Straightens and smooths every polyline as asked; the editing commands' questions are
-// answered Yes by the batch platform.
+// answered Yes by the batch platform. A signal stops the command at its next polyline and
+// ends the editing there: the run then writes nothing.
 void EditEveryPolyline(app::CRastoView& view, const EditRequest& edits) {
     if (!edits.bStraighten && !edits.bSpline) return;
+    view.onEditCheckpoint = [] { return WasInterrupted(); };
     if (edits.bStraighten) {
         view.OnSelectAll();
         view.OnPolyToStraight();
     }
-    if (edits.bSpline) {
+    if (edits.bSpline && !WasInterrupted()) {
         view.OnSelectAll();
         view.OnSplineSmooth();
     }
-    view.OnClearSelect();
+    if (!WasInterrupted()) view.OnClearSelect();
 }
 
 // Opens, runs the tracing command, edits, writes. hint follows the tracer's message when the

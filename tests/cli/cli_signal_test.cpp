@@ -299,4 +299,45 @@ TEST_F(CliSignals, VectorsSaysWhatItLeft) {
     EXPECT_EQ(FileText(Path("out.dxf")), "old drawing");
 }
 
+// Straightening every polyline of a picture of 10,000 short stepped strokes, the program
+// deciding: every stroke is a candidate, and its question goes to stderr (answered Yes). The
+// test reads up to the first question and then lets the pipe fill, so the signal comes while
+// the tool is inside the straightening. It stops at its next polyline, long before the last
+// question, goes on to no other edit, and writes nothing.
+TEST_F(CliSignals, ASignalInsideStraighteningStopsItThere) {
+    constexpr int kColumns = 100, kRows = 100;  // strokes in cells of 12 x 4 pixels
+    core::DibImage strokes;
+    ASSERT_TRUE(strokes.Create(12 * kColumns, 4 * kRows, 24));
+    for (int32_t y = 0; y < 4 * kRows; ++y)
+        for (int32_t x = 0; x < 12 * kColumns; ++x) {
+            // Columns 1 ... 5 of the cell on its row 1, then 6 ... 10 one row lower: a stroke
+            // that traces to more than two vertices lying almost on its chord.
+            const int32_t cx = x % 12, cy = y % 4;
+            const bool ink = (cy == 1 && cx >= 1 && cx <= 5) || (cy == 2 && cx >= 6 && cx <= 10);
+            const uint8_t v = ink ? 0 : 255;
+            ASSERT_TRUE(strokes.SetPixel(x + 1, y + 1, v, v, v));
+        }
+    SavePicture(strokes, "in.bmp");
+    const std::string out = Path("out.arc");
+    int errFd = -1;
+    const pid_t pid =
+        StartCli({"vectorise", "--no-reduce", "--straighten", "--spline", Path("in.bmp"), out}, "/dev/null", "", &errFd);
+    ASSERT_GT(pid, 0);
+    const std::string question = "could be a straight line";
+    std::string err;
+    const bool started = ReadUntil(errFd, question, &err);
+    ::kill(pid, SIGINT);
+    ReadToEnd(errFd, &err);
+    ASSERT_TRUE(started) << err;
+    EXPECT_EQ(WaitExit(pid), 130) << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+    size_t asked = 0;
+    for (size_t at = err.find(question); at != std::string::npos; at = err.find(question, at + 1)) ++asked;
+    EXPECT_LT(asked, static_cast<size_t>(kColumns * kRows)) << "the straightening went to its end";
+    EXPECT_EQ(err.find("Do you want to clear all the selection?"), std::string::npos) << "the edits went on";
+    EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + out + " was not written\n"), std::string::npos)
+        << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});
+}
+
 }  // namespace
+

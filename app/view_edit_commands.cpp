@@ -171,6 +171,10 @@ public:
     // the command runs.
     StraightenStep Step(int32_t id) {
         for (size_t position; (position = m_queues.Front(id)) != vector::CIdQueues::npos;) {
+            if (position >= m_doc.m_polylines.size()) {  // the array was emptied meanwhile
+                m_queues.PopFront(id);
+                continue;
+            }
             const vector::CPolyline& polyline = *m_doc.m_polylines[position];
             // A polyline without vertices has no ends to join; it is passed over.
             if (polyline.Vertices().empty() || (!m_bForced && !vector::IsStraightCandidate(polyline, m_fTolerance))) {

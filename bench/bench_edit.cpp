@@ -6,15 +6,17 @@
 // traces to. The edits: select all, then straighten (forced; the program deciding, every
 // question answered Yes), spline smoothing, or delete selected. The document is rebuilt from
 // the traced points before each run and destroyed after it, neither timed; only the commands
-// are.
+// are. RASTOVEC_EDIT_ARC may name an ARC file whose polylines get the same edits (ArcFile).
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
+#include "app/vector_file_commands.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "drawing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -70,16 +72,32 @@ std::unique_ptr<app::CRastoDoc> ConvertSheet() {
     return doc;
 }
 
+void CopyLines(const app::CRastoDoc& doc, Lines& lines) {
+    for (const auto& p : doc.m_polylines) {
+        lines.ids.push_back(p->m_nID);
+        vector::PointBuffer b;  // input order: the polyline holds it reversed
+        for (auto v = p->Vertices().rbegin(); v != p->Vertices().rend(); ++v) b.Add(v->x, v->y);
+        lines.points.push_back(std::move(b));
+    }
+}
+
 const Lines& TracedLines() {
     static Lines lines;
-    if (lines.ids.empty()) {
-        const std::unique_ptr<app::CRastoDoc> doc = ConvertSheet();
-        for (const auto& p : doc->m_polylines) {
-            lines.ids.push_back(p->m_nID);
-            vector::PointBuffer b;  // input order: the polyline holds it reversed
-            for (auto v = p->Vertices().rbegin(); v != p->Vertices().rend(); ++v) b.Add(v->x, v->y);
-            lines.points.push_back(std::move(b));
-        }
+    if (lines.ids.empty()) CopyLines(*ConvertSheet(), lines);
+    return lines;
+}
+
+// The polylines of the ARC file RASTOVEC_EDIT_ARC names (say, a 40000 x 40000 sheet converted
+// by `rastovec-cli convert ... big.arc`); none when it is not set or cannot be read.
+const Lines& ArcFileLines() {
+    static Lines lines;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        InstallQuietPlatform();
+        const char* path = std::getenv("RASTOVEC_EDIT_ARC");
+        app::CRastoDoc doc;
+        if (path && app::ReadVectorFile(doc, path) == 1) CopyLines(doc, lines);
     }
     return lines;
 }
@@ -126,7 +144,7 @@ void BM_Edit(benchmark::State& state, const Lines& (*source)(), Edit edit) {
     InstallQuietPlatform();
     const Lines& lines = source();
     if (lines.ids.empty()) {
-        state.SkipWithError(("nothing traced: " + QuietPlatform().StatusText(core::StatusPane::Message)).c_str());
+        state.SkipWithError(("no polylines: " + QuietPlatform().StatusText(core::StatusPane::Message)).c_str());
         return;
     }
     for (auto _ : state) {
@@ -179,3 +197,9 @@ BENCHMARK_CAPTURE(BM_Edit, Synthetic469k/Spline, SyntheticLines, Edit::Spline)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Edit, Synthetic469k/Delete, SyntheticLines, Edit::Delete)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, ArcFile/StraightenForced, ArcFileLines, Edit::StraightenForced)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, ArcFile/StraightenAsking, ArcFileLines, Edit::StraightenAsking)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, ArcFile/Spline, ArcFileLines, Edit::Spline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Edit, ArcFile/Delete, ArcFileLines, Edit::Delete)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

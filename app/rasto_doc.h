@@ -43,7 +43,8 @@ public:
     size_t RemovePolylinesById(const std::vector<int32_t>& ids);
     // Destroys every polyline and zeroes the counter and both statistics.
     void ClearPolylines();
-    // The first polyline with this ID in array order, or null. Looked up in the ID index.
+    // The first polyline with this ID in array order, or null. Looked up in the ID index,
+    // which the first lookup after a change builds: one thread at a time.
     vector::CPolyline* FindPolylineById(int32_t id) const;
 
     // Removing polylines one at a time from anywhere in the array: taking a slot out moves every
@@ -125,8 +126,9 @@ public:
     core::DibImage m_dibImage;
     std::unique_ptr<core::ImagePalette> m_pPalette;
     int32_t m_nLastFeatureId = 0;
-    // Changed only through the polyline operations above, which keep the ID index in step;
-    // everyone may read it.
+    // Which polylines, in which order, with which IDs changes only through the polyline
+    // operations above, which keep the ID index in step; vertices may be edited in place, and
+    // everyone may read the array.
     vector::PolylineArray m_polylines;
     std::array<std::array<int32_t, 256>, 3> m_histogram{};  // red, green, blue
     std::array<int32_t, 4> m_histogramMax{-1, -1, -1, -1};  // red, green, blue, largest of them

@@ -177,6 +177,21 @@ public:
     // Whether the polyline with this feature ID is drawn under the filter.
     bool IsShown(int32_t id) const;
 
+    // IsSelected and IsShown of one moment as sorted copies, for a repaint that asks them of
+    // every polyline: each question costs a binary search instead of a walk through the lists,
+    // and the copy may be read from several threads at once.
+    class LineMarks {
+    public:
+        explicit LineMarks(const CRastoView& view);
+        bool IsSelected(int32_t id) const;
+        bool IsShown(int32_t id) const;
+
+    private:
+        std::vector<int32_t> m_selected;
+        std::vector<uint32_t> m_shown;
+        bool m_bFilter;
+    };
+
     // Colours are packed with red in the lowest byte.
     uint32_t m_crLineColour = 0x00FF00;  // green
     int32_t m_bShowEndNodes = 0;

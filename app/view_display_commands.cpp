@@ -210,6 +210,20 @@ bool CRastoView::IsShown(int32_t id) const {
     return std::find(m_showIds.begin(), m_showIds.end(), static_cast<uint32_t>(id)) != m_showIds.end();
 }
 
+CRastoView::LineMarks::LineMarks(const CRastoView& view)
+    : m_selected(view.m_selectedIds), m_shown(view.m_showIds), m_bFilter(view.m_bFilterMode != 0) {
+    std::sort(m_selected.begin(), m_selected.end());
+    std::sort(m_shown.begin(), m_shown.end());
+}
+
+bool CRastoView::LineMarks::IsSelected(int32_t id) const {
+    return std::binary_search(m_selected.begin(), m_selected.end(), id);
+}
+
+bool CRastoView::LineMarks::IsShown(int32_t id) const {
+    return !m_bFilter || std::binary_search(m_shown.begin(), m_shown.end(), static_cast<uint32_t>(id));
+}
+
 // ---- Data Window ----------------------------------------------------------------------
 
 std::string DataWindowPath(const std::string& documentPath) {

@@ -347,8 +347,8 @@ void ViewWidget::EnsureLineCache() {
     m_bLineCacheValid = true;
 }
 
-void ViewWidget::DrawDirectLines(const ViewScale& scale, QPoint origin, const QRect& clip, uchar* bits,
-                                 qsizetype stride) const {
+void ViewWidget::DrawDirectLines(const app::CRastoView::LineMarks& marks, const ViewScale& scale, QPoint origin,
+                                 const QRect& clip, uchar* bits, qsizetype stride) const {
     const app::CRastoView& view = *m_view;
     const double s = scale.image;
     const double xlo = (clip.left() + origin.x() - 2) / s - 1, xhi = (clip.right() + 1 + origin.x() + 2) / s + 1;
@@ -357,8 +357,8 @@ void ViewWidget::DrawDirectLines(const ViewScale& scale, QPoint origin, const QR
     std::vector<QPoint> points;
     for (const CachedLine& p : m_lines) {
         if (p.begin == p.end || p.maxX < xlo || p.minX > xhi || p.maxY < ylo || p.minY > yhi) continue;
-        if (!view.IsShown(p.id)) continue;
-        const QRgb rgb = view.IsSelected(p.id) ? selectedColour : lineColour;
+        if (!marks.IsShown(p.id)) continue;
+        const QRgb rgb = marks.IsSelected(p.id) ? selectedColour : lineColour;
         points.clear();
         for (uint32_t j = p.begin; j < p.end; ++j)
             points.emplace_back(LineDevice(m_lineXY[2 * j], scale, origin.x()), LineDevice(m_lineXY[2 * j + 1], scale, origin.y()));
@@ -389,6 +389,7 @@ void ViewWidget::DrawLines(QPainter& painter, const ViewScale& scale, QPoint ori
     uchar* const bits = direct ? frame->bits() : nullptr;
     const qsizetype stride = direct ? frame->bytesPerLine() : 0;
     EnsureLineCache();
+    const app::CRastoView::LineMarks marks(view);
     if (direct && !view.m_bShowEndNodes && !view.m_bShowLineIds) {
         // Lines alone: bands of rows drawn side by side, each setting only its own pixels, in
         // the polylines' order, so the result is that of one pass.
@@ -397,7 +398,7 @@ void ViewWidget::DrawLines(QPainter& painter, const ViewScale& scale, QPoint ori
             for (int64_t band = first; band < last; ++band) {
                 const int top = clip.top() + static_cast<int>(band * clip.height() / bands);
                 const int bottom = clip.top() + static_cast<int>((band + 1) * clip.height() / bands);
-                DrawDirectLines(scale, origin, QRect(clip.left(), top, clip.width(), bottom - top), bits, stride);
+                DrawDirectLines(marks, scale, origin, QRect(clip.left(), top, clip.width(), bottom - top), bits, stride);
             }
         });
         return;
@@ -410,9 +411,9 @@ void ViewWidget::DrawLines(QPainter& painter, const ViewScale& scale, QPoint ori
         bool meets = p.maxX >= xlo && p.minX <= xhi && p.maxY >= ylo && p.minY <= yhi;
         if (!meets && view.m_bShowLineIds)
             meets = p.labelX + labelW >= xlo && p.labelX <= xhi && p.labelY + labelH >= ylo && p.labelY <= yhi;
-        if (!meets || !view.IsShown(p.id)) continue;
+        if (!meets || !marks.IsShown(p.id)) continue;
         // Selected lines are red; the pen colour is the view's line colour otherwise.
-        const QColor colour = view.IsSelected(p.id) ? QColor(255, 0, 0) : FromPacked(view.m_crLineColour);
+        const QColor colour = marks.IsSelected(p.id) ? QColor(255, 0, 0) : FromPacked(view.m_crLineColour);
         points.clear();
         for (uint32_t j = p.begin; j < p.end; ++j)
             points.emplace_back(LineDevice(m_lineXY[2 * j], scale, origin.x()), LineDevice(m_lineXY[2 * j + 1], scale, origin.y()));

@@ -96,7 +96,8 @@ private:
     };
     void EnsureLineCache();
     // One-pixel lines alone (no nodes, no IDs) set into the frame's pixels inside clip.
-    void DrawDirectLines(const ViewScale& scale, QPoint origin, const QRect& clip, uchar* bits, qsizetype stride) const;
+    void DrawDirectLines(const app::CRastoView::LineMarks& marks, const ViewScale& scale, QPoint origin, const QRect& clip,
+                         uchar* bits, qsizetype stride) const;
 
     // Connects the model's repaint requests to this widget, then its first showing.
     void Attach();

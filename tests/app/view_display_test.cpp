@@ -208,6 +208,21 @@ TEST_F(ViewTest, FilterShowsOnlyListedIds) {
     EXPECT_FALSE(view.IsShown(4));
 }
 
+TEST_F(ViewTest, LineMarksAnswerAsTheViewDoes) {
+    // Unsorted lists with repeats, negative IDs and IDs no polyline has, filter off and on.
+    CRastoView view(doc);
+    view.m_selectedIds = {9, -2, 4, 9, 100000, 0};
+    view.SetShowIds({7, 3, 4294967294u, 3, 0});
+    for (int filter : {0, 1}) {
+        view.m_bFilterMode = filter;
+        const CRastoView::LineMarks marks(view);
+        for (int32_t id : {-3, -2, 0, 1, 3, 4, 7, 9, 10, 100000, 2147483647}) {
+            EXPECT_EQ(marks.IsSelected(id), view.IsSelected(id)) << id;
+            EXPECT_EQ(marks.IsShown(id), view.IsShown(id)) << id << " filter " << filter;
+        }
+    }
+}
+
 // ---- Data Window ----------------------------------------------------------------------
 
 TEST(DataWindow, TheTextFileNameReplacesTheExtensionOfTheFileName) {

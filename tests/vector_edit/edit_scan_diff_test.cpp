@@ -316,7 +316,9 @@ TEST_F(EditScanDiff, DeleteSelectedMatchesRemovingEachIdInTurn) {
 
         ExpectSameArrays(plain.m_polylines, fast.m_polylines, label);
         EXPECT_EQ(plain.m_nLastFeatureId, fast.m_nLastFeatureId) << label;
-        if (!selected.empty()) EXPECT_TRUE(view.m_selectedIds.empty()) << label;
+        if (!selected.empty()) {
+            EXPECT_TRUE(view.m_selectedIds.empty()) << label;
+        }
         if (::testing::Test::HasFailure()) break;
     }
 }

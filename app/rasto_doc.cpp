@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -198,15 +199,27 @@ void CRastoDoc::UpdateHistograms() {
 
 bool CRastoDoc::LoadImage(core::BinaryFile& file) {
     core::ShowStatusString(0, res::IDS_WORKING);
-    if (m_dibImage.Read(file)) {
+    imageio::PictureReadResult result;
+    const bool read = imageio::ReadPicture(file, m_dibImage, result);
+    m_sourceFormat = result.format;
+    m_strLoadError = result.error;
+    if (read) {
         auto palette = std::make_unique<core::ImagePalette>();
         core::CreateImagePalette(*palette, m_dibImage);
         m_pPalette = std::move(palette);
         UpdateAllViews(nullptr, 0);
         core::ShowStatusString(0, res::IDS_READY);
+        for (const std::string& warning : result.warnings) core::MessageBoxText(warning);
         return true;
     }
-    core::MessageBoxString(res::IDS_ERROR_LOADING_BITMAP_MSG);
+    if (result.format == imageio::PictureFormat::Bmp) {
+        core::MessageBoxString(res::IDS_ERROR_LOADING_BITMAP_MSG);
+    } else {
+        // The BMP message would send the user looking for the wrong fault: a scan is refused
+        // with what its library found.
+        const char* title = core::LoadResString(res::IDS_ERROR_LOADING_BITMAP);
+        core::MessageBoxText(std::string(title ? title : "") + "\n" + result.error);
+    }
     core::ShowStatusString(0, res::IDS_ERROR_LOADING_BITMAP);
     return false;
 }
@@ -231,12 +244,39 @@ bool CRastoDoc::OnOpenDocument(const std::string& path, std::string* error) {
     SetModifiedFlag(true);
     const bool loaded = LoadImage(file);
     SetModifiedFlag(false);
-    if (!loaded && error) *error = "not a readable uncompressed BMP file";
+    if (!loaded && error)
+        *error = m_sourceFormat == imageio::PictureFormat::Bmp ? "not a readable uncompressed BMP file" : m_strLoadError;
     SetPathName(path);
     return true;
 }
 
+namespace {
+// The extension of a file name, lower-cased ("" when it has none).
+std::string LowerExtension(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+bool IsScanName(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    return ext == ".png" || ext == ".tif" || ext == ".tiff";
+}
+}  // namespace
+
 bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
+    if (IsScanName(path)) {
+        // The picture is always written as a BMP: under a scan's name it would pass for a
+        // PNG or TIFF that no program can read, and replace the scan itself.
+        const std::string reason = "a picture is saved as BMP, not under a .png, .tif or .tiff name";
+        if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT))
+            core::MessageBoxText(core::FormatText(format, path.c_str()) + "\n" + reason);
+        if (error) *error = reason;
+        return false;
+    }
     core::SafeSaveFile file;
     if (!file.Open(path)) {
         // The file could not even be opened for writing: the framework says so in its own
@@ -310,12 +350,19 @@ MessageBoxAnswer AskAboutFile(unsigned formatId, const std::string& path) {
 }  // namespace
 
 bool CRastoDoc::DoFileSave() {
-    if (m_strPathName.empty() || IsReadOnlyFile(m_strPathName)) return DoSaveAs();
+    if (m_strPathName.empty() || IsReadOnlyFile(m_strPathName) || m_sourceFormat != imageio::PictureFormat::Bmp)
+        return DoSaveAs();
     return OnSaveDocument(m_strPathName);
 }
 
+std::string CRastoDoc::ProposedSavePath() const {
+    if (m_sourceFormat == imageio::PictureFormat::Bmp) return m_strPathName;
+    const std::string ext = LowerExtension(m_strPathName);
+    return m_strPathName.substr(0, m_strPathName.size() - ext.size()) + ".bmp";
+}
+
 bool CRastoDoc::DoSaveAs() {
-    const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(m_strPathName);
+    const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(ProposedSavePath());
     if (!path || path->empty()) return false;
     return OnSaveDocument(*path);
 }

@@ -8,6 +8,7 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"
+#include "imageio/picture_reader.h"
 #include "vector/polyline.h"
 
 #include <array>
@@ -63,20 +64,27 @@ public:
     void UpdateHistograms();
 
     // --- storage of the picture ---
-    // Reads the picture; on success rebuilds the palette, updates the views and shows "Ready";
-    // on failure shows the loading message and leaves the image empty.
+    // Reads the picture (BMP, PNG or TIFF, told by the first bytes); on success rebuilds the
+    // palette, updates the views, shows "Ready" and then each of the reader's warnings (only the
+    // first page of several read) in a message box; on failure shows the loading message (for
+    // a PNG or TIFF with the library's reason under it) and leaves the image empty.
     bool LoadImage(core::BinaryFile& file);
     // Writes the picture; on failure shows "Error Saving Bitmap File".
     bool SaveImage(core::BinaryFile& file);
-    // Opens a BMP file the way the framework opens a document: a file that cannot be opened
-    // is reported (with its reason in *error) and false; a file that is not a readable BMP
-    // leaves the document open with an empty image (LoadImage's messages) and returns true.
+    // Opens a picture file the way the framework opens a document: a file that cannot be
+    // opened is reported (with its reason in *error) and false; a file that is no readable
+    // picture leaves the document open with an empty image (LoadImage's messages, the reason
+    // in *error) and returns true.
     bool OnOpenDocument(const std::string& path, std::string* error = nullptr);
-    // Saves through the save layer (core::SafeSaveFile): links are written through, devices
-    // directly, anything else through a temporary file that replaces the target only when the
-    // write succeeded. On failure *error holds the system's reason and the document stays
-    // modified.
+    // Saves the picture as a BMP through the save layer (core::SafeSaveFile): links are
+    // written through, devices directly, anything else through a temporary file that replaces
+    // the target only when the write succeeded. A name ending in .png, .tif or .tiff (in any
+    // case) is refused before anything is written, so BMP bytes never go under a scan's name.
+    // On failure *error holds the reason and the document stays modified.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
+    // The format the picture was read from, and why the last load failed ("" after success).
+    imageio::PictureFormat GetSourceFormat() const { return m_sourceFormat; }
+    const std::string& GetLoadError() const { return m_strLoadError; }
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -91,12 +99,16 @@ public:
     // changed polylines; Yes saves. False when the user cancelled or a save did not succeed:
     // the document must then stay open.
     bool SaveModified();
-    // Save Image: under the recorded path, or through Save As when there is none or the file
-    // is read-only. True when the picture reached the disk.
+    // Save Image: under the recorded path, or through Save As when there is none, the file is
+    // read-only or the picture was read from a PNG or TIFF (which a BMP must not replace).
+    // True when the picture reached the disk.
     bool DoFileSave();
-    // Save Image As: the application's save-file dialog proposing the current path, then the
+    // Save Image As: the application's save-file dialog proposing the current path (for a
+    // picture read from PNG or TIFF the path with ".bmp" in place of its extension), then the
     // save. False when cancelled or failed.
     bool DoSaveAs();
+    // The name Save Image As proposes for this document.
+    std::string ProposedSavePath() const;
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
 
@@ -157,6 +169,8 @@ private:
     bool m_bModified = false;
     bool m_bVectorsModified = false;
     std::string m_strPathName;
+    imageio::PictureFormat m_sourceFormat = imageio::PictureFormat::Bmp;
+    std::string m_strLoadError;
     std::vector<CRastoView*> m_views;
 };
 

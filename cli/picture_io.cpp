@@ -23,7 +23,7 @@ bool OpenPicture(app::CRastoDoc& doc, const std::string& path) {
     const core::DibImage& image = doc.m_dibImage;
     if (image.IsEmpty()) {
         // The document has shown its loading message; the reader knows why.
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), image.GetReadError());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), doc.GetLoadError().c_str());
         return false;
     }
     if (image.WasReadShort())

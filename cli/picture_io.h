@@ -14,8 +14,9 @@ class CRastoView;
 
 namespace rastovec::cli {
 
-// Opens a BMP into the document. False when it cannot be opened or read, after "Error Loading
-// Bitmap File" (the document's message box, echoed) and the reason on stderr. A file shorter
+// Opens a picture (BMP, PNG or TIFF) into the document. False when it cannot be opened or
+// read, after "Error Loading Bitmap File" (the document's message box, echoed) and the reason
+// on stderr. A multi-page TIFF gives its first page after the document's warning (echoed). A file shorter
 // than its header says is read as the reader defines it (what is missing is 0), after one
 // warning line naming it.
 bool OpenPicture(app::CRastoDoc& doc, const std::string& path);

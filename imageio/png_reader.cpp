@@ -1,0 +1,168 @@
+// PNG input through libpng. libpng reports a fault by calling our error function, which must
+// not return: it records the text and jumps back to the one setjmp in RunGuarded. Every frame
+// that jump can cross (DecodePng and what it calls while libpng runs) holds only plain locals;
+// what needs destroying lives in PngJob, outside them.
+#include "imageio/picture_reader.h"
+#include "imageio/row_convert.h"
+
+#include "core/memory_budget.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace rastovec::imageio {
+
+namespace {
+
+struct PngJob {
+    core::BinaryFile* file = nullptr;
+    core::DibImage* image = nullptr;
+    std::string error;
+    PictureKind kind = PictureKind::Rgb24;
+    SampleLayout layout;
+    std::vector<uint8_t> rows;         // one decoded row, or every row of an interlaced file
+    std::vector<png_bytep> rowStarts;  // an interlaced file's rows
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    // The first fault is the cause; what follows comes from unwinding it.
+    if (job->error.empty()) job->error = message ? message : "unknown fault";
+    png_longjmp(png, 1);
+}
+
+// libpng's warnings are about chunks beside the picture (profiles, text); the pixels are what
+// counts, and nothing is printed.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void ReadPngBytes(png_structp png, png_bytep data, size_t count) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (job->file->Read(data, count) != count) png_error(png, "the file ends early");
+}
+
+// The picture kind and the transformations for this file's colour type; the palette is
+// laid on white entry by entry, so a palette picture stays one.
+void ChooseKind(png_structp png, png_infop info, PngJob& job) {
+    const int colourType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    SampleLayout& l = job.layout;
+    l.bits = static_cast<unsigned>(bitDepth);
+    l.bBigEndian16 = true;
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        job.kind = PictureKind::Palette8;
+        return;
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth == 1 && !transparent) {
+        job.kind = PictureKind::BlackWhite1;
+        return;
+    }
+    const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
+    job.kind = grey ? PictureKind::Grey8 : PictureKind::Rgb24;
+    l.colours = grey ? 1 : 3;
+    if (grey && bitDepth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+        l.bits = 8;
+    }
+    if (transparent) png_set_tRNS_to_alpha(png);
+    const bool alpha = transparent || (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    l.samples = l.colours + (alpha ? 1 : 0);
+    l.alpha = alpha ? static_cast<int>(l.colours) : -1;
+}
+
+void FillPalette(png_structp png, png_infop info, PngJob& job) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(png, info, &palette, &count)) return;
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
+    for (int i = 0; i < count && i < 256; ++i) {
+        const unsigned a = i < alphaCount ? alpha[i] : 255u;
+        job.image->SetColorTableEntry(i, OnWhite(palette[i].red, a), OnWhite(palette[i].green, a),
+                                      OnWhite(palette[i].blue, a));
+    }
+}
+
+// Allocation of the row buffers, outside any frame libpng may jump across: false with the
+// reason in job.error.
+bool AllocateRows(PngJob& job, size_t rowBytes, png_uint_32 height, bool interlaced) {
+    const uint64_t rows = interlaced ? height : 1;
+    if (!ReserveWorkingBuffer(core::MulSize(rowBytes, rows) + rows * sizeof(png_bytep), job.error)) return false;
+    try {
+        job.rows.assign(static_cast<size_t>(rowBytes * rows), 0);
+        if (interlaced) {
+            job.rowStarts.resize(height);
+            for (png_uint_32 y = 0; y < height; ++y) job.rowStarts[y] = job.rows.data() + size_t{y} * rowBytes;
+        }
+    } catch (const std::bad_alloc&) {
+        job.error = "out of memory";
+        return false;
+    }
+    return true;
+}
+
+// The whole decode. Returns false on a refusal of our own (size, memory); libpng's faults
+// leave through OnPngError instead.
+bool DecodePng(png_structp png, png_infop info, PngJob& job) {
+    png_set_read_fn(png, &job, ReadPngBytes);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    ChooseKind(png, info, job);
+    if (job.kind == PictureKind::Palette8 && job.layout.bits < 8) png_set_packing(png);
+    if (job.kind == PictureKind::Palette8) job.layout.bits = 8;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (!CreatePicture(*job.image, width, height, job.kind, job.error)) return false;
+    if (job.kind == PictureKind::Palette8) FillPalette(png, info, job);
+    if (!AllocateRows(job, png_get_rowbytes(png, info), height, interlaced)) return false;
+    const auto w = static_cast<int32_t>(width);
+    if (interlaced) {
+        for (int pass = 0; pass < passes; ++pass) png_read_rows(png, job.rowStarts.data(), nullptr, height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            ConvertRow(job.rowStarts[y], job.image->RowBits(static_cast<int32_t>(y) + 1), w, job.layout, job.kind);
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, job.rows.data(), nullptr);
+            ConvertRow(job.rows.data(), job.image->RowBits(static_cast<int32_t>(y) + 1), w, job.layout, job.kind);
+        }
+    }
+    // The chunks after the pixels are read too: a file cut short after its last row is
+    // refused like one cut inside them.
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// The one place libpng's jump lands.
+bool RunGuarded(png_structp png, png_infop info, PngJob& job) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    return DecodePng(png, info, job);
+}
+
+}  // namespace
+
+bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureReadResult& result) {
+    result.format = PictureFormat::Png;
+    image.Clear();
+    PngJob job;
+    job.file = &afterSignature;
+    job.image = &image;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = info && RunGuarded(png, info, job);
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    if (ok) return true;
+    image.Clear();
+    if (!png || !info) job.error = "out of memory";
+    result.error = "PNG file refused: " + job.error;
+    return false;
+}
+
+}  // namespace rastovec::imageio

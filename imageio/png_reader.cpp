@@ -156,11 +156,12 @@ bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureRea
     job.image = &image;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool ok = info && RunGuarded(png, info, job);
+    const bool made = info != nullptr;
+    const bool ok = made && RunGuarded(png, info, job);
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
     if (ok) return true;
     image.Clear();
-    if (!png || !info) job.error = "out of memory";
+    if (!made) job.error = "out of memory";
     result.error = "PNG file refused: " + job.error;
     return false;
 }

@@ -155,7 +155,8 @@ bool DescribeTiff(TIFF* tif, TiffLayout& t, std::string& error) {
 }
 
 // The colour map into the picture's table. Maps whose every value is below 256 were written
-// with 8-bit values and are taken as they are; the others are 16-bit.
+// with 8-bit values and are taken as they are; the others are 16-bit, of which the high byte
+// is the colour (writers store v × 256 or v × 257 for the 8-bit v, and both give v back).
 bool FillColourMap(TIFF* tif, const TiffLayout& t, core::DibImage& image, std::string& error) {
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) {
@@ -165,7 +166,7 @@ bool FillColourMap(TIFF* tif, const TiffLayout& t, core::DibImage& image, std::s
     const int entries = 1 << t.bits;
     bool eightBit = true;
     for (int i = 0; i < entries; ++i) eightBit = eightBit && red[i] < 256 && green[i] < 256 && blue[i] < 256;
-    const auto value = [eightBit](uint16_t v) { return eightBit ? static_cast<uint8_t>(v) : ScaleSample16(v); };
+    const auto value = [eightBit](uint16_t v) { return static_cast<uint8_t>(eightBit ? v : v >> 8); };
     for (int i = 0; i < entries; ++i) image.SetColorTableEntry(i, value(red[i]), value(green[i]), value(blue[i]));
     return true;
 }

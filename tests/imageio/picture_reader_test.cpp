@@ -1,0 +1,176 @@
+// PNG and TIFF read against the same picture as BMP: every compression, strips and tiles,
+// separate planes, both 1-bit senses, grey of 8 and 16 bits, palettes, colour, transparency on
+// white; the picture keeps its nature (depth and table); the first page of several with a
+// warning; the format told by the bytes alone.
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+#include "imageio/picture_reader.h"
+#include "tests/support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace rastovec::imageio {
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(RASTOVEC_TEST_DATA_DIR) + "/imageio/" + name; }
+
+::testing::AssertionResult ReadFixture(const std::string& name, core::DibImage& image, PictureReadResult& result) {
+    std::vector<uint8_t> bytes;
+    if (auto read = testing::ReadFixtureBytes(Fixture(name), bytes); !read) return read;
+    core::MemoryFile file(std::move(bytes));
+    if (!ReadPicture(file, image, result)) return ::testing::AssertionFailure() << name << ": " << result.error;
+    return ::testing::AssertionSuccess();
+}
+
+// Same size, same depth and the same colour at every pixel.
+::testing::AssertionResult SamePicture(const core::DibImage& got, const core::DibImage& want) {
+    if (got.GetDimensions() != want.GetDimensions())
+        return ::testing::AssertionFailure() << "size " << got.GetWidth() << "x" << got.GetHeight();
+    if (got.GetBitCount() != want.GetBitCount()) return ::testing::AssertionFailure() << "depth " << got.GetBitCount();
+    for (int32_t y = 1; y <= want.GetHeight(); ++y) {
+        for (int32_t x = 1; x <= want.GetWidth(); ++x) {
+            uint8_t r1 = 0, g1 = 0, b1 = 0, r2 = 0, g2 = 0, b2 = 0;
+            got.GetPixel(x, y, &r1, &g1, &b1);
+            want.GetPixel(x, y, &r2, &g2, &b2);
+            if (r1 != r2 || g1 != g2 || b1 != b2)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << int{r1} << "," << int{g1}
+                                                     << "," << int{b1} << " instead of " << int{r2} << "," << int{g2}
+                                                     << "," << int{b2};
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct LayoutCase {
+    const char* file;
+    const char* reference;  // the same picture as BMP
+    PictureFormat format;
+};
+
+const LayoutCase kLayouts[] = {
+    {"bw.png", "bw.bmp", PictureFormat::Png},
+    {"bw-none.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-packbits.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-lzw.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-zip.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-g3.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-g3-2d.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-g4.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-g4-strips.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-g4-tiles.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-packbits-tiles.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-miniswhite-none.tif", "bw.bmp", PictureFormat::Tiff},
+    {"bw-miniswhite-g4.tif", "bw.bmp", PictureFormat::Tiff},
+    {"grey.png", "grey.bmp", PictureFormat::Png},
+    {"grey16.png", "grey.bmp", PictureFormat::Png},
+    {"grey16.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey16-lzw.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey-packbits.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey-lzw.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey-zip.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey-lzw-tiles.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey-miniswhite.tif", "grey.bmp", PictureFormat::Tiff},
+    {"grey-alpha.png", "grey-alpha-on-white.bmp", PictureFormat::Png},
+    {"pal.png", "pal.bmp", PictureFormat::Png},
+    {"pal4.png", "pal.bmp", PictureFormat::Png},
+    {"pal-trns.png", "pal-trns-on-white.bmp", PictureFormat::Png},
+    {"pal-packbits.tif", "pal.bmp", PictureFormat::Tiff},
+    {"pal-lzw.tif", "pal.bmp", PictureFormat::Tiff},
+    {"pal-zip.tif", "pal.bmp", PictureFormat::Tiff},
+    {"pal-lzw-tiles.tif", "pal.bmp", PictureFormat::Tiff},
+    {"rgb.png", "rgb.bmp", PictureFormat::Png},
+    {"rgb16.png", "rgb.bmp", PictureFormat::Png},
+    {"rgb-interlaced.png", "rgb.bmp", PictureFormat::Png},
+    {"rgb16.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgb-packbits.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgb-lzw.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgb-zip.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgb-zip-tiles.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgb-lzw-separate.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgb-zip-separate-tiles.tif", "rgb.bmp", PictureFormat::Tiff},
+    {"rgba.png", "rgba-on-white.bmp", PictureFormat::Png},
+    {"rgba.tif", "rgba-on-white.bmp", PictureFormat::Tiff},
+};
+
+TEST(PictureInput, EveryLayoutReadsAsTheSamePictureAsBmp) {
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(c.file);
+        core::DibImage want, got;
+        ASSERT_TRUE(testing::LoadPicture(Fixture(c.reference), want));
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(c.file, got, result));
+        EXPECT_EQ(result.format, c.format);
+        EXPECT_TRUE(result.warnings.empty());
+        EXPECT_TRUE(SamePicture(got, want));
+    }
+}
+
+// Two-level stays 1-bit with black at entry 0 and white at 1 whatever the file's sense, and
+// the bits past the last pixel of a row are 0; grey is 8-bit with the grey table.
+TEST(PictureInput, PictureKeepsTheFileNature) {
+    for (const char* name : {"bw.png", "bw-g4.tif", "bw-miniswhite-g4.tif"}) {
+        SCOPED_TRACE(name);
+        core::DibImage image;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(name, image, result));
+        ASSERT_EQ(image.GetBitCount(), 1);
+        const uint8_t* table = image.GetColorTable();
+        EXPECT_EQ(std::vector<uint8_t>(table, table + 8), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
+        // 37 pixels: the row's fifth byte holds 5 of them, its 3 low bits are padding.
+        for (int32_t y = 1; y <= image.GetHeight(); ++y) EXPECT_EQ(image.RowBits(y)[4] & 0x07, 0) << "row " << y;
+    }
+    for (const char* name : {"grey16.png", "grey-miniswhite.tif"}) {
+        SCOPED_TRACE(name);
+        core::DibImage image;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(name, image, result));
+        ASSERT_EQ(image.GetBitCount(), 8);
+        for (int i = 0; i < 256; ++i) EXPECT_EQ(image.GetColorTable()[4 * i + 1], i);
+    }
+}
+
+TEST(PictureInput, FirstPageOfSeveralWithAWarning) {
+    core::DibImage image, want;
+    PictureReadResult result;
+    ASSERT_TRUE(ReadFixture("bw-two-pages.tif", image, result));
+    ASSERT_TRUE(testing::LoadPicture(Fixture("bw.bmp"), want));
+    EXPECT_TRUE(SamePicture(image, want));
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings[0].find("2 pages"), std::string::npos) << result.warnings[0];
+}
+
+struct SniffCase {
+    std::vector<uint8_t> head;
+    PictureFormat format;
+};
+
+TEST(PictureInput, FormatIsToldByTheFirstBytes) {
+    const SniffCase cases[] = {
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, PictureFormat::Png},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}, PictureFormat::Bmp},  // cut signature
+        {{'I', 'I', 42, 0}, PictureFormat::Tiff},
+        {{'M', 'M', 0, 42}, PictureFormat::Tiff},
+        {{'I', 'I', 43, 0}, PictureFormat::Tiff},  // BigTIFF
+        {{'M', 'M', 42, 0}, PictureFormat::Bmp},   // wrong byte order for MM
+        {{'B', 'M', 0, 0}, PictureFormat::Bmp},
+        {{}, PictureFormat::Bmp},
+    };
+    for (const SniffCase& c : cases)
+        EXPECT_EQ(DetectPictureFormat(c.head.data(), c.head.size()), c.format) << c.head.size() << " bytes";
+    // A BMP read through the sniffing path is byte for byte the core reader's picture.
+    core::DibImage viaSniff, direct;
+    PictureReadResult result;
+    ASSERT_TRUE(ReadFixture("pal.bmp", viaSniff, result));
+    ASSERT_TRUE(testing::LoadPicture(Fixture("pal.bmp"), direct));
+    EXPECT_EQ(result.format, PictureFormat::Bmp);
+    ASSERT_EQ(viaSniff.GetBitsSize(), direct.GetBitsSize());
+    EXPECT_EQ(0, std::memcmp(viaSniff.GetBits(), direct.GetBits(), static_cast<size_t>(direct.GetBitsSize())));
+    EXPECT_EQ(0, std::memcmp(viaSniff.GetInfo(), direct.GetInfo(), static_cast<size_t>(direct.GetInfoSize())));
+}
+
+}  // namespace
+}  // namespace rastovec::imageio

@@ -1,0 +1,150 @@
+// Files the readers refuse: cut short anywhere, damaged, of a kind not read, larger than a
+// picture may be, or beyond the memory budget. Each is refused with the reason, the picture
+// left empty and nothing printed by the libraries.
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+#include "core/memory_budget.h"
+#include "imageio/picture_reader.h"
+#include "tests/support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace rastovec::imageio {
+namespace {
+
+std::vector<uint8_t> FixtureBytes(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(testing::ReadFixtureBytes(std::string(RASTOVEC_TEST_DATA_DIR) + "/imageio/" + name, bytes));
+    return bytes;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(std::min(size, bytes.size()));
+    return bytes;
+}
+
+std::vector<uint8_t> Flip(std::vector<uint8_t> bytes, size_t at) {
+    if (at < bytes.size()) bytes[at] ^= 0x5A;
+    return bytes;
+}
+
+void Put32Be(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// One PNG chunk with its CRC (the plain bitwise form of the PNG polynomial).
+void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    Put32Be(out, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t b : typed) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    Put32Be(out, crc ^ 0xFFFFFFFFu);
+}
+
+// A PNG that declares an 8-bit grey picture of this size and holds no pixels.
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    Put32Be(ihdr, width);
+    Put32Be(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});
+    Chunk(out, "IHDR", ihdr);
+    Chunk(out, "IDAT", {});
+    Chunk(out, "IEND", {});
+    return out;
+}
+
+// A little-endian TIFF that declares an uncompressed 8-bit grey picture of this size in one
+// strip of 1 byte.
+std::vector<uint8_t> TiffHeaderOnly(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    const auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    const uint32_t tags[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},   {259, 3, 1},
+                                {262, 3, 1},     {273, 4, 0},      {278, 4, height}, {279, 4, 1}};
+    const uint32_t entries = sizeof tags / sizeof tags[0];
+    const uint32_t dataOffset = 8 + 2 + 12 * entries + 4;
+    put16(entries);
+    for (const auto& t : tags) {
+        put16(t[0]), put16(t[1]), put32(1);
+        const uint32_t value = t[0] == 273 ? dataOffset : t[2];
+        if (t[1] == 3) put16(value), put16(0);
+        else put32(value);
+    }
+    put32(0);
+    out.push_back(0x80);
+    return out;
+}
+
+struct RefusalCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;  // a part of the error text
+};
+
+std::vector<RefusalCase> RefusalCases() {
+    const std::vector<uint8_t> png = FixtureBytes("rgb.png"), grey = FixtureBytes("grey.png");
+    const std::vector<uint8_t> g4 = FixtureBytes("bw-g4.tif"), lzw = FixtureBytes("rgb-lzw.tif");
+    return {
+        {"PNG signature alone", Cut(png, 8), "PNG file refused: the file ends early"},
+        {"PNG cut in its header", Cut(png, 20), "PNG file refused: the file ends early"},
+        {"PNG cut in its pixels", Cut(grey, grey.size() / 2), "PNG file refused"},
+        {"PNG without its end chunk", Cut(png, png.size() - 12), "PNG file refused: the file ends early"},
+        {"PNG header damaged", Flip(png, 18), "PNG file refused: IHDR: CRC error"},
+        {"PNG pixels damaged", Flip(grey, grey.size() / 2), "PNG file refused"},
+        {"PNG larger than a picture may be", PngHeaderOnly(200000, 200000), "PNG file refused: picture too large"},
+        {"TIFF header alone", Cut(g4, 8), "TIFF file refused"},
+        {"TIFF cut in its strip", Cut(g4, 20), "TIFF file refused"},
+        {"TIFF directory cut", Cut(lzw, lzw.size() - 20), "TIFF file refused"},
+        {"TIFF directory beyond the end", Flip(Cut(g4, 8), 6), "TIFF file refused"},
+        {"TIFF of an unread kind", FixtureBytes("cmyk-label.tif"), "TIFF file refused: this kind of TIFF is not read"},
+        {"TIFF larger than a picture may be", TiffHeaderOnly(65536, 65536), "TIFF file refused: picture too large"},
+    };
+}
+
+TEST(PictureRefusal, DamagedFilesAreRefusedWithTheirReasonAndNothingPrinted) {
+    for (const RefusalCase& c : RefusalCases()) {
+        SCOPED_TRACE(c.what);
+        core::MemoryFile file(c.bytes);
+        core::DibImage image;
+        PictureReadResult result;
+        ::testing::internal::CaptureStderr();
+        const bool read = ReadPicture(file, image, result);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        EXPECT_EQ(printed, "");
+    }
+}
+
+// A picture-sized allocation the budget cannot hold refuses the file the way a BMP is refused.
+TEST(PictureRefusal, PictureBeyondTheMemoryBudgetIsRefused) {
+    for (const char* name : {"rgb.png", "rgb-lzw.tif", "bw-g4.tif"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = FixtureBytes(name);
+        core::DibImage image;
+        PictureReadResult result;
+        core::MemoryFile file(bytes);
+        core::SetMemoryBudgetForTesting(64);
+        EXPECT_FALSE(ReadPicture(file, image, result));
+        core::SetMemoryBudgetForTesting(std::nullopt);
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_NE(result.error.find("out of memory"), std::string::npos) << result.error;
+        // With the machine's figures the same file reads.
+        core::MemoryFile again(bytes);
+        EXPECT_TRUE(ReadPicture(again, image, result)) << result.error;
+    }
+}
+
+}  // namespace
+}  // namespace rastovec::imageio

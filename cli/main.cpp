@@ -15,7 +15,7 @@ namespace {
 void PrintHelp(std::FILE* out) {
     std::fprintf(out, "usage: rastovec-cli COMMAND [OPTIONS] OPERANDS...\n"
                       "       rastovec-cli --help | --version | COMMAND --help\n\n"
-                      "Rastovec turns scanned line drawings (BMP) into vector polylines.\n\nCommands:\n");
+                      "Rastovec turns scanned line drawings (BMP, PNG, TIFF) into vector polylines.\n\nCommands:\n");
     for (const Command& c : Commands())
         std::fprintf(out, "  %s %s\n      %s\n", c.name, Synopsis(c).c_str(), c.summary);
     std::fprintf(out, "\nExit status: 0 done, 1 the operation failed, 2 bad usage or unreadable input, "

@@ -1,0 +1,140 @@
+// A document opened from a PNG or TIFF: the format told by the bytes whatever the name, the
+// library's reason when the file is refused, the warning of a multi-page file, and a save that
+// always goes through Save Image As with a ".bmp" name, so BMP bytes never replace the scan.
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/fixtures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace rastovec::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScanDocument : public testing::ShellFixture {
+protected:
+    ScanDocument() {
+        m_savedChooser = AfxGetApp()->m_chooseImageSavePath;
+        AfxGetApp()->m_chooseImageSavePath = [this](const std::string& proposed) -> std::optional<std::string> {
+            m_proposed.push_back(proposed);
+            return m_answer;
+        };
+    }
+    ~ScanDocument() override { AfxGetApp()->m_chooseImageSavePath = m_savedChooser; }
+
+    // A fixture copied into the test's folder under another name.
+    std::string CopyFixture(const std::string& fixture, const std::string& name) {
+        const fs::path target = m_dir / name;
+        fs::copy_file(fs::path(RASTOVEC_TEST_DATA_DIR) / "imageio" / fixture, target, fs::copy_options::overwrite_existing);
+        return target.string();
+    }
+    static std::vector<uint8_t> Bytes(const std::string& path) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(testing::ReadFixtureBytes(path, bytes));
+        return bytes;
+    }
+
+    std::function<std::optional<std::string>(const std::string&)> m_savedChooser;
+    std::optional<std::string> m_answer;
+    std::vector<std::string> m_proposed;
+};
+
+TEST_F(ScanDocument, OpensByTheFileBytesWhateverItsName) {
+    struct Case {
+        const char* fixture;
+        const char* name;
+        imageio::PictureFormat format;
+        uint16_t depth;
+    };
+    const Case cases[] = {
+        {"bw-g4.tif", "scan.bmp", imageio::PictureFormat::Tiff, 1},
+        {"rgb.png", "colour.tif", imageio::PictureFormat::Png, 24},
+        {"pal.bmp", "palette.png", imageio::PictureFormat::Bmp, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRastoDoc* doc = Open(CopyFixture(c.fixture, c.name));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetSourceFormat(), c.format);
+        EXPECT_EQ(doc->m_dibImage.GetBitCount(), c.depth);
+        EXPECT_EQ(doc->m_dibImage.GetDimensions(), (core::ImageSize{37, 23}));
+        EXPECT_NE(doc->m_pPalette, nullptr);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), res::LoadString(res::IDS_READY));
+}
+
+TEST_F(ScanDocument, RefusedScanOpensEmptyWithTheLibraryReason) {
+    const std::vector<uint8_t> png = Bytes(std::string(RASTOVEC_TEST_DATA_DIR) + "/imageio/grey.png");
+    const std::string path = (m_dir / "cut.png").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 40);
+    std::string error;
+    CRastoDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path, &error));
+    EXPECT_TRUE(doc.m_dibImage.IsEmpty());
+    EXPECT_EQ(error, "PNG file refused: the file ends early");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::string(res::LoadString(res::IDS_ERROR_LOADING_BITMAP)) + "\n" + error);
+    EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), res::LoadString(res::IDS_ERROR_LOADING_BITMAP));
+}
+
+TEST_F(ScanDocument, MultiPageFileOpensItsFirstPageAfterAWarning) {
+    CRastoDoc* doc = Open(CopyFixture("bw-two-pages.tif", "pages.tif"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->m_dibImage.IsEmpty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("only the first is read"), std::string::npos) << Boxes()[0];
+}
+
+// Save Image on a scan asks for a name, proposing the scan's with ".bmp", and writes a BMP
+// there; the scan itself is untouched.
+TEST_F(ScanDocument, SaveProposesTheNameWithBmpAndLeavesTheScan) {
+    for (const char* name : {"scan.tif", "SCAN.TIFF", "photo.Png"}) {
+        SCOPED_TRACE(name);
+        const std::string scan = CopyFixture(std::string(name).find('P') != std::string::npos ? "rgb.png" : "bw-g4.tif", name);
+        const std::vector<uint8_t> before = Bytes(scan);
+        CRastoDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(scan));
+        doc.SetModifiedFlag(true);
+        const std::string bmp = scan.substr(0, scan.find_last_of('.')) + ".bmp";
+        m_proposed.clear();
+        m_answer = bmp;
+        EXPECT_TRUE(doc.DoFileSave());
+        EXPECT_EQ(m_proposed, std::vector<std::string>{bmp});
+        EXPECT_EQ(Bytes(scan), before);
+        core::DibImage saved;
+        ASSERT_TRUE(testing::LoadPicture(bmp, saved));
+        EXPECT_EQ(saved.GetBitCount(), doc.m_dibImage.GetBitCount());
+        EXPECT_EQ(doc.GetPathName(), bmp);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// Whatever the document, a name ending in .png, .tif or .tiff is refused before anything is
+// written; the document stays modified.
+TEST_F(ScanDocument, NoBmpIsWrittenUnderAScanName) {
+    for (const char* fixture : {"bw-g4.tif", "bw.bmp"}) {
+        SCOPED_TRACE(fixture);
+        CRastoDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(CopyFixture(fixture, std::string("source-") + fixture)));
+        doc.SetModifiedFlag(true);
+        for (const char* name : {"out.png", "out.TIF", "out.tiff"}) {
+            const std::string target = (m_dir / name).string();
+            m_answer = target;
+            EXPECT_FALSE(doc.DoSaveAs()) << name;
+            EXPECT_FALSE(fs::exists(target)) << name;
+            EXPECT_TRUE(doc.IsModified());
+        }
+    }
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_NE(Boxes().back().find("out.tiff"), std::string::npos) << Boxes().back();
+}
+
+}  // namespace
+}  // namespace rastovec::app

@@ -32,7 +32,7 @@ TEST_F(DesktopShell, SamePathTwiceActivatesItsWindow) {
     // The second filter chosen is the one preselected next time.
     AnswerFileDialog(QString::fromStdString(first), QStringLiteral("All Files (*.*)"));
     ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
-    EXPECT_EQ(App().m_nOpenImageFilterIndex, 1);
+    EXPECT_EQ(App().m_nOpenImageFilterIndex, 2);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);

@@ -172,7 +172,8 @@ bool FillColourMap(TIFF* tif, const TiffLayout& t, core::DibImage& image, std::s
 }
 
 // Decodes band `band` (rows band × bandRows onwards) into `rows`, interleaved rows of
-// `rowBytes`. `piece` is room for one strip or tile of one plane. False when libtiff fails.
+// `rowBytes`. `piece` is room for one strip or tile of one plane (unused for strips of
+// interleaved samples, which are decoded in place). False when libtiff fails.
 bool DecodeBand(TIFF* tif, const TiffLayout& t, uint32_t band, uint8_t* rows, size_t rowBytes,
                 std::vector<uint8_t>& piece) {
     const uint32_t y = band * t.bandRows;
@@ -180,6 +181,11 @@ bool DecodeBand(TIFF* tif, const TiffLayout& t, uint32_t band, uint8_t* rows, si
     const bool separate = t.planar == PLANARCONFIG_SEPARATE && t.samples > 1;
     const unsigned sampleBytes = t.bits / 8;  // separate planes are 8 or 16 bits
     const uint16_t planes = separate ? t.samples : 1;
+    if (!t.tiled && !separate) {
+        // A strip of interleaved samples is already the band's rows: decoded in place.
+        return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), rows,
+                                    static_cast<tmsize_t>(uint64_t{rowsHere} * rowBytes)) >= 0;
+    }
     for (uint16_t plane = 0; plane < planes; ++plane) {
         const uint32_t across = t.tiled ? (t.width + t.tileWidth - 1) / t.tileWidth : 1;
         for (uint32_t tx = 0; tx < across; ++tx) {
@@ -220,9 +226,12 @@ bool DecodeTiff(TIFF* tif, core::DibImage& image, std::string& error) {
     if (t.kind == PictureKind::Palette8 && !FillColourMap(tif, t, image, error)) return false;
     if (t.width == 0 || t.height == 0) return true;
     const uint64_t rowBytes = (uint64_t{t.width} * t.bits * t.samples + 7) / 8;
-    const uint64_t pieceBytes = static_cast<uint64_t>(t.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif));
+    // Tiles and separate planes are decoded piece by piece into a buffer of their own first.
+    const bool pieces = t.tiled || (t.planar == PLANARCONFIG_SEPARATE && t.samples > 1);
+    const uint64_t pieceBytes =
+        pieces ? static_cast<uint64_t>(t.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif)) : 0;
     const uint64_t bandBytes = core::MulSize(rowBytes, t.bandRows);
-    if (pieceBytes == 0) {
+    if (pieces && pieceBytes == 0) {
         error = "the strip or tile size cannot be worked out";
         return false;
     }

@@ -52,7 +52,7 @@ endif()
 if(EXISTS ${PREFIX}/share/applications/rastovec.desktop)
   file(STRINGS ${PREFIX}/share/applications/rastovec.desktop entry)
   foreach(line "[Desktop Entry]" "Type=Application" "Name=Rastovec" "Exec=rastovec %F" "Icon=rastovec"
-          "MimeType=image/bmp;" "Terminal=false" "Categories=Graphics;2DGraphics;VectorGraphics;Qt;")
+          "MimeType=image/bmp;image/png;image/tiff;" "Terminal=false" "Categories=Graphics;2DGraphics;VectorGraphics;Qt;")
     list(FIND entry "${line}" at)
     expect("at GREATER -1" "rastovec.desktop lacks the line '${line}'")
   endforeach()

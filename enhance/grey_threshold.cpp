@@ -2,6 +2,8 @@
 // row-access versions that give the same pictures and the same progress record.
 #include "enhance/grey_threshold.h"
 
+#include "enhance/grey_rows.h"
+
 #include "core/parallel.h"
 #include "core/progress_dlg.h"
 #include "core/shell.h"
@@ -87,7 +89,10 @@ void ThresholdColourTable(core::DibImage& image, core::CProgressDlg& dlg, uint32
 using RowKernel = std::function<void(uint8_t* pixels)>;
 
 constexpr int64_t kParallelMinBytes = int64_t{1} << 20;     // smaller pictures stay on one thread
-constexpr int64_t kBlockBytesPerThread = int64_t{1} << 20;  // work handed to each worker per block
+// Every block starts its worker threads afresh, which on a busy machine costs about as much as
+// converting a megabyte; eight megabytes a worker keep that small (an A3 page at 300 dpi is one
+// block on sixteen threads) while the progress record still moves with the work on large pictures.
+constexpr int64_t kBlockBytesPerThread = int64_t{8} << 20;  // work handed to each worker per block
 constexpr int64_t kMinBytesPerThread = int64_t{64} << 10;   // below this a thread does not pay
 
 // Changes rows [first, first + count) on the workers.
@@ -132,37 +137,10 @@ void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, cons
     }
 }
 
-// The three products of the grey formula, one table per channel. Each product is rounded to
-// double on its own, exactly as the formula evaluates it, and the sums below keep its order.
-struct GreyProducts {
-    std::array<double, 256> green{}, red{}, blue{};
-    GreyProducts() {
-        for (int i = 0; i < 256; ++i) {
-            green[i] = i * 0.587;
-            red[i] = i * 0.299;
-            blue[i] = i * 0.114;
-        }
-    }
-    uint8_t Grey(uint8_t r, uint8_t g, uint8_t b) const {
-        return static_cast<uint8_t>((green[g] + red[r]) + blue[b]);
-    }
-};
-
-const GreyProducts& Products() {
-    static const GreyProducts products;
-    return products;
-}
-
 void GreyRows24Fast(core::DibImage& image, core::CProgressDlg& dlg) {
     const int32_t width = image.GetWidth();
-    const GreyProducts& p = Products();
-    RunRowsWithCheckpoints(image, dlg, [width, &p](uint8_t* row) {
-        for (int32_t c = 0; c < width; ++c) {
-            uint8_t* px = row + 3 * c;  // blue, green, red
-            const uint8_t grey = p.Grey(px[2], px[1], px[0]);
-            px[0] = px[1] = px[2] = grey;
-        }
-    });
+    const GreyKernel kernel = BestGreyKernel();
+    RunRowsWithCheckpoints(image, dlg, [width, kernel](uint8_t* row) { GreyRow24(row, width, kernel); });
 }
 
 // 8-bit: the ramp search of the plain version stores index g for grey g, so each old index maps

@@ -1,0 +1,297 @@
+// Row kernels of the fast 24-bit grey scale: an integer form of the grey formula that is equal to
+// it for every colour, one pixel at a time and on the AVX2 and AVX-512 vector units.
+//
+// Let N = 299 * red + 587 * green + 114 * blue, so that the exact value of the formula is
+// N / 1000. Where N is not a multiple of 1000 the exact value lies at least 0.001 away from every
+// integer, far beyond the rounding error of the double sums (below 1e-12), so the truncated
+// result is N / 1000 in integers. Where N is a multiple of 1000 the exact value is an integer k
+// and the double sums land either on k or just below it, giving k or k - 1; which one depends on
+// the colour. For a given red and green at most one blue in 0 .. 255 makes N a multiple of 1000
+// (114 * blue must meet one residue modulo 1000, and 57 is invertible modulo 500), so one bit per
+// (red, green) pair, taken from GreyValue itself, says whether that colour drops to k - 1.
+// The tests run every one of the 2^24 colours through every kernel against GreyValue.
+#include "enhance/grey_rows.h"
+
+#include "enhance/grey_threshold.h"
+
+#include <array>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RASTOVEC_GREY_X86 1
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 helpers start from a deliberately undefined vector and warn about it.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#else
+#define RASTOVEC_GREY_X86 0
+#endif
+
+namespace rastovec::enhance {
+
+namespace {
+
+// The drop bits: bit (red << 8 | green) is 1 when the colour of that red and green whose N is a
+// multiple of 1000 truncates to N / 1000 - 1.
+class GreyDrops {
+public:
+    GreyDrops() {
+        constexpr int kInverse57 = 193;  // 57 * 193 = 11001 = 1 (mod 500)
+        for (int r = 0; r < 256; ++r) {
+            for (int g = 0; g < 256; ++g) {
+                const int rest = (1000 - (299 * r + 587 * g) % 1000) % 1000;  // 114 * blue must be this mod 1000
+                if (rest % 2) continue;
+                const int b = rest / 2 * kInverse57 % 500;
+                const int n = 299 * r + 587 * g + 114 * b;
+                if (b > 255 || n % 1000 != 0) continue;
+                if (GreyValue(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)) != n / 1000)
+                    m_words[Index(r, g) / 32] |= uint32_t{1} << (Index(r, g) % 32);
+            }
+        }
+    }
+    unsigned Drop(unsigned r, unsigned g) const { return m_words[Index(r, g) / 32] >> (Index(r, g) % 32) & 1u; }
+    const uint32_t* Words() const { return m_words.data(); }
+
+private:
+    static constexpr unsigned Index(unsigned r, unsigned g) { return r << 8 | g; }
+    std::array<uint32_t, 65536 / 32> m_words{};
+};
+
+const GreyDrops& Drops() {
+    static const GreyDrops drops;
+    return drops;
+}
+
+// Pixels [from, width) of a 24-bit row, one at a time.
+void GreyPixels(uint8_t* row, int32_t from, int32_t width, const GreyDrops& drops) {
+    for (int32_t c = from; c < width; ++c) {
+        uint8_t* px = row + 3 * static_cast<int64_t>(c);  // blue, green, red
+        const unsigned r = px[2], g = px[1], b = px[0];
+        const unsigned n = 299 * r + 587 * g + 114 * b;
+        const unsigned k = n / 1000;
+        const auto grey = static_cast<uint8_t>(k * 1000 == n ? k - drops.Drop(r, g) : k);
+        px[0] = px[1] = px[2] = grey;
+    }
+}
+
+#if RASTOVEC_GREY_X86
+
+// Both vector kernels read a little ahead of the block they work on, so the next blocks are on
+// their way from memory while this one is computed.
+constexpr int kPrefetchBytes = 2048;
+
+// ---- AVX2: 32 pixels a step, each 128-bit half of a vector holding 16 of them.
+
+// Byte shuffles for 16 pixels (48 bytes) held in three 16-byte vectors: split[ch][v] takes
+// channel ch (blue, green, red) of every pixel out of vector v (zero where it lies in another
+// vector); merge[v] makes vector v of the 48 bytes in which every pixel repeats its grey byte.
+struct LaneShuffles {
+    uint8_t split[3][3][16];
+    uint8_t merge[3][16];
+};
+
+constexpr LaneShuffles MakeLaneShuffles() {
+    LaneShuffles s{};
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 3; ++v)
+            for (int p = 0; p < 16; ++p) {
+                const int byte = 3 * p + ch;
+                s.split[ch][v][p] = static_cast<uint8_t>(byte / 16 == v ? byte % 16 : 0x80);
+            }
+    for (int v = 0; v < 3; ++v)
+        for (int j = 0; j < 16; ++j) s.merge[v][j] = static_cast<uint8_t>((16 * v + j) / 3);
+    return s;
+}
+
+constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
+
+__attribute__((target("avx2"))) __m256i LaneShuffle(const uint8_t (&pattern)[16]) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)));
+}
+
+// The grey values of eight pixels from their (red, green) 16-bit pairs and 114 * blue.
+// N is below 2^18, so it converts to single precision exactly, and N * 0.001f stays within 3e-5
+// of N / 1000, which is at least 0.001 below the next integer. 1000 * (N / 1000) is formed
+// exactly by a multiply-add of 16-bit halves (the quotient's upper half is 0). Where it equals N
+// the drop bit is fetched for (red, green) and taken off.
+__attribute__((target("avx2"))) __m256i GreyOf8(__m256i redGreen, __m256i blue114, const uint32_t* dropWords) {
+    const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(redGreen, _mm256_set1_epi32(587 << 16 | 299)), blue114);
+    const __m256i k = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.001f)));
+    const __m256i hit = _mm256_cmpeq_epi32(_mm256_madd_epi16(k, _mm256_set1_epi32(1000)), n);
+    if (_mm256_testz_si256(hit, hit)) return k;
+    const __m256i index = _mm256_madd_epi16(redGreen, _mm256_set1_epi32(1 << 16 | 256));  // red << 8 | green
+    const __m256i word = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(dropWords),
+                                                     _mm256_srli_epi32(index, 5), hit, 4);
+    const __m256i bit = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(index, _mm256_set1_epi32(31))),
+                                         _mm256_set1_epi32(1));
+    return _mm256_sub_epi32(k, bit);
+}
+
+// The grey bytes of 32 pixels (16 in each half) from their blue, green and red planes.
+__attribute__((target("avx2"))) __m256i GreyOf32(const __m256i (&plane)[3], const uint32_t* dropWords) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i blueWeight = _mm256_set1_epi16(114);
+    __m256i k[4];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i blue = _mm256_mullo_epi16(h ? _mm256_unpackhi_epi8(plane[0], zero) : _mm256_unpacklo_epi8(plane[0], zero), blueWeight);
+        const __m256i green = h ? _mm256_unpackhi_epi8(plane[1], zero) : _mm256_unpacklo_epi8(plane[1], zero);
+        const __m256i red = h ? _mm256_unpackhi_epi8(plane[2], zero) : _mm256_unpacklo_epi8(plane[2], zero);
+        k[2 * h] = GreyOf8(_mm256_unpacklo_epi16(red, green), _mm256_unpacklo_epi16(blue, zero), dropWords);
+        k[2 * h + 1] = GreyOf8(_mm256_unpackhi_epi16(red, green), _mm256_unpackhi_epi16(blue, zero), dropWords);
+    }
+    return _mm256_packus_epi16(_mm256_packs_epi32(k[0], k[1]), _mm256_packs_epi32(k[2], k[3]));
+}
+
+// Converts whole blocks of 32 pixels from the start of the row; returns the pixels done.
+__attribute__((target("avx2"))) int32_t GreyBlocksAvx2(uint8_t* row, int32_t width, const uint32_t* dropWords) {
+    constexpr int32_t kBlock = 32;
+    const LaneShuffles& s = kLaneShuffles;
+    __m256i split[3][3], merge[3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 3; ++v) split[ch][v] = LaneShuffle(s.split[ch][v]);
+    for (int v = 0; v < 3; ++v) merge[v] = LaneShuffle(s.merge[v]);
+    int32_t c = 0;
+    for (; c + kBlock <= width; c += kBlock) {
+        uint8_t* p = row + 3 * static_cast<int64_t>(c);
+        _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64, _MM_HINT_T0);
+        const __m256i l0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i l1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i l2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+        // Halves: bytes 0-15 | 48-63, 16-31 | 64-79, 32-47 | 80-95.
+        const __m256i v[3] = {_mm256_permute2x128_si256(l0, l1, 0x30), _mm256_permute2x128_si256(l0, l2, 0x21),
+                              _mm256_permute2x128_si256(l1, l2, 0x30)};
+        __m256i plane[3];
+        for (int ch = 0; ch < 3; ++ch)
+            plane[ch] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], split[ch][0]), _mm256_shuffle_epi8(v[1], split[ch][1])),
+                                        _mm256_shuffle_epi8(v[2], split[ch][2]));
+        const __m256i grey = GreyOf32(plane, dropWords);
+        const __m256i o0 = _mm256_shuffle_epi8(grey, merge[0]), o1 = _mm256_shuffle_epi8(grey, merge[1]),
+                      o2 = _mm256_shuffle_epi8(grey, merge[2]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(o0, o1, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), _mm256_permute2x128_si256(o2, o0, 0x30));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64), _mm256_permute2x128_si256(o1, o2, 0x31));
+    }
+    return c;
+}
+
+// ---- AVX-512: 64 pixels a step; byte permutes over whole vectors split and merge the channels.
+
+// split[ch][p] = byte 3p + ch of the 192 bytes of 64 pixels, counted within the pair of vectors
+// that holds it; fromLast[ch] marks the pixels whose byte lies in the third vector. merge[v][j] =
+// the pixel of byte 64v + j.
+struct WidePermutes {
+    uint8_t split[3][64];
+    uint64_t fromLast[3];
+    uint8_t merge[3][64];
+};
+
+constexpr WidePermutes MakeWidePermutes() {
+    WidePermutes w{};
+    for (int ch = 0; ch < 3; ++ch)
+        for (int p = 0; p < 64; ++p) {
+            const int byte = 3 * p + ch;
+            w.split[ch][p] = static_cast<uint8_t>(byte % 128);
+            if (byte >= 128) w.fromLast[ch] |= uint64_t{1} << p;
+        }
+    for (int v = 0; v < 3; ++v)
+        for (int j = 0; j < 64; ++j) w.merge[v][j] = static_cast<uint8_t>((64 * v + j) / 3);
+    return w;
+}
+
+constexpr WidePermutes kWidePermutes = MakeWidePermutes();
+
+#define RASTOVEC_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+RASTOVEC_AVX512 __m512i GreyOf16(__m512i redGreen, __m512i blue114, const uint32_t* dropWords) {
+    const __m512i n = _mm512_add_epi32(_mm512_madd_epi16(redGreen, _mm512_set1_epi32(587 << 16 | 299)), blue114);
+    const __m512i k = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), _mm512_set1_ps(0.001f)));
+    const __mmask16 hit = _mm512_cmpeq_epi32_mask(_mm512_madd_epi16(k, _mm512_set1_epi32(1000)), n);
+    if (!hit) return k;
+    const __m512i index = _mm512_madd_epi16(redGreen, _mm512_set1_epi32(1 << 16 | 256));  // red << 8 | green
+    const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), hit, _mm512_srli_epi32(index, 5), dropWords, 4);
+    const __m512i bit = _mm512_and_si512(_mm512_srlv_epi32(word, _mm512_and_si512(index, _mm512_set1_epi32(31))),
+                                         _mm512_set1_epi32(1));
+    return _mm512_sub_epi32(k, bit);
+}
+
+RASTOVEC_AVX512 __m512i GreyOf64(const __m512i (&plane)[3], const uint32_t* dropWords) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i blueWeight = _mm512_set1_epi16(114);
+    __m512i k[4];
+    for (int h = 0; h < 2; ++h) {
+        const __m512i blue = _mm512_mullo_epi16(h ? _mm512_unpackhi_epi8(plane[0], zero) : _mm512_unpacklo_epi8(plane[0], zero), blueWeight);
+        const __m512i green = h ? _mm512_unpackhi_epi8(plane[1], zero) : _mm512_unpacklo_epi8(plane[1], zero);
+        const __m512i red = h ? _mm512_unpackhi_epi8(plane[2], zero) : _mm512_unpacklo_epi8(plane[2], zero);
+        k[2 * h] = GreyOf16(_mm512_unpacklo_epi16(red, green), _mm512_unpacklo_epi16(blue, zero), dropWords);
+        k[2 * h + 1] = GreyOf16(_mm512_unpackhi_epi16(red, green), _mm512_unpackhi_epi16(blue, zero), dropWords);
+    }
+    // The packs undo, within each 128-bit quarter, the order the unpacks made.
+    return _mm512_packus_epi16(_mm512_packs_epi32(k[0], k[1]), _mm512_packs_epi32(k[2], k[3]));
+}
+
+RASTOVEC_AVX512 int32_t GreyBlocksAvx512(uint8_t* row, int32_t width, const uint32_t* dropWords) {
+    constexpr int32_t kBlock = 64;
+    const WidePermutes& w = kWidePermutes;
+    __m512i split[3], merge[3];
+    for (int i = 0; i < 3; ++i) {
+        split[i] = _mm512_loadu_si512(w.split[i]);
+        merge[i] = _mm512_loadu_si512(w.merge[i]);
+    }
+    int32_t c = 0;
+    for (; c + kBlock <= width; c += kBlock) {
+        uint8_t* p = row + 3 * static_cast<int64_t>(c);
+        for (int line = 0; line < 3; ++line)
+            _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64 * line, _MM_HINT_T0);
+        const __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64), v2 = _mm512_loadu_si512(p + 128);
+        __m512i plane[3];
+        for (int ch = 0; ch < 3; ++ch)
+            plane[ch] = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(v0, split[ch], v1), w.fromLast[ch], split[ch], v2);
+        const __m512i grey = GreyOf64(plane, dropWords);
+        _mm512_storeu_si512(p, _mm512_permutexvar_epi8(merge[0], grey));
+        _mm512_storeu_si512(p + 64, _mm512_permutexvar_epi8(merge[1], grey));
+        _mm512_storeu_si512(p + 128, _mm512_permutexvar_epi8(merge[2], grey));
+    }
+    return c;
+}
+
+#undef RASTOVEC_AVX512
+
+#endif  // RASTOVEC_GREY_X86
+
+}  // namespace
+
+bool GreyKernelAvailable(GreyKernel kernel) {
+    switch (kernel) {
+    case GreyKernel::Scalar:
+        return true;
+#if RASTOVEC_GREY_X86
+    case GreyKernel::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case GreyKernel::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+#endif
+    default:
+        return false;
+    }
+}
+
+GreyKernel BestGreyKernel() {
+    static const GreyKernel best = GreyKernelAvailable(GreyKernel::Avx512) ? GreyKernel::Avx512
+                                   : GreyKernelAvailable(GreyKernel::Avx2) ? GreyKernel::Avx2
+                                                                           : GreyKernel::Scalar;
+    return best;
+}
+
+void GreyRow24(uint8_t* row, int32_t width, GreyKernel kernel) {
+    const GreyDrops& drops = Drops();
+    int32_t done = 0;
+#if RASTOVEC_GREY_X86
+    if (kernel == GreyKernel::Avx512) done = GreyBlocksAvx512(row, width, drops.Words());
+    else if (kernel == GreyKernel::Avx2) done = GreyBlocksAvx2(row, width, drops.Words());
+#endif
+    GreyPixels(row, done, width, drops);
+}
+
+}  // namespace rastovec::enhance

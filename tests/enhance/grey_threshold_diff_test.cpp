@@ -1,6 +1,7 @@
 // The fast grey scale and thresholding against the plain ones: the same bytes and the same
 // progress record on random pictures of every depth (odd widths included), with and without a
-// Cancel, on one and on several worker threads, and on the sample drawing.
+// Cancel, on one to sixteen worker threads, in one and in several blocks of rows, and on the
+// sample drawing.
 #include "core/headless_platform.h"
 #include "core/parallel.h"
 #include "enhance/grey_threshold.h"
@@ -79,27 +80,47 @@ TEST(GreyThresholdFast, MatchesPlainOnRandomPicturesOfEveryDepth) {
     }
 }
 
-TEST(GreyThresholdFast, MatchesPlainOnLargePicturesSplitOverWorkers) {
-    // Over 2 MiB of pixels on two workers: two blocks of rows. Cancel lands at the first row,
-    // inside the first block and inside the second.
-    testing::ScopedWorkerThreads threads(2);
-    std::mt19937 rng(99);
+void ExpectGreyAndThresholdSame(const core::DibImage& input, int64_t cancelAt, const std::string& what) {
+    ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
+    ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Plain); },
+               [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Fast); }, cancelAt,
+               "threshold " + what);
+}
+
+TEST(GreyThresholdFast, MatchesPlainOnPicturesSplitOverEveryNumberOfWorkers) {
+    // Just over 1 MiB of pixels: shared among up to sixteen workers in one block of rows. Cancel
+    // lands at the first row and inside the rows of a later worker.
+    std::mt19937 rng(31);
     for (uint16_t depth : {8, 24}) {
-        const core::DibImage input = testing::RandomPicture(depth, depth == 24 ? 801 : 1999, 1200, rng);
-        for (int64_t cancelAt : {int64_t{0}, int64_t{1}, int64_t{300}, int64_t{1100}}) {
-            const std::string what = "depth " + std::to_string(depth) + " cancel " + std::to_string(cancelAt);
-            ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
-            ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Plain); },
-                       [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Fast); }, cancelAt,
-                       "threshold " + what);
+        const core::DibImage input = testing::RandomPicture(depth, depth == 24 ? 701 : 2101, 600, rng);
+        for (int n : {1, 2, 3, 7, 16}) {
+            testing::ScopedWorkerThreads threads(n);
+            for (int64_t cancelAt : {int64_t{0}, int64_t{1}, int64_t{457}}) {
+                ExpectGreyAndThresholdSame(input, cancelAt, "depth " + std::to_string(depth) + " threads " + std::to_string(n) +
+                                                                " cancel " + std::to_string(cancelAt));
+            }
         }
     }
+}
+
+TEST(GreyThresholdFast, MatchesPlainOnLargePicturesInSeveralBlocks) {
+    // About 20 MB of 24-bit pixels on two workers: two blocks of rows, the second one short.
+    // Cancel lands at the first row, inside the first block and inside the second; and the
+    // 8-bit picture is one block shared by the two.
+    testing::ScopedWorkerThreads threads(2);
+    std::mt19937 rng(99);
+    const core::DibImage wide = testing::RandomPicture(24, 2801, 2400, rng);
+    for (int64_t cancelAt : {int64_t{0}, int64_t{1}, int64_t{1500}, int64_t{2200}})
+        ExpectGreyAndThresholdSame(wide, cancelAt, "depth 24 cancel " + std::to_string(cancelAt));
+    const core::DibImage palette = testing::RandomPicture(8, 1999, 1200, rng);
+    for (int64_t cancelAt : {int64_t{0}, int64_t{300}, int64_t{1100}})
+        ExpectGreyAndThresholdSame(palette, cancelAt, "depth 8 cancel " + std::to_string(cancelAt));
 }
 
 TEST(GreyThresholdFast, MatchesPlainOnTheSampleDrawing) {
     core::DibImage drawing;
     ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
-    for (int n : {1, 3}) {
+    for (int n : {1, 2, 3, 7, 16}) {
         testing::ScopedWorkerThreads threads(n);
         ExpectSame(drawing, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), 0, "grey, threads " + std::to_string(n));
         ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Plain); },

@@ -1,7 +1,9 @@
-// Benchmarks of image enhancement: fast grey scale (one thread and every thread), plus the plain
-// version and fast thresholding and histogram counting for comparison, on a synthetic 24-bit
-// A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
+// Benchmarks of image enhancement: fast grey scale (one thread and every thread, on a coloured
+// page and on one that is grey already), each grey row kernel on one thread, the plain version,
+// and fast thresholding and histogram counting for comparison, on a synthetic 24-bit A3 page at
+// 300 dpi (4961 x 3508) made here. Only the call is timed.
 #include "core/parallel.h"
+#include "enhance/grey_rows.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
 
@@ -17,43 +19,47 @@ namespace {
 
 using namespace rastovec;
 
-// A scanned-looking page: light paper with noise and darker strokes every few rows and columns.
-const core::DibImage& A3Page() {
-    static const core::DibImage page = [] {
-        core::DibImage image;
-        image.Create(4961, 3508, 24);
-        std::mt19937 rng(5);
-        for (int32_t y = 1; y <= image.GetHeight(); ++y) {
-            uint8_t* row = image.RowBits(y);
-            for (int32_t c = 0; c < image.GetWidth(); ++c) {
-                const bool ink = (y % 97 < 3) || (c % 131 < 2);
-                const auto base = static_cast<uint8_t>(ink ? 40 + rng() % 30 : 220 + rng() % 35);
-                row[3 * c] = base;
-                row[3 * c + 1] = static_cast<uint8_t>(base - rng() % 10);
-                row[3 * c + 2] = static_cast<uint8_t>(base - rng() % 20);
-            }
+// A scanned-looking page: light paper with noise and darker strokes every few rows and columns;
+// with `grey`, every pixel has three equal channels (the sums the grey kernels treat apart).
+core::DibImage MakeA3Page(bool grey) {
+    core::DibImage image;
+    image.Create(4961, 3508, 24);
+    std::mt19937 rng(5);
+    for (int32_t y = 1; y <= image.GetHeight(); ++y) {
+        uint8_t* row = image.RowBits(y);
+        for (int32_t c = 0; c < image.GetWidth(); ++c) {
+            const bool ink = (y % 97 < 3) || (c % 131 < 2);
+            const auto base = static_cast<uint8_t>(ink ? 40 + rng() % 30 : 220 + rng() % 35);
+            row[3 * c] = base;
+            row[3 * c + 1] = static_cast<uint8_t>(grey ? base : base - rng() % 10);
+            row[3 * c + 2] = static_cast<uint8_t>(grey ? base : base - rng() % 20);
         }
-        return image;
-    }();
-    return page;
+    }
+    return image;
+}
+
+const core::DibImage& A3Page(bool grey = false) {
+    static const core::DibImage colour = MakeA3Page(false);
+    static const core::DibImage greyPage = MakeA3Page(true);
+    return grey ? greyPage : colour;
 }
 
 // Copies the page into the working picture outside the timed region.
-void FreshCopy(core::DibImage& work) {
-    const core::DibImage& page = A3Page();
+void FreshCopy(core::DibImage& work, bool grey) {
+    const core::DibImage& page = A3Page(grey);
     if (work.IsEmpty()) work.Create(page.GetWidth(), page.GetHeight(), 24);
     std::copy(page.GetBits(), page.GetBits() + page.GetBitsSize(), work.GetBits());
 }
 
 template <typename Op>
-void RunOnPage(benchmark::State& state, Op op) {
+void RunOnPage(benchmark::State& state, Op op, bool grey = false) {
     // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     const int saved = core::WorkerThreads();
     core::SetWorkerThreads(static_cast<int>(state.range(0)));
     core::DibImage work;
     for (auto _ : state) {
         state.PauseTiming();
-        FreshCopy(work);
+        FreshCopy(work, grey);
         state.ResumeTiming();
         benchmark::DoNotOptimize(op(work));
     }
@@ -68,6 +74,26 @@ int AllThreads() {
 
 void BM_GreyFast(benchmark::State& state) {
     RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image); });
+}
+void BM_GreyFastOnGreyPage(benchmark::State& state) {
+    RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image); }, true);
+}
+// One kernel over every row on the calling thread, without the progress window around it.
+void BM_GreyRowKernel(benchmark::State& state) {
+    const auto kernel = static_cast<enhance::GreyKernel>(state.range(0));
+    if (!enhance::GreyKernelAvailable(kernel)) {
+        state.SkipWithError("kernel not available on this processor");
+        return;
+    }
+    core::DibImage work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshCopy(work, false);
+        state.ResumeTiming();
+        for (int32_t y = 1; y <= work.GetHeight(); ++y) enhance::GreyRow24(work.RowBits(y), work.GetWidth(), kernel);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{A3Page().GetBitsSize()});
 }
 void BM_GreyPlain(benchmark::State& state) {
     RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image, core::Variant::Plain); });
@@ -89,6 +115,14 @@ void ThreadArgs(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_GreyFast)->Apply(ThreadArgs);
+BENCHMARK(BM_GreyFastOnGreyPage)->Apply(ThreadArgs);
+BENCHMARK(BM_GreyRowKernel)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int>(enhance::GreyKernel::Scalar))
+    ->Arg(static_cast<int>(enhance::GreyKernel::Avx2))
+    ->Arg(static_cast<int>(enhance::GreyKernel::Avx512))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GreyPlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThresholdFast)->Apply(ThreadArgs);
 BENCHMARK(BM_HistogramFast)->Apply(ThreadArgs);

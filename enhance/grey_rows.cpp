@@ -1,15 +1,16 @@
-// Row kernels of the fast 24-bit grey scale: an integer form of the grey formula that is equal to
-// it for every colour, one pixel at a time and on the AVX2 and AVX-512 vector units.
+// Row kernels of the fast 24-bit grey scale: the formula one pixel at a time, and an integer form
+// of it, equal to it for every colour, on the AVX2 and AVX-512 vector units.
 //
-// Let N = 299 * red + 587 * green + 114 * blue, so that the exact value of the formula is
-// N / 1000. Where N is not a multiple of 1000 the exact value lies at least 0.001 away from every
-// integer, far beyond the rounding error of the double sums (below 1e-12), so the truncated
-// result is N / 1000 in integers. Where N is a multiple of 1000 the exact value is an integer k
-// and the double sums land either on k or just below it, giving k or k - 1; which one depends on
-// the colour. For a given red and green at most one blue in 0 .. 255 makes N a multiple of 1000
-// (114 * blue must meet one residue modulo 1000, and 57 is invertible modulo 500), so one bit per
-// (red, green) pair, taken from GreyValue itself, says whether that colour drops to k - 1.
-// The tests run every one of the 2^24 colours through every kernel against GreyValue.
+// The integer form: let N = 299 * red + 587 * green + 114 * blue, so that the exact value of the
+// formula is N / 1000. Where N is not a multiple of 1000 the exact value lies at least 0.001 away
+// from every integer, far beyond the rounding error of the double sums (below 1e-12), so the
+// truncated result is N / 1000 in integers. Where N is a multiple of 1000 the exact value is an
+// integer k and the double sums land either on k or just below it, giving k or k - 1; which one
+// depends on the colour. For a given red and green at most one blue in 0 .. 255 makes N a
+// multiple of 1000 (114 * blue must meet one residue modulo 1000, and 57 is invertible modulo
+// 500), so one bit per (red, green) pair, taken from GreyValue itself, says whether that colour
+// drops to k - 1. The tests run every one of the 2^24 colours through every kernel against
+// GreyValue.
 #include "enhance/grey_rows.h"
 
 #include "enhance/grey_threshold.h"
@@ -31,6 +32,37 @@ namespace rastovec::enhance {
 
 namespace {
 
+// One pixel at a time the formula itself is the quickest: its three products come from one
+// table per channel, each rounded to double on its own exactly as the formula rounds it, and
+// the sums keep its order.
+struct GreyProducts {
+    std::array<double, 256> green{}, red{}, blue{};
+    GreyProducts() {
+        for (int i = 0; i < 256; ++i) {
+            green[i] = i * 0.587;
+            red[i] = i * 0.299;
+            blue[i] = i * 0.114;
+        }
+    }
+};
+
+const GreyProducts& Products() {
+    static const GreyProducts products;
+    return products;
+}
+
+// Pixels [from, width) of a 24-bit row, one at a time.
+void GreyPixels(uint8_t* row, int32_t from, int32_t width) {
+    const GreyProducts& p = Products();
+    for (int32_t c = from; c < width; ++c) {
+        uint8_t* px = row + 3 * static_cast<int64_t>(c);  // blue, green, red
+        const auto grey = static_cast<uint8_t>((p.green[px[1]] + p.red[px[2]]) + p.blue[px[0]]);
+        px[0] = px[1] = px[2] = grey;
+    }
+}
+
+#if RASTOVEC_GREY_X86
+
 // The drop bits: bit (red << 8 | green) is 1 when the colour of that red and green whose N is a
 // multiple of 1000 truncates to N / 1000 - 1.
 class GreyDrops {
@@ -49,7 +81,6 @@ public:
             }
         }
     }
-    unsigned Drop(unsigned r, unsigned g) const { return m_words[Index(r, g) / 32] >> (Index(r, g) % 32) & 1u; }
     const uint32_t* Words() const { return m_words.data(); }
 
 private:
@@ -61,20 +92,6 @@ const GreyDrops& Drops() {
     static const GreyDrops drops;
     return drops;
 }
-
-// Pixels [from, width) of a 24-bit row, one at a time.
-void GreyPixels(uint8_t* row, int32_t from, int32_t width, const GreyDrops& drops) {
-    for (int32_t c = from; c < width; ++c) {
-        uint8_t* px = row + 3 * static_cast<int64_t>(c);  // blue, green, red
-        const unsigned r = px[2], g = px[1], b = px[0];
-        const unsigned n = 299 * r + 587 * g + 114 * b;
-        const unsigned k = n / 1000;
-        const auto grey = static_cast<uint8_t>(k * 1000 == n ? k - drops.Drop(r, g) : k);
-        px[0] = px[1] = px[2] = grey;
-    }
-}
-
-#if RASTOVEC_GREY_X86
 
 // Both vector kernels read a little ahead of the block they work on, so the next blocks are on
 // their way from memory while this one is computed.
@@ -285,13 +302,12 @@ GreyKernel BestGreyKernel() {
 }
 
 void GreyRow24(uint8_t* row, int32_t width, GreyKernel kernel) {
-    const GreyDrops& drops = Drops();
     int32_t done = 0;
 #if RASTOVEC_GREY_X86
-    if (kernel == GreyKernel::Avx512) done = GreyBlocksAvx512(row, width, drops.Words());
-    else if (kernel == GreyKernel::Avx2) done = GreyBlocksAvx2(row, width, drops.Words());
+    if (kernel == GreyKernel::Avx512) done = GreyBlocksAvx512(row, width, Drops().Words());
+    else if (kernel == GreyKernel::Avx2) done = GreyBlocksAvx2(row, width, Drops().Words());
 #endif
-    GreyPixels(row, done, width, drops);
+    GreyPixels(row, done, width);
 }
 
 }  // namespace rastovec::enhance

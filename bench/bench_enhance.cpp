@@ -3,7 +3,7 @@
 // and fast thresholding and histogram counting for comparison, on a synthetic 24-bit A3 page at
 // 300 dpi (4961 x 3508) made here. Only the call is timed.
 #include "core/parallel.h"
-#include "enhance/grey_rows.h"
+#include "enhance/grey_threshold_rows.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
 
@@ -80,8 +80,8 @@ void BM_GreyFastOnGreyPage(benchmark::State& state) {
 }
 // One kernel over every row on the calling thread, without the progress window around it.
 void BM_GreyRowKernel(benchmark::State& state) {
-    const auto kernel = static_cast<enhance::GreyKernel>(state.range(0));
-    if (!enhance::GreyKernelAvailable(kernel)) {
+    const auto kernel = static_cast<enhance::RowUnit>(state.range(0));
+    if (!enhance::RowUnitAvailable(kernel)) {
         state.SkipWithError("kernel not available on this processor");
         return;
     }
@@ -118,9 +118,9 @@ BENCHMARK(BM_GreyFast)->Apply(ThreadArgs);
 BENCHMARK(BM_GreyFastOnGreyPage)->Apply(ThreadArgs);
 BENCHMARK(BM_GreyRowKernel)
     ->ArgName("kernel")
-    ->Arg(static_cast<int>(enhance::GreyKernel::Scalar))
-    ->Arg(static_cast<int>(enhance::GreyKernel::Avx2))
-    ->Arg(static_cast<int>(enhance::GreyKernel::Avx512))
+    ->Arg(static_cast<int>(enhance::RowUnit::Scalar))
+    ->Arg(static_cast<int>(enhance::RowUnit::Avx2))
+    ->Arg(static_cast<int>(enhance::RowUnit::Avx512))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_GreyPlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,7 @@
 // row-access versions that give the same pictures and the same progress record.
 #include "enhance/grey_threshold.h"
 
-#include "enhance/grey_rows.h"
+#include "enhance/grey_threshold_rows.h"
 
 #include "core/parallel.h"
 #include "core/progress_dlg.h"
@@ -139,8 +139,8 @@ void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, cons
 
 void GreyRows24Fast(core::DibImage& image, core::CProgressDlg& dlg) {
     const int32_t width = image.GetWidth();
-    const GreyKernel kernel = BestGreyKernel();
-    RunRowsWithCheckpoints(image, dlg, [width, kernel](uint8_t* row) { GreyRow24(row, width, kernel); });
+    const RowUnit unit = BestRowUnit();
+    RunRowsWithCheckpoints(image, dlg, [width, unit](uint8_t* row) { GreyRow24(row, width, unit); });
 }
 
 // 8-bit: the ramp search of the plain version stores index g for grey g, so each old index maps
@@ -161,13 +161,8 @@ void GreyRows8Fast(core::DibImage& image, core::CProgressDlg& dlg) {
 
 void ThresholdRows24Fast(core::DibImage& image, core::CProgressDlg& dlg, uint32_t lower, uint32_t upper) {
     const int32_t width = image.GetWidth();
-    RunRowsWithCheckpoints(image, dlg, [width, lower, upper](uint8_t* row) {
-        for (int32_t c = 0; c < width; ++c) {
-            uint8_t* px = row + 3 * c;  // blue, green, red
-            const uint32_t v = PackColour(px[2], px[1], px[0]);
-            if (v < lower || v > upper) px[0] = px[1] = px[2] = 255;
-        }
-    });
+    const RowUnit unit = BestRowUnit();
+    RunRowsWithCheckpoints(image, dlg, [width, lower, upper, unit](uint8_t* row) { ThresholdRow24(row, width, lower, upper, unit); });
 }
 
 }  // namespace

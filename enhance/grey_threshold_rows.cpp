@@ -1,5 +1,6 @@
-// Row kernels of the fast 24-bit grey scale: the formula one pixel at a time, and an integer form
-// of it, equal to it for every colour, on the AVX2 and AVX-512 vector units.
+// Row kernels of the fast 24-bit grey scale and thresholding: the formulas one pixel at a time,
+// and on the AVX2 and AVX-512 vector units the threshold's byte comparisons and an integer form
+// of the grey formula, equal to it for every colour.
 //
 // The integer form: let N = 299 * red + 587 * green + 114 * blue, so that the exact value of the
 // formula is N / 1000. Where N is not a multiple of 1000 the exact value lies at least 0.001 away
@@ -11,7 +12,7 @@
 // 500), so one bit per (red, green) pair, taken from GreyValue itself, says whether that colour
 // drops to k - 1. The tests run every one of the 2^24 colours through every kernel against
 // GreyValue.
-#include "enhance/grey_rows.h"
+#include "enhance/grey_threshold_rows.h"
 
 #include "enhance/grey_threshold.h"
 
@@ -58,6 +59,14 @@ void GreyPixels(uint8_t* row, int32_t from, int32_t width) {
         uint8_t* px = row + 3 * static_cast<int64_t>(c);  // blue, green, red
         const auto grey = static_cast<uint8_t>((p.green[px[1]] + p.red[px[2]]) + p.blue[px[0]]);
         px[0] = px[1] = px[2] = grey;
+    }
+}
+
+void ThresholdPixels(uint8_t* row, int32_t from, int32_t width, uint32_t lower, uint32_t upper) {
+    for (int32_t c = from; c < width; ++c) {
+        uint8_t* px = row + 3 * static_cast<int64_t>(c);  // blue, green, red
+        const uint32_t v = PackColour(px[2], px[1], px[0]);
+        if (v < lower || v > upper) px[0] = px[1] = px[2] = 255;
     }
 }
 
@@ -159,35 +168,99 @@ __attribute__((target("avx2"))) __m256i GreyOf32(const __m256i (&plane)[3], cons
     return _mm256_packus_epi16(_mm256_packs_epi32(k[0], k[1]), _mm256_packs_epi32(k[2], k[3]));
 }
 
+// The shuffles in registers, once per row.
+struct Avx2Shuffles {
+    __m256i split[3][3];
+    __m256i merge[3];
+};
+
+__attribute__((target("avx2"))) void LoadShuffles(Avx2Shuffles& out) {
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 3; ++v) out.split[ch][v] = LaneShuffle(kLaneShuffles.split[ch][v]);
+    for (int v = 0; v < 3; ++v) out.merge[v] = LaneShuffle(kLaneShuffles.merge[v]);
+}
+
+// Loads the 96 bytes of 32 pixels at p (bytes[i] = bytes 32i .. 32i + 31) and splits them into
+// blue, green and red planes (pixels 0-15 in the low halves, 16-31 in the high halves).
+__attribute__((target("avx2"))) void SplitBlock(const uint8_t* p, const Avx2Shuffles& s, __m256i (&bytes)[3], __m256i (&plane)[3]) {
+    _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64, _MM_HINT_T0);
+    for (int i = 0; i < 3; ++i) bytes[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+    // Halves: bytes 0-15 | 48-63, 16-31 | 64-79, 32-47 | 80-95.
+    const __m256i v[3] = {_mm256_permute2x128_si256(bytes[0], bytes[1], 0x30), _mm256_permute2x128_si256(bytes[0], bytes[2], 0x21),
+                          _mm256_permute2x128_si256(bytes[1], bytes[2], 0x30)};
+    for (int ch = 0; ch < 3; ++ch)
+        plane[ch] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], s.split[ch][0]), _mm256_shuffle_epi8(v[1], s.split[ch][1])),
+                                    _mm256_shuffle_epi8(v[2], s.split[ch][2]));
+}
+
+// The 96 bytes in which each of 32 pixels repeats its byte of `perPixel` three times.
+__attribute__((target("avx2"))) void SpreadBlock(__m256i perPixel, const Avx2Shuffles& s, __m256i (&bytes)[3]) {
+    const __m256i o0 = _mm256_shuffle_epi8(perPixel, s.merge[0]), o1 = _mm256_shuffle_epi8(perPixel, s.merge[1]),
+                  o2 = _mm256_shuffle_epi8(perPixel, s.merge[2]);
+    bytes[0] = _mm256_permute2x128_si256(o0, o1, 0x20);
+    bytes[1] = _mm256_permute2x128_si256(o2, o0, 0x30);
+    bytes[2] = _mm256_permute2x128_si256(o1, o2, 0x31);
+}
+
+__attribute__((target("avx2"))) void StoreBlock(uint8_t* p, const __m256i (&bytes)[3]) {
+    for (int i = 0; i < 3; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32 * i), bytes[i]);
+}
+
 // Converts whole blocks of 32 pixels from the start of the row; returns the pixels done.
 __attribute__((target("avx2"))) int32_t GreyBlocksAvx2(uint8_t* row, int32_t width, const uint32_t* dropWords) {
     constexpr int32_t kBlock = 32;
-    const LaneShuffles& s = kLaneShuffles;
-    __m256i split[3][3], merge[3];
-    for (int ch = 0; ch < 3; ++ch)
-        for (int v = 0; v < 3; ++v) split[ch][v] = LaneShuffle(s.split[ch][v]);
-    for (int v = 0; v < 3; ++v) merge[v] = LaneShuffle(s.merge[v]);
+    Avx2Shuffles s;
+    LoadShuffles(s);
     int32_t c = 0;
     for (; c + kBlock <= width; c += kBlock) {
         uint8_t* p = row + 3 * static_cast<int64_t>(c);
-        _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes, _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64, _MM_HINT_T0);
-        const __m256i l0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i l1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        const __m256i l2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
-        // Halves: bytes 0-15 | 48-63, 16-31 | 64-79, 32-47 | 80-95.
-        const __m256i v[3] = {_mm256_permute2x128_si256(l0, l1, 0x30), _mm256_permute2x128_si256(l0, l2, 0x21),
-                              _mm256_permute2x128_si256(l1, l2, 0x30)};
-        __m256i plane[3];
-        for (int ch = 0; ch < 3; ++ch)
-            plane[ch] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], split[ch][0]), _mm256_shuffle_epi8(v[1], split[ch][1])),
-                                        _mm256_shuffle_epi8(v[2], split[ch][2]));
-        const __m256i grey = GreyOf32(plane, dropWords);
-        const __m256i o0 = _mm256_shuffle_epi8(grey, merge[0]), o1 = _mm256_shuffle_epi8(grey, merge[1]),
-                      o2 = _mm256_shuffle_epi8(grey, merge[2]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(o0, o1, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), _mm256_permute2x128_si256(o2, o0, 0x30));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64), _mm256_permute2x128_si256(o1, o2, 0x31));
+        __m256i bytes[3], plane[3];
+        SplitBlock(p, s, bytes, plane);
+        SpreadBlock(GreyOf32(plane, dropWords), s, bytes);
+        StoreBlock(p, bytes);
+    }
+    return c;
+}
+
+// 0xFF in the bytes where a >= b (or a <= b), unsigned.
+__attribute__((target("avx2"))) __m256i AtLeast(__m256i a, __m256i b) { return _mm256_cmpeq_epi8(_mm256_max_epu8(a, b), a); }
+__attribute__((target("avx2"))) __m256i AtMost(__m256i a, __m256i b) { return _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), a); }
+
+// The packed colour against a bound, blue being its most significant byte: with `ge` the
+// comparison of each channel (>= for the lower bound, <= for the upper one), the colour passes
+// when blue passes, and, where blue equals the bound's blue, green passes, and, where green equals
+// too, red passes.
+__attribute__((target("avx2"))) __m256i Passes(const __m256i (&plane)[3], const __m256i (&bound)[3], bool lower) {
+    const __m256i ones = _mm256_set1_epi8(-1);
+    __m256i pass[3], notEqual[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        pass[ch] = lower ? AtLeast(plane[ch], bound[ch]) : AtMost(plane[ch], bound[ch]);
+        notEqual[ch] = _mm256_xor_si256(_mm256_cmpeq_epi8(plane[ch], bound[ch]), ones);
+    }
+    const __m256i greenOn = _mm256_and_si256(pass[1], _mm256_or_si256(notEqual[1], pass[2]));
+    return _mm256_and_si256(pass[0], _mm256_or_si256(notEqual[0], greenOn));
+}
+
+// Whitens whole blocks of 32 pixels from the start of the row; returns the pixels done. The
+// bounds must be packed colours (top byte 0).
+__attribute__((target("avx2"))) int32_t ThresholdBlocksAvx2(uint8_t* row, int32_t width, uint32_t lower, uint32_t upper) {
+    constexpr int32_t kBlock = 32;
+    Avx2Shuffles s;
+    LoadShuffles(s);
+    const __m256i low[3] = {_mm256_set1_epi8(static_cast<char>(PackedBlue(lower))), _mm256_set1_epi8(static_cast<char>(PackedGreen(lower))),
+                            _mm256_set1_epi8(static_cast<char>(PackedRed(lower)))};
+    const __m256i high[3] = {_mm256_set1_epi8(static_cast<char>(PackedBlue(upper))), _mm256_set1_epi8(static_cast<char>(PackedGreen(upper))),
+                             _mm256_set1_epi8(static_cast<char>(PackedRed(upper)))};
+    int32_t c = 0;
+    for (; c + kBlock <= width; c += kBlock) {
+        uint8_t* p = row + 3 * static_cast<int64_t>(c);
+        __m256i bytes[3], plane[3], white[3];
+        SplitBlock(p, s, bytes, plane);
+        const __m256i inside = _mm256_and_si256(Passes(plane, low, true), Passes(plane, high, false));
+        SpreadBlock(_mm256_xor_si256(inside, _mm256_set1_epi8(-1)), s, white);
+        for (int i = 0; i < 3; ++i) bytes[i] = _mm256_or_si256(bytes[i], white[i]);
+        StoreBlock(p, bytes);
     }
     return c;
 }
@@ -247,27 +320,70 @@ RASTOVEC_AVX512 __m512i GreyOf64(const __m512i (&plane)[3], const uint32_t* drop
     return _mm512_packus_epi16(_mm512_packs_epi32(k[0], k[1]), _mm512_packs_epi32(k[2], k[3]));
 }
 
+struct WideRegisters {
+    __m512i split[3];
+    __m512i merge[3];
+};
+
+RASTOVEC_AVX512 void LoadPermutes(WideRegisters& out) {
+    for (int i = 0; i < 3; ++i) {
+        out.split[i] = _mm512_loadu_si512(kWidePermutes.split[i]);
+        out.merge[i] = _mm512_loadu_si512(kWidePermutes.merge[i]);
+    }
+}
+
+// Loads the 192 bytes of 64 pixels at p and splits them into blue, green and red planes.
+RASTOVEC_AVX512 void SplitWide(const uint8_t* p, const WideRegisters& w, __m512i (&bytes)[3], __m512i (&plane)[3]) {
+    for (int line = 0; line < 3; ++line)
+        _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64 * line, _MM_HINT_T0);
+    for (int i = 0; i < 3; ++i) bytes[i] = _mm512_loadu_si512(p + 64 * i);
+    for (int ch = 0; ch < 3; ++ch)
+        plane[ch] = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(bytes[0], w.split[ch], bytes[1]),
+                                                 kWidePermutes.fromLast[ch], w.split[ch], bytes[2]);
+}
+
 RASTOVEC_AVX512 int32_t GreyBlocksAvx512(uint8_t* row, int32_t width, const uint32_t* dropWords) {
     constexpr int32_t kBlock = 64;
-    const WidePermutes& w = kWidePermutes;
-    __m512i split[3], merge[3];
-    for (int i = 0; i < 3; ++i) {
-        split[i] = _mm512_loadu_si512(w.split[i]);
-        merge[i] = _mm512_loadu_si512(w.merge[i]);
-    }
+    WideRegisters w;
+    LoadPermutes(w);
     int32_t c = 0;
     for (; c + kBlock <= width; c += kBlock) {
         uint8_t* p = row + 3 * static_cast<int64_t>(c);
-        for (int line = 0; line < 3; ++line)
-            _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64 * line, _MM_HINT_T0);
-        const __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64), v2 = _mm512_loadu_si512(p + 128);
-        __m512i plane[3];
-        for (int ch = 0; ch < 3; ++ch)
-            plane[ch] = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(v0, split[ch], v1), w.fromLast[ch], split[ch], v2);
+        __m512i bytes[3], plane[3];
+        SplitWide(p, w, bytes, plane);
         const __m512i grey = GreyOf64(plane, dropWords);
-        _mm512_storeu_si512(p, _mm512_permutexvar_epi8(merge[0], grey));
-        _mm512_storeu_si512(p + 64, _mm512_permutexvar_epi8(merge[1], grey));
-        _mm512_storeu_si512(p + 128, _mm512_permutexvar_epi8(merge[2], grey));
+        for (int i = 0; i < 3; ++i) _mm512_storeu_si512(p + 64 * i, _mm512_permutexvar_epi8(w.merge[i], grey));
+    }
+    return c;
+}
+
+// As Passes above, on masks: bit p is set when pixel p's packed colour passes the bound.
+RASTOVEC_AVX512 __mmask64 PassesWide(const __m512i (&plane)[3], uint32_t bound, bool lower) {
+    const uint8_t b[3] = {PackedBlue(bound), PackedGreen(bound), PackedRed(bound)};
+    __mmask64 pass[3], notEqual[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const __m512i v = _mm512_set1_epi8(static_cast<char>(b[ch]));
+        pass[ch] = lower ? _mm512_cmpge_epu8_mask(plane[ch], v) : _mm512_cmple_epu8_mask(plane[ch], v);
+        notEqual[ch] = _mm512_cmpneq_epi8_mask(plane[ch], v);
+    }
+    return pass[0] & (notEqual[0] | (pass[1] & (notEqual[1] | pass[2])));
+}
+
+// Whitens whole blocks of 64 pixels from the start of the row; returns the pixels done. The
+// bounds must be packed colours (top byte 0).
+RASTOVEC_AVX512 int32_t ThresholdBlocksAvx512(uint8_t* row, int32_t width, uint32_t lower, uint32_t upper) {
+    constexpr int32_t kBlock = 64;
+    WideRegisters w;
+    LoadPermutes(w);
+    int32_t c = 0;
+    for (; c + kBlock <= width; c += kBlock) {
+        uint8_t* p = row + 3 * static_cast<int64_t>(c);
+        __m512i bytes[3], plane[3];
+        SplitWide(p, w, bytes, plane);
+        const __mmask64 inside = PassesWide(plane, lower, true) & PassesWide(plane, upper, false);
+        const __m512i white = _mm512_movm_epi8(~inside);
+        for (int i = 0; i < 3; ++i)
+            _mm512_storeu_si512(p + 64 * i, _mm512_or_si512(bytes[i], _mm512_permutexvar_epi8(w.merge[i], white)));
     }
     return c;
 }
@@ -278,14 +394,14 @@ RASTOVEC_AVX512 int32_t GreyBlocksAvx512(uint8_t* row, int32_t width, const uint
 
 }  // namespace
 
-bool GreyKernelAvailable(GreyKernel kernel) {
-    switch (kernel) {
-    case GreyKernel::Scalar:
+bool RowUnitAvailable(RowUnit unit) {
+    switch (unit) {
+    case RowUnit::Scalar:
         return true;
 #if RASTOVEC_GREY_X86
-    case GreyKernel::Avx2:
+    case RowUnit::Avx2:
         return __builtin_cpu_supports("avx2");
-    case GreyKernel::Avx512:
+    case RowUnit::Avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vbmi");
 #endif
@@ -294,20 +410,32 @@ bool GreyKernelAvailable(GreyKernel kernel) {
     }
 }
 
-GreyKernel BestGreyKernel() {
-    static const GreyKernel best = GreyKernelAvailable(GreyKernel::Avx512) ? GreyKernel::Avx512
-                                   : GreyKernelAvailable(GreyKernel::Avx2) ? GreyKernel::Avx2
-                                                                           : GreyKernel::Scalar;
+RowUnit BestRowUnit() {
+    static const RowUnit best = RowUnitAvailable(RowUnit::Avx512) ? RowUnit::Avx512
+                                : RowUnitAvailable(RowUnit::Avx2) ? RowUnit::Avx2
+                                                                  : RowUnit::Scalar;
     return best;
 }
 
-void GreyRow24(uint8_t* row, int32_t width, GreyKernel kernel) {
+void GreyRow24(uint8_t* row, int32_t width, RowUnit unit) {
     int32_t done = 0;
 #if RASTOVEC_GREY_X86
-    if (kernel == GreyKernel::Avx512) done = GreyBlocksAvx512(row, width, Drops().Words());
-    else if (kernel == GreyKernel::Avx2) done = GreyBlocksAvx2(row, width, Drops().Words());
+    if (unit == RowUnit::Avx512) done = GreyBlocksAvx512(row, width, Drops().Words());
+    else if (unit == RowUnit::Avx2) done = GreyBlocksAvx2(row, width, Drops().Words());
 #endif
     GreyPixels(row, done, width);
+}
+
+void ThresholdRow24(uint8_t* row, int32_t width, uint32_t lower, uint32_t upper, RowUnit unit) {
+    int32_t done = 0;
+#if RASTOVEC_GREY_X86
+    // The vector units compare the three bytes of packed colours; bounds with a top byte (which
+    // no colour has) are left to the pixel loop.
+    const bool packedBounds = lower <= 0xFFFFFF && upper <= 0xFFFFFF;
+    if (packedBounds && unit == RowUnit::Avx512) done = ThresholdBlocksAvx512(row, width, lower, upper);
+    else if (packedBounds && unit == RowUnit::Avx2) done = ThresholdBlocksAvx2(row, width, lower, upper);
+#endif
+    ThresholdPixels(row, done, width, lower, upper);
 }
 
 }  // namespace rastovec::enhance

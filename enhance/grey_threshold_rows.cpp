@@ -62,6 +62,7 @@ void GreyPixels(uint8_t* row, int32_t from, int32_t width) {
     }
 }
 
+// Pixels [from, width) of a 24-bit row, one at a time.
 void ThresholdPixels(uint8_t* row, int32_t from, int32_t width, uint32_t lower, uint32_t upper) {
     for (int32_t c = from; c < width; ++c) {
         uint8_t* px = row + 3 * static_cast<int64_t>(c);  // blue, green, red
@@ -110,7 +111,7 @@ constexpr int kPrefetchBytes = 2048;
 
 // Byte shuffles for 16 pixels (48 bytes) held in three 16-byte vectors: split[ch][v] takes
 // channel ch (blue, green, red) of every pixel out of vector v (zero where it lies in another
-// vector); merge[v] makes vector v of the 48 bytes in which every pixel repeats its grey byte.
+// vector); merge[v] makes vector v of the 48 bytes in which every pixel repeats its one byte.
 struct LaneShuffles {
     uint8_t split[3][3][16];
     uint8_t merge[3][16];
@@ -293,32 +294,73 @@ constexpr WidePermutes kWidePermutes = MakeWidePermutes();
 
 #define RASTOVEC_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-RASTOVEC_AVX512 __m512i GreyOf16(__m512i redGreen, __m512i blue114, const uint32_t* dropWords) {
-    const __m512i n = _mm512_add_epi32(_mm512_madd_epi16(redGreen, _mm512_set1_epi32(587 << 16 | 299)), blue114);
+// The grey scale works on whole pixels instead: word[g][e] = the bytes of pixel 16g + e of the 64
+// (blue, green, red and red again) within the pair of vectors source[g], source[g] + 1;
+// spread[v][j] = the byte of the grey value of the pixel of byte 64v + j, taken from the 32-bit
+// lanes of groups v and v + 1.
+struct PixelWords {
+    uint8_t word[4][64];
+    int source[4];
+    uint8_t spread[3][64];
+};
+
+constexpr PixelWords MakePixelWords() {
+    PixelWords w{};
+    for (int g = 0; g < 4; ++g) {
+        w.source[g] = 48 * g / 64 < 2 ? 48 * g / 64 : 1;  // the last group, all in vector 2, is read from 1 and 2
+        for (int e = 0; e < 16; ++e)
+            for (int t = 0; t < 4; ++t)
+                w.word[g][4 * e + t] = static_cast<uint8_t>(48 * g + 3 * e + (t < 3 ? t : 2) - 64 * w.source[g]);
+    }
+    for (int v = 0; v < 3; ++v)
+        for (int j = 0; j < 64; ++j) {
+            const int p = (64 * v + j) / 3;
+            w.spread[v][j] = static_cast<uint8_t>(64 * (p / 16 - v) + 4 * (p % 16));
+        }
+    return w;
+}
+
+constexpr PixelWords kPixelWords = MakePixelWords();
+
+#define RASTOVEC_AVX512_VNNI __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
+
+// The grey values of the 16 pixels whose bytes (blue, green, red, any) fill the 32-bit lanes.
+// N is formed by two dot products of the bytes with signed byte weights, 299 = 2 * 128 + 43,
+// 587 = 4 * 128 + 75 and 114; the quotient and its test are those of the AVX2 kernel.
+RASTOVEC_AVX512_VNNI __m512i GreyOf16Pixels(__m512i pixels, const uint32_t* dropWords) {
+    const __m512i high = _mm512_dpbusd_epi32(_mm512_setzero_si512(), pixels, _mm512_set1_epi32(2 << 16 | 4 << 8));
+    const __m512i n = _mm512_dpbusd_epi32(_mm512_slli_epi32(high, 7), pixels, _mm512_set1_epi32(43 << 16 | 75 << 8 | 114));
     const __m512i k = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), _mm512_set1_ps(0.001f)));
     const __mmask16 hit = _mm512_cmpeq_epi32_mask(_mm512_madd_epi16(k, _mm512_set1_epi32(1000)), n);
     if (!hit) return k;
-    const __m512i index = _mm512_madd_epi16(redGreen, _mm512_set1_epi32(1 << 16 | 256));  // red << 8 | green
+    const __m512i index = _mm512_and_si512(_mm512_srli_epi32(pixels, 8), _mm512_set1_epi32(0xFFFF));  // red << 8 | green
     const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), hit, _mm512_srli_epi32(index, 5), dropWords, 4);
     const __m512i bit = _mm512_and_si512(_mm512_srlv_epi32(word, _mm512_and_si512(index, _mm512_set1_epi32(31))),
                                          _mm512_set1_epi32(1));
     return _mm512_sub_epi32(k, bit);
 }
 
-RASTOVEC_AVX512 __m512i GreyOf64(const __m512i (&plane)[3], const uint32_t* dropWords) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i blueWeight = _mm512_set1_epi16(114);
-    __m512i k[4];
-    for (int h = 0; h < 2; ++h) {
-        const __m512i blue = _mm512_mullo_epi16(h ? _mm512_unpackhi_epi8(plane[0], zero) : _mm512_unpacklo_epi8(plane[0], zero), blueWeight);
-        const __m512i green = h ? _mm512_unpackhi_epi8(plane[1], zero) : _mm512_unpacklo_epi8(plane[1], zero);
-        const __m512i red = h ? _mm512_unpackhi_epi8(plane[2], zero) : _mm512_unpacklo_epi8(plane[2], zero);
-        k[2 * h] = GreyOf16(_mm512_unpacklo_epi16(red, green), _mm512_unpacklo_epi16(blue, zero), dropWords);
-        k[2 * h + 1] = GreyOf16(_mm512_unpackhi_epi16(red, green), _mm512_unpackhi_epi16(blue, zero), dropWords);
+RASTOVEC_AVX512_VNNI int32_t GreyBlocksAvx512(uint8_t* row, int32_t width, const uint32_t* dropWords) {
+    constexpr int32_t kBlock = 64;
+    const PixelWords& w = kPixelWords;
+    __m512i word[4], spread[3];
+    for (int g = 0; g < 4; ++g) word[g] = _mm512_loadu_si512(w.word[g]);
+    for (int v = 0; v < 3; ++v) spread[v] = _mm512_loadu_si512(w.spread[v]);
+    int32_t c = 0;
+    for (; c + kBlock <= width; c += kBlock) {
+        uint8_t* p = row + 3 * static_cast<int64_t>(c);
+        for (int line = 0; line < 3; ++line)
+            _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64 * line, _MM_HINT_T0);
+        const __m512i bytes[3] = {_mm512_loadu_si512(p), _mm512_loadu_si512(p + 64), _mm512_loadu_si512(p + 128)};
+        __m512i grey[4];
+        for (int g = 0; g < 4; ++g)
+            grey[g] = GreyOf16Pixels(_mm512_permutex2var_epi8(bytes[w.source[g]], word[g], bytes[w.source[g] + 1]), dropWords);
+        for (int v = 0; v < 3; ++v) _mm512_storeu_si512(p + 64 * v, _mm512_permutex2var_epi8(grey[v], spread[v], grey[v + 1]));
     }
-    // The packs undo, within each 128-bit quarter, the order the unpacks made.
-    return _mm512_packus_epi16(_mm512_packs_epi32(k[0], k[1]), _mm512_packs_epi32(k[2], k[3]));
+    return c;
 }
+
+#undef RASTOVEC_AVX512_VNNI
 
 struct WideRegisters {
     __m512i split[3];
@@ -340,21 +382,6 @@ RASTOVEC_AVX512 void SplitWide(const uint8_t* p, const WideRegisters& w, __m512i
     for (int ch = 0; ch < 3; ++ch)
         plane[ch] = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(bytes[0], w.split[ch], bytes[1]),
                                                  kWidePermutes.fromLast[ch], w.split[ch], bytes[2]);
-}
-
-RASTOVEC_AVX512 int32_t GreyBlocksAvx512(uint8_t* row, int32_t width, const uint32_t* dropWords) {
-    constexpr int32_t kBlock = 64;
-    WideRegisters w;
-    LoadPermutes(w);
-    int32_t c = 0;
-    for (; c + kBlock <= width; c += kBlock) {
-        uint8_t* p = row + 3 * static_cast<int64_t>(c);
-        __m512i bytes[3], plane[3];
-        SplitWide(p, w, bytes, plane);
-        const __m512i grey = GreyOf64(plane, dropWords);
-        for (int i = 0; i < 3; ++i) _mm512_storeu_si512(p + 64 * i, _mm512_permutexvar_epi8(w.merge[i], grey));
-    }
-    return c;
 }
 
 // As Passes above, on masks: bit p is set when pixel p's packed colour passes the bound.
@@ -400,10 +427,12 @@ bool RowUnitAvailable(RowUnit unit) {
         return true;
 #if RASTOVEC_GREY_X86
     case RowUnit::Avx2:
+        __builtin_cpu_init();
         return __builtin_cpu_supports("avx2");
     case RowUnit::Avx512:
+        __builtin_cpu_init();
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi");
+               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni");
 #endif
     default:
         return false;

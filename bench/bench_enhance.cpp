@@ -1,7 +1,7 @@
 // Benchmarks of image enhancement: fast grey scale (one thread and every thread, on a coloured
 // page and on one that is grey already), each grey row kernel on one thread, the plain version,
-// and fast thresholding and histogram counting for comparison, on a synthetic 24-bit A3 page at
-// 300 dpi (4961 x 3508) made here. Only the call is timed.
+// and fast thresholding and histogram counting (on both pages) for comparison, on a synthetic
+// 24-bit A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
 #include "core/parallel.h"
 #include "enhance/grey_threshold_rows.h"
 #include "enhance/grey_threshold.h"
@@ -101,12 +101,13 @@ void BM_GreyPlain(benchmark::State& state) {
 void BM_ThresholdFast(benchmark::State& state) {
     RunOnPage(state, [](core::DibImage& image) { return enhance::Threshold(image, 0x303030, 0xC0C0C0); });
 }
-void BM_HistogramFast(benchmark::State& state) {
-    RunOnPage(state, [](core::DibImage& image) {
-        std::array<int32_t, 256> r{}, g{}, b{};
-        return enhance::ComputeHistograms(image, r.data(), 256, g.data(), 256, b.data(), 256);
-    });
+bool CountHistograms(core::DibImage& image) {
+    std::array<int32_t, 256> r{}, g{}, b{};
+    return enhance::ComputeHistograms(image, r.data(), 256, g.data(), 256, b.data(), 256);
 }
+void BM_HistogramFast(benchmark::State& state) { RunOnPage(state, CountHistograms); }
+// The document counts again after a grey scale: long runs of equal values.
+void BM_HistogramFastOnGreyPage(benchmark::State& state) { RunOnPage(state, CountHistograms, true); }
 
 void ThreadArgs(benchmark::internal::Benchmark* b) {
     b->Arg(1);
@@ -126,5 +127,6 @@ BENCHMARK(BM_GreyRowKernel)
 BENCHMARK(BM_GreyPlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThresholdFast)->Apply(ThreadArgs);
 BENCHMARK(BM_HistogramFast)->Apply(ThreadArgs);
+BENCHMARK(BM_HistogramFastOnGreyPage)->Apply(ThreadArgs);
 
 }  // namespace

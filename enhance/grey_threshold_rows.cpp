@@ -136,17 +136,21 @@ __attribute__((target("avx2"))) __m256i LaneShuffle(const uint8_t (&pattern)[16]
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)));
 }
 
-// The grey values of eight pixels from their (red, green) 16-bit pairs and 114 * blue.
-// N is below 2^18, so it converts to single precision exactly, and N * 0.001f stays within 3e-5
-// of N / 1000, which is at least 0.001 below the next integer. 1000 * (N / 1000) is formed
-// exactly by a multiply-add of 16-bit halves (the quotient's upper half is 0). Where it equals N
-// the drop bit is fetched for (red, green) and taken off.
-__attribute__((target("avx2"))) __m256i GreyOf8(__m256i redGreen, __m256i blue114, const uint32_t* dropWords) {
-    const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(redGreen, _mm256_set1_epi32(587 << 16 | 299)), blue114);
+// The grey values of eight pixels whose bytes (blue, green, red, any) fill the 32-bit lanes.
+// N is formed by byte multiply-adds with signed byte weights small enough never to saturate:
+// 299 = 2 * 128 + 43, 587 = 5 * 128 - 53, 114 = 128 - 14. N is below 2^18, so it converts to
+// single precision exactly, and N * 0.001f stays within 3e-5 of N / 1000, which is at least 0.001
+// below the next integer. 1000 * (N / 1000) is formed exactly by a multiply-add of 16-bit halves
+// (the quotient's upper half is 0). Where it equals N the drop bit is fetched for (red, green)
+// and taken off.
+__attribute__((target("avx2"))) __m256i GreyOf8Pixels(__m256i pixels, const uint32_t* dropWords) {
+    const __m256i high = _mm256_maddubs_epi16(pixels, _mm256_set1_epi32(2 << 16 | 5 << 8 | 1));
+    const __m256i low = _mm256_maddubs_epi16(pixels, _mm256_set1_epi32(43 << 16 | (-53 & 0xFF) << 8 | (-14 & 0xFF)));
+    const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(high, _mm256_set1_epi16(128)), _mm256_madd_epi16(low, _mm256_set1_epi16(1)));
     const __m256i k = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.001f)));
     const __m256i hit = _mm256_cmpeq_epi32(_mm256_madd_epi16(k, _mm256_set1_epi32(1000)), n);
     if (_mm256_testz_si256(hit, hit)) return k;
-    const __m256i index = _mm256_madd_epi16(redGreen, _mm256_set1_epi32(1 << 16 | 256));  // red << 8 | green
+    const __m256i index = _mm256_and_si256(_mm256_srli_epi32(pixels, 8), _mm256_set1_epi32(0xFFFF));  // red << 8 | green
     const __m256i word = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(dropWords),
                                                      _mm256_srli_epi32(index, 5), hit, 4);
     const __m256i bit = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(index, _mm256_set1_epi32(31))),
@@ -154,18 +158,17 @@ __attribute__((target("avx2"))) __m256i GreyOf8(__m256i redGreen, __m256i blue11
     return _mm256_sub_epi32(k, bit);
 }
 
-// The grey bytes of 32 pixels (16 in each half) from their blue, green and red planes.
-__attribute__((target("avx2"))) __m256i GreyOf32(const __m256i (&plane)[3], const uint32_t* dropWords) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i blueWeight = _mm256_set1_epi16(114);
+// Bytes 3e, 3e + 1, 3e + 2, 3e + 2 for e = 0 .. 3: four pixels from the first 12 bytes of a lane.
+constexpr uint8_t kPixelWord[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11};
+
+// The grey bytes of 32 pixels (16 in each half) from the three vectors of their bytes as the
+// halves hold them: each half's 48 bytes give four groups of four pixels at bytes 0, 12, 24, 36.
+__attribute__((target("avx2"))) __m256i GreyOf32(const __m256i (&v)[3], const uint32_t* dropWords) {
+    const __m256i word = LaneShuffle(kPixelWord);
+    const __m256i group[4] = {v[0], _mm256_alignr_epi8(v[1], v[0], 12), _mm256_alignr_epi8(v[2], v[1], 8),
+                              _mm256_srli_si256(v[2], 4)};
     __m256i k[4];
-    for (int h = 0; h < 2; ++h) {
-        const __m256i blue = _mm256_mullo_epi16(h ? _mm256_unpackhi_epi8(plane[0], zero) : _mm256_unpacklo_epi8(plane[0], zero), blueWeight);
-        const __m256i green = h ? _mm256_unpackhi_epi8(plane[1], zero) : _mm256_unpacklo_epi8(plane[1], zero);
-        const __m256i red = h ? _mm256_unpackhi_epi8(plane[2], zero) : _mm256_unpacklo_epi8(plane[2], zero);
-        k[2 * h] = GreyOf8(_mm256_unpacklo_epi16(red, green), _mm256_unpacklo_epi16(blue, zero), dropWords);
-        k[2 * h + 1] = GreyOf8(_mm256_unpackhi_epi16(red, green), _mm256_unpackhi_epi16(blue, zero), dropWords);
-    }
+    for (int j = 0; j < 4; ++j) k[j] = GreyOf8Pixels(_mm256_shuffle_epi8(group[j], word), dropWords);
     return _mm256_packus_epi16(_mm256_packs_epi32(k[0], k[1]), _mm256_packs_epi32(k[2], k[3]));
 }
 
@@ -181,15 +184,22 @@ __attribute__((target("avx2"))) void LoadShuffles(Avx2Shuffles& out) {
     for (int v = 0; v < 3; ++v) out.merge[v] = LaneShuffle(kLaneShuffles.merge[v]);
 }
 
-// Loads the 96 bytes of 32 pixels at p (bytes[i] = bytes 32i .. 32i + 31) and splits them into
-// blue, green and red planes (pixels 0-15 in the low halves, 16-31 in the high halves).
-__attribute__((target("avx2"))) void SplitBlock(const uint8_t* p, const Avx2Shuffles& s, __m256i (&bytes)[3], __m256i (&plane)[3]) {
+// Loads the 96 bytes of 32 pixels at p (bytes[i] = bytes 32i .. 32i + 31) and arranges them so
+// that the low halves hold pixels 0-15 and the high halves pixels 16-31: v = bytes 0-15 | 48-63,
+// 16-31 | 64-79, 32-47 | 80-95.
+__attribute__((target("avx2"))) void LoadHalves(const uint8_t* p, __m256i (&bytes)[3], __m256i (&v)[3]) {
     _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes, _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64, _MM_HINT_T0);
     for (int i = 0; i < 3; ++i) bytes[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
-    // Halves: bytes 0-15 | 48-63, 16-31 | 64-79, 32-47 | 80-95.
-    const __m256i v[3] = {_mm256_permute2x128_si256(bytes[0], bytes[1], 0x30), _mm256_permute2x128_si256(bytes[0], bytes[2], 0x21),
-                          _mm256_permute2x128_si256(bytes[1], bytes[2], 0x30)};
+    v[0] = _mm256_permute2x128_si256(bytes[0], bytes[1], 0x30);
+    v[1] = _mm256_permute2x128_si256(bytes[0], bytes[2], 0x21);
+    v[2] = _mm256_permute2x128_si256(bytes[1], bytes[2], 0x30);
+}
+
+// The same, split into blue, green and red planes.
+__attribute__((target("avx2"))) void SplitBlock(const uint8_t* p, const Avx2Shuffles& s, __m256i (&bytes)[3], __m256i (&plane)[3]) {
+    __m256i v[3];
+    LoadHalves(p, bytes, v);
     for (int ch = 0; ch < 3; ++ch)
         plane[ch] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], s.split[ch][0]), _mm256_shuffle_epi8(v[1], s.split[ch][1])),
                                     _mm256_shuffle_epi8(v[2], s.split[ch][2]));
@@ -216,9 +226,9 @@ __attribute__((target("avx2"))) int32_t GreyBlocksAvx2(uint8_t* row, int32_t wid
     int32_t c = 0;
     for (; c + kBlock <= width; c += kBlock) {
         uint8_t* p = row + 3 * static_cast<int64_t>(c);
-        __m256i bytes[3], plane[3];
-        SplitBlock(p, s, bytes, plane);
-        SpreadBlock(GreyOf32(plane, dropWords), s, bytes);
+        __m256i bytes[3], v[3];
+        LoadHalves(p, bytes, v);
+        SpreadBlock(GreyOf32(v, dropWords), s, bytes);
         StoreBlock(p, bytes);
     }
     return c;

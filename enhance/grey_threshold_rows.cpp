@@ -103,9 +103,15 @@ const GreyDrops& Drops() {
     return drops;
 }
 
-// Both vector kernels read a little ahead of the block they work on, so the next blocks are on
-// their way from memory while this one is computed.
-constexpr int kPrefetchBytes = 2048;
+// The vector kernels ask for the bytes ahead of the block they work on, into the first-level cache
+// from a kilobyte on and into the second-level one from eight, so that more lines are on their
+// way from memory while this block is computed.
+inline void PrefetchAhead(const uint8_t* p, int lines) {
+    for (int line = 0; line < lines; ++line) {
+        _mm_prefetch(reinterpret_cast<const char*>(p) + 1024 + 64 * line, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(p) + 8192 + 64 * line, _MM_HINT_T1);
+    }
+}
 
 // ---- AVX2: 32 pixels a step, each 128-bit half of a vector holding 16 of them.
 
@@ -188,8 +194,7 @@ __attribute__((target("avx2"))) void LoadShuffles(Avx2Shuffles& out) {
 // that the low halves hold pixels 0-15 and the high halves pixels 16-31: v = bytes 0-15 | 48-63,
 // 16-31 | 64-79, 32-47 | 80-95.
 __attribute__((target("avx2"))) void LoadHalves(const uint8_t* p, __m256i (&bytes)[3], __m256i (&v)[3]) {
-    _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64, _MM_HINT_T0);
+    PrefetchAhead(p, 2);  // a block is a line and a half
     for (int i = 0; i < 3; ++i) bytes[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
     v[0] = _mm256_permute2x128_si256(bytes[0], bytes[1], 0x30);
     v[1] = _mm256_permute2x128_si256(bytes[0], bytes[2], 0x21);
@@ -359,8 +364,7 @@ RASTOVEC_AVX512_VNNI int32_t GreyBlocksAvx512(uint8_t* row, int32_t width, const
     int32_t c = 0;
     for (; c + kBlock <= width; c += kBlock) {
         uint8_t* p = row + 3 * static_cast<int64_t>(c);
-        for (int line = 0; line < 3; ++line)
-            _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64 * line, _MM_HINT_T0);
+        PrefetchAhead(p, 3);
         const __m512i bytes[3] = {_mm512_loadu_si512(p), _mm512_loadu_si512(p + 64), _mm512_loadu_si512(p + 128)};
         __m512i grey[4];
         for (int g = 0; g < 4; ++g)
@@ -386,8 +390,7 @@ RASTOVEC_AVX512 void LoadPermutes(WideRegisters& out) {
 
 // Loads the 192 bytes of 64 pixels at p and splits them into blue, green and red planes.
 RASTOVEC_AVX512 void SplitWide(const uint8_t* p, const WideRegisters& w, __m512i (&bytes)[3], __m512i (&plane)[3]) {
-    for (int line = 0; line < 3; ++line)
-        _mm_prefetch(reinterpret_cast<const char*>(p) + kPrefetchBytes + 64 * line, _MM_HINT_T0);
+    PrefetchAhead(p, 3);
     for (int i = 0; i < 3; ++i) bytes[i] = _mm512_loadu_si512(p + 64 * i);
     for (int ch = 0; ch < 3; ++ch)
         plane[ch] = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(bytes[0], w.split[ch], bytes[1]),

@@ -3,8 +3,9 @@
 //
 // Every operation comes twice, chosen by its last argument: the plain version walks the picture
 // with GetPixel/SetPixel as the operation is defined, the fast version (the default) uses direct
-// row access (on large pictures, blocks of rows changed on worker threads once their checkpoints
-// have passed) and leaves the same picture and the same progress record, also after a Cancel.
+// row access (24-bit rows on the processor's vector unit; on large pictures, blocks of rows
+// changed on worker threads once their checkpoints have passed) and leaves the same picture and
+// the same progress record, also after a Cancel.
 #pragma once
 
 #include "core/dib_image.h"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times our engines and whole rastovec-cli commands against the peer tools on the same
-# generated drawings, in one run, and prints the figures and their ratios.
+# generated drawings, in one run, and prints the figures, their ratios and the target of each.
 #   bench/compare_peers.sh [--quick]     (--quick: skip the A0 runs and OpenCV's slow thinning)
 # Installs the peers from Debian (python3-opencv, python3-skimage, potrace) when missing.
+# A command that fails (non-zero exit, no figure) is never shown as a time: its row says FAILED,
+# every ratio built on it says FAILED, and the script names it at the end and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -13,6 +15,7 @@ cmake -S . -B out/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVEC_BENCH=ON 
 cmake --build out/bench -j "$(nproc)" >/dev/null
 
 bin=out/bench
+cli=$bin/cli/rastovec-cli
 data=out/bench/data
 mkdir -p "$data"
 cores=$(nproc)
@@ -21,90 +24,181 @@ cores=$(nproc)
 [ $quick -eq 1 ] || [ -f "$data/a0-1bit.bmp" ] || "$bin/bench/make_drawing" "$data/a0-1bit.bmp" --size a0 --depth 1 --seed 2
 
 declare -A t
-ours() {  # ours KEY OP PICTURE THREADS
-  t[$1]=$("$bin/bench/time_ops" "$2" "$3" --threads "$4" --repeat 3 | awk '{print $2}')
+failed=()
+is_number() { [[ ${1:-} =~ ^[0-9]+([.][0-9]+)?$ ]]; }
+fail() {  # fail KEY WHAT: the figure under KEY is a failure, WHAT names the command
+  t[$1]=FAILED
+  failed+=("$2")
+}
+ours() {  # ours KEY OP PICTURE THREADS: the best of three runs of one engine
+  local out
+  if out=$("$bin/bench/time_ops" "$2" "$3" --threads "$4" --repeat 3) && is_number "${out##* }"; then
+    t[$1]=${out##* }
+  else
+    fail "$1" "time_ops $2 $(basename "$3") --threads $4"
+  fi
 }
 whole() {  # whole KEY COMMAND...: wall seconds and peak memory (MB) of one command
   local out
-  /usr/bin/time -o "$data/time.txt" -f "%e %M" "${@:2}" >/dev/null 2>&1 || true
-  out=$(tail -1 "$data/time.txt")
-  t[$1]=${out%% *}
-  t[$1.mem]=$(( ${out##* } / 1024 ))
+  if /usr/bin/time -o "$data/time.txt" -f "%e %M" "${@:2}" >/dev/null 2>"$data/stderr.txt"; then
+    out=$(tail -1 "$data/time.txt")
+    t[$1]=${out%% *}
+    t[$1.mem]=$(( ${out##* } / 1024 ))
+  else
+    fail "$1" "$(basename "$2") ${*:3} ($(head -1 "$data/time.txt"))"
+    t[$1.mem]=FAILED
+    sed 's/^/    | /' "$data/stderr.txt" | tail -5 >&2
+  fi
 }
-peer() {  # peer THREADS PICTURE [SKIP]: runs peers.py and files its lines under peer.THREADS.*
-  while read -r name secs; do t[peer.$1.$name]=$secs; done < <(/usr/bin/python3 bench/peers.py "$2" --threads "$1" --repeat "${4:-3}" --skip "${3:-}")
+peer() {  # peer THREADS PICTURE SKIP REPEAT: runs peers.py and files its lines under peer.THREADS.*
+  local out name secs
+  if ! out=$(/usr/bin/python3 bench/peers.py "$2" --threads "$1" --repeat "$4" --skip "$3"); then
+    failed+=("peers.py $(basename "$2") --threads $1")
+    t[peer.$1.failed]=1
+  fi
+  while read -r name secs; do t[peer.$1.$name]=${secs%% *}; done <<<"$out"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+val() {  # val KEY: the figure, or what stands in its place (FAILED when its peers.py run failed)
+  local threads=${1#peer.}
+  threads=${threads%%.*}
+  if [ -n "${t[$1]:-}" ]; then echo "${t[$1]}"
+  elif [[ $1 == peer.* ]] && [ -n "${t[peer.$threads.failed]:-}" ]; then echo FAILED
+  else echo skipped
+  fi
+}
+ratio() {  # ratio A B: A / B, FAILED when either failed, n/a when either is missing
+  if [ "$1" = FAILED ] || [ "$2" = FAILED ]; then echo FAILED
+  elif is_number "$1" && is_number "$2"; then awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'
+  else echo n/a
+  fi
+}
+verdict() {  # verdict VALUE OP LIMIT: "met" or "missed" for a numeric value
+  is_number "$1" || return 0
+  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == ">=") ? v >= l : v <= l; printf "%s", ok ? ": met" : ": missed" }'
+}
+row() {  # row LABEL VALUE: a figure
+  printf '  %-52s %8s\n' "$1" "$2"
+}
+target() {  # target LABEL VALUE OP LIMIT: a ratio beside its target
+  printf '  %-52s %8s  (target %s %s%s)\n' "$1" "$2" "$3" "$4" "$(verdict "$2" "$3" "$4")"
+}
+plain() {  # plain LABEL VALUE: a ratio that has no target
+  printf '  %-52s %8s  (no target)\n' "$1" "$2"
+}
 
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2/1048576}' /proc/meminfo)"
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2/1048576}' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-ours zs1 thin-zhang-suen "$data/a3.bmp" 1
-ours zsN thin-zhang-suen "$data/a3.bmp" "$cores"
-ours st1 thin-stentiford "$data/a3.bmp" 1
-ours stN thin-stentiford "$data/a3.bmp" "$cores"
-ours cy1 canny "$data/a3.bmp" 1
-ours cyN canny "$data/a3.bmp" "$cores"
-ours gr1 grey "$data/a3.bmp" 1
+for op in zs:thin-zhang-suen st:thin-stentiford cy:canny gr:grey; do
+  ours "${op%%:*}1" "${op#*:}" "$data/a3.bmp" 1
+  ours "${op%%:*}N" "${op#*:}" "$data/a3.bmp" "$cores"
+done
 skip=""
 [ $quick -eq 1 ] && skip="opencv_thin_zhangsuen,opencv_thin_guohall"
 peer 1 "$data/a3.bmp" "$skip" 1
-peer "$cores" "$data/a3.bmp" "opencv_thin_zhangsuen,opencv_thin_guohall,skimage_skeletonize" 3
-whole cli_zs "$bin/cli/rastovec-cli" thin --method zhang-suen --threads 1 "$data/a3.bmp" "$data/out-zs.bmp"
-whole cli_st "$bin/cli/rastovec-cli" thin --method stentiford --threads 1 "$data/a3.bmp" "$data/out-st.bmp"
-whole cli_cy "$bin/cli/rastovec-cli" canny --threads 1 "$data/a3.bmp" "$data/out-cy.bmp"
+# scikit-image has no threads: its one-thread figure stands for all cores as well.
+peer "$cores" "$data/a3.bmp" "${skip:+$skip,}opencv_thin_guohall,skimage_skeletonize" 3
+whole cli_zs "$cli" thin --method zhang-suen --threads 1 "$data/a3.bmp" "$data/out-zs.bmp"
+whole cli_st "$cli" thin --method stentiford --threads 1 "$data/a3.bmp" "$data/out-st.bmp"
+whole cli_cy "$cli" canny --threads 1 "$data/a3.bmp" "$data/out-cy.bmp"
 
+N="$cores threads"
 printf '\nA3 300 dpi (4961 x 3508, 24-bit), seconds, one thread unless marked\n'
-printf '  %-44s %8s\n' "Zhang-Suen, ours" "${t[zs1]}" "Zhang-Suen, ours, $cores threads" "${t[zsN]}" \
-  "Stentiford, ours" "${t[st1]}" "Stentiford, ours, $cores threads" "${t[stN]}" \
-  "Canny sigma 4, ours" "${t[cy1]}" "Canny sigma 4, ours, $cores threads" "${t[cyN]}" \
-  "grey scale, ours" "${t[gr1]}" \
-  "cv2.ximgproc.thinning ZHANGSUEN" "${t[peer.1.opencv_thin_zhangsuen]:-skipped}" \
-  "cv2.ximgproc.thinning GUOHALL" "${t[peer.1.opencv_thin_guohall]:-skipped}" \
-  "skimage skeletonize" "${t[peer.1.skimage_skeletonize]:-n/a}" \
-  "cv2.GaussianBlur + cv2.Canny" "${t[peer.1.opencv_blur_canny]:-n/a}" \
-  "cv2.GaussianBlur + cv2.Canny, $cores threads" "${t[peer.$cores.opencv_blur_canny]:-n/a}" \
-  "cv2.cvtColor" "${t[peer.1.opencv_cvtcolor]:-n/a}" \
-  "rastovec-cli thin zhang-suen (whole command)" "${t[cli_zs]}" \
-  "rastovec-cli thin stentiford (whole command)" "${t[cli_st]}" \
-  "rastovec-cli canny (whole command)" "${t[cli_cy]}"
-printf '\nRatios (peer time / our time; above 1 means we are faster)\n'
-printf '  %-44s %8s  (target >= 30)\n' "OpenCV Zhang-Suen / ours" "$(ratio "${t[peer.1.opencv_thin_zhangsuen]:-0}" "${t[zs1]}")"
-printf '  %-44s %8s  (target >= 3)\n' "skimage / ours Zhang-Suen" "$(ratio "${t[peer.1.skimage_skeletonize]:-0}" "${t[zs1]}")"
-printf '  %-44s %8s  (target >= 2)\n' "skimage / ours Stentiford" "$(ratio "${t[peer.1.skimage_skeletonize]:-0}" "${t[st1]}")"
-printf '  %-44s %8s  (target >= 1)\n' "OpenCV blur+Canny / ours, 1 thread" "$(ratio "${t[peer.1.opencv_blur_canny]:-0}" "${t[cy1]}")"
-printf '  %-44s %8s  (target >= 0.67)\n' "OpenCV blur+Canny / ours, $cores threads" "$(ratio "${t[peer.$cores.opencv_blur_canny]:-0}" "${t[cyN]}")"
-printf '  %-44s %8s  (target >= 0.5)\n' "cv2.cvtColor / ours grey" "$(ratio "${t[peer.1.opencv_cvtcolor]:-0}" "${t[gr1]}")"
+row "Zhang-Suen, ours" "$(val zs1)"; row "Zhang-Suen, ours, $N" "$(val zsN)"
+row "Stentiford, ours" "$(val st1)"; row "Stentiford, ours, $N" "$(val stN)"
+row "Canny sigma 4, ours" "$(val cy1)"; row "Canny sigma 4, ours, $N" "$(val cyN)"
+row "grey scale, ours" "$(val gr1)"; row "grey scale, ours, $N" "$(val grN)"
+row "cv2.ximgproc.thinning ZHANGSUEN" "$(val peer.1.opencv_thin_zhangsuen)"
+row "cv2.ximgproc.thinning ZHANGSUEN, $N" "$(val "peer.$cores.opencv_thin_zhangsuen")"
+row "cv2.ximgproc.thinning GUOHALL" "$(val peer.1.opencv_thin_guohall)"
+row "skimage skeletonize (no threads)" "$(val peer.1.skimage_skeletonize)"
+row "cv2.GaussianBlur + cv2.Canny" "$(val peer.1.opencv_blur_canny)"
+row "cv2.GaussianBlur + cv2.Canny, $N" "$(val "peer.$cores.opencv_blur_canny")"
+row "cv2.cvtColor" "$(val peer.1.opencv_cvtcolor)"
+row "cv2.cvtColor, $N" "$(val "peer.$cores.opencv_cvtcolor")"
+row "rastovec-cli thin zhang-suen (whole command)" "$(val cli_zs)"
+row "rastovec-cli thin stentiford (whole command)" "$(val cli_st)"
+row "rastovec-cli canny (whole command)" "$(val cli_cy)"
 
-# Tracing and the whole conversion (the vectorisation benchmarks).
-"$bin/cli/rastovec-cli" thin --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3-thinned.bmp"
-ours tr1 trace "$data/a3-thinned.bmp" 1
-whole cv_st "$bin/cli/rastovec-cli" convert --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3.dxf"
+printf '\nRatios, one thread (peer time / our time; above 1 means we are faster)\n'
+target "OpenCV Zhang-Suen / ours" "$(ratio "$(val peer.1.opencv_thin_zhangsuen)" "$(val zs1)")" ">=" 30
+target "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zs1)")" ">=" 3
+target "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val st1)")" ">=" 2
+target "OpenCV blur+Canny / ours" "$(ratio "$(val peer.1.opencv_blur_canny)" "$(val cy1)")" ">=" 1.2
+target "cv2.cvtColor / ours grey" "$(ratio "$(val peer.1.opencv_cvtcolor)" "$(val gr1)")" ">=" 1
+printf '\nRatios, all cores against all cores (%s)\n' "$N"
+plain "OpenCV Zhang-Suen / ours Zhang-Suen" "$(ratio "$(val "peer.$cores.opencv_thin_zhangsuen")" "$(val zsN)")"
+plain "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zsN)")"
+plain "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val stN)")"
+target "OpenCV blur+Canny / ours" "$(ratio "$(val "peer.$cores.opencv_blur_canny")" "$(val cyN)")" ">=" 1
+plain "cv2.cvtColor / ours grey" "$(ratio "$(val "peer.$cores.opencv_cvtcolor")" "$(val grN)")"
+printf '\nThread scaling (ours, one thread / %s)\n' "$N"
+target "Zhang-Suen" "$(ratio "$(val zs1)" "$(val zsN)")" ">=" 3
+target "Stentiford" "$(ratio "$(val st1)" "$(val stN)")" ">=" 2
+plain "Canny sigma 4" "$(ratio "$(val cy1)" "$(val cyN)")"
+plain "grey scale" "$(ratio "$(val gr1)" "$(val grN)")"
+
+# Tracing and the whole conversion (the vectorisation benchmarks), default threads.
+whole a3thin "$cli" thin --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3-thinned.bmp"
+if [ "${t[a3thin]}" = FAILED ]; then t[tr1]=FAILED; else ours tr1 trace "$data/a3-thinned.bmp" 1; fi
+whole cv_st "$cli" convert --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3.dxf"
 whole potrace potrace -b dxf -o "$data/a3-potrace.dxf" "$data/a3-1bit.bmp"
-printf '\nVectorisation, A3 1-bit, seconds\n'
-printf '  %-44s %8s\n' "tracer alone on the thinned drawing" "${t[tr1]}" \
-  "rastovec-cli convert --method stentiford (DXF)" "${t[cv_st]}" "potrace -b dxf" "${t[potrace]}"
-printf '  %-44s %8s  (target > 1)\n' "potrace / rastovec-cli convert" "$(ratio "${t[potrace]}" "${t[cv_st]}")"
+printf '\nVectorisation, A3 1-bit, seconds (default threads)\n'
+row "tracer alone on the thinned drawing, one thread" "$(val tr1)"
+row "rastovec-cli convert --method stentiford (DXF)" "$(val cv_st)"
+row "potrace -b dxf" "$(val potrace)"
+target "potrace / rastovec-cli convert" "$(ratio "$(val potrace)" "$(val cv_st)")" ">=" 3
 echo "  (the tracer against one plain read pass over the pixels: out/bench/bench/bench_trace)"
 
 if [ $quick -eq 0 ]; then
-  whole a0cv "$bin/cli/rastovec-cli" convert --quiet --method stentiford "$data/a0-1bit.bmp" "$data/a0.dxf"
-  printf '\nA0 conversion (14043 x 9933, 1-bit): %s s, peak %s MB (A3: %s s; linear predicts %s s; budget 4096 MB)\n' \
-    "${t[a0cv]}" "${t[a0cv.mem]}" "${t[cv_st]}" \
-    "$(awk -v a="${t[cv_st]}" 'BEGIN { printf "%.2f", a * 14043 * 9933 / (4961 * 3508) }')"
+  whole a0cv "$cli" convert --quiet --method stentiford "$data/a0-1bit.bmp" "$data/a0.dxf"
+  whole a0potrace potrace -b dxf -o "$data/a0-potrace.dxf" "$data/a0-1bit.bmp"
+  printf '\nA0 conversion (14043 x 9933, 1-bit), default threads\n'
+  row "rastovec-cli convert --method stentiford (DXF), s" "$(val a0cv)"
+  row "  linear scale from A3 predicts, s" \
+    "$(is_number "$(val cv_st)" && awk -v a="${t[cv_st]}" 'BEGIN { printf "%.2f", a * 14043 * 9933 / (4961 * 3508) }' || echo n/a)"
+  row "potrace -b dxf, s" "$(val a0potrace)"
+  target "potrace / rastovec-cli convert" "$(ratio "$(val a0potrace)" "$(val a0cv)")" ">=" 4
+  target "rastovec-cli convert peak memory, MB" "$(val a0cv.mem)" "<=" 250
+  row "potrace peak memory, MB" "$(val a0potrace.mem)"
+  # Editing at scale: every polyline of the A0 drawing straightened, then smoothed, by the
+  # batch tool's own options; the editing time is the command's time beyond the conversion.
+  # A run that does not finish within ten minutes counts as failed.
+  whole a0straight timeout 600 "$cli" convert --quiet --method stentiford --straighten "$data/a0-1bit.bmp" "$data/a0-straight.dxf"
+  whole a0spline timeout 600 "$cli" convert --quiet --method stentiford --spline "$data/a0-1bit.bmp" "$data/a0-spline.dxf"
+  edit_time() {  # edit_time KEY: the command's time less the plain conversion's
+    if [ "$(val "$1")" = FAILED ] || [ "$(val a0cv)" = FAILED ]; then echo FAILED
+    else awk -v a="${t[$1]}" -v b="${t[a0cv]}" 'BEGIN { d = a - b; printf "%.2f", d > 0 ? d : 0 }'; fi
+  }
+  printf '\nEditing at scale, A0 drawing (%s polylines)\n' \
+    "$([ -f "$data/a0.dxf" ] && grep -c '^POLYLINE' "$data/a0.dxf" || echo n/a)"
+  row "convert --straighten, s" "$(val a0straight)"
+  row "convert --spline, s" "$(val a0spline)"
+  target "straightening every polyline / conversion" "$(ratio "$(edit_time a0straight)" "$(val a0cv)")" "<=" 1
+  target "smoothing every polyline / conversion" "$(ratio "$(edit_time a0spline)" "$(val a0cv)")" "<=" 1
+
   ours a0zs thin-zhang-suen "$data/a0-1bit.bmp" 1
   ours a0st thin-stentiford "$data/a0-1bit.bmp" 1
   ours a3zsb thin-zhang-suen "$data/a3-1bit.bmp" 1
   ours a3stb thin-stentiford "$data/a3-1bit.bmp" 1
-  whole a0cli_zs "$bin/cli/rastovec-cli" thin --method zhang-suen --threads 1 "$data/a0-1bit.bmp" "$data/out-a0-zs.bmp"
-  whole a0cli_st "$bin/cli/rastovec-cli" thin --method stentiford --threads 1 "$data/a0-1bit.bmp" "$data/out-a0-st.bmp"
+  whole a0cli_zs "$cli" thin --method zhang-suen --threads 1 "$data/a0-1bit.bmp" "$data/out-a0-zs.bmp"
+  whole a0cli_st "$cli" thin --method stentiford --threads 1 "$data/a0-1bit.bmp" "$data/out-a0-st.bmp"
   px3=$((4961 * 3508)); px0=$((14043 * 9933))
+  linear() {  # linear KEY: the A3 time under KEY scaled by the pixel count to A0
+    is_number "$(val "$1")" && awk -v a="${t[$1]}" -v f="$px0" -v g="$px3" 'BEGIN { printf "%.3f", a * f / g }' || val "$1"
+  }
   pic_mb=$(( $(stat -c %s "$data/a0-1bit.bmp") / 1048576 ))
   budget=$(awk -v p="$pic_mb" -v n="$px0" 'BEGIN { printf "%.0f", (p + 2 * n / 1048576) * 1.1 }')
   printf '\nA0 300 dpi (14043 x 9933, 1-bit), one thread\n'
-  printf '  %-44s %8s  (A3 1-bit %s; linear scale predicts %s)\n' "Zhang-Suen, ours" "${t[a0zs]}" "${t[a3zsb]}" \
-    "$(awk -v a="${t[a3zsb]}" -v f="$px0" -v g="$px3" 'BEGIN { printf "%.3f", a * f / g }')"
-  printf '  %-44s %8s  (A3 1-bit %s; linear scale predicts %s)\n' "Stentiford, ours" "${t[a0st]}" "${t[a3stb]}" \
-    "$(awk -v a="${t[a3stb]}" -v f="$px0" -v g="$px3" 'BEGIN { printf "%.3f", a * f / g }')"
-  printf '  %-44s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin zhang-suen" "${t[a0cli_zs]}" "${t[a0cli_zs.mem]}" "$budget"
-  printf '  %-44s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin stentiford" "${t[a0cli_st]}" "${t[a0cli_st.mem]}" "$budget"
+  printf '  %-52s %8s  (A3 1-bit %s; linear scale predicts %s)\n' "Zhang-Suen, ours" "$(val a0zs)" "$(val a3zsb)" "$(linear a3zsb)"
+  printf '  %-52s %8s  (A3 1-bit %s; linear scale predicts %s)\n' "Stentiford, ours" "$(val a0st)" "$(val a3stb)" "$(linear a3stb)"
+  target "Zhang-Suen A0 / linear prediction" "$(ratio "$(val a0zs)" "$(linear a3zsb)")" "<=" 1.15
+  target "Stentiford A0 / linear prediction" "$(ratio "$(val a0st)" "$(linear a3stb)")" "<=" 1.15
+  printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin zhang-suen" "$(val a0cli_zs)" "$(val a0cli_zs.mem)" "$budget"
+  printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin stentiford" "$(val a0cli_st)" "$(val a0cli_st.mem)" "$budget"
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf '\nFAILED commands (their rows say FAILED, not a time):\n' >&2
+  printf '  %s\n' "${failed[@]}" >&2
+  exit 1
 fi

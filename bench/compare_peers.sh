@@ -96,7 +96,9 @@ skip=""
 [ $quick -eq 1 ] && skip="opencv_thin_zhangsuen,opencv_thin_guohall"
 peer 1 "$data/a3.bmp" "$skip" 1
 # scikit-image has no threads: its one-thread figure stands for all cores as well.
-peer "$cores" "$data/a3.bmp" "${skip:+$skip,}opencv_thin_guohall,skimage_skeletonize" 3
+peer "$cores" "$data/a3.bmp" "opencv_thin_zhangsuen,opencv_thin_guohall,skimage_skeletonize" 3
+# OpenCV's Zhang-Suen thinning takes tens of seconds a run: once is enough.
+[ $quick -eq 1 ] || peer "$cores" "$data/a3.bmp" "opencv_thin_guohall,skimage_skeletonize,opencv_blur_canny,opencv_cvtcolor" 1
 whole cli_zs "$cli" thin --method zhang-suen --threads 1 "$data/a3.bmp" "$data/out-zs.bmp"
 whole cli_st "$cli" thin --method stentiford --threads 1 "$data/a3.bmp" "$data/out-st.bmp"
 whole cli_cy "$cli" canny --threads 1 "$data/a3.bmp" "$data/out-cy.bmp"
@@ -167,7 +169,7 @@ if [ $quick -eq 0 ]; then
   whole a0spline timeout 600 "$cli" convert --quiet --method stentiford --spline "$data/a0-1bit.bmp" "$data/a0-spline.dxf"
   edit_time() {  # edit_time KEY: the command's time less the plain conversion's
     if [ "$(val "$1")" = FAILED ] || [ "$(val a0cv)" = FAILED ]; then echo FAILED
-    else awk -v a="${t[$1]}" -v b="${t[a0cv]}" 'BEGIN { d = a - b; printf "%.2f", d > 0 ? d : 0 }'; fi
+    else awk -v a="${t[$1]}" -v b="${t[a0cv]}" 'BEGIN { d = a - b; if (d < 0) d = 0; printf "%.2f", d }'; fi
   }
   printf '\nEditing at scale, A0 drawing (%s polylines)\n' \
     "$([ -f "$data/a0.dxf" ] && grep -c '^POLYLINE' "$data/a0.dxf" || echo n/a)"

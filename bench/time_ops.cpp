@@ -3,9 +3,11 @@
 // run works on a fresh copy and only the operation itself is timed.
 //   time_ops OP PICTURE.bmp [--threads N] [--repeat R]
 //   OP: grey | thin-zhang-suen | thin-stentiford | canny | trace (a thinned picture, with the
-//       document's line output)
+//       document's line output) | write-dxf (a thinned picture: its polylines traced untimed,
+//       then the DXF file written to a scratch file beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
 #include "app/rasto_view.h"
+#include "app/vector_file_commands.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/parallel.h"
@@ -14,11 +16,13 @@
 #include "skeleton/thinner.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -47,8 +51,25 @@ int main(int argc, char** argv) {
              return view.m_nLastResult != 0;
          }},
     };
+    // write-dxf times the writer alone: the tracing before it is not part of the figure.
+    std::unique_ptr<app::CRastoDoc> traced;
+    const std::string scratch = std::string(argv[2]) + ".time_ops.dxf";
+    const auto writeDxf = [&](core::DibImage& d) -> double {
+        if (!traced) {
+            traced = std::make_unique<app::CRastoDoc>();
+            traced->m_dibImage = std::move(d);
+            app::CRastoView view(*traced);
+            view.OnVectorise();
+            if (!view.m_nLastResult) return -1.0;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = app::WriteVectorFile(*traced, scratch) == 1;
+        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+        std::filesystem::remove(scratch);
+        return ok ? dt.count() : -1.0;
+    };
     const auto it = ops.find(op);
-    if (it == ops.end()) {
+    if (it == ops.end() && op != "write-dxf") {
         std::fprintf(stderr, "time_ops: unknown operation %s\n", op.c_str());
         return 2;
     }
@@ -65,14 +86,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "time_ops: %s is not a readable BMP\n", argv[2]);
             return 2;
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = it->second(image);
-        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-        if (!ok) {
+        double seconds = -1.0;
+        if (op == "write-dxf") {
+            seconds = writeDxf(image);
+        } else {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (it->second(image)) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        if (seconds < 0) {
             std::fprintf(stderr, "time_ops: %s failed\n", op.c_str());
             return 1;
         }
-        best = std::min(best, dt.count());
+        best = std::min(best, seconds);
     }
     std::printf("%s %.4f\n", op.c_str(), best);
     return 0;

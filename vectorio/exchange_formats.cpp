@@ -73,6 +73,7 @@ public:
     }
 
     void AppendTrailer(std::string& out) override { out += "0\nENDSEC\n0\nEOF"; }
+    bool RecordsAreIndependent() const override { return true; }
 
 private:
     VectorFileContext m_context;
@@ -129,6 +130,8 @@ public:
         out += kMifPen;
     }
 
+    bool RecordsAreIndependent() const override { return true; }
+
 private:
     // "%f %f" with (x, -y), then the given tail.
     static void AppendPair(std::string& out, const vector::Vertex& v, const char* tail) {
@@ -168,6 +171,8 @@ public:
             out += "\n";
         }
     }
+
+    bool RecordsAreIndependent() const override { return true; }
 };
 
 // ---- ASC -----------------------------------------------------------------------------------

@@ -33,6 +33,9 @@ public:
     virtual void AppendRecord(const vector::CPolyline& polyline, std::string& out) = 0;
     // Appends what comes after the records, also after a Cancel (DXF, ARC and SVG only).
     virtual void AppendTrailer(std::string& out) { (void)out; }
+    // True when a record's text depends on its polyline alone (no count, no held records):
+    // such records may be built by several writers of the format at once and put in order.
+    virtual bool RecordsAreIndependent() const { return false; }
 };
 
 struct VectorFormat {

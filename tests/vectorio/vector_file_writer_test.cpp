@@ -5,13 +5,16 @@
 #include "core/headless_platform.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/event_record.h"
+#include "tests/support/worker_threads.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +231,102 @@ TEST_F(VectorFileWriterTest, ReadOnlyFileCannotBeOpened) {
     EXPECT_EQ(ReadFileText(m_dir / "locked.dxf"), "locked");
 }
 
+// Many polylines of one to nine vertices at fractional, negative and large coordinates, with
+// an empty slot and a polyline without vertices here and there: enough for several batches of
+// records formatted ahead, each split over the worker threads.
+vector::PolylineArray ManyPolylines(int n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> count(1, 9);
+    std::uniform_real_distribution<double> coordinate(-20000.0, 20000.0);
+    vector::PolylineArray polylines;
+    for (int i = 0; i < n; ++i) {
+        if (i % 997 == 5) {
+            polylines.push_back(nullptr);
+            continue;
+        }
+        std::vector<testing::Point> points;
+        if (i % 1009 != 7) {
+            for (int k = count(rng); k > 0; --k) {
+                // Whole, half and arbitrary coordinates: the rounding of every kind of value.
+                const double x = coordinate(rng), y = coordinate(rng);
+                points.emplace_back(i % 3 == 0 ? std::round(x) : i % 3 == 1 ? std::round(2 * x) / 2 : x, y);
+            }
+        }
+        polylines.push_back(MakePolyline(i + 1, points));
+    }
+    return polylines;
+}
+
+// The file text by the definition: header, every record with vertices, trailer, each
+// "\n" made CR LF; with recordsWritten, only the first that many polylines' records.
+std::string ExpectedText(std::string_view extension, const vector::PolylineArray& polylines,
+                         const VectorFileContext& context, size_t recordsWritten = SIZE_MAX) {
+    const auto writer = FindVectorFormat(extension)->create(context);
+    std::string text;
+    writer->AppendHeader(text);
+    for (size_t i = 0; i < polylines.size() && i < recordsWritten; ++i)
+        if (polylines[i] && !polylines[i]->Vertices().empty()) writer->AppendRecord(*polylines[i], text);
+    writer->AppendTrailer(text);
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+std::string Bytes(const core::MemoryFile& file) { return std::string(file.Bytes().begin(), file.Bytes().end()); }
+
+TEST_F(VectorFileWriterTest, EveryThreadCountWritesTheSameFileWithTheSameRecord) {
+    const auto polylines = ManyPolylines(40000, 11);
+    const VectorFileContext context{14043.0, 9933.0};
+    for (const char* extension : {".DXF", ".MIF", ".DI", ".ASC", ".ARC", ".TXT", ".SVG"}) {
+        const std::string expected = ExpectedText(extension, polylines, context);
+        std::vector<core::HeadlessPlatform::Event> first;
+        for (int threads : {1, 2, 3, 7, 16}) {
+            // A platform of its own per run: the records compare from the same window number.
+            core::HeadlessPlatform platform;
+            const core::ScopedPlatform installed(platform);
+            const rastovec::testing::ScopedWorkerThreads scoped(threads);
+            core::MemoryFile file;
+            ASSERT_EQ(WriteVectorRecords(file, extension, polylines, context), VectorWriteStatus::Written);
+            EXPECT_TRUE(Bytes(file) == expected) << extension << " with " << threads << " threads";
+            if (threads == 1) {
+                first = platform.Events();
+                // 40000 polylines: step 400, positions 0 ... 99; a checkpoint before every
+                // hundredth polyline and one after the records.
+                std::vector<int64_t> positions(100);
+                for (int i = 0; i < 100; ++i) positions[i] = i;
+                EXPECT_EQ(rastovec::testing::ProgressPositions(platform), positions) << extension;
+                EXPECT_EQ(platform.EventsOf(Event::Pump).size(), 401u) << extension;
+            }
+            EXPECT_EQ(rastovec::testing::RecordDifference(platform.Events(), first), "")
+                << extension << " with " << threads << " threads";
+        }
+    }
+}
+
+TEST_F(VectorFileWriterTest, CancelLeavesTheSameRecordsWhateverTheThreads) {
+    const auto polylines = ManyPolylines(40000, 12);
+    const VectorFileContext context{4961.0, 3508.0};
+    // Before polyline 0, inside the first batch of records formatted ahead, just past its end
+    // (16384 a batch) and in the last hundred.
+    for (int64_t check : {1, 60, 165, 400}) {
+        const size_t written = static_cast<size_t>(100 * (check - 1));
+        for (const char* extension : {".DXF", ".MIF", ".DI"}) {
+            const std::string expected = ExpectedText(extension, polylines, context, written);
+            for (int threads : {1, 3, 16}) {
+                const rastovec::testing::ScopedWorkerThreads scoped(threads);
+                m_platform.CancelAtCheck(check);
+                core::MemoryFile file;
+                EXPECT_EQ(WriteVectorRecords(file, extension, polylines, context), VectorWriteStatus::Cancelled);
+                EXPECT_TRUE(Bytes(file) == expected)
+                    << extension << " cancelled at check " << check << " with " << threads << " threads";
+            }
+        }
+    }
+}
+
 // Accepts a given number of writes, then fails every write, as a disk that fills up would.
 class FillingFile : public core::MemoryFile {
 public:
@@ -248,6 +347,16 @@ TEST_F(VectorFileWriterTest, AFailedWriteStopsTheFileAndIsNoSuccess) {
         FillingFile file(accepted);
         EXPECT_EQ(WriteVectorRecords(file, ".DXF", Lines(250), {}), VectorWriteStatus::WriteFailed) << accepted;
         EXPECT_EQ(file.m_nCalls, accepted + 1) << "nothing is written after the first failure";
+    }
+    // Records formatted ahead on several threads: the first failure still ends the file.
+    const auto many = ManyPolylines(40000, 13);
+    for (int threads : {1, 7}) {
+        const rastovec::testing::ScopedWorkerThreads scoped(threads);
+        for (int accepted : {0, 1, 250}) {
+            FillingFile file(accepted);
+            EXPECT_EQ(WriteVectorRecords(file, ".DXF", many, {}), VectorWriteStatus::WriteFailed) << accepted;
+            EXPECT_EQ(file.m_nCalls, accepted + 1) << accepted << " with " << threads << " threads";
+        }
     }
     core::MemoryFile full;
     full.FailWrites(true);

@@ -118,6 +118,7 @@ CVectoriser::ScanResult CVectoriser::Scan(const core::DibImage& image) {
     m_progress.SetPos(1);
 
     const TraceRowReader reader(image, m_reading);
+    if (reader.HasBitRows()) return ScanBitRows(reader);
     reader.Fill(1, window->pRow[2]);
     return ScanRows(*window.get(), reader);
 }
@@ -130,17 +131,23 @@ void CVectoriser::OpenProgress() {
     m_progress.SetPos(0);
 }
 
+// The checkpoint and progress of row l (0-based) before it is scanned; false after a Cancel.
+bool CVectoriser::BeginRow(int32_t l, int32_t step) {
+    if (m_progress.CheckCancel()) return false;
+    if (l % step == 0) {
+        m_progress.SetItemText(core::kIdcStatusLine,
+                               core::FormatText("Vectorised %ld pixels...", static_cast<long>(l) * nWidth));
+        m_progress.SetPos(l / step);
+    }
+    nRow = l + 1;
+    return true;
+}
+
 // Rows 1 ... nHeight, up to a Cancel (seen before a row) or a crowded pixel.
 CVectoriser::ScanResult CVectoriser::ScanRows(core::WorkImage& window, const TraceRowReader& reader) {
     const int32_t step = std::max(1, nHeight / 100);
     for (int32_t l = 0; l < nHeight; ++l) {
-        if (m_progress.CheckCancel()) return ScanResult::Cancelled;
-        if (l % step == 0) {
-            m_progress.SetItemText(core::kIdcStatusLine,
-                                   core::FormatText("Vectorised %ld pixels...", static_cast<long>(l) * nWidth));
-            m_progress.SetPos(l / step);
-        }
-        nRow = l + 1;
+        if (!BeginRow(l, step)) return ScanResult::Cancelled;
         uint8_t* oldTop = window.pRow[0];
         window.pRow[0] = window.pRow[1];
         window.pRow[1] = window.pRow[2];
@@ -168,6 +175,49 @@ bool CVectoriser::ScanRow(const core::WorkImage& window) {
         nCol = c;
         m_nNeighbours = Neighbours(up, mid, down, c);
         if (!ApplyPixelRule(kNeighbourCount[m_nNeighbours])) return false;
+    }
+    return true;
+}
+
+// The same scan over bit rows: three rows of words rotated as the scan moves down, the ink
+// of the current row found a word at a time.
+CVectoriser::ScanResult CVectoriser::ScanBitRows(const TraceRowReader& reader) {
+    const size_t words = static_cast<size_t>(TraceRowReader::BitRowWords(nWidth));
+    std::vector<uint64_t> rows(3 * words, 0);
+    uint64_t* window[3] = {rows.data(), rows.data() + words, rows.data() + 2 * words};
+    reader.FillBits(1, window[2]);
+    const int32_t step = std::max(1, nHeight / 100);
+    for (int32_t l = 0; l < nHeight; ++l) {
+        if (!BeginRow(l, step)) return ScanResult::Cancelled;
+        std::rotate(window, window + 1, window + 3);
+        if (nRow < nHeight) reader.FillBits(nRow + 1, window[2]);
+        else std::fill_n(window[2], words, 0);
+        if (!ScanBitRow(window[0], window[1], window[2], words)) return ScanResult::Crowded;
+    }
+    return ScanResult::Done;
+}
+
+namespace {
+// Columns x - 1, x and x + 1 of a bit row as bits 0, 1 and 2.
+uint32_t ThreeColumns(const uint64_t* row, int32_t x) {
+    const auto bit = [row](int32_t c) { return static_cast<uint32_t>(row[c >> 6] >> (63 - (c & 63))) & 1u; };
+    return bit(x - 1) | bit(x) << 1 | bit(x + 1) << 2;
+}
+}  // namespace
+
+// The ink of the current bit row, left to right, with the neighbour bits of the byte scan;
+// false at a crowded pixel.
+bool CVectoriser::ScanBitRow(const uint64_t* up, const uint64_t* mid, const uint64_t* down, size_t words) {
+    for (size_t k = 0; k < words; ++k) {
+        for (uint64_t ink = mid[k]; ink; ) {
+            const int offset = std::countl_zero(ink);
+            ink &= ~(uint64_t{1} << (63 - offset));
+            const int32_t c = static_cast<int32_t>(64 * k) + offset;
+            const uint32_t row = ThreeColumns(mid, c);
+            nCol = c;
+            m_nNeighbours = ThreeColumns(up, c) | (row & 1u) << 3 | (row & 4u) << 2 | ThreeColumns(down, c) << 5;
+            if (!ApplyPixelRule(kNeighbourCount[m_nNeighbours])) return false;
+        }
     }
     return true;
 }

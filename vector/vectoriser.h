@@ -104,8 +104,11 @@ private:
     enum class ScanResult { Done, Cancelled, Crowded, NoMemory };
     void OpenProgress();
     ScanResult Scan(const core::DibImage& image);
+    bool BeginRow(int32_t l, int32_t step);
     ScanResult ScanRows(core::WorkImage& window, const TraceRowReader& reader);
     bool ScanRow(const core::WorkImage& window);
+    ScanResult ScanBitRows(const TraceRowReader& reader);
+    bool ScanBitRow(const uint64_t* up, const uint64_t* mid, const uint64_t* down, size_t words);
     bool ApplyPixelRule(int k);
     void RuleEndPoint();
     void RulePair();

@@ -1,6 +1,7 @@
 // Picture rows into the tracer's window, through GetPixel or decoded from the row bytes.
 #include "vector/vectoriser_rows.h"
 
+#include <bit>
 #include <cstring>
 
 namespace rastovec::vector {
@@ -50,6 +51,37 @@ TraceRowReader::TraceRowReader(const core::DibImage& image, core::Variant readin
             m_bitsFirst[b] = SpreadBits(b, m_inkFirst[0], m_inkFirst[1]);
             m_bitsLater[b] = SpreadBits(b, m_inkLater[0], m_inkLater[1]);
         }
+        m_bBitRows = reading == core::Variant::Fast;
+    }
+}
+
+void TraceRowReader::FillBits(int32_t y, uint64_t* words) const {
+    const auto& ink = y == 1 ? m_inkFirst : m_inkLater;
+    // The flag of a pixel from its source bit s: 0, s, not s, or 1.
+    const uint64_t flip = ink[0] ? ~uint64_t{0} : 0;
+    const uint64_t keep = ink[0] != ink[1] ? ~uint64_t{0} : 0;
+    const uint8_t* src = m_image.RowBits(y);
+    const int64_t width = m_nWidth;
+    const int64_t bytes = (width + 7) / 8;
+    const int32_t count = BitRowWords(m_nWidth);
+    // Source word k holds pixels 64k ... 64k + 63 (bytes 8k ... 8k + 7, most significant
+    // first); the row moves one column right, past the left margin column.
+    uint64_t carry = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        uint64_t word = 0;
+        const int64_t at = int64_t{8} * k;
+        if (at + 8 <= bytes) {
+            std::memcpy(&word, src + at, 8);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        } else {
+            for (int64_t b = at; b < bytes && b < at + 8; ++b) word |= uint64_t{src[b]} << (56 - 8 * (b - at));
+        }
+        word = (word & keep) ^ flip;
+        // Only pixels 0 ... width - 1 count.
+        const int64_t first = 64 * int64_t{k};
+        if (first + 64 > width) word = first >= width ? 0 : word & ~(~uint64_t{0} >> (width - first));
+        words[k] = carry | (word >> 1);
+        carry = word << 63;
     }
 }
 

@@ -21,6 +21,15 @@ public:
     // dst[width + 1] are not touched. A picture whose pixels cannot be read gives all 0.
     void Fill(int32_t y, uint8_t* dst) const;
 
+    // Bit rows: the same flags, one bit a column, for the fast reading of a readable 1-bit
+    // picture (the form thinning leaves a black-and-white drawing in). Column x (0 ... width
+    // + 1, the two outer ones always 0) is bit 63 - x % 64 of word x / 64, so the leftmost
+    // column of a word is its highest bit.
+    bool HasBitRows() const { return m_bBitRows; }
+    static int32_t BitRowWords(int32_t width) { return static_cast<int32_t>((int64_t{width} + 2 + 63) / 64); }
+    // Fills the BitRowWords(width) words of row y; only when HasBitRows().
+    void FillBits(int32_t y, uint64_t* words) const;
+
 private:
     void FillPlain(int32_t y, uint8_t* dst) const;
     void FillFast(int32_t y, uint8_t* dst) const;
@@ -32,6 +41,7 @@ private:
     int32_t m_nWidth = 0;
     unsigned m_nDepth = 0;
     bool m_bReadable = false;
+    bool m_bBitRows = false;
     // Palette pictures: ink flag per colour index, for the first-row and the later-row test.
     std::array<uint8_t, 256> m_inkFirst{};
     std::array<uint8_t, 256> m_inkLater{};

@@ -66,12 +66,16 @@ struct TraceResult {
     int result = 0;
     std::vector<Points> polylines;
     std::vector<std::string> messages;
+    std::vector<core::HeadlessPlatform::Event> events;  // the platform's whole record
 };
 
-// Traces a picture with smoothing and reduction off, under a fresh headless platform.
-inline TraceResult Trace(const core::DibImage& image, core::Variant reading = core::Variant::Fast) {
+// Traces a picture with smoothing and reduction off, under a fresh headless platform;
+// cancelAtCheck > 0 presses Cancel at that checkpoint.
+inline TraceResult Trace(const core::DibImage& image, core::Variant reading = core::Variant::Fast,
+                         int64_t cancelAtCheck = 0) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
+    if (cancelAtCheck > 0) platform.CancelAtCheck(cancelAtCheck);
     PolylineCollector collector;
     CLineOutput output = collector.Output();
     TraceResult r;
@@ -81,6 +85,7 @@ inline TraceResult Trace(const core::DibImage& image, core::Variant reading = co
     }
     r.polylines = AsPoints(collector.polylines);
     r.messages = platform.TextsOf(core::HeadlessPlatform::EventType::MessageBox);
+    r.events = platform.Events();
     return r;
 }
 

@@ -4,6 +4,8 @@
 // on ink, and ends exactly one polyline at every end pixel.
 #include "trace_fixtures.h"
 
+#include "tests/support/event_record.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,6 +78,50 @@ TEST(TraceDifferential, PlainAndFastReadingAgreeAtEveryDepth) {
         ASSERT_EQ(plain.result, fast.result) << "picture " << i;
         ASSERT_EQ(plain.polylines, fast.polylines) << "picture " << i << " depth " << depth;
         ASSERT_EQ(plain.messages, fast.messages) << "picture " << i;
+    }
+}
+
+// Black-and-white pictures are read a word of 64 columns at a time: widths at and around the
+// word edges, both colour orders of the table, tables whose two colours are both ink or both
+// background (and one that only the later rows count as ink), and random bits in the padding
+// after each row's last pixel, which must never count.
+TEST(TraceDifferential, OneBitPicturesAgreeAtWordEdgesAndWithEveryTable) {
+    std::mt19937 rng(20261218);
+    const int32_t widths[] = {1, 2, 7, 8, 9, 62, 63, 64, 65, 66, 126, 127, 128, 129, 130, 191, 192, 193, 250};
+    const uint8_t tables[][2][3] = {
+        {{255, 255, 255}, {0, 0, 0}}, {{0, 0, 0}, {255, 255, 255}}, {{0, 0, 0}, {0, 0, 0}},
+        {{255, 255, 255}, {255, 255, 255}}, {{255, 0, 255}, {255, 255, 255}}, {{0, 0, 0}, {255, 0, 255}}};
+    const double densities[] = {0.03, 0.1, 0.25, 0.5};
+    int picture = 0;
+    for (const int32_t w : widths) {
+        for (const auto& table : tables) {
+            for (const double density : densities) {
+                const int32_t h = 1 + static_cast<int32_t>(rng() % 12);
+                core::DibImage image;
+                image.Create(w, h, 1);
+                for (int i = 0; i < 2; ++i) image.SetColorTableEntry(i, table[i][0], table[i][1], table[i][2]);
+                std::bernoulli_distribution marked(density);
+                for (int32_t y = 1; y <= h; ++y) {
+                    uint8_t* row = image.RowBits(y);
+                    for (int32_t b = 0; b < image.GetStride(); ++b) row[b] = static_cast<uint8_t>(rng());
+                    for (int32_t c = 0; c < w; ++c) {
+                        const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
+                        row[c >> 3] = static_cast<uint8_t>(marked(rng) ? row[c >> 3] | bit : row[c >> 3] & ~bit);
+                    }
+                }
+                // The whole run, and runs cancelled before the first, a middle and the last row.
+                for (const int64_t cancel : {int64_t{0}, int64_t{1}, int64_t{1} + h / 2, int64_t{h}}) {
+                    const TraceResult plain = Trace(image, core::Variant::Plain, cancel);
+                    const TraceResult fast = Trace(image, core::Variant::Fast, cancel);
+                    ASSERT_EQ(plain.result, fast.result) << "picture " << picture << " width " << w;
+                    ASSERT_EQ(plain.polylines, fast.polylines) << "picture " << picture << " width " << w;
+                    ASSERT_EQ(plain.messages, fast.messages) << "picture " << picture << " width " << w;
+                    ASSERT_EQ(rastovec::testing::RecordDifference(plain.events, fast.events), "")
+                        << "picture " << picture << " width " << w << " cancel at " << cancel;
+                }
+                ++picture;
+            }
+        }
     }
 }
 

@@ -40,7 +40,9 @@ struct VectorWriteReport {
 // (step = N / 100, at least 1), a Cancel checkpoint before every hundredth polyline and one
 // after the records. An extension of no format writes nothing. Returns Written, Cancelled
 // (the trailer is still written) or WriteFailed (at the first failed write; nothing more is
-// written).
+// written). The records go to the file a hundred polylines at a time, just before the
+// checkpoint that follows them, so a failed write is seen there: the positions of that
+// hundred have been shown by then.
 VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view upperExtension,
                                      const vector::PolylineArray& polylines, const VectorFileContext& context);
 

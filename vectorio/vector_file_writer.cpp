@@ -25,7 +25,9 @@ void AppendTranslated(std::string& out, std::string_view text) {
     out.resize(old + text.size() + lines);
     char* to = out.data() + old;
     for (const char c : text) {
-        if (c == '\n') *to++ = '\r';
+        // Without a branch: the CR stays only in front of a line feed.
+        *to = '\r';
+        to += c == '\n';
         *to++ = c;
     }
 }

@@ -6,11 +6,16 @@
 #include "core/headless_platform.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
+#include "vectorio/c_numbers.h"
 #include "vectorio/vector_format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 namespace rastovec::vectorio {
 namespace {
@@ -135,6 +140,60 @@ TEST_F(VectorFormatsTest, DxfHasHeaderTablesEntitiesAndNoLineEndAfterEof) {
         "0", "ENDSEC", "0", "EOF",
     });
     EXPECT_EQ(Write(".DXF"), expected);
+}
+
+// DXF coordinates are "%.3f" of x and -y: checked against the C library's own printf on
+// values of every kind: random ones of every magnitude, exact ties between thousandths (which
+// go to the even one), their neighbours one unit in the last place away, signed zeros, tiny
+// and subnormal values, the edges of 2^40 and beyond, and values that are not finite.
+TEST(DxfNumbers, CoordinatesAreRoundedAsPrintfRoundsThem) {
+    std::vector<double> values = {0.0, -0.0, 0.0005, 0.0015, 0.0625, 0.1875, 1.0625, 2.3125, 1e-300,
+                                  std::numeric_limits<double>::denorm_min(), 4.9e-310, 1099511627776.0,
+                                  1099511627775.9995, 1099511627776.0004, 1e15, 1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 rng(310);
+    for (int i = 0; i < 20000; ++i) {
+        // Ties k/16 (exact in binary, and a tie at the fourth decimal when k is odd and the
+        // thousandths end in 5: 0.0625, 0.1875, ...), and their neighbours.
+        const double tie = static_cast<double>(rng() % 2000000) / 16.0;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+        const double magnitude = std::ldexp(1.0, static_cast<int>(rng() % 100) - 60);
+        values.push_back(magnitude * std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+        values.push_back(static_cast<double>(rng() % 100000) / 1000.0 + 0.0005);
+    }
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i) values.push_back(-values[i]);
+    // Two values a vertex: x as it is, y negated by the writer.
+    vector::PointBuffer points;
+    for (size_t i = 0; i + 1 < values.size(); i += 2) points.Add(values[i], values[i + 1]);
+    const vector::CPolyline polyline(1, points.View());
+    std::string record;
+    FindVectorFormat(".DXF")->create({})->AppendRecord(polyline, record);
+    const auto printed = [](double v) {
+        std::string text;
+        if (!std::isfinite(v)) {
+            AppendFixed(text, v, 3);  // printf's spelling of these is the C library's own
+            return text;
+        }
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.3f", v);
+        return std::string(buffer);
+    };
+    std::string expected = "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
+    for (const vector::Vertex& v : polyline.Vertices())
+        expected += "0\nVERTEX\n8\n0\n10\n" + printed(v.x) + "\n20\n" + printed(-v.y) + "\n30\n0\n";
+    expected += "0\nSEQEND\n";
+    ASSERT_EQ(record.size(), expected.size());
+    EXPECT_TRUE(record == expected);
+    // The first difference, if any, readably.
+    const auto [a, b] = std::mismatch(record.begin(), record.end(), expected.begin());
+    if (a != record.end()) {
+        const size_t at = static_cast<size_t>(a - record.begin());
+        ADD_FAILURE() << "at " << at << ": " << record.substr(at > 40 ? at - 40 : 0, 80) << " against "
+                      << expected.substr(at > 40 ? at - 40 : 0, 80);
+    }
 }
 
 TEST_F(VectorFormatsTest, DxfExtentsOfAnEmptyPictureAreSignedZeros) {

@@ -198,11 +198,25 @@ CVectoriser::ScanResult CVectoriser::ScanBitRows(const TraceRowReader& reader) {
 }
 
 namespace {
-// Columns x - 1, x and x + 1 of a bit row as bits 0, 1 and 2.
+// Columns x + 1, x and x - 1 of a bit row as bits 0, 1 and 2 (the order they stand in a word).
 uint32_t ThreeColumns(const uint64_t* row, int32_t x) {
+    const int32_t at = x & 63;
+    if (at != 0 && at != 63) return static_cast<uint32_t>(row[x >> 6] >> (62 - at)) & 7u;
     const auto bit = [row](int32_t c) { return static_cast<uint32_t>(row[c >> 6] >> (63 - (c & 63))) & 1u; };
-    return bit(x - 1) | bit(x) << 1 | bit(x + 1) << 2;
+    return bit(x + 1) | bit(x) << 1 | bit(x - 1) << 2;
 }
+
+// The neighbour bits of nine window bits: the three columns of the row above, the current row
+// and the row below (each as ThreeColumns gives them) in bits 0-2, 3-5 and 6-8.
+constexpr auto kWindowNeighbours = [] {
+    std::array<uint8_t, 512> table{};
+    for (unsigned w = 0; w < 512; ++w) {
+        const auto at = [w](unsigned row, unsigned column) { return (w >> (3 * row + column)) & 1u; };  // column 0: x + 1
+        table[w] = static_cast<uint8_t>(at(0, 2) * kNbNW | at(0, 1) * kNbN | at(0, 0) * kNbNE | at(1, 2) * kNbW |
+                                        at(1, 0) * kNbE | at(2, 2) * kNbSW | at(2, 1) * kNbS | at(2, 0) * kNbSE);
+    }
+    return table;
+}();
 }  // namespace
 
 // The ink of the current bit row, left to right, with the neighbour bits of the byte scan;
@@ -213,9 +227,8 @@ bool CVectoriser::ScanBitRow(const uint64_t* up, const uint64_t* mid, const uint
             const int offset = std::countl_zero(ink);
             ink &= ~(uint64_t{1} << (63 - offset));
             const int32_t c = static_cast<int32_t>(64 * k) + offset;
-            const uint32_t row = ThreeColumns(mid, c);
             nCol = c;
-            m_nNeighbours = ThreeColumns(up, c) | (row & 1u) << 3 | (row & 4u) << 2 | ThreeColumns(down, c) << 5;
+            m_nNeighbours = kWindowNeighbours[ThreeColumns(up, c) | ThreeColumns(mid, c) << 3 | ThreeColumns(down, c) << 6];
             if (!ApplyPixelRule(kNeighbourCount[m_nNeighbours])) return false;
         }
     }

@@ -56,6 +56,20 @@ std::array<uint8_t, 256> InkTable(const core::DibImage& image) {
     return table;
 }
 
+// The eight cells of a 1-bit source byte (its most significant bit first, in memory order),
+// for each pair of cell values of index 0 and 1: table (ink0 ? 1 : 0) | (ink1 ? 2 : 0), where
+// a set flag means the value 255.
+constexpr auto kSpreadBits = [] {
+    std::array<std::array<uint64_t, 256>, 4> tables{};
+    for (unsigned pair = 0; pair < 4; ++pair)
+        for (unsigned b = 0; b < 256; ++b)
+            for (unsigned i = 0; i < 8; ++i) {
+                const bool one = (b >> (7 - i)) & 1;
+                if (one ? (pair & 2) : (pair & 1)) tables[pair][b] |= uint64_t{0xFF} << (8 * i);
+            }
+    return tables;
+}();
+
 // Fills cells 1 ... W of one raster row from picture row y by direct row access.
 void FillRowFast(const core::DibImage& image, const std::array<uint8_t, 256>& inkTable, int32_t y,
                  uint8_t* cells) {
@@ -71,9 +85,14 @@ void FillRowFast(const core::DibImage& image, const std::array<uint8_t, 256>& in
         case 4:
             for (int32_t c = 0; c < width; ++c) cells[c + 1] = inkTable[(c & 1) ? (bits[c >> 1] & 0x0F) : (bits[c >> 1] >> 4)];
             break;
-        default:
-            for (int32_t c = 0; c < width; ++c) cells[c + 1] = inkTable[(bits[c >> 3] >> (7 - (c & 7))) & 1];
+        default: {
+            // Eight cells a source byte, from the table of the picture's two cell values.
+            const auto& spread = kSpreadBits[(inkTable[0] ? 1 : 0) | (inkTable[1] ? 2 : 0)];
+            int32_t c = 0;
+            for (; c + 8 <= width; c += 8) std::memcpy(cells + c + 1, &spread[bits[c >> 3]], 8);
+            for (; c < width; ++c) cells[c + 1] = inkTable[(bits[c >> 3] >> (7 - (c & 7))) & 1];
             break;
+        }
     }
 }
 
@@ -91,6 +110,17 @@ void StoreIndex(uint8_t* bits, unsigned depth, int32_t c, int index) {
     core::DibImage::StoreIndexAt(bits, depth, c, static_cast<unsigned>(index));
 }
 
+inline unsigned PackEight(uint64_t v);
+
+// The bits of a byte in the opposite order.
+constexpr auto kReverseBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i)
+            if ((b >> i) & 1) table[b] = static_cast<uint8_t>(table[b] | (0x80 >> i));
+    return table;
+}();
+
 // Writes picture row y from cells 1 ... W: 255 becomes white, any other value black. A
 // palette picture without an exact black or white entry keeps those pixels as they were.
 void WriteRowFast(core::DibImage& image, int whiteIndex, int blackIndex, int32_t y, const uint8_t* cells) {
@@ -104,7 +134,18 @@ void WriteRowFast(core::DibImage& image, int whiteIndex, int blackIndex, int32_t
         }
         return;
     }
-    for (int32_t c = 0; c < width; ++c) {
+    int32_t c = 0;
+    if (depth == 1 && whiteIndex >= 0 && blackIndex >= 0) {
+        // Whole bytes at once: a bit is the black index where the cell is not 255.
+        const unsigned black = blackIndex ? 0xFF : 0, white = whiteIndex ? 0xFF : 0;
+        for (; c + 8 <= width; c += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cells + c + 1, 8);
+            const unsigned ink = kReverseBits[PackEight(eight)];
+            bits[c >> 3] = static_cast<uint8_t>((ink & black) | (~ink & white));
+        }
+    }
+    for (; c < width; ++c) {
         const int index = cells[c + 1] == 255 ? whiteIndex : blackIndex;
         if (index >= 0) StoreIndex(bits, depth, c, index);
     }

@@ -91,6 +91,45 @@ TEST(ThinFastKernels, LeaveThePlainPictureAtEveryCancelPoint) {
     }
 }
 
+// Black-and-white pictures are filled and written back eight pixels a byte: either order of
+// black and white in the table, a table with one of them twice (its pixels of the missing
+// colour are left as they were) or with a grey that is not ink, widths on both sides of whole
+// bytes and words, and random padding bits after each row, which must come back unchanged.
+TEST(ThinFastKernels, GiveThePlainOneBitPicturesWithEveryTableAndWidth) {
+    std::mt19937 rng(1218);
+    const uint8_t tables[][2][3] = {{{0, 0, 0}, {255, 255, 255}}, {{255, 255, 255}, {0, 0, 0}},
+                                    {{0, 0, 0}, {0, 0, 0}},       {{255, 255, 255}, {255, 255, 255}},
+                                    {{0, 0, 0}, {200, 200, 200}}, {{200, 200, 200}, {0, 0, 0}}};
+    for (const int32_t w : {1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100}) {
+        for (const auto& table : tables) {
+            const int32_t h = std::uniform_int_distribution<int32_t>(1, 14)(rng);
+            const std::vector<bool> ink = RandomInk(rng, Kind::Strokes, w, h);
+            core::DibImage input;
+            input.Create(w, h, 1);
+            for (int i = 0; i < 2; ++i) input.SetColorTableEntry(i, table[i][0], table[i][1], table[i][2]);
+            // Index 1 where the stroke is, when index 1 is the darker colour; else index 0.
+            const bool oneIsInk = table[1][0] < table[0][0];
+            for (int32_t y = 0; y < h; ++y) {
+                uint8_t* row = input.RowBits(y + 1);
+                for (int32_t b = 0; b < input.GetStride(); ++b) row[b] = static_cast<uint8_t>(rng());
+                for (int32_t x = 0; x < w; ++x) {
+                    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+                    const bool one = ink[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] == oneIsInk;
+                    row[x >> 3] = static_cast<uint8_t>(one ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+                }
+            }
+            for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
+                const Outcome plain = RunThin(input, method, Variant::Plain);
+                const Outcome fast = RunThin(input, method, Variant::Fast);
+                ASSERT_EQ(plain.result, fast.result);
+                ASSERT_EQ(testing::FirstDifference(plain.picture, fast.picture), "")
+                    << w << " x " << h << ", table " << (&table - tables) << ", method " << method;
+                ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "method " << method;
+            }
+        }
+    }
+}
+
 // A filled raster with margin: any value but 255 inside is ink.
 core::WorkImage* RandomRaster(std::mt19937& rng, int32_t w, int32_t h, Kind kind) {
     core::WorkImage* p = core::NewWorkImage(h + 3, w + 3);

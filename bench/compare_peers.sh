@@ -199,6 +199,7 @@ if [ $quick -eq 0 ]; then
   printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin stentiford" "$(val a0cli_st)" "$(val a0cli_st.mem)" "$budget"
 fi
 
+printf '\nload at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 if [ ${#failed[@]} -gt 0 ]; then
   printf '\nFAILED commands (their rows say FAILED, not a time):\n' >&2
   printf '  %s\n' "${failed[@]}" >&2

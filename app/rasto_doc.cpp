@@ -187,6 +187,7 @@ size_t CRastoDoc::FirstPositionOf(int32_t id) const {
 }
 
 void CRastoDoc::UpdateHistograms() {
+    if (!m_bCountHistograms) return;
     auto& h = m_histogram;
     enhance::ComputeHistograms(m_dibImage, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
     auto& m = m_histogramMax;

@@ -60,8 +60,11 @@ public:
 
     // --- histograms ---
     // Recounts the histograms, raises the maxima (never lowers them) and asks the histogram
-    // window to repaint.
+    // window to repaint. Does nothing while m_bCountHistograms is false.
     void UpdateHistograms();
+    // Whether the histograms are counted at all: a headless run that never shows them (the
+    // batch tool's picture and conversion commands) turns the count after each operation off.
+    bool m_bCountHistograms = true;
 
     // --- storage of the picture ---
     // Reads the picture (BMP, PNG or TIFF, told by the first bytes); on success rebuilds the

@@ -147,6 +147,7 @@ int RunPipeline(CommandContext& ctx, const ParsedArgs& parsed, const EditRequest
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
     app::CRastoDoc doc;
+    doc.m_bCountHistograms = false;  // nothing here shows them
     if (!OpenPicture(doc, in)) return kExitUsage;
     app::CRastoView view(doc);
     command(view);

@@ -53,6 +53,7 @@ int FinishWithPicture(app::CRastoDoc& doc, const std::string& out) {
 int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
                       const std::function<void(app::CRastoView&)>& command) {
     app::CRastoDoc doc;
+    doc.m_bCountHistograms = false;  // nothing here shows them
     if (!OpenPicture(doc, in)) return kExitUsage;
     app::CRastoView view(doc);
     command(view);

@@ -91,6 +91,12 @@ TEST(CRastoDoc, HistogramMaximaAreOnlyEverRaised) {
     EXPECT_EQ(doc.m_histogram[2][0], 8);
     EXPECT_EQ(doc.m_histogramMax, (std::array<int32_t, 4>{8, 8, 8, 8}));  // not lowered to 4
     EXPECT_EQ(repaints, 2);
+
+    doc.m_bCountHistograms = false;  // switched off: counts, maxima and window left as they were
+    doc.m_dibImage.SetPixel(1, 1, 7, 7, 7);
+    doc.UpdateHistograms();
+    EXPECT_EQ(doc.m_histogram[0][200], 4);
+    EXPECT_EQ(repaints, 2);
 }
 
 struct DocumentFiles : ::testing::Test {

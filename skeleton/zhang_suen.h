@@ -59,11 +59,12 @@ void DeleteMarked(core::WorkImage& P, core::WorkImage& marker);
 // never cancelled.
 int ThinZhangSuen(core::WorkImage& P, core::CProgressDlg* progress);
 
-// The fast version shares the rows of a scan among up to core::WorkerThreads() threads when
-// the scan has at least twice wordsPerThread words to test, giving each thread about that many
-// (starting a thread costs about as much as testing ten thousand words). Tests pass small
-// values to run small rasters on several threads.
-constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 15;
+// The fast version starts a team of up to core::WorkerThreads() threads once per step, no more
+// than the raster has wordsPerThread words, and shares among them every pass (recoding, scan,
+// removal, staircase) with at least twice wordsPerThread words of work; smaller passes run on
+// the calling thread, which also makes every poll. Waking the team costs about as much as
+// testing a few thousand words. Tests pass small values to run small rasters on several threads.
+constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
 int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread);
 

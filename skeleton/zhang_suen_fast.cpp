@@ -1,13 +1,17 @@
 // The Zhang-Suen thinning step on bit rows: the edge test, the survival test and the staircase
-// tests evaluated on 64 cells per word, a scan visiting only words next to a removal of the
-// previous scan, and the rows of each parallel scan shared among worker threads. It gives the
-// same raster and polls the progress window at the same points as ThinZhangSuen.
+// tests evaluated on 64 cells per word, a scan visiting only rows and words next to a removal
+// of the previous scan, and every pass large enough shared among a team of worker threads
+// started once for the step. It gives the same raster and polls the progress window at the
+// same points as ThinZhangSuen.
 //
-// Each row keeps the span of words its last removals lay in, so a scan walks in a row only the
-// words near those spans, and clears only the part of a changed buffer that was set: past the
-// first scan, a scan costs one poll and a few flag reads per row plus work in proportion to the
-// words next to the last scan's removals, not to the width of the raster.
+// Each buffer of removals keeps the list of its rows and each row the span of words its
+// removals lay in, so a scan visits only the rows and words near those spans, and clears only
+// what was set: past the first scans, a scan costs one poll per row plus work in proportion
+// to the last scan's removals, not to the size of the raster. Most scans of a drawing remove a
+// few cells each; they run on the calling thread, and only passes with enough words to test
+// wake the team.
 #include "skeleton/thinner.h"
+#include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
 
 #include "core/memory_budget.h"
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -112,13 +117,6 @@ bool NearLastRemoval(const BitRows& bits, int32_t r, int32_t k, int buffer) {
     return false;
 }
 
-bool RowNearLastRemoval(const BitRows& bits, int32_t r, int buffer) {
-    const int32_t last = bits.Rows() - 1;
-    for (int32_t rr = r - 1; rr <= r + 2; ++rr)
-        if (rr >= 0 && rr <= last && bits.Flags(rr)[1 + buffer]) return true;
-    return false;
-}
-
 // The words of row r that can lie next to a removal of the last scan: the spans of rows
 // r - 1 ... r + 2 widened by one word either side, clipped to the row; from > to when none.
 void WordsNearLastRemoval(const BitRows& bits, int32_t r, int buffer, int32_t& from, int32_t& to) {
@@ -173,15 +171,11 @@ private:
 };
 
 // Marks the cells of row r that do not survive; writes the row's changed bytes into buffer
-// next. Only words next to a removal of the last scan are tested, except in the first scan.
+// next, which holds only zeros for this row. Only words next to a removal of the last scan are
+// tested, except in the first scan. Touches nothing of other rows but reads.
 bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next) {
     uint8_t* changed = bits.Changed(r, next);
     int32_t* span = bits.Span(r, next);
-    if (bits.Flags(r)[1 + next]) {
-        // Only the span can hold set bytes.
-        std::memset(changed + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
-        bits.Flags(r)[1 + next] = 0;
-    }
     int32_t from = 0, to = bits.Words() - 1;
     if (!firstScan) {
         WordsNearLastRemoval(bits, r, last, from, to);
@@ -239,28 +233,81 @@ void StaircaseRow(const BitRows& bits, int32_t r, StaircaseDirection direction) 
     if (any) bits.Flags(r)[kRowMarked] = 1;
 }
 
-// Applies the marks of rows 1 ... R - 2 and clears them. One AND per word: not worth a thread.
-void DeleteMarkedRows(const BitRows& bits) {
-    for (int32_t r = 1; r <= bits.Rows() - 2; ++r) {
-        uint8_t* flags = bits.Flags(r);
-        if (!flags[kRowMarked]) continue;
-        uint64_t* ink = bits.Ink(r);
-        uint64_t* mark = bits.Mark(r);
-        for (int32_t k = 0; k < bits.Words(); ++k) {
-            ink[k] &= ~mark[k];
-            mark[k] = 0;
-        }
-        flags[kRowMarked] = 0;
+// Applies the marks of row r in words from ... to, clears them and the row's mark flag.
+void DeleteMarks(const BitRows& bits, int32_t r, int32_t from, int32_t to) {
+    uint64_t* ink = bits.Ink(r);
+    uint64_t* mark = bits.Mark(r);
+    for (int32_t k = from; k <= to; ++k) {
+        ink[k] &= ~mark[k];
+        mark[k] = 0;
     }
+    bits.Flags(r)[kRowMarked] = 0;
 }
 
-// Rows per worker thread for a parallel pass over `rows` rows of which `busyRows` have work:
-// enough that each thread gets about wordsPerThread busy words; more than `rows` (one thread)
-// for small passes.
-int64_t RowsPerThread(int64_t rows, int64_t busyRows, int32_t words, int64_t wordsPerThread) {
-    const int64_t busyWords = busyRows * words;
-    if (busyWords < 2 * wordsPerThread) return rows + 1;
-    return std::max<int64_t>(1, rows * wordsPerThread / busyWords);
+// The step's worker team and the rule for which passes it takes: a pass with at least twice
+// wordsPerThread words of work is cut into a few items per member, which the members take as
+// they come free (a drawing's ink is not spread evenly over its rows); smaller passes run on
+// the calling thread. Items are independent, so the split does not change the result.
+class Passes {
+public:
+    Passes(int threads, int64_t wordsPerThread) : m_team(threads), m_nWordsPerThread(wordsPerThread) {}
+
+    // Calls body(from, to) on disjoint ranges covering [0, count); busyWords is the pass's work.
+    template <class Body>
+    void Run(int64_t count, int64_t busyWords, const Body& body) {
+        if (count <= 0) return;
+        if (m_team.Size() == 1 || busyWords < 2 * m_nWordsPerThread) {
+            body(int64_t{0}, count);
+            return;
+        }
+        const int64_t items = std::min<int64_t>(count, int64_t{8} * m_team.Size());
+        const int64_t size = (count + items - 1) / items;
+        m_team.Run((count + size - 1) / size, [&](int64_t i) { body(i * size, std::min(count, (i + 1) * size)); });
+    }
+
+private:
+    WorkerTeam m_team;
+    int64_t m_nWordsPerThread;
+};
+
+// The rows of the last scan's removals and of this one's, in ascending order, and the rows a
+// scan tests. Capacity for every row is reserved with the step's state, so they never grow.
+struct RowLists {
+    std::vector<int32_t> changed[2];  // rows whose changed buffer b has a word set
+    std::vector<int32_t> scan;
+};
+
+// Polls once per row of [begin, end) until a poll reports a cancel; returns the first row not
+// polled or whose poll reported it (end when none did). The rows before it are the ones the
+// stage may then work on.
+int32_t PolledRows(core::CProgressDlg* progress, int32_t begin, int32_t end) {
+    int32_t r = begin;
+    while (r < end && !CheckCancel(progress)) ++r;
+    return r;
+}
+
+// Clears changed buffer b of every row in `rows` (within the row's span) and empties the list.
+void ClearChanged(const BitRows& bits, std::vector<int32_t>& rows, int buffer) {
+    for (int32_t r : rows) {
+        const int32_t* span = bits.Span(r, buffer);
+        std::memset(bits.Changed(r, buffer) + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
+        bits.Flags(r)[1 + buffer] = 0;
+    }
+    rows.clear();
+}
+
+// The rows below `end` whose test reads a row of `changed` (rows q - 2 ... q + 1 for a changed
+// row q), ascending and each once, and the words they can test, counted generously.
+int64_t RowsNearLastRemoval(const BitRows& bits, const std::vector<int32_t>& changed, int buffer, int32_t end,
+                            std::vector<int32_t>& rows) {
+    int64_t words = 0;
+    for (int32_t q : changed) {
+        const int32_t* span = bits.Span(q, buffer);
+        words += 4 * int64_t{span[1] - span[0] + 3};
+        for (int32_t r = std::max(1, q - 2); r <= q + 1 && r < end; ++r)
+            if (rows.empty() || r > rows.back()) rows.push_back(r);
+    }
+    return words;
 }
 
 // Packs row r of P into the bit rows and clears its marks and flags.
@@ -270,31 +317,54 @@ void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
     PackInkRow(P.pRow[r], P.nCols, bits.Ink(r));
 }
 
-// One parallel scan over rows 1 ... R - 2. The polls come first, on this thread, one per row;
-// a cancel ends the scan at that row, and only the rows before it are scanned.
-bool ScanOnce(const BitRows& bits, core::CProgressDlg* progress, bool firstScan, int last, int64_t wordsPerThread) {
-    int32_t end = 1;
-    int64_t busyRows = 0;
-    for (; end <= bits.Rows() - 2 && !CheckCancel(progress); ++end)
-        busyRows += firstScan || RowNearLastRemoval(bits, end, last);
-    std::atomic<bool> again{false};
-    const int64_t rowsPerThread = RowsPerThread(end - 1, busyRows, bits.Words(), wordsPerThread);
-    core::ParallelFor(1, end, rowsPerThread, [&](int64_t from, int64_t to) {
-        bool any = false;
-        for (int64_t r = from; r < to; ++r)
-            any = ScanRow(bits, static_cast<int32_t>(r), firstScan, last, 1 - last) || any;
-        if (any) again.store(true, std::memory_order_relaxed);
+// One parallel scan over rows 1 ... R - 2, its removals applied. The polls come first, on this
+// thread, one per row; a cancel ends the scan at that row, and only the rows before it are
+// scanned. Returns whether any cell was removed.
+bool ScanOnce(const BitRows& bits, Passes& passes, RowLists& lists, core::CProgressDlg* progress, bool firstScan,
+              int last) {
+    const int32_t end = PolledRows(progress, 1, bits.Rows() - 1);
+    const int next = 1 - last;
+    ClearChanged(bits, lists.changed[next], next);
+    std::vector<int32_t>& rows = lists.scan;
+    rows.clear();
+    int64_t busyWords = 0;
+    if (firstScan) {
+        for (int32_t r = 1; r < end; ++r) rows.push_back(r);
+        busyWords = int64_t{end - 1} * bits.Words();
+    } else {
+        busyWords = RowsNearLastRemoval(bits, lists.changed[last], last, end, rows);
+    }
+    passes.Run(static_cast<int64_t>(rows.size()), busyWords, [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) ScanRow(bits, rows[static_cast<size_t>(i)], firstScan, last, next);
     });
-    return again.load();
+    std::vector<int32_t>& marked = lists.changed[next];
+    int64_t markedWords = 0;
+    for (int32_t r : rows)
+        if (bits.Flags(r)[1 + next]) {
+            marked.push_back(r);
+            markedWords += bits.Span(r, next)[1] - bits.Span(r, next)[0] + 1;
+        }
+    passes.Run(static_cast<int64_t>(marked.size()), markedWords, [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            const int32_t r = marked[static_cast<size_t>(i)];
+            DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+        }
+    });
+    return !marked.empty();
 }
 
-void StaircasePass(const BitRows& bits, StaircaseDirection direction, int64_t wordsPerThread) {
+void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direction) {
     const int64_t rows = bits.Rows() - 2;
-    const int64_t rowsPerThread = RowsPerThread(rows, rows, bits.Words(), wordsPerThread);
-    core::ParallelFor(1, bits.Rows() - 1, rowsPerThread, [&](int64_t from, int64_t to) {
-        for (int64_t r = from; r < to; ++r) StaircaseRow(bits, static_cast<int32_t>(r), direction);
+    const int64_t words = rows * bits.Words();
+    passes.Run(rows, words, [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) StaircaseRow(bits, static_cast<int32_t>(1 + i), direction);
     });
-    DeleteMarkedRows(bits);
+    passes.Run(rows, words, [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            const auto r = static_cast<int32_t>(1 + i);
+            if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, 0, bits.Words() - 1);
+        }
+    });
 }
 
 }  // namespace
@@ -303,39 +373,45 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t 
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols)));
     if (!store) return kStepNoMemory;
     RowState state;
-    // The flags and spans of every row: asked of the budget first, as the rows were.
-    const uint64_t stateBytes = core::MulSize(static_cast<uint64_t>(P.nRows), 4 * (sizeof(uint8_t) + sizeof(int32_t)));
+    RowLists lists;
+    // The flags, spans and row lists of every row: asked of the budget first, as the rows were.
+    const auto rows = static_cast<size_t>(P.nRows);
+    const uint64_t stateBytes = core::MulSize(rows, 4 * (sizeof(uint8_t) + sizeof(int32_t)) + 3 * sizeof(int32_t));
     try {
         if (!core::FitsInMemory(stateBytes)) throw std::bad_alloc();
-        state.flags.assign(4 * static_cast<size_t>(P.nRows), 0);
-        state.spans.assign(4 * static_cast<size_t>(P.nRows), 0);
+        state.flags.assign(4 * rows, 0);
+        state.spans.assign(4 * rows, 0);
+        for (auto& list : lists.changed) list.reserve(rows);
+        lists.scan.reserve(rows);
     } catch (const std::bad_alloc&) {
         core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
         return kStepNoMemory;
     }
     const BitRows bits(*store.get(), P.nCols, state);
+    const int64_t allWords = int64_t{P.nRows} * bits.Words();
+    const int64_t useful = std::max<int64_t>(1, allWords / std::max<int64_t>(1, wordsPerThread));
+    Passes passes(static_cast<int>(std::min<int64_t>(core::WorkerThreads(), useful)), wordsPerThread);
 
     // Recoding to bits; after a cancel every later poll reports it too, so the stages below
     // stop at their first poll and never read a row that was not loaded.
-    for (int32_t r = 0; r < P.nRows; ++r) {
-        if (CheckCancel(progress)) break;
-        LoadRow(P, bits, r);
-    }
+    const int32_t loaded = PolledRows(progress, 0, P.nRows);
+    passes.Run(loaded, int64_t{loaded} * bits.Words(), [&](int64_t from, int64_t to) {
+        for (int64_t r = from; r < to; ++r) LoadRow(P, bits, static_cast<int32_t>(r));
+    });
     int last = 0;  // changed buffer of the previous scan
     for (bool again = true, first = true; again; first = false) {
         if (CheckCancel(progress)) break;
-        again = ScanOnce(bits, progress, first, last, wordsPerThread);
-        DeleteMarkedRows(bits);
+        again = ScanOnce(bits, passes, lists, progress, first, last);
         last = 1 - last;
     }
     if (!CheckCancel(progress)) {
-        StaircasePass(bits, StaircaseDirection::North, wordsPerThread);
-        StaircasePass(bits, StaircaseDirection::South, wordsPerThread);
+        StaircasePass(bits, passes, StaircaseDirection::North);
+        StaircasePass(bits, passes, StaircaseDirection::South);
     }
-    for (int32_t r = 0; r < P.nRows; ++r) {
-        if (CheckCancel(progress)) break;
-        UnpackInkRow(bits.Ink(r), P.nCols, P.pRow[r]);
-    }
+    const int32_t written = PolledRows(progress, 0, P.nRows);
+    passes.Run(written, int64_t{written} * bits.Words(), [&](int64_t from, int64_t to) {
+        for (int64_t r = from; r < to; ++r) UnpackInkRow(bits.Ink(r), P.nCols, P.pRow[r]);
+    });
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
 }
 

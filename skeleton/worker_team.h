@@ -1,0 +1,49 @@
+// WorkerTeam: worker threads started once for a kernel that runs many short parallel passes.
+// Starting a thread costs tens of microseconds (far more on a busy machine), and a thinning
+// step runs hundreds of passes; a team pays that once and then wakes its threads per pass.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace rastovec::skeleton {
+
+class WorkerTeam {
+public:
+    // Starts threads - 1 helper threads; the calling thread is the last member. Helpers the
+    // system cannot give (no memory for a stack, a process limit) are left out: the team is
+    // then smaller and does the same work.
+    explicit WorkerTeam(int threads);
+    ~WorkerTeam();  // stops and joins every helper
+    WorkerTeam(const WorkerTeam&) = delete;
+    WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+    int Size() const { return static_cast<int>(m_helpers.size()) + 1; }
+
+    // Calls body(i) once for every i in [0, count), items taken one at a time by whichever
+    // member is free, and returns when all calls have returned. The calls must be independent
+    // of one another and must not throw. Fewer than two items run on the calling thread alone.
+    template <class Body>
+    void Run(int64_t count, const Body& body) {
+        RunItems(count, [](const void* f, int64_t i) { (*static_cast<const Body*>(f))(i); }, &body);
+    }
+
+private:
+    using ItemCall = void (*)(const void* body, int64_t item);
+    void RunItems(int64_t count, ItemCall call, const void* body);
+    void HelperLoop();
+    void TakeItems();
+
+    std::vector<std::thread> m_helpers;
+    ItemCall m_pCall = nullptr;
+    const void* m_pBody = nullptr;
+    int64_t m_nCount = 0;
+    std::atomic<int64_t> m_nNext{0};
+    std::atomic<uint32_t> m_nGeneration{0};  // a new value starts a pass (or the stop)
+    std::atomic<int32_t> m_nPending{0};      // helpers still in the current pass
+    bool m_bStop = false;
+};
+
+}  // namespace rastovec::skeleton

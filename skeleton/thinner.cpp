@@ -2,11 +2,13 @@
 // writing it back as black on white, and the bit form of raster rows used by the fast kernels.
 #include "skeleton/thinner.h"
 
+#include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 #include "skeleton/stentiford.h"
 #include "skeleton/zhang_suen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -169,6 +171,21 @@ inline unsigned PackEight(uint64_t v) {
     return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
+// Rows of at least this many pixels a thread when the fast filling and writing back share a
+// picture's rows among worker threads: starting a thread costs about as much as a few
+// hundred thousand pixels.
+constexpr int64_t kPixelsPerThread = int64_t{1} << 18;
+
+int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(1, kPixelsPerThread / std::max<int32_t>(1, width)); }
+
+// Polls once before each picture row 1 ... height until a poll reports a cancel; returns the
+// first row not to be worked on (height + 1 when no poll reported it).
+int32_t PolledRows(core::CProgressDlg& progress, int32_t height) {
+    int32_t y = 1;
+    while (y <= height && !CheckCancel(&progress)) ++y;
+    return y;
+}
+
 }  // namespace
 
 void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words) {
@@ -287,20 +304,22 @@ int CThinner::RunStep(core::WorkImage* raster, int16_t method, core::Variant var
 
 // Fills the raster from the picture: 0 where any channel is below the cut, else 255, and the
 // margin 255. Polls before each picture row; a cancel ends the filling at that row (the
-// rows below stay unfilled, and no later stage reads them).
+// rows below stay unfilled, and no later stage reads them). The fast filling makes all its
+// polls first and then fills the rows before the cancel, if any, on worker threads.
 void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant) {
     FillMargin(raster);
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const bool plain = variant == core::Variant::Plain;
-    std::array<uint8_t, 256> inkTable{};
-    if (!plain && image.GetBitCount() != 24) inkTable = InkTable(image);
+    if (variant != core::Variant::Plain) {
+        std::array<uint8_t, 256> inkTable{};
+        if (image.GetBitCount() != 24) inkTable = InkTable(image);
+        core::ParallelFor(1, PolledRows(m_progress, height), RowsPerThread(width), [&](int64_t from, int64_t to) {
+            for (int64_t y = from; y < to; ++y) FillRowFast(image, inkTable, static_cast<int32_t>(y), raster.pRow[y]);
+        });
+        return;
+    }
     for (int32_t y = 1; y <= height; ++y) {
         if (CheckCancel(&m_progress)) return;
         uint8_t* cells = raster.pRow[y];
-        if (!plain) {
-            FillRowFast(image, inkTable, y, cells);
-            continue;
-        }
         for (int32_t x = 1; x <= width; ++x) {
             uint8_t red = 255, green = 255, blue = 255;
             image.GetPixel(x, y, &red, &green, &blue);
@@ -311,19 +330,23 @@ void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::
 
 // Writes every picture pixel back: white where the cell is 255, black for any other value.
 // Polls before each row; a cancel stops the writing there, rows above keep their new pixels.
+// The fast writing makes all its polls first and then writes the rows before the cancel, if
+// any, on worker threads.
 void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const bool plain = variant == core::Variant::Plain;
-    const bool palette = image.GetBitCount() != 24;
-    const int whiteIndex = palette ? FindEntry(image, 255) : 0;
-    const int blackIndex = palette ? FindEntry(image, 0) : 0;
+    if (variant != core::Variant::Plain) {
+        const bool palette = image.GetBitCount() != 24;
+        const int whiteIndex = palette ? FindEntry(image, 255) : 0;
+        const int blackIndex = palette ? FindEntry(image, 0) : 0;
+        core::ParallelFor(1, PolledRows(m_progress, height), RowsPerThread(width), [&](int64_t from, int64_t to) {
+            for (int64_t y = from; y < to; ++y)
+                WriteRowFast(image, whiteIndex, blackIndex, static_cast<int32_t>(y), raster.pRow[y]);
+        });
+        return;
+    }
     for (int32_t y = 1; y <= height; ++y) {
         if (CheckCancel(&m_progress)) return;
         const uint8_t* cells = raster.pRow[y];
-        if (!plain) {
-            WriteRowFast(image, whiteIndex, blackIndex, y, cells);
-            continue;
-        }
         for (int32_t x = 1; x <= width; ++x) {
             const uint8_t v = cells[x] == 255 ? 255 : 0;
             image.SetPixel(x, y, v, v, v);

@@ -7,6 +7,29 @@
 
 namespace rastovec::skeleton {
 
+namespace {
+
+// Waits until the value differs from `old` and returns it. Passes of a step follow each other
+// within microseconds, and waking a sleeping thread takes tens of microseconds (far more on a
+// busy machine), so the wait first checks for a while, giving the processor away between
+// checks, and only then sleeps.
+template <class T>
+T AwaitChange(const std::atomic<T>& value, T old) {
+    constexpr int kChecks = 256, kChecksBeforeYield = 32;
+    for (int i = 0; i < kChecks; ++i) {
+        const T now = value.load(std::memory_order_acquire);
+        if (now != old) return now;
+        if (i >= kChecksBeforeYield) std::this_thread::yield();
+    }
+    for (;;) {
+        value.wait(old, std::memory_order_acquire);
+        const T now = value.load(std::memory_order_acquire);
+        if (now != old) return now;
+    }
+}
+
+}  // namespace
+
 WorkerTeam::WorkerTeam(int threads) {
     if (threads <= 1) return;
     try {
@@ -42,8 +65,7 @@ void WorkerTeam::TakeItems() {
 void WorkerTeam::HelperLoop() {
     uint32_t seen = 0;
     for (;;) {
-        m_nGeneration.wait(seen, std::memory_order_acquire);
-        seen = m_nGeneration.load(std::memory_order_acquire);
+        seen = AwaitChange(m_nGeneration, seen);
         if (m_bStop) return;
         TakeItems();
         if (m_nPending.fetch_sub(1, std::memory_order_acq_rel) == 1) m_nPending.notify_one();
@@ -66,9 +88,8 @@ void WorkerTeam::RunItems(int64_t count, ItemCall call, const void* body) {
     m_nGeneration.fetch_add(1, std::memory_order_release);
     m_nGeneration.notify_all();
     TakeItems();
-    for (int32_t left = m_nPending.load(std::memory_order_acquire); left != 0;
-         left = m_nPending.load(std::memory_order_acquire))
-        m_nPending.wait(left, std::memory_order_acquire);
+    for (int32_t left = m_nPending.load(std::memory_order_acquire); left != 0;)
+        left = AwaitChange(m_nPending, left);
 }
 
 }  // namespace rastovec::skeleton

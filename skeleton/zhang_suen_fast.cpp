@@ -22,8 +22,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <functional>
+#include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace rastovec::skeleton {
@@ -171,11 +173,16 @@ private:
 };
 
 // Marks the cells of row r that do not survive; writes the row's changed bytes into buffer
-// next, which holds only zeros for this row. Only words next to a removal of the last scan are
-// tested, except in the first scan. Touches nothing of other rows but reads.
+// next. Only words next to a removal of the last scan are tested, except in the first scan.
+// Touches nothing of other rows but reads.
 bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next) {
     uint8_t* changed = bits.Changed(r, next);
     int32_t* span = bits.Span(r, next);
+    if (bits.Flags(r)[1 + next]) {
+        // Only the span can hold set bytes.
+        std::memset(changed + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
+        bits.Flags(r)[1 + next] = 0;
+    }
     int32_t from = 0, to = bits.Words() - 1;
     if (!firstScan) {
         WordsNearLastRemoval(bits, r, last, from, to);
@@ -286,9 +293,14 @@ int32_t PolledRows(core::CProgressDlg* progress, int32_t begin, int32_t end) {
     return r;
 }
 
-// Clears changed buffer b of every row in `rows` (within the row's span) and empties the list.
-void ClearChanged(const BitRows& bits, std::vector<int32_t>& rows, int buffer) {
+// Clears changed buffer b (within the row's span) of every row of `rows` that is not in
+// `kept`, and empties `rows`; both lists are ascending. The rows of `kept` clear their own.
+void ClearChangedOutside(const BitRows& bits, std::vector<int32_t>& rows, const std::vector<int32_t>& kept,
+                         int buffer) {
+    size_t j = 0;
     for (int32_t r : rows) {
+        while (j < kept.size() && kept[j] < r) ++j;
+        if (j < kept.size() && kept[j] == r) continue;
         const int32_t* span = bits.Span(r, buffer);
         std::memset(bits.Changed(r, buffer) + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
         bits.Flags(r)[1 + buffer] = 0;
@@ -317,55 +329,170 @@ void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
     PackInkRow(P.pRow[r], P.nCols, bits.Ink(r));
 }
 
-// One parallel scan over rows 1 ... R - 2, its removals applied. The polls come first, on this
-// thread, one per row; a cancel ends the scan at that row, and only the rows before it are
-// scanned. Returns whether any cell was removed.
-bool ScanOnce(const BitRows& bits, Passes& passes, RowLists& lists, core::CProgressDlg* progress, bool firstScan,
-              int last) {
-    const int32_t end = PolledRows(progress, 1, bits.Rows() - 1);
-    const int next = 1 - last;
-    ClearChanged(bits, lists.changed[next], next);
-    std::vector<int32_t>& rows = lists.scan;
+// Marks the staircase corners of rows 1 ... R - 2 and applies the marks. The corner test of
+// row r reads rows r - 1 ... r + 1, so the member that tested rows a ... b - 1 applies the
+// marks of rows a + 1 ... b - 2 at once, while they are in its cache; the others follow.
+void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direction) {
+    const int32_t rows = bits.Rows() - 2;
+    const int32_t lastWord = bits.Words() - 1;
+    passes.Run(rows, int64_t{rows} * bits.Words(), [&](int64_t from, int64_t to) {
+        const auto a = static_cast<int32_t>(1 + from), b = static_cast<int32_t>(1 + to);
+        for (int32_t r = a; r < b; ++r) StaircaseRow(bits, r, direction);
+        for (int32_t r = a + 1; r < b - 1; ++r)
+            if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, 0, lastWord);
+    });
+    for (int32_t r = 1; r <= rows; ++r)
+        if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, 0, lastWord);
+}
+
+// The work of the step without its polls: recoding to bits, the scans, the staircase passes.
+// It runs on the calling thread between the polls, or on a thread of its own ahead of them
+// (see ThinZhangSuenFast).
+class StepWork {
+public:
+    StepWork(const core::WorkImage& P, const BitRows& bits, Passes& passes, RowLists& lists)
+        : m_P(P), m_bits(bits), m_passes(passes), m_lists(lists) {}
+
+    void Load() {
+        m_passes.Run(m_P.nRows, int64_t{m_P.nRows} * m_bits.Words(), [&](int64_t from, int64_t to) {
+            for (int64_t r = from; r < to; ++r) LoadRow(m_P, m_bits, static_cast<int32_t>(r));
+        });
+    }
+    // The next scan over rows 1 ... R - 2, its removals applied. Returns the first row where it
+    // removed a cell, NoRemoval() when it removed none: a scan cut short by a cancel before row
+    // `end` would have marked a cell exactly when the result is below `end`.
+    int32_t Scan();
+    // Past every row a scan can poll for (rows 1 ... R - 2).
+    int32_t NoRemoval() const { return std::max(1, m_bits.Rows() - 1); }
+    void Staircases() {
+        StaircasePass(m_bits, m_passes, StaircaseDirection::North);
+        StaircasePass(m_bits, m_passes, StaircaseDirection::South);
+    }
+
+private:
+    const core::WorkImage& m_P;
+    const BitRows& m_bits;
+    Passes& m_passes;
+    RowLists& m_lists;
+    bool m_bFirst = true;
+    int m_nLast = 0;  // changed buffer of the previous scan
+};
+
+int32_t StepWork::Scan() {
+    const BitRows& bits = m_bits;
+    const bool firstScan = m_bFirst;
+    const int last = m_nLast, next = 1 - last;
+    m_bFirst = false;
+    m_nLast = next;
+    std::vector<int32_t>& rows = m_lists.scan;
     rows.clear();
+    const int32_t end = NoRemoval();
     int64_t busyWords = 0;
     if (firstScan) {
         for (int32_t r = 1; r < end; ++r) rows.push_back(r);
         busyWords = int64_t{end - 1} * bits.Words();
     } else {
-        busyWords = RowsNearLastRemoval(bits, lists.changed[last], last, end, rows);
+        busyWords = RowsNearLastRemoval(bits, m_lists.changed[last], last, end, rows);
     }
-    passes.Run(static_cast<int64_t>(rows.size()), busyWords, [&](int64_t from, int64_t to) {
+    ClearChangedOutside(bits, m_lists.changed[next], rows, next);
+    const auto count = static_cast<int64_t>(rows.size());
+    m_passes.Run(count, busyWords, [&](int64_t from, int64_t to) {
         for (int64_t i = from; i < to; ++i) ScanRow(bits, rows[static_cast<size_t>(i)], firstScan, last, next);
-    });
-    std::vector<int32_t>& marked = lists.changed[next];
-    int64_t markedWords = 0;
-    for (int32_t r : rows)
-        if (bits.Flags(r)[1 + next]) {
-            marked.push_back(r);
-            markedWords += bits.Span(r, next)[1] - bits.Span(r, next)[0] + 1;
-        }
-    passes.Run(static_cast<int64_t>(marked.size()), markedWords, [&](int64_t from, int64_t to) {
+        // The test of row r reads rows r - 1 ... r + 2: the marks of a row that no row of
+        // another member's range reads are applied here, while the rows are in this cache.
+        const int32_t low = from > 0 ? rows[static_cast<size_t>(from - 1)] + 3 : 0;
+        const int32_t high = to < count ? rows[static_cast<size_t>(to)] - 2 : end;
         for (int64_t i = from; i < to; ++i) {
-            const int32_t r = marked[static_cast<size_t>(i)];
-            DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+            const int32_t r = rows[static_cast<size_t>(i)];
+            if (r >= low && r <= high && bits.Flags(r)[kRowMarked])
+                DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
         }
     });
-    return !marked.empty();
+    std::vector<int32_t>& marked = m_lists.changed[next];
+    for (int32_t r : rows) {
+        if (!bits.Flags(r)[1 + next]) continue;
+        marked.push_back(r);
+        if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+    }
+    return marked.empty() ? end : marked.front();
 }
 
-void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direction) {
-    const int64_t rows = bits.Rows() - 2;
-    const int64_t words = rows * bits.Words();
-    passes.Run(rows, words, [&](int64_t from, int64_t to) {
-        for (int64_t i = from; i < to; ++i) StaircaseRow(bits, static_cast<int32_t>(1 + i), direction);
-    });
-    passes.Run(rows, words, [&](int64_t from, int64_t to) {
-        for (int64_t i = from; i < to; ++i) {
-            const auto r = static_cast<int32_t>(1 + i);
-            if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, 0, bits.Words() - 1);
+// The step's work on a thread of its own, ahead of the polls: it recodes, scans until a scan
+// removes nothing, and runs the staircase passes, publishing each scan's first removal; the
+// polling thread waits for a scan only after making that scan's polls. The work runs at most
+// kAhead scans ahead, so that the outcome of every scan not yet polled is still held. A stop
+// (after a cancel) ends the work at the next scan; what it leaves in the bit rows is then
+// never read.
+class WorkAhead {
+public:
+    explicit WorkAhead(StepWork& work) : m_work(work) {}
+    ~WorkAhead() {
+        Stop();
+        Finish();
+    }
+    WorkAhead(const WorkAhead&) = delete;
+    WorkAhead& operator=(const WorkAhead&) = delete;
+
+    // False when the system gives no thread; the caller then does the work itself.
+    bool Start() {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            return false;
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-    });
-}
+        return true;
+    }
+    // What StepWork::Scan returned for scan `index` (0 for the first); waits for it to end.
+    // Scans must be asked for in order; asking for one lets the work run on past it.
+    int32_t FirstRemoval(int32_t index) {
+        for (int32_t done = m_nDone.load(std::memory_order_acquire); done <= index;
+             done = m_nDone.load(std::memory_order_acquire))
+            m_nDone.wait(done, std::memory_order_acquire);
+        const int32_t first = m_firstRemoval[static_cast<size_t>(index) % kAhead];
+        m_nAsked.store(index + 1, std::memory_order_release);
+        m_nAsked.notify_one();
+        return first;
+    }
+    void Stop() {
+        m_bStop.store(true, std::memory_order_relaxed);
+        m_nAsked.store(std::numeric_limits<int32_t>::max(), std::memory_order_release);
+        m_nAsked.notify_one();
+    }
+    // Waits for the work to end; after that the caller may use the team again.
+    void Finish() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    static constexpr int32_t kAhead = 64;
+
+    void Run() {
+        m_work.Load();
+        const int32_t none = m_work.NoRemoval();
+        for (int32_t scan = 0; !m_bStop.load(std::memory_order_relaxed); ++scan) {
+            // The slot of scan - kAhead is free once that scan was asked for.
+            for (int32_t asked = m_nAsked.load(std::memory_order_acquire); asked <= scan - kAhead;
+                 asked = m_nAsked.load(std::memory_order_acquire))
+                m_nAsked.wait(asked, std::memory_order_acquire);
+            if (m_bStop.load(std::memory_order_relaxed)) return;
+            const int32_t first = m_work.Scan();
+            m_firstRemoval[static_cast<size_t>(scan) % kAhead] = first;
+            m_nDone.store(scan + 1, std::memory_order_release);
+            m_nDone.notify_one();
+            if (first == none) break;
+        }
+        if (!m_bStop.load(std::memory_order_relaxed)) m_work.Staircases();
+    }
+
+    StepWork& m_work;
+    std::thread m_thread;
+    int32_t m_firstRemoval[kAhead] = {};
+    std::atomic<int32_t> m_nDone{0};   // scans ended
+    std::atomic<int32_t> m_nAsked{0};  // scans asked for
+    std::atomic<bool> m_bStop{false};
+};
 
 }  // namespace
 
@@ -390,24 +517,32 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t 
     const BitRows bits(*store.get(), P.nCols, state);
     const int64_t allWords = int64_t{P.nRows} * bits.Words();
     const int64_t useful = std::max<int64_t>(1, allWords / std::max<int64_t>(1, wordsPerThread));
-    Passes passes(static_cast<int>(std::min<int64_t>(core::WorkerThreads(), useful)), wordsPerThread);
+    const int threads = static_cast<int>(std::min<int64_t>(core::WorkerThreads(), useful));
+    Passes passes(threads, wordsPerThread);
+    StepWork work(P, bits, passes, lists);
+    // With worker threads and a progress window, the work runs ahead on its own thread while
+    // this one makes the polls (over a million on a large drawing, a poll per row of every
+    // scan), so the two overlap; otherwise this thread does each stage's work after its polls.
+    WorkAhead ahead(work);
+    const bool alone = threads == 1 || !progress || !ahead.Start();
 
     // Recoding to bits; after a cancel every later poll reports it too, so the stages below
-    // stop at their first poll and never read a row that was not loaded.
-    const int32_t loaded = PolledRows(progress, 0, P.nRows);
-    passes.Run(loaded, int64_t{loaded} * bits.Words(), [&](int64_t from, int64_t to) {
-        for (int64_t r = from; r < to; ++r) LoadRow(P, bits, static_cast<int32_t>(r));
-    });
-    int last = 0;  // changed buffer of the previous scan
-    for (bool again = true, first = true; again; first = false) {
+    // stop at their first poll. The polls are those of the plain step, in its order: a scan
+    // cut short by a cancel ends the loop without its top poll when the rows it did scan
+    // removed nothing.
+    const int32_t lastRow = P.nRows - 1;
+    if (PolledRows(progress, 0, P.nRows) == P.nRows && alone) work.Load();
+    for (int32_t scan = 0;; ++scan) {
         if (CheckCancel(progress)) break;
-        again = ScanOnce(bits, passes, lists, progress, first, last);
-        last = 1 - last;
+        const int32_t end = PolledRows(progress, 1, lastRow);
+        if ((alone ? work.Scan() : ahead.FirstRemoval(scan)) >= end) break;
     }
-    if (!CheckCancel(progress)) {
-        StaircasePass(bits, passes, StaircaseDirection::North);
-        StaircasePass(bits, passes, StaircaseDirection::South);
+    if (CheckCancel(progress)) {
+        ahead.Stop();
+    } else if (alone) {
+        work.Staircases();
     }
+    ahead.Finish();  // without a stop, after the staircase passes
     const int32_t written = PolledRows(progress, 0, P.nRows);
     passes.Run(written, int64_t{written} * bits.Words(), [&](int64_t from, int64_t to) {
         for (int64_t r = from; r < to; ++r) UnpackInkRow(bits.Ink(r), P.nCols, P.pRow[r]);

@@ -2,10 +2,10 @@
 // writing it back as black on white, and the bit form of raster rows used by the fast kernels.
 #include "skeleton/thinner.h"
 
-#include "core/parallel.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 #include "skeleton/stentiford.h"
+#include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
 
 #include <algorithm>
@@ -171,12 +171,11 @@ inline unsigned PackEight(uint64_t v) {
     return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
-// Rows of at least this many pixels a thread when the fast filling and writing back share a
-// picture's rows among worker threads: starting a thread costs about as much as a few
-// hundred thousand pixels.
-constexpr int64_t kPixelsPerThread = int64_t{1} << 18;
+// Pixels of a range of rows handed to one worker thread by the fast filling and writing back,
+// at the least: a few tens of microseconds of work.
+constexpr int64_t kPixelsPerRange = int64_t{1} << 15;
 
-int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(1, kPixelsPerThread / std::max<int32_t>(1, width)); }
+int64_t RowsPerRange(int32_t width) { return std::max<int64_t>(1, kPixelsPerRange / std::max<int32_t>(1, width)); }
 
 // Polls once before each picture row 1 ... height until a poll reports a cancel; returns the
 // first row not to be worked on (height + 1 when no poll reported it).
@@ -269,19 +268,22 @@ int CThinner::Run(core::DibImage& image, int16_t method, core::Variant variant) 
 // The stages from filling to writing back; false when the step found no memory (nothing was
 // written back then). Without a raster (a picture without pixels) every stage passes at once.
 bool CThinner::RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method, core::Variant variant) {
+    // One team of worker threads for the fast filling, step and writing back, started once.
+    const bool fast = raster && variant != core::Variant::Plain;
+    WorkerTeam team(fast ? ZhangSuenTeamSize(raster->nRows, raster->nCols) : 1);
     NextStage(res::IDS_STAGE_PRE_PROCESS);
-    if (raster) Fill(image, *raster, variant);
+    if (raster) Fill(image, *raster, variant, team);
     NextStage(res::IDS_WORKING);
-    const int step = RunStep(raster, method, variant);
+    const int step = RunStep(raster, method, variant, team);
     if (step == kStepNoMemory) return false;
     NextStage(res::IDS_STAGE_POST_PROCESS);
-    if (raster && step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster, image, variant);
+    if (raster && step == kStepDone && !CheckCancel(&m_progress)) WriteBack(*raster, image, variant, team);
     NextPosition();
     return true;
 }
 
 // The thinning step with its sub-stages, each begun only while no cancel is reported.
-int CThinner::RunStep(core::WorkImage* raster, int16_t method, core::Variant variant) {
+int CThinner::RunStep(core::WorkImage* raster, int16_t method, core::Variant variant, WorkerTeam& team) {
     const bool plain = variant == core::Variant::Plain;
     if (method == kThinZhangSuen) {
         // Two preparation stages (noise smoothing, acute-angle emphasis) have their positions
@@ -294,7 +296,7 @@ int CThinner::RunStep(core::WorkImage* raster, int16_t method, core::Variant var
         if (CheckCancel(&m_progress)) return kStepCancelled;
         NextPosition();
         if (!raster) return kStepDone;
-        return plain ? ThinZhangSuen(*raster, &m_progress) : ThinZhangSuenFast(*raster, &m_progress);
+        return plain ? ThinZhangSuen(*raster, &m_progress) : ThinZhangSuenFast(*raster, &m_progress, team);
     }
     if (CheckCancel(&m_progress)) return kStepCancelled;
     NextPosition();
@@ -305,15 +307,16 @@ int CThinner::RunStep(core::WorkImage* raster, int16_t method, core::Variant var
 // Fills the raster from the picture: 0 where any channel is below the cut, else 255, and the
 // margin 255. Polls before each picture row; a cancel ends the filling at that row (the
 // rows below stay unfilled, and no later stage reads them). The fast filling makes all its
-// polls first and then fills the rows before the cancel, if any, on worker threads.
-void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant) {
+// polls first and then fills the rows before the cancel, if any, on the team's threads.
+void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant, WorkerTeam& team) {
     FillMargin(raster);
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     if (variant != core::Variant::Plain) {
         std::array<uint8_t, 256> inkTable{};
         if (image.GetBitCount() != 24) inkTable = InkTable(image);
-        core::ParallelFor(1, PolledRows(m_progress, height), RowsPerThread(width), [&](int64_t from, int64_t to) {
-            for (int64_t y = from; y < to; ++y) FillRowFast(image, inkTable, static_cast<int32_t>(y), raster.pRow[y]);
+        team.RunRanges(PolledRows(m_progress, height) - 1, RowsPerRange(width), [&](int64_t from, int64_t to) {
+            for (int64_t y = 1 + from; y < 1 + to; ++y)
+                FillRowFast(image, inkTable, static_cast<int32_t>(y), raster.pRow[y]);
         });
         return;
     }
@@ -331,15 +334,16 @@ void CThinner::Fill(const core::DibImage& image, core::WorkImage& raster, core::
 // Writes every picture pixel back: white where the cell is 255, black for any other value.
 // Polls before each row; a cancel stops the writing there, rows above keep their new pixels.
 // The fast writing makes all its polls first and then writes the rows before the cancel, if
-// any, on worker threads.
-void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant) {
+// any, on the team's threads.
+void CThinner::WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant,
+                         WorkerTeam& team) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     if (variant != core::Variant::Plain) {
         const bool palette = image.GetBitCount() != 24;
         const int whiteIndex = palette ? FindEntry(image, 255) : 0;
         const int blackIndex = palette ? FindEntry(image, 0) : 0;
-        core::ParallelFor(1, PolledRows(m_progress, height), RowsPerThread(width), [&](int64_t from, int64_t to) {
-            for (int64_t y = from; y < to; ++y)
+        team.RunRanges(PolledRows(m_progress, height) - 1, RowsPerRange(width), [&](int64_t from, int64_t to) {
+            for (int64_t y = 1 + from; y < 1 + to; ++y)
                 WriteRowFast(image, whiteIndex, blackIndex, static_cast<int32_t>(y), raster.pRow[y]);
         });
         return;

@@ -25,6 +25,8 @@
 
 namespace rastovec::skeleton {
 
+class WorkerTeam;
+
 // Method numbers passed down from the commands.
 constexpr int16_t kThinZhangSuen = 0;
 constexpr int16_t kThinStentiford = 1;
@@ -60,9 +62,9 @@ private:
     void NextStage(unsigned statusId);
     void NextPosition();
     bool RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method, core::Variant variant);
-    int RunStep(core::WorkImage* raster, int16_t method, core::Variant variant);
-    void Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant);
-    void WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant);
+    int RunStep(core::WorkImage* raster, int16_t method, core::Variant variant, WorkerTeam& team);
+    void Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant, WorkerTeam& team);
+    void WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant, WorkerTeam& team);
 
     core::CProgressDlg m_progress;
     int m_nPosition = 0;

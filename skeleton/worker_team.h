@@ -3,6 +3,7 @@
 // step runs hundreds of passes; a team pays that once and then wakes its threads per pass.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -28,6 +29,22 @@ public:
     template <class Body>
     void Run(int64_t count, const Body& body) {
         RunItems(count, [](const void* f, int64_t i) { (*static_cast<const Body*>(f))(i); }, &body);
+    }
+
+    // Calls body(from, to) on disjoint ranges covering [0, count): a few ranges per member, of
+    // at least minPerItem each (the last may be shorter), or the whole range on the calling
+    // thread when it holds fewer than two such.
+    template <class Body>
+    void RunRanges(int64_t count, int64_t minPerItem, const Body& body) {
+        if (count <= 0) return;
+        const int64_t most = count / std::max<int64_t>(1, minPerItem);
+        const int64_t items = std::min<int64_t>(most, int64_t{8} * Size());
+        if (items <= 1) {
+            body(int64_t{0}, count);
+            return;
+        }
+        const int64_t size = (count + items - 1) / items;
+        Run((count + size - 1) / size, [&](int64_t i) { body(i * size, std::min(count, (i + 1) * size)); });
     }
 
 private:

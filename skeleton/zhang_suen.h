@@ -16,6 +16,7 @@
 
 #include "core/progress_dlg.h"
 #include "core/work_image.h"
+#include "skeleton/worker_team.h"
 
 #include <cstdint>
 
@@ -59,13 +60,17 @@ void DeleteMarked(core::WorkImage& P, core::WorkImage& marker);
 // never cancelled.
 int ThinZhangSuen(core::WorkImage& P, core::CProgressDlg* progress);
 
-// The fast version starts a team of up to core::WorkerThreads() threads once per step, no more
-// than the raster has wordsPerThread words, and shares among them every pass (recoding, scan,
-// removal, staircase) with at least twice wordsPerThread words of work; smaller passes run on
-// the calling thread, which also makes every poll. Waking the team costs about as much as
-// testing a few thousand words. Tests pass small values to run small rasters on several threads.
+// The fast version shares among the members of a worker team every pass (recoding, scan,
+// staircase) with at least twice wordsPerThread words of work; smaller passes run on the
+// calling thread, which also makes every poll. Waking the team costs about as much as testing
+// a few thousand words. The first form starts a team of ZhangSuenTeamSize threads for the
+// step; tests pass small values of wordsPerThread to run small rasters on several threads.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
 int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread);
+int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTeam& team,
+                      int64_t wordsPerThread = kZhangSuenWordsPerThread);
+// Up to core::WorkerThreads(), no more than a raster of rows x cols has wordsPerThread words.
+int ZhangSuenTeamSize(int32_t rows, int32_t cols, int64_t wordsPerThread = kZhangSuenWordsPerThread);
 
 }  // namespace rastovec::skeleton

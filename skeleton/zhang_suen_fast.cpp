@@ -251,29 +251,26 @@ void DeleteMarks(const BitRows& bits, int32_t r, int32_t from, int32_t to) {
     bits.Flags(r)[kRowMarked] = 0;
 }
 
-// The step's worker team and the rule for which passes it takes: a pass with at least twice
-// wordsPerThread words of work is cut into a few items per member, which the members take as
-// they come free (a drawing's ink is not spread evenly over its rows); smaller passes run on
-// the calling thread. Items are independent, so the split does not change the result.
+// The rule for which passes the team takes: a pass with at least twice wordsPerThread words of
+// work is cut into a few items per member, which the members take as they come free (a
+// drawing's ink is not spread evenly over its rows); smaller passes run on the calling thread.
+// Items are independent, so the split does not change the result.
 class Passes {
 public:
-    Passes(int threads, int64_t wordsPerThread) : m_team(threads), m_nWordsPerThread(wordsPerThread) {}
+    Passes(WorkerTeam& team, int64_t wordsPerThread) : m_team(team), m_nWordsPerThread(wordsPerThread) {}
 
     // Calls body(from, to) on disjoint ranges covering [0, count); busyWords is the pass's work.
     template <class Body>
     void Run(int64_t count, int64_t busyWords, const Body& body) {
-        if (count <= 0) return;
-        if (m_team.Size() == 1 || busyWords < 2 * m_nWordsPerThread) {
-            body(int64_t{0}, count);
+        if (busyWords < 2 * m_nWordsPerThread) {
+            if (count > 0) body(int64_t{0}, count);
             return;
         }
-        const int64_t items = std::min<int64_t>(count, int64_t{8} * m_team.Size());
-        const int64_t size = (count + items - 1) / items;
-        m_team.Run((count + size - 1) / size, [&](int64_t i) { body(i * size, std::min(count, (i + 1) * size)); });
+        m_team.RunRanges(count, 1, body);
     }
 
 private:
-    WorkerTeam m_team;
+    WorkerTeam& m_team;
     int64_t m_nWordsPerThread;
 };
 
@@ -496,7 +493,7 @@ private:
 
 }  // namespace
 
-int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t wordsPerThread) {
+int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTeam& team, int64_t wordsPerThread) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols)));
     if (!store) return kStepNoMemory;
     RowState state;
@@ -515,16 +512,13 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t 
         return kStepNoMemory;
     }
     const BitRows bits(*store.get(), P.nCols, state);
-    const int64_t allWords = int64_t{P.nRows} * bits.Words();
-    const int64_t useful = std::max<int64_t>(1, allWords / std::max<int64_t>(1, wordsPerThread));
-    const int threads = static_cast<int>(std::min<int64_t>(core::WorkerThreads(), useful));
-    Passes passes(threads, wordsPerThread);
+    Passes passes(team, wordsPerThread);
     StepWork work(P, bits, passes, lists);
     // With worker threads and a progress window, the work runs ahead on its own thread while
     // this one makes the polls (over a million on a large drawing, a poll per row of every
     // scan), so the two overlap; otherwise this thread does each stage's work after its polls.
     WorkAhead ahead(work);
-    const bool alone = threads == 1 || !progress || !ahead.Start();
+    const bool alone = team.Size() == 1 || !progress || !ahead.Start();
 
     // Recoding to bits; after a cancel every later poll reports it too, so the stages below
     // stop at their first poll. The polls are those of the plain step, in its order: a scan
@@ -548,6 +542,17 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t 
         for (int64_t r = from; r < to; ++r) UnpackInkRow(bits.Ink(r), P.nCols, P.pRow[r]);
     });
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
+}
+
+int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t wordsPerThread) {
+    WorkerTeam team(ZhangSuenTeamSize(P.nRows, P.nCols, wordsPerThread));
+    return ThinZhangSuenFast(P, progress, team, wordsPerThread);
+}
+
+int ZhangSuenTeamSize(int32_t rows, int32_t cols, int64_t wordsPerThread) {
+    const int64_t words = int64_t{std::max(rows, 0)} * WordsFor(std::max(cols, 0));
+    const int64_t useful = std::max<int64_t>(1, words / std::max<int64_t>(1, wordsPerThread));
+    return static_cast<int>(std::min<int64_t>(core::WorkerThreads(), useful));
 }
 
 }  // namespace rastovec::skeleton

@@ -327,16 +327,18 @@ void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
 }
 
 // Marks the staircase corners of rows 1 ... R - 2 and applies the marks. The corner test of
-// row r reads rows r - 1 ... r + 1, so the member that tested rows a ... b - 1 applies the
-// marks of rows a + 1 ... b - 2 at once, while they are in its cache; the others follow.
+// row r reads rows r - 1 ... r + 1, so the member that tests rows a ... b - 1 applies the
+// marks of row r - 1 once it has tested row r, while they are in its cache, for rows a + 1
+// ... b - 2; the rows at the ends of the ranges follow after the pass.
 void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direction) {
     const int32_t rows = bits.Rows() - 2;
     const int32_t lastWord = bits.Words() - 1;
     passes.Run(rows, int64_t{rows} * bits.Words(), [&](int64_t from, int64_t to) {
         const auto a = static_cast<int32_t>(1 + from), b = static_cast<int32_t>(1 + to);
-        for (int32_t r = a; r < b; ++r) StaircaseRow(bits, r, direction);
-        for (int32_t r = a + 1; r < b - 1; ++r)
-            if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, 0, lastWord);
+        for (int32_t r = a; r < b; ++r) {
+            StaircaseRow(bits, r, direction);
+            if (r - 1 > a && r - 1 < b - 1 && bits.Flags(r - 1)[kRowMarked]) DeleteMarks(bits, r - 1, 0, lastWord);
+        }
     });
     for (int32_t r = 1; r <= rows; ++r)
         if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, 0, lastWord);
@@ -394,16 +396,22 @@ int32_t StepWork::Scan() {
     ClearChangedOutside(bits, m_lists.changed[next], rows, next);
     const auto count = static_cast<int64_t>(rows.size());
     m_passes.Run(count, busyWords, [&](int64_t from, int64_t to) {
-        for (int64_t i = from; i < to; ++i) ScanRow(bits, rows[static_cast<size_t>(i)], firstScan, last, next);
-        // The test of row r reads rows r - 1 ... r + 2: the marks of a row that no row of
-        // another member's range reads are applied here, while the rows are in this cache.
+        // The test of row r reads rows r - 1 ... r + 2, so a row's marks can be applied once
+        // the range has tested the row below it, while they are still in this cache, unless
+        // a row of another member's range reads it; those rows follow after the pass.
         const int32_t low = from > 0 ? rows[static_cast<size_t>(from - 1)] + 3 : 0;
         const int32_t high = to < count ? rows[static_cast<size_t>(to)] - 2 : end;
+        const auto apply = [&](int32_t q) {
+            if (q >= low && q <= high && bits.Flags(q)[kRowMarked])
+                DeleteMarks(bits, q, bits.Span(q, next)[0], bits.Span(q, next)[1]);
+        };
+        int64_t pending = from;
         for (int64_t i = from; i < to; ++i) {
             const int32_t r = rows[static_cast<size_t>(i)];
-            if (r >= low && r <= high && bits.Flags(r)[kRowMarked])
-                DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+            ScanRow(bits, r, firstScan, last, next);
+            for (; pending < i && rows[static_cast<size_t>(pending)] < r; ++pending) apply(rows[static_cast<size_t>(pending)]);
         }
+        for (; pending < to; ++pending) apply(rows[static_cast<size_t>(pending)]);
     });
     std::vector<int32_t>& marked = m_lists.changed[next];
     for (int32_t r : rows) {

@@ -1,6 +1,7 @@
 // Thinning kernels on synthetic 300-dpi line drawings (strokes 2 ... 9 pixels, scanner dots): the
 // fast Zhang-Suen and Stentiford steps on one worker thread and on all of them, the plain steps
-// for comparison, and the whole engine run (filling, step, writing back). The drawing is made
+// for comparison, and the whole engine run (filling, step, writing back), for Zhang-Suen on one
+// thread and on all of them. The drawing is made
 // once per size with a fixed seed; only the call is timed, the copy of its input is not.
 #include "core/parallel.h"
 #include "core/work_image.h"
@@ -106,6 +107,26 @@ void BM_ThinEngine(benchmark::State& state) {
     state.SetLabel(std::string(kSizes[sizeIndex].name) + (method == skeleton::kThinZhangSuen ? ", Zhang-Suen" : ", Stentiford"));
 }
 
+// The whole Zhang-Suen run on one worker thread and on all of them: with a progress window the
+// step's work runs ahead of its polls, which the step alone (null window) does not show.
+void BM_ZhangSuenEngine(benchmark::State& state) {
+    const int sizeIndex = static_cast<int>(state.range(0));
+    const int threads = state.range(1) ? static_cast<int>(state.range(1)) : std::max(1, core::WorkerThreads());
+    const int previous = core::WorkerThreads();
+    core::SetWorkerThreads(threads);
+    const core::DibImage& source = Drawing(sizeIndex);
+    core::DibImage work;
+    work.Create(source.GetWidth(), source.GetHeight(), source.GetBitCount());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(skeleton::Thin(work, skeleton::kThinZhangSuen));
+    }
+    core::SetWorkerThreads(previous);
+    state.SetLabel(std::string(kSizes[sizeIndex].name) + ", " + std::to_string(threads) + " thread(s)");
+}
+
 void SizesAndThreads(benchmark::internal::Benchmark* b) {
     for (int size = 0; size < 2; ++size)
         for (int threads : {1, 0}) b->Args({size, threads});
@@ -115,6 +136,7 @@ BENCHMARK(BM_ZhangSuenFast)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StentifordFast)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZhangSuenPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StentifordPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZhangSuenEngine)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThinEngine)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

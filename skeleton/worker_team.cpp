@@ -50,46 +50,64 @@ WorkerTeam::WorkerTeam(int threads) {
 
 WorkerTeam::~WorkerTeam() {
     if (m_helpers.empty()) return;
-    m_bStop = true;
+    m_bStop.store(true, std::memory_order_relaxed);
     m_nGeneration.fetch_add(1, std::memory_order_release);
     m_nGeneration.notify_all();
     for (auto& helper : m_helpers) helper.join();
 }
 
-void WorkerTeam::TakeItems() {
-    for (int64_t i = m_nNext.fetch_add(1, std::memory_order_relaxed); i < m_nCount;
-         i = m_nNext.fetch_add(1, std::memory_order_relaxed))
-        m_pCall(m_pBody, i);
+// Claims and runs items of pass `generation` until none is left. The job is read before each
+// claim; the claim succeeds only while the pass is still the latest, and a job slot is
+// rewritten only two passes later, after the claim word has moved on, so a successful claim
+// always ran with its own pass's job.
+void WorkerTeam::TakeItems(uint32_t generation) {
+    const Job& job = m_jobs[generation % 2];
+    for (;;) {
+        const ItemCall call = job.call.load(std::memory_order_acquire);
+        const void* body = job.body.load(std::memory_order_acquire);
+        const int64_t count = job.count.load(std::memory_order_acquire);
+        uint64_t claim = m_nClaim.load(std::memory_order_acquire);
+        int64_t item = -1;
+        while (static_cast<uint32_t>(claim >> 32) == generation && static_cast<int64_t>(claim & 0xFFFFFFFFu) < count) {
+            if (m_nClaim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+                item = static_cast<int64_t>(claim & 0xFFFFFFFFu);
+                break;
+            }
+        }
+        if (item < 0) return;
+        call(body, item);
+        if (m_nDone.fetch_add(1, std::memory_order_acq_rel) + 1 == count) m_nDone.notify_one();
+    }
 }
 
 void WorkerTeam::HelperLoop() {
     uint32_t seen = 0;
     for (;;) {
         seen = AwaitChange(m_nGeneration, seen);
-        if (m_bStop) return;
-        TakeItems();
-        if (m_nPending.fetch_sub(1, std::memory_order_acq_rel) == 1) m_nPending.notify_one();
+        if (m_bStop.load(std::memory_order_relaxed)) return;
+        TakeItems(seen);
     }
 }
 
 void WorkerTeam::RunItems(int64_t count, ItemCall call, const void* body) {
     if (count <= 0) return;
-    if (m_helpers.empty() || count < 2) {
+    // The claim word holds an item number in 32 bits; passes hand out a few items a member.
+    if (m_helpers.empty() || count < 2 || count > int64_t{0x7FFFFFFF}) {
         for (int64_t i = 0; i < count; ++i) call(body, i);
         return;
     }
-    // Every helper finished the previous pass before Run returned, so each one is waiting for
-    // exactly this new generation.
-    m_pCall = call;
-    m_pBody = body;
-    m_nCount = count;
-    m_nNext.store(0, std::memory_order_relaxed);
-    m_nPending.store(static_cast<int32_t>(m_helpers.size()), std::memory_order_relaxed);
-    m_nGeneration.fetch_add(1, std::memory_order_release);
+    const uint32_t generation = ++m_nPasses;
+    Job& job = m_jobs[generation % 2];
+    job.call.store(call, std::memory_order_release);
+    job.body.store(body, std::memory_order_release);
+    job.count.store(count, std::memory_order_release);
+    m_nDone.store(0, std::memory_order_relaxed);
+    m_nClaim.store(uint64_t{generation} << 32, std::memory_order_release);
+    m_nGeneration.store(generation, std::memory_order_release);
     m_nGeneration.notify_all();
-    TakeItems();
-    for (int32_t left = m_nPending.load(std::memory_order_acquire); left != 0;)
-        left = AwaitChange(m_nPending, left);
+    TakeItems(generation);
+    for (int64_t done = m_nDone.load(std::memory_order_acquire); done != count;)
+        done = AwaitChange(m_nDone, done);
 }
 
 }  // namespace rastovec::skeleton

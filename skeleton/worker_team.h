@@ -1,6 +1,8 @@
 // WorkerTeam: worker threads started once for a kernel that runs many short parallel passes.
 // Starting a thread costs tens of microseconds (far more on a busy machine), and a thinning
-// step runs hundreds of passes; a team pays that once and then wakes its threads per pass.
+// step runs hundreds of passes; a team pays that once and then wakes its threads per pass. A
+// pass ends when its items are done, not when every helper has looked in: on a machine with
+// more threads than processors a helper may wake late, and the pass does not wait for it.
 #pragma once
 
 #include <algorithm>
@@ -49,18 +51,24 @@ public:
 
 private:
     using ItemCall = void (*)(const void* body, int64_t item);
+    // A pass as the helpers read it. Two alternate, so that a helper that wakes late reads the
+    // pass it woke for or fails to claim (see TakeItems).
+    struct Job {
+        std::atomic<ItemCall> call{nullptr};
+        std::atomic<const void*> body{nullptr};
+        std::atomic<int64_t> count{0};
+    };
     void RunItems(int64_t count, ItemCall call, const void* body);
     void HelperLoop();
-    void TakeItems();
+    void TakeItems(uint32_t generation);
 
     std::vector<std::thread> m_helpers;
-    ItemCall m_pCall = nullptr;
-    const void* m_pBody = nullptr;
-    int64_t m_nCount = 0;
-    std::atomic<int64_t> m_nNext{0};
-    std::atomic<uint32_t> m_nGeneration{0};  // a new value starts a pass (or the stop)
-    std::atomic<int32_t> m_nPending{0};      // helpers still in the current pass
-    bool m_bStop = false;
+    Job m_jobs[2];
+    uint32_t m_nPasses = 0;                  // passes started (the caller's count)
+    std::atomic<uint32_t> m_nGeneration{0};  // the latest pass; helpers wait for it to change
+    std::atomic<uint64_t> m_nClaim{0};       // generation << 32 | next item of that pass
+    std::atomic<int64_t> m_nDone{0};         // items of the current pass done
+    std::atomic<bool> m_bStop{false};
 };
 
 }  // namespace rastovec::skeleton

@@ -1,15 +1,16 @@
 // The Zhang-Suen thinning step on bit rows: the edge test, the survival test and the staircase
 // tests evaluated on 64 cells per word, a scan visiting only rows and words next to a removal
-// of the previous scan, and every pass large enough shared among a team of worker threads
-// started once for the step. It gives the same raster and polls the progress window at the
-// same points as ThinZhangSuen.
+// of the previous scan, and every pass large enough shared among the members of a worker team.
+// Under a progress window the work runs ahead of the polls on a thread of its own. It gives
+// the same raster and polls the progress window at the same points as ThinZhangSuen.
 //
 // Each buffer of removals keeps the list of its rows and each row the span of words its
 // removals lay in, so a scan visits only the rows and words near those spans, and clears only
 // what was set: past the first scans, a scan costs one poll per row plus work in proportion
 // to the last scan's removals, not to the size of the raster. Most scans of a drawing remove a
-// few cells each; they run on the calling thread, and only passes with enough words to test
-// wake the team.
+// few cells each; they run on one thread, and only passes with enough words to test wake the
+// team. The polls (one per row of every scan, over a million on a large drawing) are then the
+// longest serial part, which is why the work does not wait for them.
 #include "skeleton/thinner.h"
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"

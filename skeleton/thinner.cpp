@@ -268,7 +268,9 @@ int CThinner::Run(core::DibImage& image, int16_t method, core::Variant variant) 
 // The stages from filling to writing back; false when the step found no memory (nothing was
 // written back then). Without a raster (a picture without pixels) every stage passes at once.
 bool CThinner::RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method, core::Variant variant) {
-    // One team of worker threads for the fast filling, step and writing back, started once.
+    // One team of worker threads for the fast filling, step and writing back, started once and
+    // sized by the raster as the Zhang-Suen step sizes its own (a pixel raster has 64 cells a
+    // word of the step's bit rows).
     const bool fast = raster && variant != core::Variant::Plain;
     WorkerTeam team(fast ? ZhangSuenTeamSize(raster->nRows, raster->nCols) : 1);
     NextStage(res::IDS_STAGE_PRE_PROCESS);

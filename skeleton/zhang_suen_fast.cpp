@@ -458,7 +458,9 @@ public:
             m_nDone.wait(done, std::memory_order_acquire);
         const int32_t first = m_firstRemoval[static_cast<size_t>(index) % kAhead];
         m_nAsked.store(index + 1, std::memory_order_release);
-        m_nAsked.notify_one();
+        // A work held up is woken every half window: it has half a window of scans left to
+        // run then, and this thread is spared a wake-up call per scan.
+        if ((index + 1) % (kAhead / 2) == 0) m_nAsked.notify_one();
         return first;
     }
     void Stop() {

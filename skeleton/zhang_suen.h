@@ -61,10 +61,13 @@ void DeleteMarked(core::WorkImage& P, core::WorkImage& marker);
 int ThinZhangSuen(core::WorkImage& P, core::CProgressDlg* progress);
 
 // The fast version shares among the members of a worker team every pass (recoding, scan,
-// staircase) with at least twice wordsPerThread words of work; smaller passes run on the
-// calling thread, which also makes every poll. Waking the team costs about as much as testing
-// a few thousand words. The first form starts a team of ZhangSuenTeamSize threads for the
-// step; tests pass small values of wordsPerThread to run small rasters on several threads.
+// staircase) with at least twice wordsPerThread words of work; smaller passes run on one
+// thread. Waking the team costs about as much as testing a few thousand words. With a progress
+// window and a team of two or more, the work runs on a thread of its own ahead of the polls,
+// which stay on the calling thread, the same polls in the same order as ThinZhangSuen's. The
+// first form starts a team of ZhangSuenTeamSize threads for the step; the second uses the
+// caller's, which nothing else may use meanwhile. Tests pass small values of wordsPerThread to
+// run small rasters on several threads.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
 int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread);

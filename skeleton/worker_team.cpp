@@ -2,8 +2,10 @@
 // through one atomic counter and ends when the last helper reports back.
 #include "skeleton/worker_team.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
+#include <vector>
 
 namespace rastovec::skeleton {
 
@@ -30,30 +32,39 @@ T AwaitChange(const std::atomic<T>& value, T old) {
 
 }  // namespace
 
-WorkerTeam::WorkerTeam(int threads) {
-    if (threads <= 1) return;
+WorkerTeam::WorkerTeam(int threads) : m_nMembers(std::max(1, threads)) {
+    if (m_nMembers == 1) return;
+    // One helper starts the others and then works too: the calling thread goes on at once, and
+    // passes begun meanwhile are shared by the helpers that have started.
     try {
-        m_helpers.reserve(static_cast<size_t>(threads - 1));
+        m_first = std::thread([this] { StartOthersAndWork(); });
+    } catch (const std::system_error&) {
+        m_nMembers = 1;
     } catch (const std::bad_alloc&) {
-        return;
-    }
-    for (int i = 1; i < threads; ++i) {
-        try {
-            m_helpers.emplace_back([this] { HelperLoop(); });
-        } catch (const std::system_error&) {
-            break;
-        } catch (const std::bad_alloc&) {
-            break;
-        }
+        m_nMembers = 1;
     }
 }
 
 WorkerTeam::~WorkerTeam() {
-    if (m_helpers.empty()) return;
+    if (!m_first.joinable()) return;
     m_bStop.store(true, std::memory_order_relaxed);
     m_nGeneration.fetch_add(1, std::memory_order_release);
     m_nGeneration.notify_all();
-    for (auto& helper : m_helpers) helper.join();
+    m_first.join();
+}
+
+void WorkerTeam::StartOthersAndWork() {
+    std::vector<std::thread> others;
+    try {
+        others.reserve(static_cast<size_t>(m_nMembers - 2));
+        for (int i = 2; i < m_nMembers && !m_bStop.load(std::memory_order_relaxed); ++i)
+            others.emplace_back([this] { HelperLoop(); });
+    } catch (const std::system_error&) {
+        // The team works with the helpers it has.
+    } catch (const std::bad_alloc&) {
+    }
+    HelperLoop();
+    for (auto& helper : others) helper.join();
 }
 
 // Claims and runs items of pass `generation` until none is left. The job is read before each
@@ -92,7 +103,7 @@ void WorkerTeam::HelperLoop() {
 void WorkerTeam::RunItems(int64_t count, ItemCall call, const void* body) {
     if (count <= 0) return;
     // The claim word holds an item number in 32 bits; passes hand out a few items a member.
-    if (m_helpers.empty() || count < 2 || count > int64_t{0x7FFFFFFF}) {
+    if (m_nMembers == 1 || count < 2 || count > int64_t{0x7FFFFFFF}) {
         for (int64_t i = 0; i < count; ++i) call(body, i);
         return;
     }

@@ -9,21 +9,21 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
-#include <vector>
 
 namespace rastovec::skeleton {
 
 class WorkerTeam {
 public:
-    // Starts threads - 1 helper threads; the calling thread is the last member. Helpers the
-    // system cannot give (no memory for a stack, a process limit) are left out: the team is
-    // then smaller and does the same work.
+    // A team of `threads` members: the calling thread and threads - 1 helpers, which start
+    // while the caller goes on. Helpers the system cannot give (no memory for a stack, a
+    // process limit) are left out: fewer threads then do the same work.
     explicit WorkerTeam(int threads);
     ~WorkerTeam();  // stops and joins every helper
     WorkerTeam(const WorkerTeam&) = delete;
     WorkerTeam& operator=(const WorkerTeam&) = delete;
 
-    int Size() const { return static_cast<int>(m_helpers.size()) + 1; }
+    // The members the team was made for (passes are cut for them), 1 without helpers.
+    int Size() const { return m_nMembers; }
 
     // Calls body(i) once for every i in [0, count), items taken one at a time by whichever
     // member is free, and returns when all calls have returned. The calls must be independent
@@ -59,10 +59,12 @@ private:
         std::atomic<int64_t> count{0};
     };
     void RunItems(int64_t count, ItemCall call, const void* body);
+    void StartOthersAndWork();
     void HelperLoop();
     void TakeItems(uint32_t generation);
 
-    std::vector<std::thread> m_helpers;
+    int m_nMembers;
+    std::thread m_first;  // the helper that starts and joins the others
     Job m_jobs[2];
     uint32_t m_nPasses = 0;                  // passes started (the caller's count)
     std::atomic<uint32_t> m_nGeneration{0};  // the latest pass; helpers wait for it to change

@@ -280,6 +280,7 @@ private:
 struct RowLists {
     std::vector<int32_t> changed[2];  // rows whose changed buffer b has a word set
     std::vector<int32_t> scan;
+    std::vector<int32_t> waiting;  // rows whose marks are applied after the scan's pass
 };
 
 // Polls once per row of [begin, end) until a poll reports a cancel; returns the first row not
@@ -414,12 +415,25 @@ int32_t StepWork::Scan() {
         }
         for (; pending < to; ++pending) apply(rows[static_cast<size_t>(pending)]);
     });
+    // The rows whose marks wait for the pass to end lie at the ends of the ranges: a few per
+    // member, shared out again when there are enough of them.
     std::vector<int32_t>& marked = m_lists.changed[next];
+    std::vector<int32_t>& waiting = m_lists.waiting;
+    waiting.clear();
+    int64_t waitingWords = 0;
     for (int32_t r : rows) {
         if (!bits.Flags(r)[1 + next]) continue;
         marked.push_back(r);
-        if (bits.Flags(r)[kRowMarked]) DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+        if (!bits.Flags(r)[kRowMarked]) continue;
+        waiting.push_back(r);
+        waitingWords += bits.Span(r, next)[1] - bits.Span(r, next)[0] + 1;
     }
+    m_passes.Run(static_cast<int64_t>(waiting.size()), waitingWords, [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            const int32_t r = waiting[static_cast<size_t>(i)];
+            DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+        }
+    });
     return marked.empty() ? end : marked.front();
 }
 
@@ -511,13 +525,14 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTe
     RowLists lists;
     // The flags, spans and row lists of every row: asked of the budget first, as the rows were.
     const auto rows = static_cast<size_t>(P.nRows);
-    const uint64_t stateBytes = core::MulSize(rows, 4 * (sizeof(uint8_t) + sizeof(int32_t)) + 3 * sizeof(int32_t));
+    const uint64_t stateBytes = core::MulSize(rows, 4 * (sizeof(uint8_t) + sizeof(int32_t)) + 4 * sizeof(int32_t));
     try {
         if (!core::FitsInMemory(stateBytes)) throw std::bad_alloc();
         state.flags.assign(4 * rows, 0);
         state.spans.assign(4 * rows, 0);
         for (auto& list : lists.changed) list.reserve(rows);
         lists.scan.reserve(rows);
+        lists.waiting.reserve(rows);
     } catch (const std::bad_alloc&) {
         core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
         return kStepNoMemory;

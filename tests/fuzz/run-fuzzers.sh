@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of tests/fuzz for a while, outside CI: builds out/fuzz with clang
+# (every library instrumented, ASan and UBSan), seeds each target from the repository's files of
+# its format, fuzzes all targets at the same time on the cores given, keeps each target's grown
+# corpus under out/fuzz/corpus, and prints per target the executions, the coverage (cov, ft)
+# and the findings (crash-*, leak-*, timeout-*, oom-* files) with their paths.
+#
+#   tests/fuzz/run-fuzzers.sh [--minutes M] [--cores N] [--targets fuzz_a,fuzz_b] [--no-build]
+#
+# M (default 10) is the wall time of the whole run; the N cores (default: all) are shared out
+# evenly among the targets, one libFuzzer fork-mode run each. Exit 0 when every target ran and
+# found nothing, 1 when any target has findings, 2 when a target did not build or start.
+set -u -o pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build="$repo/out/fuzz"
+minutes=10
+cores=$(nproc)
+only=""
+do_build=1
+max_len=262144  # above the ARC reader's 64 KiB buffer, so lines across a refill are reached
+
+usage() { sed -n '8,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --minutes) minutes=${2:?}; shift 2 ;;
+    --cores) cores=${2:?}; shift 2 ;;
+    --targets) only=${2:?}; shift 2 ;;
+    --no-build) do_build=0; shift ;;
+    -h|--help) usage ;;
+    *) echo "run-fuzzers.sh: unknown argument '$1'" >&2; usage ;;
+  esac
+done
+case "$minutes" in ''|*[!0-9.]*) echo "run-fuzzers.sh: --minutes takes a number" >&2; exit 2 ;; esac
+case "$cores" in ''|*[!0-9]*|0) echo "run-fuzzers.sh: --cores takes a whole number above 0" >&2; exit 2 ;; esac
+seconds=$(awk -v m="$minutes" 'BEGIN { s = int(m * 60); print (s < 1 ? 1 : s) }')
+
+# The targets: every harness tests/fuzz/fuzz_*.cpp (or those --targets names).
+targets=()
+for src in "$repo"/tests/fuzz/fuzz_*.cpp; do
+  name=$(basename "$src" .cpp)
+  if [ -z "$only" ] || [[ ",$only," == *",$name,"* ]]; then targets+=("$name"); fi
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "run-fuzzers.sh: no fuzz target matches '${only}'" >&2
+  exit 2
+fi
+
+if [ "$do_build" = 1 ]; then
+  echo "== building $build (clang, libFuzzer, ASan+UBSan)"
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DRASTOVEC_FUZZ=ON -DRASTOVEC_TESTS=OFF \
+        -DRASTOVEC_DESKTOP=OFF -DRASTOVEC_BENCH=OFF >"$build.configure.log" 2>&1 \
+    || { echo "run-fuzzers.sh: configuring failed, see $build.configure.log" >&2; exit 2; }
+  cmake --build "$build" -j "$(( cores < 4 ? cores : 4 ))" >"$build.build.log" 2>&1 \
+    || { echo "run-fuzzers.sh: the build failed, see $build.build.log" >&2; tail -20 "$build.build.log" >&2; exit 2; }
+fi
+
+stamp=$(date +%Y%m%d-%H%M%S)
+run="$build/runs/$stamp"
+mkdir -p "$run"
+
+# Seeds of one target, made afresh each run under out/fuzz/seeds/TARGET: the repository's files
+# of the target's format (fuzz_FORMAT_read), found by extension under tests/ and samples/; for
+# ARC also the start (120 lines) of the ARC files rastovec-cli writes for the sample drawing and
+# small BMP Suite pictures: small seeds keep the runs fast, and the fuzzer grows them as it needs.
+make_seeds() {
+  local name=$1 dir="$build/seeds/$1" format
+  format=${name#fuzz_}
+  format=${format%_read}
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  local patterns=(-iname "*.$format")
+  [ "$format" = tiff ] && patterns+=(-o -iname "*.tif")
+  find "$repo/tests" "$repo/samples" -type f \( "${patterns[@]}" \) -print0 |
+    while IFS= read -r -d '' f; do
+      cp "$f" "$dir/$(printf '%s' "${f#"$repo"/}" | tr '/' '_')"
+    done
+  if [ "$format" = arc ] && [ -x "$build/cli/rastovec-cli" ]; then
+    local pic
+    for pic in "$repo/samples/drawing.bmp" "$repo"/tests/data/bmpsuite/g/pal1*.bmp "$repo"/tests/data/bmpsuite/g/pal8.bmp; do
+      [ -f "$pic" ] || continue
+      "$build/cli/rastovec-cli" convert --quiet "$pic" "$dir/whole.arc" >/dev/null 2>&1 &&
+        head -n 120 "$dir/whole.arc" >"$dir/cli_$(basename "$pic" .bmp).arc"
+      rm -f "$dir/whole.arc"
+    done
+  fi
+  find "$dir" -type f | wc -l
+}
+
+# Each target's share of the cores.
+per=$(( cores / ${#targets[@]} ))
+[ "$per" -lt 1 ] && per=1
+
+declare -A pids seeds_made
+status=0
+for name in "${targets[@]}"; do
+  bin="$build/tests/fuzz/$name"
+  mkdir -p "$build/corpus/$name" "$run/findings/$name"
+  seeds_made[$name]=$(make_seeds "$name")
+  if [ ! -x "$bin" ]; then
+    echo "run-fuzzers.sh: $name was not built ($bin missing)" >"$run/$name.log"
+    continue
+  fi
+  # The grown corpus comes first: libFuzzer adds what it finds there. UBSan's report halts the
+  # run it occurs in; fork mode records it as a crash and goes on, as for every other finding.
+  ( cd "$run/findings/$name" &&
+    ASAN_OPTIONS="quarantine_size_mb=64:detect_leaks=1:${ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
+    exec "$bin" -fork="$per" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+         -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=1024 \
+         -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$run/findings/$name/" \
+         "$build/corpus/$name" "$build/seeds/$name" ) >"$run/$name.log" 2>&1 &
+  pids[$name]=$!
+done
+
+echo "== fuzzing ${targets[*]} for $seconds s, $per core(s) each; logs in $run"
+declare -A rcs
+for name in "${targets[@]}"; do
+  if [ -n "${pids[$name]:-}" ]; then
+    wait "${pids[$name]}"
+    rcs[$name]=$?
+  else
+    rcs[$name]=127
+  fi
+done
+
+echo
+printf '%-16s %6s %14s %8s %8s %8s  %s\n' target seeds executions cov ft corpus findings
+for name in "${targets[@]}"; do
+  log="$run/$name.log"
+  stats=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -1)
+  corpus=$(find "$build/corpus/$name" -type f | wc -l)
+  mapfile -t found < <(find "$run/findings/$name" -maxdepth 1 -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
+  if [ -z "$stats" ]; then
+    # No progress line at all: the target never ran (missing, refused its options, or died
+    # before its first input).
+    printf '%-16s %6s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" - - - "$corpus" \
+      "FAILED TO START (exit ${rcs[$name]}), see $log"
+    tail -5 "$log" | sed 's/^/    /'
+    status=2
+    continue
+  fi
+  execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$stats")
+  cov=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$stats")
+  ft=$(sed -E 's/.* ft: ([0-9]+).*/\1/' <<<"$stats")
+  printf '%-16s %6s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" "$execs" "$cov" "$ft" "$corpus" \
+    "${#found[@]}"
+  for f in "${found[@]}"; do echo "    $f"; done
+  if [ "${rcs[$name]}" -ne 0 ]; then
+    echo "    libFuzzer ended with exit ${rcs[$name]}, see $log"
+    [ "$status" -lt 2 ] && status=2
+  fi
+  [ "${#found[@]}" -gt 0 ] && [ "$status" -lt 1 ] && status=1
+done
+exit "$status"

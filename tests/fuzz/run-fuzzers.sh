@@ -57,7 +57,7 @@ if [ "$do_build" = 1 ]; then
 fi
 
 stamp=$(date +%Y%m%d-%H%M%S)
-run="$build/runs/$stamp"
+run="$build/runs/$stamp-$$"
 mkdir -p "$run"
 
 # Seeds of one target, made afresh each run under out/fuzz/seeds/TARGET: the repository's files
@@ -104,10 +104,14 @@ for name in "${targets[@]}"; do
   fi
   # The grown corpus comes first: libFuzzer adds what it finds there. UBSan's report halts the
   # run it occurs in; fork mode records it as a crash and goes on, as for every other finding.
+  # Each target runs in a session of its own, so stopping it reaches its workers too, and keeps
+  # its temporary files under the run's folder.
+  mkdir -p "$run/tmp/$name"
   ( cd "$run/findings/$name" &&
+    TMPDIR="$run/tmp/$name" \
     ASAN_OPTIONS="quarantine_size_mb=64:detect_leaks=1:${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
-    exec "$bin" -fork="$per" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+    exec setsid "$bin" -fork="$per" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
          -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=1024 \
          -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$run/findings/$name/" \
          "$build/corpus/$name" "$build/seeds/$name" ) >"$run/$name.log" 2>&1 &
@@ -115,15 +119,28 @@ for name in "${targets[@]}"; do
 done
 
 echo "== fuzzing ${targets[*]} for $seconds s, $per core(s) each; logs in $run"
+# Ctrl-C (or SIGTERM) ends the runs early, workers included, and still gives the summary.
+interrupted=0
+stop_runs() {
+  local target
+  interrupted=1
+  for target in "${!pids[@]}"; do kill -TERM -- "-${pids[$target]}" 2>/dev/null; done
+}
+trap stop_runs INT TERM
 declare -A rcs
 for name in "${targets[@]}"; do
   if [ -n "${pids[$name]:-}" ]; then
-    wait "${pids[$name]}"
-    rcs[$name]=$?
+    # A trapped signal interrupts wait; wait again until the run has ended.
+    while :; do
+      wait "${pids[$name]}"
+      rcs[$name]=$?
+      kill -0 "${pids[$name]}" 2>/dev/null || break
+    done
   else
     rcs[$name]=127
   fi
 done
+rm -rf "$run/tmp"
 
 echo
 printf '%-16s %6s %14s %8s %8s %8s  %s\n' target seeds executions cov ft corpus findings
@@ -143,12 +160,18 @@ for name in "${targets[@]}"; do
     continue
   fi
   execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$stats")
-  cov=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$stats")
-  ft=$(sed -E 's/.* ft: ([0-9]+).*/\1/' <<<"$stats")
+  # Coverage of the whole grown corpus, from one pass over it (fork mode's own running figure
+  # mixes features into its first coverage count).
+  inited=$(cd "$run" && "$build/tests/fuzz/$name" -runs=0 -max_len="$max_len" "$build/corpus/$name" 2>&1 |
+           grep -E '^#[0-9]+[[:space:]]+INITED' | tail -1)
+  cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$inited")
+  ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$inited")
   printf '%-16s %6s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" "$execs" "$cov" "$ft" "$corpus" \
     "${#found[@]}"
   for f in "${found[@]}"; do echo "    $f"; done
-  if [ "${rcs[$name]}" -ne 0 ]; then
+  if [ "${rcs[$name]}" -ne 0 ] && [ "$interrupted" = 1 ]; then
+    echo "    stopped early"
+  elif [ "${rcs[$name]}" -ne 0 ]; then
     echo "    libFuzzer ended with exit ${rcs[$name]}, see $log"
     [ "$status" -lt 2 ] && status=2
   fi

@@ -143,7 +143,8 @@ done
 rm -rf "$run/tmp"
 
 echo
-printf '%-16s %6s %14s %8s %8s %8s  %s\n' target seeds executions cov ft corpus findings
+# counters: the coverage counters the target was built with (every library instrumented).
+printf '%-16s %6s %8s %14s %8s %8s %8s  %s\n' target seeds counters executions cov ft corpus findings
 for name in "${targets[@]}"; do
   log="$run/$name.log"
   stats=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -1)
@@ -153,21 +154,22 @@ for name in "${targets[@]}"; do
   if [ -z "$stats" ]; then
     # No progress line at all: the target never ran (missing, refused its options, or died
     # before its first input).
-    printf '%-16s %6s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" - - - "$corpus" \
+    printf '%-16s %6s %8s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" - - - - "$corpus" \
       "FAILED TO START (exit ${rcs[$name]}), see $log"
     tail -5 "$log" | sed 's/^/    /'
     status=2
     continue
   fi
   execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$stats")
+  counters=$(sed -nE 's/^INFO: Loaded [0-9]+ modules? +\(([0-9]+) inline 8-bit counters\).*/\1/p' "$log" | head -1)
   # Coverage of the whole grown corpus, from one pass over it (fork mode's own running figure
   # mixes features into its first coverage count).
   inited=$(cd "$run" && "$build/tests/fuzz/$name" -runs=0 -max_len="$max_len" "$build/corpus/$name" 2>&1 |
            grep -E '^#[0-9]+[[:space:]]+INITED' | tail -1)
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$inited")
   ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$inited")
-  printf '%-16s %6s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" "$execs" "$cov" "$ft" "$corpus" \
-    "${#found[@]}"
+  printf '%-16s %6s %8s %14s %8s %8s %8s  %s\n' "$name" "${seeds_made[$name]}" "${counters:--}" "$execs" "$cov" "$ft" \
+    "$corpus" "${#found[@]}"
   for f in "${found[@]}"; do echo "    $f"; done
   if [ "${rcs[$name]}" -ne 0 ] && [ "$interrupted" = 1 ]; then
     echo "    stopped early"

@@ -2,8 +2,9 @@
 # Runs every libFuzzer target of tests/fuzz for a while, outside CI: builds out/fuzz with clang
 # (every library instrumented, ASan and UBSan), seeds each target from the repository's files of
 # its format, fuzzes all targets at the same time on the cores given, keeps each target's grown
-# corpus under out/fuzz/corpus, and prints per target the executions, the coverage (cov, ft)
-# and the findings (crash-*, leak-*, timeout-*, oom-* files) with their paths.
+# corpus under out/fuzz/corpus, and prints per target its coverage counters, the executions,
+# the coverage (cov, ft) and the findings (crash-*, leak-*, timeout-*, oom-* files) with their
+# paths.
 #
 #   tests/fuzz/run-fuzzers.sh [--minutes M] [--cores N] [--targets fuzz_a,fuzz_b] [--no-build]
 #
@@ -20,7 +21,7 @@ only=""
 do_build=1
 max_len=262144  # above the ARC reader's 64 KiB buffer, so lines across a refill are reached
 
-usage() { sed -n '8,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '9,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=${2:?}; shift 2 ;;

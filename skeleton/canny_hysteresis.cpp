@@ -2,6 +2,8 @@
 // the strong cells along weak ones, and the final inversion of the edge map.
 #include "skeleton/canny_core.h"
 
+#include "skeleton/canny_bit_raster.h"
+
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 
@@ -9,7 +11,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -82,52 +83,6 @@ bool NextInChain(const core::WorkImage& magnitude, const core::WorkImage& edge, 
     return false;
 }
 
-// A raster of one bit per cell with a margin of zero bits around it: rows -1 ... R and columns
-// -8 ... C + 8 exist. Column c of row r is bit (c + 8) % 8 of byte (c + 8) / 8 of the row.
-class BitRaster {
-public:
-    // Whole 64-bit words of columns can be read from byte 1 on, plus the margin bytes.
-    static int64_t Stride(int32_t cols) { return (int64_t{cols} + 63) / 64 * 8 + 16; }
-    static uint64_t Bytes(int32_t rows, int32_t cols) {
-        return core::MulSize(static_cast<uint64_t>(int64_t{rows} + 2), static_cast<uint64_t>(Stride(cols)));
-    }
-    bool Allocate(int32_t rows, int32_t cols) {
-        m_nStride = Stride(cols);
-        m_data.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(Bytes(rows, cols)), 1)));
-        return m_data != nullptr;
-    }
-    uint8_t* Row(int32_t r) { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
-    const uint8_t* Row(int32_t r) const { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
-    bool Test(int32_t r, int32_t c) const { return (Row(r)[(c + 8) >> 3] >> ((c + 8) & 7)) & 1; }
-    void Set(int32_t r, int32_t c) { Row(r)[(c + 8) >> 3] |= static_cast<uint8_t>(1u << ((c + 8) & 7)); }
-    void Clear(int32_t r, int32_t c) { Row(r)[(c + 8) >> 3] &= static_cast<uint8_t>(~(1u << ((c + 8) & 7))); }
-    // Bits 0, 1, 2: columns c - 1, c, c + 1 of row r.
-    unsigned Three(int32_t r, int32_t c) const {
-        const uint8_t* row = Row(r);
-        const int32_t p = c + 7;
-        const unsigned v = row[p >> 3] | static_cast<unsigned>(row[(p >> 3) + 1]) << 8;
-        return (v >> (p & 7)) & 7u;
-    }
-
-private:
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t[], Free> m_data;
-    int64_t m_nStride = 0;
-};
-
-// Bytes p[0] ... p[7] as one number, p[k] in bits 8k ... 8k + 7.
-uint64_t Load64(const uint8_t* p) {
-    uint64_t v = 0;
-    if constexpr (kLittle) {
-        std::memcpy(&v, p, 8);
-    } else {
-        for (int k = 0; k < 8; ++k) v |= uint64_t{p[k]} << (8 * k);
-    }
-    return v;
-}
-
 // flags[k] = 1 where row[k] >= threshold, else 0.
 void AtLeast(const uint8_t* __restrict row, int32_t count, int32_t threshold, uint8_t* __restrict flags) {
     if (threshold <= 0) {
@@ -158,9 +113,39 @@ public:
 
     void Run(core::CProgressDlg& dlg) {
         BuildBits();
+        if (core::WorkerThreads() > 1) {
+            // The chains on the workers, their checkpoints counted; then the checkpoints of the
+            // whole hysteresis (the seed rows, the chains, the inverted rows) made here, in one go.
+            // A cancel among them is the one case where the walk's order shows: the walk then runs
+            // again here from the start, its checkpoints up to the cancel answered from the count.
+            const int64_t chains = WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols);
+            if (chains >= 0) {
+                const int64_t total = chains + 2 * int64_t{m_nRows - 2};
+                int64_t made = 0;
+                while (made < total && !dlg.CheckCancel()) ++made;
+                if (made == total) {
+                    WriteMarks(m_nRows - 1);
+                    return;
+                }
+                const int64_t cancelAt = made + 1;  // that checkpoint answered Cancel
+                int64_t seen = 0;
+                Restart();
+                RunSerial([&] { return ++seen < cancelAt ? false : seen == cancelAt ? true : dlg.CheckCancel(); });
+                return;
+            }
+            Restart();  // no room for the walk's work: the bit rasters may be half walked
+        }
+        RunSerial([&dlg] { return dlg.CheckCancel(); });
+    }
+
+private:
+    // The seeds' chains in reading order, then the inversion's checkpoints, as the plain loops
+    // make them; check() is each checkpoint.
+    template <typename Check>
+    void RunSerial(Check&& check) {
         const int32_t rows = m_nRows, cols = m_nCols;
         for (int32_t i = 1; i <= rows - 2; ++i) {
-            if (dlg.CheckCancel()) break;
+            if (check()) break;
             // Seeds 64 columns at a time: S and not M, read again after each chain.
             const uint8_t* seeds = m_s.Row(i) + 1;  // byte 1 holds columns 0 ... 7
             const uint8_t* marks = m_m.Row(i) + 1;
@@ -170,14 +155,14 @@ public:
                 uint64_t open = Load64(s) & ~Load64(m);
                 while (open) {
                     const int bit = std::countr_zero(open);
-                    Trace(i, c0 + bit, dlg);
+                    WalkChain<OwnBits>(m_q, m_m, i, c0 + bit, check);
                     open = Load64(s) & ~Load64(m) & (~uint64_t{0} << bit << 1);
                 }
             }
         }
         int32_t inverted = rows - 1;  // interior rows before this one are inverted
         for (int32_t i = 1; i <= rows - 2; ++i) {
-            if (dlg.CheckCancel()) {
+            if (check()) {
                 inverted = i;
                 break;
             }
@@ -185,38 +170,10 @@ public:
         WriteMarks(inverted);
     }
 
-private:
-    void Mark(int32_t r, int32_t c) {
-        m_m.Set(r, c);
-        m_q.Clear(r, c);
-    }
-
-    // As TraceEdge, on the bit rasters: from an unmarked cell.
-    void Trace(int32_t r, int32_t c, core::CProgressDlg& dlg) {
-        for (;;) {
-            Mark(r, c);
-            const unsigned up = m_q.Three(r - 1, c);
-            const unsigned mid = m_q.Three(r, c) & 5u;
-            const unsigned down = m_q.Three(r + 1, c);
-            if (dlg.CheckCancel()) return;
-            if (up) {
-                r -= 1;
-                c += std::countr_zero(up) - 1;
-                continue;
-            }
-            if (dlg.CheckCancel()) return;
-            if (mid) {
-                c += std::countr_zero(mid) - 1;
-                continue;
-            }
-            if (dlg.CheckCancel()) return;
-            if (down) {
-                r += 1;
-                c += std::countr_zero(down) - 1;
-                continue;
-            }
-            return;
-        }
+    // Back to the state before any chain: nothing marked, Q and S from the rasters.
+    void Restart() {
+        m_m.Clear();
+        BuildBits();
     }
 
     // Q: magnitude >= low on every cell whose edge map value is 0; the interior counts as
@@ -349,7 +306,8 @@ CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t hal
 
 uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant) {
     if (variant == core::Variant::Plain || rows < 0 || cols < 0) return 0;
-    return core::MulSize(3, BitRaster::Bytes(rows, cols));  // Q, M and S
+    // Q, M and S, and with worker threads the cells their walk has reached.
+    return core::MulSize(core::WorkerThreads() > 1 ? 4 : 3, BitRaster::Bytes(rows, cols));
 }
 
 void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,

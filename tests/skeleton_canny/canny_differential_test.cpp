@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace rastovec::skeleton {
 namespace {
@@ -333,6 +335,70 @@ TEST_P(CannyDifferential, CoresFollowTheDoubleSumsOnRandomRasters) {
     EXPECT_GT(partedSomewhere, 0);
 }
 
+// A magnitude raster of wandering strokes: weak lines that run across many rows (so that the sets
+// of cells a chain can take cross the borders between the workers' bands, branch and merge),
+// strong cells along them, and speckle.
+testing::Raster StrokeMagnitudes(Dice& dice, int32_t rows, int32_t cols) {
+    auto magnitude = testing::MakeRaster(rows, cols, 0);
+    for (int s = 0; s < rows * cols / 400; ++s) {
+        int32_t r = dice.Between(0, rows - 1), c = dice.Between(0, cols - 1);
+        for (int step = dice.Between(5, 4 * rows); step > 0; --step) {
+            magnitude->pRow[r][c] = static_cast<uint8_t>(dice.Below(4) ? dice.Between(3, 4) : dice.Between(5, 40));
+            r = std::clamp(r + dice.Between(-1, 1) + (dice.Below(3) == 0), 0, rows - 1);
+            c = std::clamp(c + dice.Between(-1, 1), 0, cols - 1);
+        }
+    }
+    for (int k = 0; k < rows * cols / 30; ++k)
+        magnitude->pRow[dice.Below(rows)][dice.Below(cols)] = static_cast<uint8_t>(dice.Below(9));
+    return magnitude;
+}
+
+struct Hysteresis {
+    testing::Raster edge;
+    int64_t checks = 0;
+};
+
+Hysteresis RunHysteresis(const core::WorkImage& magnitude, const core::WorkImage& start, CannyThresholds t,
+                         core::Variant variant, int64_t cancelAt) {
+    Hysteresis out{testing::MakeRaster(start.nRows, start.nCols, 0)};
+    for (int32_t r = 0; r < start.nRows; ++r)
+        std::memcpy(out.edge->pRow[r], start.pRow[r], static_cast<size_t>(start.nCols));
+    testing::CountingDlg dlg(cancelAt);
+    CannyHysteresis(magnitude, *out.edge, t, 2, dlg, variant);
+    out.checks = dlg.Checks();
+    return out;
+}
+
+TEST_P(CannyDifferential, ChainsOnTheWorkersMarkWhatTheSerialWalkMarks) {
+    // Rasters tall enough for a band per worker; an edge map whose ring is sometimes unmarked,
+    // so that chains may run along it. Every run is compared in full and with cancels spread
+    // over the whole hysteresis, its first and last checkpoints included.
+    Dice dice(5150u + static_cast<uint32_t>(GetParam()));
+    for (int n = 0; n < 12; ++n) {
+        const int32_t rows = dice.Between(70, 420), cols = dice.Between(20, 300);
+        const auto magnitude = StrokeMagnitudes(dice, rows, cols);
+        auto start = testing::MakeRaster(rows, cols, 255);
+        if (n % 3 == 1)
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < cols; ++c)
+                    if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1) start->pRow[r][c] = dice.Below(2) ? 0 : 255;
+        const CannyThresholds t = n % 4 == 3 ? CannyThresholds{3, 5} : CannyThresholds{5, 3};
+        const std::string what = "raster " + std::to_string(n) + " " + std::to_string(rows) + "x" + std::to_string(cols);
+        const Hysteresis plain = RunHysteresis(*magnitude, *start, t, core::Variant::Plain, 0);
+        const Hysteresis fast = RunHysteresis(*magnitude, *start, t, core::Variant::Fast, 0);
+        ASSERT_EQ(plain.checks, fast.checks) << what;
+        ASSERT_EQ(CellsThatDiffer(*plain.edge, *fast.edge), 0) << what;
+        std::vector<int64_t> cancels = {1, plain.checks, plain.checks - rows + 2, rows};
+        for (int k = 0; k < 6; ++k) cancels.push_back(1 + dice.Below(static_cast<int32_t>(plain.checks)));
+        for (const int64_t cancelAt : cancels) {
+            const Hysteresis p = RunHysteresis(*magnitude, *start, t, core::Variant::Plain, cancelAt);
+            const Hysteresis f = RunHysteresis(*magnitude, *start, t, core::Variant::Fast, cancelAt);
+            EXPECT_EQ(p.checks, f.checks) << what << " cancel at " << cancelAt;
+            EXPECT_EQ(CellsThatDiffer(*p.edge, *f.edge), 0) << what << " cancel at " << cancelAt;
+        }
+    }
+}
+
 TEST_P(CannyDifferential, BmpSuitePicturesGiveTheSameResult) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(RASTOVEC_BMPSUITE_DIR) / "g";
@@ -359,7 +425,7 @@ TEST_P(CannyDifferential, SampleDrawingGivesTheSameResult) {
     ExpectSameMagnitudes(picture, 2.0f, "sample drawing sigma 2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 2, 3, 4, 7, 16),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 }  // namespace

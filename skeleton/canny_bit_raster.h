@@ -1,0 +1,162 @@
+// The bit rasters of the fast Canny hysteresis and the chain walk on them: one bit per cell for
+// the cells that can continue a chain (Q: magnitude >= low and unmarked), the marked cells (M)
+// and the seeds (S). The walk is written once for a raster that one thread owns and once for
+// bytes that other threads change at the same time (other bits of the same byte), and once for
+// checkpoints made as it goes and checkpoints only counted.
+#pragma once
+
+#include "core/memory_budget.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace rastovec::skeleton {
+
+// Bytes p[0] ... p[7] as one number, p[k] in bits 8k ... 8k + 7: the columns of a bit raster's
+// row in the order of the bits.
+inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) v |= uint64_t{p[k]} << (8 * k);
+    }
+    return v;
+}
+
+// Bytes that only the calling thread touches.
+struct OwnBits {
+    static unsigned Get(const uint8_t* p) { return *p; }
+    static void Or(uint8_t* p, unsigned bits) { *p = static_cast<uint8_t>(*p | bits); }
+    static void And(uint8_t* p, unsigned bits) { *p = static_cast<uint8_t>(*p & bits); }
+};
+
+// Bytes whose other bits other threads change meanwhile: every access is atomic, so each thread
+// sees its own bits exactly as it left them.
+struct SharedBits {
+    static unsigned Get(const uint8_t* p) {
+        return std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(p)).load(std::memory_order_relaxed);
+    }
+    static void Or(uint8_t* p, unsigned bits) {
+        std::atomic_ref<uint8_t>(*p).fetch_or(static_cast<uint8_t>(bits), std::memory_order_relaxed);
+    }
+    static void And(uint8_t* p, unsigned bits) {
+        std::atomic_ref<uint8_t>(*p).fetch_and(static_cast<uint8_t>(bits), std::memory_order_relaxed);
+    }
+};
+
+// A raster of one bit per cell with a margin of zero bits around it: rows -1 ... R and columns
+// -8 ... C + 8 exist. Column c of row r is bit (c + 8) % 8 of byte (c + 8) / 8 of the row; rows
+// never share a byte.
+class BitRaster {
+public:
+    // Whole 64-bit words of columns can be read from byte 1 on, plus the margin bytes.
+    static int64_t Stride(int32_t cols) { return (int64_t{cols} + 63) / 64 * 8 + 16; }
+    static uint64_t Bytes(int32_t rows, int32_t cols) {
+        return core::MulSize(static_cast<uint64_t>(int64_t{rows} + 2), static_cast<uint64_t>(Stride(cols)));
+    }
+    bool Allocate(int32_t rows, int32_t cols) {
+        m_nStride = Stride(cols);
+        m_nBytes = Bytes(rows, cols);
+        m_data.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(m_nBytes), 1)));
+        return m_data != nullptr;
+    }
+    void Clear() { std::memset(m_data.get(), 0, static_cast<size_t>(m_nBytes)); }
+    uint8_t* Row(int32_t r) { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
+    const uint8_t* Row(int32_t r) const { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
+
+    template <typename Access = OwnBits>
+    bool Test(int32_t r, int32_t c) const {
+        return (Access::Get(Row(r) + ((c + 8) >> 3)) >> ((c + 8) & 7)) & 1;
+    }
+    template <typename Access = OwnBits>
+    void Set(int32_t r, int32_t c) {
+        Access::Or(Row(r) + ((c + 8) >> 3), 1u << ((c + 8) & 7));
+    }
+    template <typename Access = OwnBits>
+    void Clear(int32_t r, int32_t c) {
+        Access::And(Row(r) + ((c + 8) >> 3), ~(1u << ((c + 8) & 7)) & 0xFFu);
+    }
+    // Bits 0, 1, 2: columns c - 1, c, c + 1 of row r.
+    template <typename Access = OwnBits>
+    unsigned Three(int32_t r, int32_t c) const {
+        const uint8_t* row = Row(r);
+        const int32_t p = c + 7;
+        const unsigned v = Access::Get(row + (p >> 3)) | Access::Get(row + (p >> 3) + 1) << 8;
+        return (v >> (p & 7)) & 7u;
+    }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> m_data;
+    int64_t m_nStride = 0;
+    uint64_t m_nBytes = 0;
+};
+
+// Follows one chain from the unmarked cell (r, c): marks it (M set, Q cleared), then moves to
+// the first of its eight neighbours, in reading order, that is in Q, and so on until none is.
+// Before each row of three neighbours is looked at, check() makes a checkpoint; when it answers
+// true (Cancel) the chain ends there.
+//
+//   (r-1, c-1) (r-1, c) (r-1, c+1)      bits 0, 1, 2 of a row's mask; the lowest set bit wins
+//   (r,   c-1)    --    (r,   c+1)
+//   (r+1, c-1) (r+1, c) (r+1, c+1)
+template <typename Access, typename Check>
+void WalkChain(BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) {
+    for (;;) {
+        m.Set<Access>(r, c);
+        q.Clear<Access>(r, c);
+        const unsigned up = q.Three<Access>(r - 1, c);
+        const unsigned mid = q.Three<Access>(r, c) & 5u;
+        const unsigned down = q.Three<Access>(r + 1, c);
+        if (check()) return;
+        if (up) {
+            r -= 1;
+            c += std::countr_zero(up) - 1;
+            continue;
+        }
+        if (check()) return;
+        if (mid) {
+            c += std::countr_zero(mid) - 1;
+            continue;
+        }
+        if (check()) return;
+        if (down) {
+            r += 1;
+            c += std::countr_zero(down) - 1;
+            continue;
+        }
+        return;
+    }
+}
+
+// Follows one chain as WalkChain does without making checkpoints, and returns how many it would
+// have made.
+template <typename Access>
+int64_t WalkChainCounted(BitRaster& q, BitRaster& m, int32_t r, int32_t c) {
+    int64_t checks = 0;
+    WalkChain<Access>(q, m, r, c, [&checks] {
+        ++checks;
+        return false;
+    });
+    return checks;
+}
+
+// Cells (r, c) of a whole raster as one number, in reading order.
+inline int64_t CellIndex(int32_t r, int32_t c, int32_t cols) { return int64_t{r} * cols + c; }
+
+// Chains walked on worker threads (canny_hysteresis_parallel.cpp): the seeds' chains of every
+// connected set of Q cells, sets far apart at once, each set's seeds in reading order. A chain
+// only ever reads and marks cells of its seed's set (a neighbour outside the set is not in Q and
+// never will be), so the marks come out as those of the serial walk. Q and M are changed as the
+// serial walk changes them; S is read. Returns the checkpoints the serial walk would have made
+// inside its chains, or -1 when memory for its work ran out (Q and M are then to be built anew).
+int64_t WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols);
+
+}  // namespace rastovec::skeleton

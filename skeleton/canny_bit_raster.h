@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/memory_budget.h"
+#include "core/progress_dlg.h"
 
 #include <atomic>
 #include <bit>
@@ -154,9 +155,22 @@ inline int64_t CellIndex(int32_t r, int32_t c, int32_t cols) { return int64_t{r}
 // Chains walked on worker threads (canny_hysteresis_parallel.cpp): the seeds' chains of every
 // connected set of Q cells, sets far apart at once, each set's seeds in reading order. A chain
 // only ever reads and marks cells of its seed's set (a neighbour outside the set is not in Q and
-// never will be), so the marks come out as those of the serial walk. Q and M are changed as the
-// serial walk changes them; S is read. Returns the checkpoints the serial walk would have made
-// inside its chains, or -1 when memory for its work ran out (Q and M are then to be built anew).
-int64_t WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols);
+// never will be), so the marks come out as those of the serial walk. Every seed must lie in Q
+// (the high threshold is at least the low one). Q and M are changed as the serial walk changes
+// them; S is read. The checkpoints of the chains and `fixedChecks` more are made on the calling
+// thread through dlg while the workers walk.
+struct ParallelOutcome {
+    bool complete = false;   // every chain walked and every checkpoint made
+    bool cancelled = false;  // the last checkpoint made answered Cancel
+    int64_t made = 0;        // checkpoints made
+};
+// When not complete, Q and M are to be built anew and the walk done serially, its first `made`
+// checkpoints answered as they were (no, or the last one Cancel when cancelled): memory for
+// the walk's work ran out, a seed lay outside Q, or Cancel was seen.
+ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
+                                     int64_t fixedChecks, core::CProgressDlg& dlg);
+// The bands that walk cuts a raster of `rows` rows into, one per worker thread; with fewer than
+// two it is not worth it.
+int ParallelWalkBands(int32_t rows);
 
 }  // namespace rastovec::skeleton

@@ -113,27 +113,25 @@ public:
 
     void Run(core::CProgressDlg& dlg) {
         BuildBits();
-        if (core::WorkerThreads() > 1) {
-            // The chains on the workers, their checkpoints counted; then the checkpoints of the
-            // whole hysteresis (the seed rows, the chains, the inverted rows) made here, in one go.
-            // A cancel among them is the one case where the walk's order shows: the walk then runs
-            // again here from the start, its checkpoints up to the cancel answered from the count.
-            const int64_t chains = WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols);
-            if (chains >= 0) {
-                const int64_t total = chains + 2 * int64_t{m_nRows - 2};
-                int64_t made = 0;
-                while (made < total && !dlg.CheckCancel()) ++made;
-                if (made == total) {
-                    WriteMarks(m_nRows - 1);
-                    return;
-                }
-                const int64_t cancelAt = made + 1;  // that checkpoint answered Cancel
-                int64_t seen = 0;
-                Restart();
-                RunSerial([&] { return ++seen < cancelAt ? false : seen == cancelAt ? true : dlg.CheckCancel(); });
+        // Seeds outside Q (a high threshold below the low one) would join the sets around them.
+        if (m_t.nHigh >= m_t.nLow && ParallelWalkBands(m_nRows) >= 2) {
+            // The chains on the workers, and the checkpoints of the whole hysteresis (the seed
+            // rows, the chains, the inverted rows) made here meanwhile, as their number comes in.
+            const ParallelOutcome out = WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg);
+            if (out.complete) {
+                WriteMarks(m_nRows - 1);
                 return;
             }
-            Restart();  // no room for the walk's work: the bit rasters may be half walked
+            // A cancel among them is the one case where the walk's order shows: the walk then
+            // runs again here from the start, its checkpoints so far answered as they were.
+            Restart();
+            int64_t seen = 0;
+            RunSerial([&] {
+                if (++seen < out.made) return false;
+                if (seen == out.made) return out.cancelled;
+                return dlg.CheckCancel();
+            });
+            return;
         }
         RunSerial([&dlg] { return dlg.CheckCancel(); });
     }

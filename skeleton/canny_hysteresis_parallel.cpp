@@ -3,244 +3,352 @@
 // read or mark a cell of another set: the serial walk is, set by set, the walk of that set's
 // seeds in reading order, and sets can be walked at the same time in any order. The work:
 //
-//   1. The rows are cut into bands, one per worker. In its band each worker finds, from every
-//      seed not yet reached, the set of Q cells connected to it within the band (a flood fill).
-//      A set that does not reach the band's first or last row is complete: the worker walks its
-//      seeds' chains at once. A set that does may go on in the next band; it is put aside with
-//      its seeds and the labels of its cells in those two rows. The Q cells of those rows that
-//      no seed reached are labelled too, since they may join two sets of the bands around.
-//   2. The sets put aside are joined across each band border where their cells touch.
-//   3. The joined sets are walked on the workers, the largest first; bytes of the bit rasters are
-//      now shared between workers, so every access to them is atomic.
+//   1. The rows are cut into bands, one per worker. Each worker cuts the Q cells of its band's
+//      rows into runs (cells side by side in a row) and joins the runs that touch within the band
+//      into sets. A set that does not reach the band's first or last row is complete: its seeds'
+//      chains are walked at once, as the seeds come in reading order. The seeds of a set that does
+//      reach them are put aside, with their set, in reading order: the set may go on in the next
+//      band.
+//   2. The sets are joined across each band border where their runs touch, and the seeds put
+//      aside are grouped by joined set, each group still in reading order.
+//   3. The groups are walked on the workers, the largest first; bytes of the bit rasters are now
+//      shared between workers, so every access to them is atomic.
 //
-// The checkpoints are only counted here; the caller makes them on its thread.
+// The chains' checkpoints are counted as they are walked, and the calling thread makes them as
+// the counts come in, while the workers walk on (the calling thread walks too when it has
+// nothing to make). Only their number shows, so they may be made in any order; a cancel among
+// them leaves the rest to the caller.
 #include "skeleton/canny_bit_raster.h"
 
 #include "core/parallel.h"
+#include "core/progress_dlg.h"
 
 #include <algorithm>
 #include <atomic>
 #include <new>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace rastovec::skeleton {
 
 namespace {
 constexpr int32_t kMinRowsPerBand = 32;
+// Checkpoints a worker counts before it hands them to the calling thread.
+constexpr int64_t kChecksPerHandOver = 4096;
+constexpr uint32_t kNone = UINT32_MAX;
 
-struct Cell {
-    int32_t r, c;
+// A run: the Q cells c0 ... c1 of one row. A run touches a run of the row above or below
+// (8-neighbourhood) when each starts at most one column after the other ends.
+struct Span {
+    int32_t c0, c1;
+};
+
+// Union-find over indices, the smaller index the root.
+class Sets {
+public:
+    void Resize(size_t n) {
+        m_parent.resize(n);
+        std::iota(m_parent.begin(), m_parent.end(), uint32_t{0});
+    }
+    uint32_t Find(uint32_t x) {
+        while (m_parent[x] != x) x = m_parent[x] = m_parent[m_parent[x]];
+        return x;
+    }
+    void Join(uint32_t x, uint32_t y) {
+        x = Find(x);
+        y = Find(y);
+        if (x != y) m_parent[std::max(x, y)] = std::min(x, y);
+    }
+    size_t Size() const { return m_parent.size(); }
+
+private:
+    std::vector<uint32_t> m_parent;
+};
+
+// A seed put aside: its cell and its set (numbered among the band's sets put aside).
+struct Deferred {
+    int64_t cell;
+    uint32_t set;
 };
 
 // What a worker leaves of its band for the later steps.
 struct Band {
-    int32_t top = 0, bottom = 0;  // rows [top, bottom)
-    bool hasTop = false, hasBottom = false;  // a band lies above / below this one
-    int64_t checks = 0;                      // checkpoints of the chains walked in the band
-    // The sets put aside: the seeds of set k are seeds[firstSeed[k]] ... seeds[firstSeed[k + 1] - 1],
-    // in reading order.
-    std::vector<int64_t> seeds;
-    std::vector<size_t> firstSeed;
-    std::vector<int32_t> topLabel, bottomLabel;  // the set put aside of each Q cell of the first / last row, or -1
+    int32_t top = 0, bottom = 0;             // rows [top, bottom)
+    std::vector<Span> runs;                   // row by row, left to right
+    std::vector<size_t> rowStart;            // first run of each row, and the end
+    Sets sets;                               // over the runs
+    std::vector<Deferred> deferred;          // in reading order
+    std::vector<uint32_t> aside;             // the number of each set put aside (by its root run), or kNone
+    uint32_t setsAside = 0;
+    const Span* RowBegin(int32_t r) const { return runs.data() + rowStart[static_cast<size_t>(r - top)]; }
+    const Span* RowEnd(int32_t r) const { return runs.data() + rowStart[static_cast<size_t>(r - top + 1)]; }
+    uint32_t RunIndex(const Span* run) const { return static_cast<uint32_t>(run - runs.data()); }
 };
+
+// The runs of Q in row r, appended to `runs`. Q has no bits outside the columns.
+void CutRuns(const BitRaster& q, int32_t r, int32_t cols, std::vector<Span>& runs) {
+    const uint8_t* row = q.Row(r) + 1;  // byte 1 holds columns 0 ... 7
+    int32_t start = -1;
+    for (int32_t base = 0; base < cols; base += 64) {
+        const uint64_t w = Load64(row + (base >> 3));
+        int pos = 0;
+        while (pos < 64) {
+            if (start < 0) {
+                const uint64_t ones = w >> pos;
+                if (!ones) break;
+                pos += std::countr_zero(ones);
+                start = base + pos;
+            }
+            const uint64_t zeros = ~w >> pos;
+            if (!zeros) break;  // the run goes on in the next word
+            pos += std::countr_zero(zeros);
+            runs.push_back({start, base + pos - 1});
+            start = -1;
+        }
+    }
+    if (start >= 0) runs.push_back({start, cols - 1});
+}
 
 class ParallelWalk {
 public:
-    ParallelWalk(BitRaster& q, BitRaster& m, const BitRaster& s, BitRaster& reached, int32_t rows, int32_t cols)
-        : m_q(q), m_m(m), m_s(s), m_reached(reached), m_nRows(rows), m_nCols(cols) {}
+    ParallelWalk(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, core::CProgressDlg& dlg)
+        : m_q(q), m_m(m), m_s(s), m_nRows(rows), m_nCols(cols), m_dlg(dlg) {}
 
-    int64_t Run(int bands);
+    ParallelOutcome Run(int bands, int64_t fixedChecks);
 
 private:
-    // One worker's fill, reused from set to set.
-    struct Scratch {
-        std::vector<Cell> stack;
-        std::vector<int64_t> seeds;
-        std::vector<Cell> edge;
-    };
+    void JoinRuns(Band& band) const;
     void WalkBand(Band& band);
-    // The set of unreached Q cells connected to (r, c) within the band: marks them reached,
-    // collects its seeds (in reading order) and its cells in the band's first and last rows.
-    void Fill(const Band& band, int32_t r, int32_t c, Scratch& f);
-    static void PutAside(Band& band, const Scratch& f);
-    bool WalkJoinedSets(std::vector<Band>& bands);
+    // Joins the bands' sets across the borders and groups the seeds put aside by joined set,
+    // each group in reading order; the groups in `m_order`, largest first.
+    void GroupSeeds(std::vector<Band>& bands);
+    void WalkGroup(size_t g);
+    // Walks the bands, then the groups, on all workers while the calling thread makes the
+    // checkpoints handed over; the calling thread takes tasks too when no worker is there. The
+    // worker that finishes the last band groups the seeds. Stops early at a cancel or when
+    // memory runs out.
+    void WalkAll(std::vector<Band>& bands);
+    template <typename Work>
+    void Guarded(Work&& work) {
+        try {
+            if (!m_bFailed) work();
+        } catch (const std::bad_alloc&) {
+            m_bFailed = true;
+        }
+    }
+    // A chain walked on a worker: its checkpoints counted, handed over now and then.
+    template <typename Access>
+    void Walk(int32_t r, int32_t c, int64_t& counted);
+    void HandOver(int64_t& counted) {
+        m_nKnown += counted;
+        counted = 0;
+    }
 
     BitRaster& m_q;
     BitRaster& m_m;
     const BitRaster& m_s;
-    BitRaster& m_reached;
     const int32_t m_nRows, m_nCols;
-    std::atomic<int64_t> m_nChecks{0};
+    core::CProgressDlg& m_dlg;
+    std::atomic<int64_t> m_nKnown{0};  // checkpoints handed over
+    int64_t m_nMade = 0;               // checkpoints made (calling thread only)
+    std::atomic<bool> m_bCancel{false};
+    std::atomic<bool> m_bFailed{false};
+    std::vector<int64_t> m_seeds;  // the seeds put aside, group after group
+    std::vector<size_t> m_start;   // where each group starts in m_seeds, then the end
+    std::vector<size_t> m_order;   // the groups, largest first
 };
 
-void ParallelWalk::Fill(const Band& band, int32_t r0, int32_t c0, Scratch& f) {
-    f.stack.clear();
-    f.seeds.clear();
-    f.edge.clear();
-    m_reached.Set(r0, c0);
-    f.stack.push_back({r0, c0});
-    while (!f.stack.empty()) {
-        const Cell cell = f.stack.back();
-        f.stack.pop_back();
-        if (m_s.Test(cell.r, cell.c)) f.seeds.push_back(CellIndex(cell.r, cell.c, m_nCols));
-        if ((band.hasTop && cell.r == band.top) || (band.hasBottom && cell.r == band.bottom - 1)) f.edge.push_back(cell);
-        for (int32_t nr = std::max(band.top, cell.r - 1); nr <= std::min(band.bottom - 1, cell.r + 1); ++nr) {
-            // Q has no bits outside the columns, so every bit found is a cell.
-            unsigned open = m_q.Three(nr, cell.c) & ~m_reached.Three(nr, cell.c) & 7u;
-            while (open) {
-                const int32_t nc = cell.c + std::countr_zero(open) - 1;
-                open &= open - 1;
-                m_reached.Set(nr, nc);
-                f.stack.push_back({nr, nc});
-            }
-        }
-    }
-    std::sort(f.seeds.begin(), f.seeds.end());
+template <typename Access>
+void ParallelWalk::Walk(int32_t r, int32_t c, int64_t& counted) {
+    counted += WalkChainCounted<Access>(m_q, m_m, r, c);
+    if (counted >= kChecksPerHandOver) HandOver(counted);
 }
 
-void ParallelWalk::PutAside(Band& band, const Scratch& f) {
-    const int32_t label = static_cast<int32_t>(band.firstSeed.size());
-    band.firstSeed.push_back(band.seeds.size());
-    band.seeds.insert(band.seeds.end(), f.seeds.begin(), f.seeds.end());
-    for (const Cell& cell : f.edge) {
-        if (band.hasTop && cell.r == band.top) band.topLabel[static_cast<size_t>(cell.c)] = label;
-        if (band.hasBottom && cell.r == band.bottom - 1) band.bottomLabel[static_cast<size_t>(cell.c)] = label;
+void ParallelWalk::WalkAll(std::vector<Band>& bands) {
+    const size_t bandCount = bands.size();
+    std::atomic<size_t> nextBand{0}, bandsDone{0}, nextGroup{0}, groupsDone{0};
+    std::atomic<bool> grouped{false};
+    std::atomic<int> workers{0};
+    const auto stopped = [this] { return m_bCancel || m_bFailed; };
+    const auto done = [&] { return grouped && groupsDone >= m_order.size(); };
+    // One task, or false when none is to be had now.
+    const auto take = [&]() -> bool {
+        if (const size_t b = nextBand++; b < bandCount) {
+            Guarded([&] { WalkBand(bands[b]); });
+            if (++bandsDone == bandCount) {
+                Guarded([&] { GroupSeeds(bands); });
+                grouped = true;
+            }
+            return true;
+        }
+        if (!grouped) return false;
+        if (const size_t n = nextGroup++; n < m_order.size()) {
+            WalkGroup(m_order[n]);
+            ++groupsDone;
+            return true;
+        }
+        return false;
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    core::ParallelFor(0, std::max(1, core::WorkerThreads()), 1, [&](int64_t, int64_t) {
+        if (std::this_thread::get_id() != caller) {
+            ++workers;
+            while (!stopped() && !done())
+                if (!take()) std::this_thread::yield();
+            --workers;
+            return;
+        }
+        while (!stopped()) {
+            if (m_nMade < m_nKnown) {
+                ++m_nMade;
+                if (m_dlg.CheckCancel()) m_bCancel = true;
+                continue;
+            }
+            if (done()) break;
+            if (workers == 0 && take()) continue;
+            std::this_thread::yield();
+        }
+    });
+}
+
+// The runs of the band's rows, joined into the band's sets.
+void ParallelWalk::JoinRuns(Band& band) const {
+    band.rowStart.push_back(0);
+    for (int32_t r = band.top; r < band.bottom; ++r) {
+        CutRuns(m_q, r, m_nCols, band.runs);
+        band.rowStart.push_back(band.runs.size());
+    }
+    band.sets.Resize(band.runs.size());
+    for (int32_t r = band.top + 1; r < band.bottom; ++r) {
+        const Span* a = band.RowBegin(r - 1);
+        const Span* aEnd = band.RowEnd(r - 1);
+        for (const Span* b = band.RowBegin(r); b != band.RowEnd(r); ++b) {
+            // Runs of the row above that end before b starts touch no later run of this row.
+            while (a != aEnd && a->c1 + 1 < b->c0) ++a;
+            for (const Span* x = a; x != aEnd && x->c0 <= b->c1 + 1; ++x)
+                band.sets.Join(band.RunIndex(x), band.RunIndex(b));
+        }
     }
 }
 
 void ParallelWalk::WalkBand(Band& band) {
-    Scratch f;
-    if (band.hasTop) band.topLabel.assign(static_cast<size_t>(m_nCols), -1);
-    if (band.hasBottom) band.bottomLabel.assign(static_cast<size_t>(m_nCols), -1);
-    // Seeds lie in rows 1 ... R - 2 only.
+    JoinRuns(band);
+    // The sets that reach the band's first or last row (the raster's own first and last rows
+    // have no band beyond them), numbered.
+    band.aside.assign(band.runs.size(), kNone);
+    for (const int32_t r : {band.top, band.bottom - 1}) {
+        if (r == 0 || r == m_nRows - 1) continue;
+        for (const Span* x = band.RowBegin(r); x != band.RowEnd(r); ++x) {
+            uint32_t& number = band.aside[band.sets.Find(band.RunIndex(x))];
+            if (number == kNone) number = band.setsAside++;
+        }
+    }
+    int64_t counted = 0;
+    // Seeds lie in rows 1 ... R - 2 and inside Q, so each has its run.
     for (int32_t r = std::max(band.top, 1); r < std::min(band.bottom, m_nRows - 1); ++r) {
         const uint8_t* seeds = m_s.Row(r) + 1;  // byte 1 holds columns 0 ... 7
-        const uint8_t* reached = m_reached.Row(r) + 1;
+        const Span* run = band.RowBegin(r);
         for (int32_t c0 = 0; c0 < m_nCols; c0 += 64) {
-            uint64_t open = Load64(seeds + (c0 >> 3));
-            const uint64_t done = Load64(reached + (c0 >> 3));
-            open &= ~done;
-            while (open) {
-                const int32_t c = c0 + std::countr_zero(open);
-                open &= open - 1;
-                if (m_reached.Test(r, c)) continue;  // reached by a fill from an earlier seed of this word
-                Fill(band, r, c, f);
-                if (!f.edge.empty()) {
-                    PutAside(band, f);
-                    continue;
-                }
-                for (const int64_t seed : f.seeds) {
-                    const int32_t sr = static_cast<int32_t>(seed / m_nCols), sc = static_cast<int32_t>(seed % m_nCols);
-                    if (!m_m.Test(sr, sc)) band.checks += WalkChainCounted<OwnBits>(m_q, m_m, sr, sc);
+            for (uint64_t bits = Load64(seeds + (c0 >> 3)); bits; bits &= bits - 1) {
+                const int32_t c = c0 + std::countr_zero(bits);
+                while (run != band.RowEnd(r) && run->c1 < c) ++run;
+                if (run == band.RowEnd(r) || run->c0 > c) throw std::bad_alloc();  // see WalkChainsInParallel
+                const uint32_t number = band.aside[band.sets.Find(band.RunIndex(run))];
+                if (number != kNone) {
+                    band.deferred.push_back({CellIndex(r, c, m_nCols), number});
+                } else if (!m_m.Test(r, c)) {
+                    Walk<OwnBits>(r, c, counted);
                 }
             }
         }
     }
-    // Q cells of the border rows that no seed of this band reached.
-    for (const int32_t r : {band.hasTop ? band.top : -1, band.hasBottom ? band.bottom - 1 : -1}) {
-        if (r < 0) continue;
-        for (int32_t c = 0; c < m_nCols; ++c)
-            if (m_q.Test(r, c) && !m_reached.Test(r, c)) {
-                Fill(band, r, c, f);
-                PutAside(band, f);
-            }
-    }
-    band.firstSeed.push_back(band.seeds.size());
+    HandOver(counted);
 }
 
-// Joins the sets put aside across the band borders and walks each joined set's seeds in reading
-// order, the sets on all workers. False when memory ran out.
-bool ParallelWalk::WalkJoinedSets(std::vector<Band>& bands) {
-    std::vector<size_t> base(bands.size() + 1, 0);
-    for (size_t b = 0; b < bands.size(); ++b) base[b + 1] = base[b] + bands[b].firstSeed.size() - 1;
-    std::vector<size_t> parent(base.back());
-    std::iota(parent.begin(), parent.end(), size_t{0});
-    const auto find = [&parent](size_t x) {
-        while (parent[x] != x) x = parent[x] = parent[parent[x]];
-        return x;
-    };
+void ParallelWalk::GroupSeeds(std::vector<Band>& bands) {
+    std::vector<uint32_t> base(bands.size() + 1, 0);  // the first joined number of each band's sets put aside
+    for (size_t b = 0; b < bands.size(); ++b) base[b + 1] = base[b] + bands[b].setsAside;
+    Sets all;
+    all.Resize(base.back());
     for (size_t b = 1; b < bands.size(); ++b) {
-        const std::vector<int32_t>& below = bands[b].topLabel;
-        const std::vector<int32_t>& above = bands[b - 1].bottomLabel;
-        for (int32_t c = 0; c < m_nCols; ++c) {
-            if (below[static_cast<size_t>(c)] < 0) continue;
-            for (int32_t ac = std::max(0, c - 1); ac <= std::min(m_nCols - 1, c + 1); ++ac) {
-                if (above[static_cast<size_t>(ac)] < 0) continue;
-                const size_t x = find(base[b] + static_cast<size_t>(below[static_cast<size_t>(c)]));
-                const size_t y = find(base[b - 1] + static_cast<size_t>(above[static_cast<size_t>(ac)]));
-                if (x != y) parent[std::max(x, y)] = std::min(x, y);
-            }
+        Band& above = bands[b - 1];
+        Band& below = bands[b];
+        const Span* a = above.RowBegin(above.bottom - 1);
+        const Span* aEnd = above.RowEnd(above.bottom - 1);
+        for (const Span* x = below.RowBegin(below.top); x != below.RowEnd(below.top); ++x) {
+            while (a != aEnd && a->c1 + 1 < x->c0) ++a;
+            for (const Span* y = a; y != aEnd && y->c0 <= x->c1 + 1; ++y)
+                all.Join(base[b] + below.aside[below.sets.Find(below.RunIndex(x))],
+                         base[b - 1] + above.aside[above.sets.Find(above.RunIndex(y))]);
         }
     }
-    // The seeds of each joined set, in reading order; the sets largest first.
-    std::vector<size_t> group(parent.size(), SIZE_MAX);
-    std::vector<std::vector<int64_t>> sets;
+    // Groups numbered as they first appear; seeds counted, then placed in order.
+    std::vector<uint32_t> group(all.Size(), kNone);
+    std::vector<size_t> size;
+    std::vector<uint32_t> of;  // the group of each seed put aside, bands in order
     for (size_t b = 0; b < bands.size(); ++b)
-        for (size_t k = 0; k + 1 < bands[b].firstSeed.size(); ++k) {
-            const size_t from = bands[b].firstSeed[k], to = bands[b].firstSeed[k + 1];
-            if (from == to) continue;
-            const size_t root = find(base[b] + k);
-            if (group[root] == SIZE_MAX) {
-                group[root] = sets.size();
-                sets.emplace_back();
+        for (const Deferred& d : bands[b].deferred) {
+            const uint32_t root = all.Find(base[b] + d.set);
+            if (group[root] == kNone) {
+                group[root] = static_cast<uint32_t>(size.size());
+                size.push_back(0);
             }
-            std::vector<int64_t>& seeds = sets[group[root]];
-            seeds.insert(seeds.end(), bands[b].seeds.begin() + static_cast<std::ptrdiff_t>(from),
-                         bands[b].seeds.begin() + static_cast<std::ptrdiff_t>(to));
+            of.push_back(group[root]);
+            ++size[group[root]];
         }
-    for (auto& seeds : sets) std::sort(seeds.begin(), seeds.end());
-    std::sort(sets.begin(), sets.end(), [](const auto& x, const auto& y) { return x.size() > y.size(); });
-
-    std::atomic<size_t> next{0};
-    const int64_t workers = std::min<int64_t>(core::WorkerThreads(), static_cast<int64_t>(sets.size()));
-    core::ParallelFor(0, workers, 1, [&](int64_t, int64_t) {
-        int64_t checks = 0;
-        for (size_t k = next++; k < sets.size(); k = next++)
-            for (const int64_t seed : sets[k]) {
-                const int32_t r = static_cast<int32_t>(seed / m_nCols), c = static_cast<int32_t>(seed % m_nCols);
-                if (!m_m.Test<SharedBits>(r, c)) checks += WalkChainCounted<SharedBits>(m_q, m_m, r, c);
-            }
-        m_nChecks += checks;
-    });
-    return true;
+    const size_t groups = size.size();
+    m_order.resize(groups);
+    std::iota(m_order.begin(), m_order.end(), size_t{0});
+    std::sort(m_order.begin(), m_order.end(), [&size](size_t x, size_t y) { return size[x] > size[y]; });
+    m_start.assign(groups + 1, 0);
+    for (size_t g = 0; g < groups; ++g) m_start[g + 1] = m_start[g] + size[g];
+    m_seeds.resize(m_start.back());
+    std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
+    size_t k = 0;
+    for (const Band& band : bands)
+        for (const Deferred& d : band.deferred) m_seeds[fill[of[k++]]++] = d.cell;
 }
 
-int64_t ParallelWalk::Run(int count) {
+void ParallelWalk::WalkGroup(size_t g) {
+    int64_t counted = 0;
+    for (size_t i = m_start[g]; i < m_start[g + 1]; ++i) {
+        const int32_t r = static_cast<int32_t>(m_seeds[i] / m_nCols), c = static_cast<int32_t>(m_seeds[i] % m_nCols);
+        if (!m_m.Test<SharedBits>(r, c)) Walk<SharedBits>(r, c, counted);
+    }
+    HandOver(counted);
+}
+
+ParallelOutcome ParallelWalk::Run(int count, int64_t fixedChecks) {
+    ParallelOutcome out;
     std::vector<Band> bands(static_cast<size_t>(count));
     for (int b = 0; b < count; ++b) {
         Band& band = bands[static_cast<size_t>(b)];
         // The first band takes the top ring row, the last the bottom one.
         band.top = b == 0 ? 0 : 1 + static_cast<int32_t>(int64_t{m_nRows - 2} * b / count);
         band.bottom = b == count - 1 ? m_nRows : 1 + static_cast<int32_t>(int64_t{m_nRows - 2} * (b + 1) / count);
-        band.hasTop = b > 0;
-        band.hasBottom = b < count - 1;
     }
-    std::atomic<bool> failed{false};
-    core::ParallelFor(0, count, 1, [&](int64_t from, int64_t to) {
-        try {
-            for (int64_t b = from; b < to; ++b) WalkBand(bands[static_cast<size_t>(b)]);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-    });
-    if (failed) return -1;
-    for (const Band& band : bands) m_nChecks += band.checks;
-    try {
-        if (!WalkJoinedSets(bands)) return -1;
-    } catch (const std::bad_alloc&) {
-        return -1;
+    m_nKnown = fixedChecks;
+    WalkAll(bands);
+    while (!m_bCancel && !m_bFailed && m_nMade < m_nKnown) {
+        ++m_nMade;
+        if (m_dlg.CheckCancel()) m_bCancel = true;
     }
-    return m_nChecks;
+    out.made = m_nMade;
+    out.cancelled = m_bCancel;
+    out.complete = !m_bCancel && !m_bFailed;
+    return out;
 }
 }  // namespace
 
-int64_t WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols) {
-    const int bands = std::min<int>(core::WorkerThreads(), std::max(1, (rows - 2) / kMinRowsPerBand));
-    BitRaster reached;
-    if (bands < 2 || !reached.Allocate(rows, cols)) return -1;
-    ParallelWalk walk(q, m, s, reached, rows, cols);
-    return walk.Run(bands);
+int ParallelWalkBands(int32_t rows) {
+    return std::min<int>(core::WorkerThreads(), std::max(1, (rows - 2) / kMinRowsPerBand));
+}
+
+ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
+                                     int64_t fixedChecks, core::CProgressDlg& dlg) {
+    ParallelWalk walk(q, m, s, rows, cols, dlg);
+    return walk.Run(std::max(2, ParallelWalkBands(rows)), fixedChecks);
 }
 
 }  // namespace rastovec::skeleton

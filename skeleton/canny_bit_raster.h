@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace rastovec::skeleton {
@@ -158,17 +159,22 @@ inline int64_t CellIndex(int32_t r, int32_t c, int32_t cols) { return int64_t{r}
 // never will be), so the marks come out as those of the serial walk. Every seed must lie in Q
 // (the high threshold is at least the low one). Q and M are changed as the serial walk changes
 // them; S is read. The checkpoints of the chains and `fixedChecks` more are made on the calling
-// thread through dlg while the workers walk.
+// thread through dlg while the workers walk. The walk also builds Q and S (`build` of a range of
+// rows, before the rows are read) and, when every chain is walked, writes the edge map (`write`
+// of a range of rows).
+struct ParallelRows {
+    std::function<void(int32_t, int32_t)> build, write;
+};
 struct ParallelOutcome {
     bool complete = false;   // every chain walked and every checkpoint made
     bool cancelled = false;  // the last checkpoint made answered Cancel
     int64_t made = 0;        // checkpoints made
 };
-// When not complete, Q and M are to be built anew and the walk done serially, its first `made`
-// checkpoints answered as they were (no, or the last one Cancel when cancelled): memory for
-// the walk's work ran out, a seed lay outside Q, or Cancel was seen.
+// When not complete, the edge map's ring is to be put back, Q and M built anew and the walk done
+// serially, its first `made` checkpoints answered as they were (no, or the last one Cancel when
+// cancelled): memory for the walk's work ran out, a seed lay outside Q, or Cancel was seen.
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
-                                     int64_t fixedChecks, core::CProgressDlg& dlg);
+                                     int64_t fixedChecks, core::CProgressDlg& dlg, const ParallelRows& work);
 // The bands that walk cuts a raster of `rows` rows into, one per worker thread; with fewer than
 // two it is not worth it.
 int ParallelWalkBands(int32_t rows);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace rastovec::skeleton {
 
@@ -112,18 +113,20 @@ public:
     }
 
     void Run(core::CProgressDlg& dlg) {
-        BuildBits();
         // Seeds outside Q (a high threshold below the low one) would join the sets around them.
         if (m_t.nHigh >= m_t.nLow && ParallelWalkBands(m_nRows) >= 2) {
-            // The chains on the workers, and the checkpoints of the whole hysteresis (the seed
-            // rows, the chains, the inverted rows) made here meanwhile, as their number comes in.
-            const ParallelOutcome out = WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg);
-            if (out.complete) {
-                WriteMarks(m_nRows - 1);
-                return;
-            }
+            // The bit rasters built, the chains walked and the edge map written on the workers,
+            // and the checkpoints of the whole hysteresis (the seed rows, the chains, the
+            // inverted rows) made here meanwhile, as their number comes in.
+            SaveRing();
+            const ParallelRows work{[this](int32_t from, int32_t to) { BuildRows(from, to); },
+                                    [this](int32_t from, int32_t to) { WriteRows(from, to, m_nRows - 1); }};
+            const ParallelOutcome out =
+                WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg, work);
+            if (out.complete) return;
             // A cancel among them is the one case where the walk's order shows: the walk then
             // runs again here from the start, its checkpoints so far answered as they were.
+            RestoreRing();
             Restart();
             int64_t seen = 0;
             RunSerial([&] {
@@ -133,6 +136,7 @@ public:
             });
             return;
         }
+        BuildBits();
         RunSerial([&dlg] { return dlg.CheckCancel(); });
     }
 
@@ -168,6 +172,28 @@ private:
         WriteMarks(inverted);
     }
 
+    // The edge map's ring, which the write-back changes where it is marked and the building of Q
+    // reads: rows 0 and R - 1, then columns 0 and C - 1 of the rows between.
+    void SaveRing() {
+        m_ring.clear();
+        m_ring.insert(m_ring.end(), m_edge.pRow[0], m_edge.pRow[0] + m_nCols);
+        m_ring.insert(m_ring.end(), m_edge.pRow[m_nRows - 1], m_edge.pRow[m_nRows - 1] + m_nCols);
+        for (int32_t r = 1; r < m_nRows - 1; ++r) {
+            m_ring.push_back(m_edge.pRow[r][0]);
+            m_ring.push_back(m_edge.pRow[r][m_nCols - 1]);
+        }
+    }
+    void RestoreRing() {
+        const uint8_t* p = m_ring.data();
+        std::memcpy(m_edge.pRow[0], p, static_cast<size_t>(m_nCols));
+        std::memcpy(m_edge.pRow[m_nRows - 1], p + m_nCols, static_cast<size_t>(m_nCols));
+        p += 2 * int64_t{m_nCols};
+        for (int32_t r = 1; r < m_nRows - 1; ++r, p += 2) {
+            m_edge.pRow[r][0] = p[0];
+            m_edge.pRow[r][m_nCols - 1] = p[1];
+        }
+    }
+
     // Back to the state before any chain: nothing marked, Q and S from the rasters.
     void Restart() {
         m_m.Clear();
@@ -177,10 +203,15 @@ private:
     // Q: magnitude >= low on every cell whose edge map value is 0; the interior counts as
     // cleared, the ring as it is. S: magnitude >= high in columns 1 ... C - 2 of the interior.
     void BuildBits() {
+        core::ParallelFor(0, m_nRows, 64, [&](int64_t from, int64_t to) {
+            BuildRows(static_cast<int32_t>(from), static_cast<int32_t>(to));
+        });
+    }
+    // Q and S of rows [from, to).
+    void BuildRows(int32_t from, int32_t to) {
         const int32_t rows = m_nRows, cols = m_nCols;
-        core::ParallelFor(0, rows, 64, [&](int64_t from, int64_t to) {
-            for (int64_t rr = from; rr < to; ++rr) {
-                const int32_t r = static_cast<int32_t>(rr);
+        {
+            for (int32_t r = from; r < to; ++r) {
                 const uint8_t* e = m_edge.pRow[r];
                 PackRow(m_mag.pRow[r], cols, m_t.nLow, m_q.Row(r) + 1);  // byte 1 holds columns 0 ... 7
                 if (r == 0 || r == rows - 1) {
@@ -194,7 +225,7 @@ private:
                 m_s.Clear(r, 0);
                 m_s.Clear(r, cols - 1);
             }
-        });
+        }
     }
 
     // Bit c % 8 of bits[c / 8] = row[c] >= threshold, for c = 0 ... count - 1; the rest of the
@@ -219,10 +250,14 @@ private:
     // Interior rows before `inverted`: marked 0, others 255; later ones: marked 255, others 0.
     // Marked ring cells become 255, the rest of the ring stays.
     void WriteMarks(int32_t inverted) {
+        core::ParallelFor(0, m_nRows, 64, [&](int64_t from, int64_t to) {
+            WriteRows(static_cast<int32_t>(from), static_cast<int32_t>(to), inverted);
+        });
+    }
+    void WriteRows(int32_t from, int32_t to, int32_t inverted) {
         const int32_t rows = m_nRows, cols = m_nCols;
-        core::ParallelFor(0, rows, 64, [&](int64_t from, int64_t to) {
-            for (int64_t rr = from; rr < to; ++rr) {
-                const int32_t r = static_cast<int32_t>(rr);
+        {
+            for (int32_t r = from; r < to; ++r) {
                 uint8_t* e = m_edge.pRow[r];
                 const uint8_t* mrow = m_m.Row(r) + 1;  // byte 1 holds columns 0 ... 7
                 if (r == 0 || r == rows - 1) {
@@ -246,7 +281,7 @@ private:
                 e[0] = m_m.Test(r, 0) ? 255 : first;
                 e[cols - 1] = m_m.Test(r, cols - 1) ? 255 : last;
             }
-        });
+        }
     }
 
     // The byte k of the result, in memory order, is 255 where bit k of b is set, else 0.
@@ -266,6 +301,7 @@ private:
     const CannyThresholds m_t;
     const int32_t m_nRows, m_nCols;
     BitRaster m_q, m_m, m_s;
+    std::vector<uint8_t> m_ring;
 };
 
 // Traces from every unmarked cell >= high in columns [from, to) of row i.

@@ -112,8 +112,9 @@ void CutRuns(const BitRaster& q, int32_t r, int32_t cols, std::vector<Span>& run
 
 class ParallelWalk {
 public:
-    ParallelWalk(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, core::CProgressDlg& dlg)
-        : m_q(q), m_m(m), m_s(s), m_nRows(rows), m_nCols(cols), m_dlg(dlg) {}
+    ParallelWalk(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, core::CProgressDlg& dlg,
+                 const ParallelRows& work)
+        : m_q(q), m_m(m), m_s(s), m_nRows(rows), m_nCols(cols), m_dlg(dlg), m_work(work) {}
 
     ParallelOutcome Run(int bands, int64_t fixedChecks);
 
@@ -150,6 +151,7 @@ private:
     const BitRaster& m_s;
     const int32_t m_nRows, m_nCols;
     core::CProgressDlg& m_dlg;
+    const ParallelRows& m_work;
     std::atomic<int64_t> m_nKnown{0};  // checkpoints handed over
     int64_t m_nMade = 0;               // checkpoints made (calling thread only)
     std::atomic<bool> m_bCancel{false};
@@ -167,11 +169,13 @@ void ParallelWalk::Walk(int32_t r, int32_t c, int64_t& counted) {
 
 void ParallelWalk::WalkAll(std::vector<Band>& bands) {
     const size_t bandCount = bands.size();
-    std::atomic<size_t> nextBand{0}, bandsDone{0}, nextGroup{0}, groupsDone{0};
+    constexpr int32_t kRowsPerWrite = 64;
+    const size_t writeCount = static_cast<size_t>((m_nRows + kRowsPerWrite - 1) / kRowsPerWrite);
+    std::atomic<size_t> nextBand{0}, bandsDone{0}, nextGroup{0}, groupsDone{0}, nextWrite{0}, writesDone{0};
     std::atomic<bool> grouped{false};
     std::atomic<int> workers{0};
     const auto stopped = [this] { return m_bCancel || m_bFailed; };
-    const auto done = [&] { return grouped && groupsDone >= m_order.size(); };
+    const auto done = [&] { return writesDone >= writeCount; };
     // One task, or false when none is to be had now.
     const auto take = [&]() -> bool {
         if (const size_t b = nextBand++; b < bandCount) {
@@ -186,6 +190,14 @@ void ParallelWalk::WalkAll(std::vector<Band>& bands) {
         if (const size_t n = nextGroup++; n < m_order.size()) {
             WalkGroup(m_order[n]);
             ++groupsDone;
+            return true;
+        }
+        if (groupsDone < m_order.size()) return false;
+        // Every chain walked: the edge map.
+        if (const size_t w = nextWrite++; w < writeCount) {
+            const int32_t from = static_cast<int32_t>(w) * kRowsPerWrite;
+            m_work.write(from, std::min(m_nRows, from + kRowsPerWrite));
+            ++writesDone;
             return true;
         }
         return false;
@@ -233,6 +245,7 @@ void ParallelWalk::JoinRuns(Band& band) const {
 }
 
 void ParallelWalk::WalkBand(Band& band) {
+    m_work.build(band.top, band.bottom);
     JoinRuns(band);
     // The sets that reach the band's first or last row (the raster's own first and last rows
     // have no band beyond them), numbered.
@@ -346,8 +359,8 @@ int ParallelWalkBands(int32_t rows) {
 }
 
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
-                                     int64_t fixedChecks, core::CProgressDlg& dlg) {
-    ParallelWalk walk(q, m, s, rows, cols, dlg);
+                                     int64_t fixedChecks, core::CProgressDlg& dlg, const ParallelRows& work) {
+    ParallelWalk walk(q, m, s, rows, cols, dlg, work);
     return walk.Run(std::max(2, ParallelWalkBands(rows)), fixedChecks);
 }
 

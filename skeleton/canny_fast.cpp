@@ -1,12 +1,11 @@
 // The fast Canny detection core. Instead of four R x C float matrices it keeps, per worker, a
-// rolling window of rows: the grey rows widened to double that the column smoothing of one row
-// needs (2w - 1 of them, padded cyclically for the row smoothing), the column-smoothed rows B
-// that the y derivative of one row needs (2w - 1 of them), the row-smoothed A of the current
-// row, and three rows of Dx, Dy and magnitude for the suppression of the middle one. Every value
-// is computed with the same operations in the same order as the plain core, so the results are
-// identical: each smoothing and derivative sum runs in double over the taps in increasing order
-// and is rounded to float only when its row is stored (the rows of A and B then hold those
-// floats widened back to double, so that no tap converts again). The row kernels
+// rolling window of rows: the grey rows as floats that the column smoothing of one row needs
+// (2w - 1 of them, padded cyclically for the row smoothing), the column-smoothed rows B that the
+// y derivative of one row needs (2w - 1 of them), the row-smoothed A of the current row (held
+// widened to double), and three rows of Dx, Dy and magnitude for the suppression of the middle
+// one. Every value is computed with the same operations in the same order as the plain core, so
+// the results are identical: each smoothing and derivative sum runs in double over the taps in
+// increasing order and is rounded to float only when its row is stored. The row kernels
 // (canny_row_kernels.h) work on a vector of columns at a time, in a copy for each instruction set
 // chosen when first used; bands of rows go to worker threads. Checkpoints stay
 // on the calling thread: the rows of a band are polled before the band is computed, so a cancel
@@ -81,11 +80,11 @@ int WorkspacesFor(int32_t rows, int threads) {
 
 // The row kernels for the instruction set of this processor, chosen once.
 struct RowKernels {
-    void (*widen)(const uint8_t*, double*, int32_t);
-    void (*smoothAlongColumn)(const double* const*, const double*, const double* const*, const float*, int32_t,
-                              int32_t, int32_t, double*);
-    void (*smoothAlongRow)(const double*, const float*, int32_t, int32_t, int32_t, double*);
-    void (*gradient)(const double*, const double* const*, const double* const*, const float*, int32_t, int32_t,
+    void (*widen)(const uint8_t*, float*, int32_t);
+    void (*smoothAlongColumn)(const float* const*, const float*, const float* const*, const double*, int32_t,
+                              int32_t, int32_t, float*);
+    void (*smoothAlongRow)(const float*, const double*, int32_t, int32_t, int32_t, double*);
+    void (*gradient)(const double*, const float* const*, const float* const*, const double*, int32_t, int32_t,
                      int32_t, float*, float*, double*);
     void (*suppress)(const float*, const float*, const double*, const double*, const double*, int32_t, int32_t,
                      uint8_t*);
@@ -112,8 +111,8 @@ const RowKernels& Kernels() {
 
 // One worker's rolling window. Every row has room for its padding and the slack.
 struct Workspace {
-    DoubleBuffer grey;  // 2w - 1 grey rows widened, each padded cyclically by w - 1 on both sides
-    DoubleBuffer b;     // 2w - 1 rows of B, slot = virtual row modulo 2w - 1
+    FloatBuffer grey;  // 2w - 1 grey rows as floats, each padded cyclically by w - 1 on both sides
+    FloatBuffer b;     // 2w - 1 rows of B, slot = virtual row modulo 2w - 1
     DoubleBuffer a;     // the A row of the current row, padded like the grey rows
     FloatBuffer dx, dy;  // 3 rows each, slot = row modulo 3
     DoubleBuffer m;      // 3 rows of sqrt(Dx^2 + Dy^2)
@@ -126,7 +125,13 @@ public:
     FastCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude)
         : m_grey(grey), m_kernel(kernel), m_mag(magnitude), m_nRows(grey.nRows), m_nCols(grey.nCols),
           m_nTaps(kernel.nTaps), m_nPad(std::max(0, kernel.nTaps - 1)), m_nRing(std::max(1, 2 * kernel.nTaps - 1)),
-          m_nStride(PaddedStride(grey.nCols, kernel.nTaps)), m_nPlainStride(PlainStride(grey.nCols)) {}
+          m_nStride(PaddedStride(grey.nCols, kernel.nTaps)), m_nPlainStride(PlainStride(grey.nCols)) {
+        // The weights widened once, as the plain core widens each.
+        for (int k = 0; k < kCannyMaxTaps; ++k) {
+            m_g[k] = kernel.g[k];
+            m_d[k] = kernel.d[k];
+        }
+    }
 
     // A padded row: w - 1 cells, the row, w - 1 cells, the slack.
     static int64_t PaddedStride(int32_t cols, int32_t taps) {
@@ -142,28 +147,30 @@ public:
 
 private:
     // Row x = 0 of a padded grey row or of the padded A row.
-    double* GreyRow(Workspace& ws, int64_t v) const { return ws.grey.get() + Cyclic(v, m_nRing) * m_nStride + m_nPad; }
-    double* BRow(Workspace& ws, int64_t v) const { return ws.b.get() + Cyclic(v, m_nRing) * m_nPlainStride; }
+    float* GreyRow(Workspace& ws, int64_t v) const { return ws.grey.get() + Cyclic(v, m_nRing) * m_nStride + m_nPad; }
+    float* BRow(Workspace& ws, int64_t v) const { return ws.b.get() + Cyclic(v, m_nRing) * m_nPlainStride; }
     void WidenGrey(int64_t v, Workspace& ws) const;
     void ComputeB(int64_t q, Workspace& ws) const;
     void ComputeGradientRow(int32_t r, Workspace& ws) const;
     void Suppress(int32_t i, Workspace& ws) const;
-    void PadCyclically(double* row) const;
+    template <typename T>
+    void PadCyclically(T* row) const;
 
     const core::WorkImage& m_grey;
     const CannyKernel& m_kernel;
     core::WorkImage& m_mag;
     const int32_t m_nRows, m_nCols, m_nTaps, m_nPad, m_nRing;
     const int64_t m_nStride, m_nPlainStride;
+    double m_g[kCannyMaxTaps], m_d[kCannyMaxTaps];
     std::vector<Workspace> m_workspaces;
 };
 
 bool FastCore::AllocateWorkspaces(int count) {
     m_workspaces.resize(static_cast<size_t>(count));
     for (Workspace& ws : m_workspaces) {
-        ws.grey = AllocateDoubleBuffer(m_nRing * m_nStride);
+        ws.grey = AllocateFloatBuffer(m_nRing * m_nStride);
         if (!ws.grey) return false;
-        ws.b = AllocateDoubleBuffer(m_nRing * m_nPlainStride);
+        ws.b = AllocateFloatBuffer(m_nRing * m_nPlainStride);
         if (!ws.b) return false;
         ws.a = AllocateDoubleBuffer(m_nStride);
         if (!ws.a) return false;
@@ -180,14 +187,15 @@ bool FastCore::AllocateWorkspaces(int count) {
 }
 
 // Cells -pad ... -1 and C ... C + pad - 1 of a padded row take the cells of the row's other end.
-void FastCore::PadCyclically(double* row) const {
+template <typename T>
+void FastCore::PadCyclically(T* row) const {
     for (int32_t p = -m_nPad; p < 0; ++p) row[p] = row[Cyclic(p, m_nCols)];
     for (int32_t p = m_nCols; p < m_nCols + m_nPad; ++p) row[p] = row[Cyclic(p, m_nCols)];
 }
 
 // Grey row v (taken modulo R), widened and padded, into the ring.
 void FastCore::WidenGrey(int64_t v, Workspace& ws) const {
-    double* row = GreyRow(ws, v);
+    float* row = GreyRow(ws, v);
     Kernels().widen(m_grey.pRow[Cyclic(v, m_nRows)], row, m_nCols);
     PadCyclically(row);
 }
@@ -195,21 +203,21 @@ void FastCore::WidenGrey(int64_t v, Workspace& ws) const {
 // B of virtual row q (taken modulo R): the grey raster smoothed along its column, 0 on the ring.
 // The grey rows q - w + 1 ... q + w - 1 are in the ring.
 void FastCore::ComputeB(int64_t q, Workspace& ws) const {
-    double* out = BRow(ws, q);
+    float* out = BRow(ws, q);
     const int32_t row = Cyclic(q, m_nRows);
     if (row == 0 || row == m_nRows - 1) {
-        std::fill(out, out + m_nCols, 0.0);
+        std::fill(out, out + m_nCols, 0.0f);
         return;
     }
-    const double* up[kCannyMaxTaps] = {};
-    const double* down[kCannyMaxTaps] = {};
+    const float* up[kCannyMaxTaps] = {};
+    const float* down[kCannyMaxTaps] = {};
     for (int32_t k = 1; k < m_nTaps; ++k) {
         up[k] = GreyRow(ws, q - k);
         down[k] = GreyRow(ws, q + k);
     }
-    Kernels().smoothAlongColumn(up, GreyRow(ws, q), down, m_kernel.g, m_nTaps, 1, m_nCols - 1, out);
-    out[0] = 0.0;
-    out[m_nCols - 1] = 0.0;
+    Kernels().smoothAlongColumn(up, GreyRow(ws, q), down, m_g, m_nTaps, 1, m_nCols - 1, out);
+    out[0] = 0.0f;
+    out[m_nCols - 1] = 0.0f;
 }
 
 // Dx, Dy and the magnitude of row r (0 on the ring), into slot r modulo 3. The grey row r and
@@ -226,17 +234,17 @@ void FastCore::ComputeGradientRow(int32_t r, Workspace& ws) const {
         return;
     }
     double* a = ws.a.get() + m_nPad;  // a[x] is A[r][x]; a[-pad] ... a[C - 1 + pad] exist
-    Kernels().smoothAlongRow(GreyRow(ws, r), m_kernel.g, m_nTaps, 1, m_nCols - 1, a);
+    Kernels().smoothAlongRow(GreyRow(ws, r), m_g, m_nTaps, 1, m_nCols - 1, a);
     a[0] = 0.0;
     a[m_nCols - 1] = 0.0;
     PadCyclically(a);
-    const double* up[kCannyMaxTaps] = {};
-    const double* down[kCannyMaxTaps] = {};
+    const float* up[kCannyMaxTaps] = {};
+    const float* down[kCannyMaxTaps] = {};
     for (int32_t j = 1; j < m_nTaps; ++j) {
         up[j] = BRow(ws, int64_t{r} - j);
         down[j] = BRow(ws, int64_t{r} + j);
     }
-    Kernels().gradient(a, up, down, m_kernel.d, m_nTaps, 1, m_nCols - 1, dx, dy, m);
+    Kernels().gradient(a, up, down, m_d, m_nTaps, 1, m_nCols - 1, dx, dy, m);
     dx[0] = dy[0] = 0.0f;
     m[0] = 0.0;
     dx[m_nCols - 1] = dy[m_nCols - 1] = 0.0f;
@@ -289,9 +297,11 @@ uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps) {
     const uint64_t ring = static_cast<uint64_t>(std::max(1, 2 * taps - 1));
     const uint64_t padded = static_cast<uint64_t>(FastCore::PaddedStride(std::max(0, cols), taps));
     const uint64_t plain = static_cast<uint64_t>(FastCore::PlainStride(std::max(0, cols)));
-    // As AllocateWorkspaces takes them: the grey ring and the A row (padded doubles), the B ring
-    // (doubles), three rows of Dx and Dy (floats) and of the magnitude (doubles), one byte row.
-    const uint64_t perWorker = MulSize(ring + 1, padded, sizeof(double)) + MulSize(ring, plain, sizeof(double)) +
+    // As AllocateWorkspaces takes them: the grey ring (padded floats) and the A row (padded
+    // doubles), the B ring (floats), three rows of Dx and Dy (floats) and of the magnitude
+    // (doubles), one byte row.
+    const uint64_t perWorker = MulSize(ring, padded, sizeof(float)) + MulSize(padded, sizeof(double)) +
+                               MulSize(ring, plain, sizeof(float)) +
                                MulSize(plain, 3 * (2 * sizeof(float) + sizeof(double)) + 1) + sizeof(Workspace);
     const int threads = std::max(1, core::WorkerThreads());
     return core::MulSize(perWorker, static_cast<uint64_t>(WorkspacesFor(rows, threads)));

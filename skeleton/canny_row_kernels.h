@@ -40,50 +40,51 @@ RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Abs(Doubles
     return std::bit_cast<Doubles>(std::bit_cast<Mask>(v) & magnitudeBits);
 }
 
-// dst[x] = src[x] widened, for x = 0 ... count - 1. A plain loop: the compiler widens bytes
-// better on its own than through a vector of eight bytes, which it takes a lane at a time.
-RASTOVEC_KERNEL_TARGET void WidenRow(const uint8_t* __restrict src, double* __restrict dst, int32_t count) {
+// dst[x] = src[x] as a float (exact), for x = 0 ... count - 1. A plain loop: the compiler converts
+// bytes better on its own than through a vector of eight bytes, which it takes a lane at a time.
+RASTOVEC_KERNEL_TARGET void WidenRow(const uint8_t* __restrict src, float* __restrict dst, int32_t count) {
     for (int32_t x = 0; x < count; ++x) dst[x] = src[x];
+}
+
+// Grey levels are whole numbers up to 255, so the sum of two is exact in float and the same
+// number as their sum in double; a float widens exactly.
+RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Widen(Floats v) {
+    return __builtin_convertvector(v, Doubles);
 }
 
 // The grey rows smoothed along their column: out = g_0 c + g_1 (up_1 + down_1) + ..., where
 // up[k] and down[k] are the rows k above and below the centre row c; each sum rounded to float.
-RASTOVEC_KERNEL_TARGET void SmoothAlongColumn(const double* const* up, const double* centre, const double* const* down,
-                                              const float* g, int32_t taps, int32_t from, int32_t to,
-                                              double* __restrict out) {
-    const Doubles g0 = Splat(g[0]);
+RASTOVEC_KERNEL_TARGET void SmoothAlongColumn(const float* const* up, const float* centre, const float* const* down,
+                                              const double* g, int32_t taps, int32_t from, int32_t to,
+                                              float* __restrict out) {
     for (int32_t x = from; x < to; x += kLanes) {
-        Doubles acc = g0 * Load<Doubles>(centre + x);
-        for (int32_t k = 1; k < taps; ++k)
-            acc = acc + Splat(g[k]) * (Load<Doubles>(up[k] + x) + Load<Doubles>(down[k] + x));
-        Store(out + x, RoundToFloat(acc));
+        Doubles acc = g[0] * Widen(Load<Floats>(centre + x));
+        for (int32_t k = 1; k < taps; ++k) acc = acc + g[k] * Widen(Load<Floats>(up[k] + x) + Load<Floats>(down[k] + x));
+        Store(out + x, __builtin_convertvector(acc, Floats));
     }
 }
 
 // One grey row smoothed along itself: out[x] = g_0 c[x] + g_1 (c[x - 1] + c[x + 1]) + ...,
-// rounded to float; c is padded so that c[x - k] and c[x + k] exist.
-RASTOVEC_KERNEL_TARGET void SmoothAlongRow(const double* c, const float* g, int32_t taps, int32_t from, int32_t to,
+// rounded to float and held widened; c is padded so that c[x - k] and c[x + k] exist.
+RASTOVEC_KERNEL_TARGET void SmoothAlongRow(const float* c, const double* g, int32_t taps, int32_t from, int32_t to,
                                            double* __restrict out) {
-    const Doubles g0 = Splat(g[0]);
     for (int32_t x = from; x < to; x += kLanes) {
-        Doubles acc = g0 * Load<Doubles>(c + x);
-        for (int32_t k = 1; k < taps; ++k)
-            acc = acc + Splat(g[k]) * (Load<Doubles>(c + x - k) + Load<Doubles>(c + x + k));
+        Doubles acc = g[0] * Widen(Load<Floats>(c + x));
+        for (int32_t k = 1; k < taps; ++k) acc = acc + g[k] * Widen(Load<Floats>(c + x - k) + Load<Floats>(c + x + k));
         Store(out + x, RoundToFloat(acc));
     }
 }
 
-// Dx from the padded A row, Dy from the B rows above and below, both rounded to float, and the
+// Dx from the padded A row, Dy from the B rows above and below (floats), both rounded to float, and the
 // magnitude sqrt(Dx^2 + Dy^2) of the rounded values in double.
-RASTOVEC_KERNEL_TARGET void GradientRow(const double* a, const double* const* up, const double* const* down,
-                                        const float* d, int32_t taps, int32_t from, int32_t to, float* __restrict dx,
+RASTOVEC_KERNEL_TARGET void GradientRow(const double* a, const float* const* up, const float* const* down,
+                                        const double* d, int32_t taps, int32_t from, int32_t to, float* __restrict dx,
                                         float* __restrict dy, double* __restrict m) {
     for (int32_t x = from; x < to; x += kLanes) {
         Doubles gx = Doubles{}, gy = Doubles{};
         for (int32_t j = 1; j < taps; ++j) {
-            const Doubles dj = Splat(d[j]);
-            gx = gx + dj * (Load<Doubles>(a + x - j) - Load<Doubles>(a + x + j));
-            gy = gy + dj * (Load<Doubles>(up[j] + x) - Load<Doubles>(down[j] + x));
+            gx = gx + d[j] * (Load<Doubles>(a + x - j) - Load<Doubles>(a + x + j));
+            gy = gy + d[j] * (Widen(Load<Floats>(up[j] + x)) - Widen(Load<Floats>(down[j] + x)));
         }
         const Floats fx = __builtin_convertvector(gx, Floats), fy = __builtin_convertvector(gy, Floats);
         Store(dx + x, fx);

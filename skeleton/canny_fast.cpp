@@ -17,6 +17,10 @@
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -29,6 +33,7 @@ namespace rastovec::skeleton::canny_kernels {
 #define RASTOVEC_KERNEL_NS base
 #define RASTOVEC_KERNEL_TARGET
 #define RASTOVEC_KERNEL_LANES 2
+#define RASTOVEC_KERNEL_AVX512 0
 #include "skeleton/canny_row_kernels.h"
 #undef RASTOVEC_KERNEL_NS
 #undef RASTOVEC_KERNEL_TARGET
@@ -45,12 +50,16 @@ namespace rastovec::skeleton::canny_kernels {
 #define RASTOVEC_KERNEL_NS v4
 #define RASTOVEC_KERNEL_TARGET __attribute__((target("arch=x86-64-v4")))
 #define RASTOVEC_KERNEL_LANES 8
+#undef RASTOVEC_KERNEL_AVX512
+#define RASTOVEC_KERNEL_AVX512 1
 #include "skeleton/canny_row_kernels.h"
 #undef RASTOVEC_KERNEL_NS
 #undef RASTOVEC_KERNEL_TARGET
 #undef RASTOVEC_KERNEL_LANES
+#undef RASTOVEC_KERNEL_AVX512
 #else
 #define RASTOVEC_KERNEL_SETS 0
+#undef RASTOVEC_KERNEL_AVX512
 #endif
 }  // namespace rastovec::skeleton::canny_kernels
 

@@ -3,6 +3,7 @@
 //   RASTOVEC_KERNEL_NS      the namespace of this copy,
 //   RASTOVEC_KERNEL_TARGET  the function attribute that names its instruction set (or nothing),
 //   RASTOVEC_KERNEL_LANES   the doubles in one of its vectors (2, 4 or 8),
+//   RASTOVEC_KERNEL_AVX512  1 for the AVX-512 copy, which may call its intrinsics,
 // so that every vector operation is compiled for the registers it runs in (a vector operation
 // compiled for a narrower set than it runs in would be split into single lanes). Each kernel works
 // on columns [from, to) a whole vector at a time and may run past `to` into the rows' slack.
@@ -32,12 +33,13 @@ RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) void Store(T* p, V 
 }
 RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Splat(double v) { return Doubles{} + v; }
 // A sum rounded to the float a matrix cell holds, widened back for the next stage.
+RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Widen(Floats v);
 RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles RoundToFloat(Doubles v) {
-    return __builtin_convertvector(__builtin_convertvector(v, Floats), Doubles);
+    return Widen(__builtin_convertvector(v, Floats));
 }
 RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Abs(Doubles v) {
     const Mask magnitudeBits = Mask{} + INT64_MAX;  // every bit but the sign
-    return std::bit_cast<Doubles>(std::bit_cast<Mask>(v) & magnitudeBits);
+    return (Doubles)((Mask)v & magnitudeBits);  // a cast between vectors keeps the bits
 }
 
 // dst[x] = src[x] as a float (exact), for x = 0 ... count - 1. A plain loop: the compiler converts
@@ -49,7 +51,12 @@ RASTOVEC_KERNEL_TARGET void WidenRow(const uint8_t* __restrict src, float* __res
 // Grey levels are whole numbers up to 255, so the sum of two is exact in float and the same
 // number as their sum in double; a float widens exactly.
 RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Widen(Floats v) {
+#if RASTOVEC_KERNEL_AVX512
+    // One instruction; the compiler's own conversion goes through two halves.
+    return (Doubles)_mm512_maskz_cvtps_pd(static_cast<__mmask8>(0xFF), (__m256)v);
+#else
     return __builtin_convertvector(v, Doubles);
+#endif
 }
 
 // The grey rows smoothed along their column: out = g_0 c + g_1 (up_1 + down_1) + ..., where
@@ -89,7 +96,7 @@ RASTOVEC_KERNEL_TARGET void GradientRow(const double* a, const float* const* up,
         const Floats fx = __builtin_convertvector(gx, Floats), fy = __builtin_convertvector(gy, Floats);
         Store(dx + x, fx);
         Store(dy + x, fy);
-        const Doubles wx = __builtin_convertvector(fx, Doubles), wy = __builtin_convertvector(fy, Doubles);
+        const Doubles wx = Widen(fx), wy = Widen(fy);
         const Doubles q = wx * wx + wy * wy;
         Doubles root;
         // The square root of each lane; the build lets the compiler take it as a vector.
@@ -111,8 +118,8 @@ RASTOVEC_KERNEL_TARGET void SuppressRow(const float* dx, const float* dy, const 
     const Doubles one = Splat(1.0), small = Splat(0.01), twenty = Splat(20.0), top = Splat(255.0);
     const Doubles zero = Doubles{};
     for (int32_t j = from; j < to; j += kLanes) {
-        const Doubles fx = __builtin_convertvector(Load<Floats>(dx + j), Doubles);
-        const Doubles fy = __builtin_convertvector(Load<Floats>(dy + j), Doubles);
+        const Doubles fx = Widen(Load<Floats>(dx + j));
+        const Doubles fy = Widen(Load<Floats>(dy + j));
         const Doubles ax = Abs(fx), ay = Abs(fy);
         const Doubles ul = Load<Doubles>(up + j - 1), uc = Load<Doubles>(up + j), ur = Load<Doubles>(up + j + 1);
         const Doubles ml = Load<Doubles>(mid + j - 1), g = Load<Doubles>(mid + j), mr = Load<Doubles>(mid + j + 1);

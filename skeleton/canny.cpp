@@ -28,12 +28,6 @@ constexpr int kLastPosition = 8;
 constexpr uint64_t kBlockOverhead = 16;
 constexpr uint64_t kThreadStackBytes = uint64_t{8} << 20;
 
-void ClearRaster(core::WorkImage& image) {
-    core::ParallelFor(0, image.nRows, 64, [&](int64_t from, int64_t to) {
-        for (int64_t r = from; r < to; ++r) std::memset(image.pRow[r], 0, static_cast<size_t>(image.nCols));
-    });
-}
-
 // A raster one cell larger than the picture on every side, or null (already reported).
 core::WorkImage* NewFramedRaster(const core::DibImage& image) {
     const int64_t rows = int64_t{image.GetHeight()} + 2;
@@ -123,8 +117,6 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     if (!grey) return 0;
     core::WorkImageHolder magnitude(NewFramedRaster(image));
     if (!magnitude) return 0;
-    // Rows a cancelled suppression never reaches are still read by the threshold estimate.
-    ClearRaster(*magnitude.get());
 
     Stage(res::IDS_STAGE_PRE_PROCESS, 2);
     FillGreyRaster(image, *grey.get(), variant, m_progress);

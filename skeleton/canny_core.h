@@ -43,7 +43,8 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
                     core::CProgressDlg& dlg);
 
 // The whole core: kernel (polled per tap), smoothing, derivatives and suppression into
-// `magnitude`, whose cells must all be 0 on entry. *halfWidth gets the tap count / 2. When the
+// `magnitude`, every cell of which it sets: the rows a cancel leaves unreached are 0, as is the
+// ring, since the threshold estimate still reads them. *halfWidth gets the tap count / 2. When the
 // float matrices cannot be had it shows "There is not enough memory to do Canny Edge
 // Detection" and returns NoMemory without touching `magnitude`.
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
@@ -53,6 +54,8 @@ CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core:
 // variant runs the plain core where that takes less (rasters of very few rows), so it never
 // asks for more than the plain one.
 uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant variant);
+// Sets rows [from, to) of the magnitude raster to 0.
+void ClearMagnitudeRows(core::WorkImage& magnitude, int32_t from, int32_t to);
 uint64_t PlainCannyCoreBytes(int32_t rows, int32_t cols);
 uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps);
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,

@@ -269,7 +269,9 @@ void FastCore::Suppress(int32_t i, Workspace& ws) const {
     const double* mid = ws.m.get() + (i % 3) * s;
     const double* down = ws.m.get() + ((i + 1) % 3) * s;
     Kernels().suppress(dx, dy, up, mid, down, 1, m_nCols - 1, ws.out.get());
-    std::memcpy(m_mag.pRow[i] + 1, ws.out.get() + 1, static_cast<size_t>(m_nCols - 2));
+    uint8_t* row = m_mag.pRow[i];
+    std::memcpy(row + 1, ws.out.get() + 1, static_cast<size_t>(m_nCols - 2));
+    row[0] = row[m_nCols - 1] = 0;  // the ring
 }
 
 void FastCore::SuppressRows(int32_t first, int32_t end, Workspace& ws) const {
@@ -327,10 +329,18 @@ CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel,
     const int32_t lastRow = magnitude.nRows - 2;  // suppression covers rows 1 ... R - 2
     const int32_t band = std::max(kMinRowsPerBand, kRowsPerPart * threads);
     bool cancelled = false;
-    for (int32_t first = 1; first <= lastRow && !cancelled; first += band) {
-        const int32_t end = PollRows(first, std::min(lastRow + 1, first + band), dlg, &cancelled);
-        // Without derivative taps Dx = Dy = 0 and every cell stays 0.
-        if (end <= first || kernel.nTaps <= 1) continue;
+    // The ring rows are 0; so is every row the suppression does not reach.
+    ClearMagnitudeRows(magnitude, 0, 1);
+    ClearMagnitudeRows(magnitude, lastRow + 1, magnitude.nRows);
+    for (int32_t first = 1; first <= lastRow; first += band) {
+        const int32_t bandEnd = std::min(lastRow + 1, first + band);
+        const int32_t end = cancelled ? first : PollRows(first, bandEnd, dlg, &cancelled);
+        // Without derivative taps Dx = Dy = 0 and every cell is 0.
+        if (end <= first || kernel.nTaps <= 1) {
+            ClearMagnitudeRows(magnitude, first, bandEnd);
+            continue;
+        }
+        ClearMagnitudeRows(magnitude, end, bandEnd);
         const int32_t rows = end - first;
         const int parts = std::clamp(rows / kMinRowsPerPart, 1, fast.WorkspaceCount());
         core::ParallelFor(0, parts, 1, [&](int64_t from, int64_t to) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rastovec::skeleton {
 
@@ -108,6 +109,11 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
     return true;
 }
 
+void ClearMagnitudeRows(core::WorkImage& magnitude, int32_t from, int32_t to) {
+    for (int32_t r = std::max(0, from); r < std::min(to, magnitude.nRows); ++r)
+        std::memset(magnitude.pRow[r], 0, static_cast<size_t>(magnitude.nCols));
+}
+
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                           core::CProgressDlg& dlg) {
     FloatMatrix a, b, dx, dy;
@@ -116,6 +122,8 @@ CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel
         core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
         return CoreResult::NoMemory;
     }
+    // The suppression sets the interior of the rows it reaches; everything else stays 0.
+    ClearMagnitudeRows(magnitude, 0, magnitude.nRows);
     SmoothPlain(grey, kernel, a, b);
     DifferentiatePlain(kernel, a, b, dx, dy);
     a.Release();
@@ -139,7 +147,10 @@ CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core:
     CannyKernel kernel;
     const bool complete = BuildCannyKernel(sigma, kernel, dlg);
     if (halfWidth) *halfWidth = kernel.nTaps / 2;
-    if (!complete) return CoreResult::Cancelled;
+    if (!complete) {
+        ClearMagnitudeRows(magnitude, 0, magnitude.nRows);
+        return CoreResult::Cancelled;
+    }
     // On a raster of very few rows the fast core's rows per worker outweigh the four matrices;
     // the plain core, with the same results, then takes less memory.
     const bool plain =

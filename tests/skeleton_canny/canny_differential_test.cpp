@@ -235,6 +235,36 @@ TEST_P(CannyDifferential, CoresAgreeOnArbitraryGreyRasters) {
     }
 }
 
+TEST_P(CannyDifferential, CoresSetEveryMagnitudeCellAlsoAfterACancel) {
+    // The raster holds other values on entry (two different ones for the fast core); whatever
+    // the core reaches or leaves, every cell ends as the plain core leaves it: suppressed rows
+    // set, the ring and unreached rows 0.
+    Dice dice(2718u + static_cast<uint32_t>(GetParam()));
+    for (int n = 0; n < 30; ++n) {
+        const int32_t rows = dice.Between(3, n % 2 ? 700 : 40), cols = dice.Between(3, 60);
+        auto grey = testing::MakeRaster(rows, cols, 255);
+        for (int32_t r = 1; r < rows - 1; ++r)
+            for (int32_t c = 1; c < cols - 1; ++c) grey->pRow[r][c] = static_cast<uint8_t>(dice.Below(256));
+        const float sigma = kSigmas[dice.Below(static_cast<int32_t>(std::size(kSigmas)))];
+        const int64_t cancelAt = n % 3 == 0 ? 0 : 1 + dice.Below(rows + 20);
+        const std::string what = "raster " + std::to_string(n) + " " + std::to_string(rows) + "x" +
+                                 std::to_string(cols) + " sigma " + std::to_string(sigma) + " cancel at " +
+                                 std::to_string(cancelAt);
+        auto plain = testing::MakeRaster(rows, cols, 77);
+        testing::CountingDlg plainDlg(cancelAt);
+        int32_t h1 = -1;
+        const CoreResult p = ComputeCannyMagnitude(*grey, sigma, core::Variant::Plain, *plain, &h1, plainDlg);
+        for (const uint8_t before : {uint8_t{200}, uint8_t{0}}) {
+            auto fast = testing::MakeRaster(rows, cols, before);
+            testing::CountingDlg fastDlg(cancelAt);
+            int32_t h2 = -1;
+            EXPECT_EQ(p, ComputeCannyMagnitude(*grey, sigma, core::Variant::Fast, *fast, &h2, fastDlg)) << what;
+            EXPECT_EQ(plainDlg.Checks(), fastDlg.Checks()) << what;
+            EXPECT_EQ(CellsThatDiffer(*plain, *fast), 0) << what << ", cells " << int{before} << " before";
+        }
+    }
+}
+
 TEST_P(CannyDifferential, CancelAnywhereLeavesTheSameResult) {
     Dice dice(99u + static_cast<uint32_t>(GetParam()));
     for (int n = 0; n < 40; ++n) {

@@ -22,6 +22,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -69,6 +70,7 @@ namespace {
 constexpr int32_t kMinRowsPerPart = 16;
 constexpr int32_t kRowsPerPart = 256;
 constexpr int32_t kMinRowsPerBand = 512;
+constexpr int64_t kPartsPerWorker = 4;
 
 // Every row buffer has this many spare cells after its last column, so that the last vector of
 // a row may run past the row's end; the lanes there are never used.
@@ -341,11 +343,15 @@ CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel,
             continue;
         }
         ClearMagnitudeRows(magnitude, end, bandEnd);
+        // A few parts per worker, taken as the workers come free: a worker held up by the rest
+        // of the machine then delays the band by one part, not by its share.
         const int32_t rows = end - first;
-        const int parts = std::clamp(rows / kMinRowsPerPart, 1, fast.WorkspaceCount());
-        core::ParallelFor(0, parts, 1, [&](int64_t from, int64_t to) {
+        const int64_t workers = std::clamp(rows / kMinRowsPerPart, 1, fast.WorkspaceCount());
+        const int64_t parts = std::clamp<int64_t>(rows / kMinRowsPerPart, 1, kPartsPerWorker * workers);
+        std::atomic<int64_t> next{0};
+        core::ParallelFor(0, workers, 1, [&](int64_t from, int64_t) {
             Workspace& ws = fast.WorkspaceAt(from);
-            for (int64_t p = from; p < to; ++p) {
+            for (int64_t p = next++; p < parts; p = next++) {
                 const int32_t a = first + static_cast<int32_t>(rows * p / parts);
                 const int32_t b = first + static_cast<int32_t>(rows * (p + 1) / parts);
                 fast.SuppressRows(a, b, ws);

@@ -3,6 +3,7 @@
 #include "skeleton/canny_core.h"
 
 #include "skeleton/canny_bit_raster.h"
+#include "skeleton/canny_tasks.h"
 
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -203,7 +204,7 @@ private:
     // Q: magnitude >= low on every cell whose edge map value is 0; the interior counts as
     // cleared, the ring as it is. S: magnitude >= high in columns 1 ... C - 2 of the interior.
     void BuildBits() {
-        core::ParallelFor(0, m_nRows, 64, [&](int64_t from, int64_t to) {
+        ForEachChunk(m_nRows, 64, [&](int64_t from, int64_t to) {
             BuildRows(static_cast<int32_t>(from), static_cast<int32_t>(to));
         });
     }
@@ -250,7 +251,7 @@ private:
     // Interior rows before `inverted`: marked 0, others 255; later ones: marked 255, others 0.
     // Marked ring cells become 255, the rest of the ring stays.
     void WriteMarks(int32_t inverted) {
-        core::ParallelFor(0, m_nRows, 64, [&](int64_t from, int64_t to) {
+        ForEachChunk(m_nRows, 64, [&](int64_t from, int64_t to) {
             WriteRows(static_cast<int32_t>(from), static_cast<int32_t>(to), inverted);
         });
     }

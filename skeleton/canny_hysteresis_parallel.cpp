@@ -34,6 +34,7 @@ namespace rastovec::skeleton {
 
 namespace {
 constexpr int32_t kMinRowsPerBand = 32;
+constexpr int kBandsPerWorker = 3;
 // Checkpoints a worker counts before it hands them to the calling thread.
 constexpr int64_t kChecksPerHandOver = 4096;
 constexpr uint32_t kNone = UINT32_MAX;
@@ -355,7 +356,9 @@ ParallelOutcome ParallelWalk::Run(int count, int64_t fixedChecks) {
 }  // namespace
 
 int ParallelWalkBands(int32_t rows) {
-    return std::min<int>(core::WorkerThreads(), std::max(1, (rows - 2) / kMinRowsPerBand));
+    // A few bands per worker, taken as the workers come free (see WalkAll).
+    const int threads = core::WorkerThreads();
+    return threads < 2 ? 1 : std::min<int>(kBandsPerWorker * threads, std::max(1, (rows - 2) / kMinRowsPerBand));
 }
 
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,

@@ -4,7 +4,7 @@
 // thread before any is worked, so a cancel stops at the same row.
 #include "skeleton/canny.h"
 
-#include "core/parallel.h"
+#include "skeleton/canny_tasks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace rastovec::skeleton {
 
 namespace {
-constexpr int64_t kMinRowsPerThread = 8;
+constexpr int64_t kRowsPerChunk = 64;
 
 uint8_t RedOf(const core::DibImage& image, int32_t x, int32_t y) {
     uint8_t red = 0, green = 0, blue = 0;  // a picture without pixel access reads as black
@@ -202,7 +202,7 @@ void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Va
     // picture rows 3 ... end - 1 filled, the others all 255.
     bool cancelled = false;
     const int32_t end = PollRows(3, image.GetHeight() - 3, dlg, &cancelled);
-    core::ParallelFor(0, grey.nRows, kMinRowsPerThread, [&](int64_t from, int64_t to) {
+    ForEachChunk(grey.nRows, kRowsPerChunk, [&](int64_t from, int64_t to) {
         for (int64_t r = from; r < to; ++r) {
             const int32_t y = static_cast<int32_t>(r) - 1;
             uint8_t* cells = grey.pRow[r];
@@ -224,8 +224,8 @@ void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Vari
     bool cancelled = false;
     const int32_t end = PollRows(3, image.GetHeight() - 3, dlg, &cancelled);
     if (written) *written = true;
-    core::ParallelFor(1, int64_t{image.GetHeight()} + 1, kMinRowsPerThread, [&](int64_t from, int64_t to) {
-        for (int64_t yy = from; yy < to; ++yy) {
+    ForEachChunk(image.GetHeight(), kRowsPerChunk, [&](int64_t from, int64_t to) {
+        for (int64_t yy = from + 1; yy <= to; ++yy) {
             const int32_t y = static_cast<int32_t>(yy);
             if (y >= 3 && y < end) WriteRowFast(image, layout, y, edge.pRow[y + 1]);
             PaintFrameRow(image, layout, y);

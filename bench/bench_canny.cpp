@@ -67,6 +67,7 @@ void BM_DetectEdgesA3(benchmark::State& state) {
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_DetectEdgesA3)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One thread, four, and every core (0): the scaling of the whole run.
+BENCHMARK(BM_DetectEdgesA3)->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

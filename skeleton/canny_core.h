@@ -63,6 +63,12 @@ CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
                          core::CProgressDlg& dlg);
 
+// Test hook: the instruction sets the fast variant may use, 0 the base set of the processor
+// family only, 1 up to AVX2, 2 (the default) the best the processor has; each gives the same
+// results, and a test runs each that the machine has.
+void LimitCannyInstructionSetsForTesting(int level);
+int CannyInstructionSetLimit();
+
 // --- hysteresis ---
 // Bytes the hysteresis may ask for on an R x C raster: the fast variant's three bit rasters,
 // which it takes only when they fit (see CannyHysteresis).

@@ -108,16 +108,22 @@ struct RowKernels {
             canny_kernels::ns::GradientRow, canny_kernels::ns::SuppressRow                              \
     }
 
+int g_nInstructionSets = 2;  // see LimitCannyInstructionSetsForTesting
+
 const RowKernels& Kernels() {
-    static const RowKernels kernels = [] {
+    static const RowKernels base = RASTOVEC_ROW_KERNELS(base);
 #if RASTOVEC_KERNEL_SETS
+    static const bool hasV4 = [] {
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("x86-64-v4")) return RASTOVEC_ROW_KERNELS(v4);
-        if (__builtin_cpu_supports("avx2")) return RASTOVEC_ROW_KERNELS(avx2);
-#endif
-        return RASTOVEC_ROW_KERNELS(base);
+        return __builtin_cpu_supports("x86-64-v4") != 0;
     }();
-    return kernels;
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
+    static const RowKernels v4 = RASTOVEC_ROW_KERNELS(v4);
+    static const RowKernels avx2 = RASTOVEC_ROW_KERNELS(avx2);
+    if (g_nInstructionSets >= 2 && hasV4) return v4;
+    if (g_nInstructionSets >= 1 && hasAvx2) return avx2;
+#endif
+    return base;
 }
 
 // One worker's rolling window. Every row has room for its padding and the slack.
@@ -304,6 +310,9 @@ int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* canc
     return end;
 }
 }  // namespace
+
+void LimitCannyInstructionSetsForTesting(int level) { g_nInstructionSets = std::clamp(level, 0, 2); }
+int CannyInstructionSetLimit() { return g_nInstructionSets; }
 
 uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps) {
     using core::MulSize;

@@ -8,6 +8,10 @@
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -98,6 +102,51 @@ void AtLeast(const uint8_t* __restrict row, int32_t count, int32_t threshold, ui
     const uint8_t t = static_cast<uint8_t>(threshold);
     for (int32_t k = 0; k < count; ++k) flags[k] = row[k] >= t ? 1 : 0;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Where the processor has AVX-512 for bytes, 64 cells at a time: a comparison gives the bits of
+// a bit raster's row directly, and the bits give the bytes of an edge map's row directly.
+bool HasByteMasks() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return yes && CannyInstructionSetLimit() >= 2;
+}
+
+// As PackRow, for 1 <= threshold <= 255.
+__attribute__((target("avx512bw"))) void PackRowByMasks(const uint8_t* row, int32_t count, uint8_t threshold,
+                                                       uint8_t* bits) {
+    const __m512i t = _mm512_set1_epi8(static_cast<char>(threshold));
+    int32_t c = 0;
+    for (; c + 64 <= count; c += 64) {
+        const uint64_t m = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(row + c), t);
+        std::memcpy(bits + (c >> 3), &m, 8);
+    }
+    if (c < count) {
+        const int32_t n = count - c;
+        const __mmask64 part = ~uint64_t{0} >> (64 - n);
+        const uint64_t m = _mm512_mask_cmpge_epu8_mask(part, _mm512_maskz_loadu_epi8(part, row + c), t);
+        std::memcpy(bits + (c >> 3), &m, static_cast<size_t>((n + 7) >> 3));
+    }
+}
+
+// cells[k] = 255 where bit k of the row's bits is set (not set when `invert`), else 0, for the
+// whole words of 64 cells among the first `count`; returns the cells written.
+__attribute__((target("avx512bw"))) int32_t SpreadRowByMasks(const uint8_t* bits, int32_t count, bool invert,
+                                                            uint8_t* cells) {
+    int32_t c = 0;
+    for (; c + 64 <= count; c += 64) {
+        uint64_t m = 0;
+        std::memcpy(&m, bits + (c >> 3), 8);
+        if (invert) m = ~m;
+        _mm512_storeu_si512(cells + c, _mm512_movm_epi8(m));
+    }
+    return c;
+}
+#else
+bool HasByteMasks() { return false; }
+#endif
 
 // The fast hysteresis. Q holds the cells that can continue a chain (magnitude >= low, unmarked)
 // and M the marked cells, S the seeds (magnitude >= high), all one bit per cell, so a chain
@@ -232,6 +281,12 @@ private:
     // Bit c % 8 of bits[c / 8] = row[c] >= threshold, for c = 0 ... count - 1; the rest of the
     // last byte is 0. Works through a buffer of flags on the stack.
     static void PackRow(const uint8_t* row, int32_t count, int32_t threshold, uint8_t* bits) {
+#if defined(__GNUC__) && defined(__x86_64__)
+        if (threshold >= 1 && threshold <= 255 && HasByteMasks()) {
+            PackRowByMasks(row, count, static_cast<uint8_t>(threshold), bits);
+            return;
+        }
+#endif
         constexpr int32_t kPart = 4096;  // a multiple of 8
         uint8_t flags[kPart + 8];
         for (int32_t c0 = 0; c0 < count; c0 += kPart) {
@@ -273,6 +328,9 @@ private:
                 const bool inv = r < inverted;
                 const uint8_t first = e[0], last = e[cols - 1];
                 int32_t c = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+                if (HasByteMasks()) c = SpreadRowByMasks(mrow, cols, inv, e);
+#endif
                 for (; c + 8 <= cols; c += 8) {
                     const uint64_t spread = Spread(mrow[c >> 3]);
                     const uint64_t word = inv ? ~spread : spread;

@@ -455,6 +455,34 @@ TEST_P(CannyDifferential, SampleDrawingGivesTheSameResult) {
     ExpectSameMagnitudes(picture, 2.0f, "sample drawing sigma 2");
 }
 
+// Each instruction set the fast variant may use on this machine (the best is the one the other
+// tests run), against the plain variant.
+TEST(CannyInstructionSets, EachGivesThePlainResult) {
+    struct Limit {
+        explicit Limit(int level) { LimitCannyInstructionSetsForTesting(level); }
+        ~Limit() { LimitCannyInstructionSetsForTesting(2); }
+    };
+    const rastovec::testing::ScopedWorkerThreads threads(3);
+    const core::DibImage drawing = Drawing(300, 260, 77);
+    for (int level = 0; level <= 2; ++level) {
+        const Limit limit(level);
+        const std::string set = "instruction sets up to " + std::to_string(level);
+        for (float sigma : {1.0f, 4.0f, 0.0f}) {
+            ExpectSame(drawing, {sigma, 5, 3}, 0, set + ", sigma " + std::to_string(sigma));
+            ExpectSameMagnitudes(drawing, sigma, set + ", sigma " + std::to_string(sigma));
+        }
+        Dice dice(31337u);
+        for (int n = 0; n < 30; ++n) {
+            const core::DibImage picture = RandomPicture(dice, dice.Between(1, 70), dice.Between(1, 70));
+            const float sigma = kSigmas[dice.Below(static_cast<int32_t>(std::size(kSigmas)))];
+            ExpectSame(picture, {sigma, 5, 3}, 0, set + ", picture " + std::to_string(n));
+        }
+        int n = 0;
+        for (const testing::NearTieDrawing& tie : testing::NearTieDrawings())
+            ExpectSame(OneBitDrawing(tie.rows), {tie.fSigma, 5, 3}, 0, set + ", near tie " + std::to_string(n++));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, CannyDifferential, ::testing::Values(1, 2, 3, 4, 7, 16),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 

@@ -187,7 +187,8 @@ void ParallelWalk::WalkAll(std::vector<Band>& bands) {
             }
             return true;
         }
-        if (!grouped) return false;
+        // After a failure the groups may be half made: no task is left.
+        if (!grouped || m_bFailed) return false;
         if (const size_t n = nextGroup++; n < m_order.size()) {
             WalkGroup(m_order[n]);
             ++groupsDone;

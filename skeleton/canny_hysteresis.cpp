@@ -399,8 +399,7 @@ CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t hal
 
 uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant) {
     if (variant == core::Variant::Plain || rows < 0 || cols < 0) return 0;
-    // Q, M and S, and with worker threads the cells their walk has reached.
-    return core::MulSize(core::WorkerThreads() > 1 ? 4 : 3, BitRaster::Bytes(rows, cols));
+    return core::MulSize(3, BitRaster::Bytes(rows, cols));  // Q, M and S
 }
 
 void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,

@@ -356,7 +356,8 @@ CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel,
         // of the machine then delays the band by one part, not by its share.
         const int32_t rows = end - first;
         const int64_t workers = std::clamp(rows / kMinRowsPerPart, 1, fast.WorkspaceCount());
-        const int64_t parts = std::clamp<int64_t>(rows / kMinRowsPerPart, 1, kPartsPerWorker * workers);
+        const int64_t parts =
+            workers == 1 ? 1 : std::clamp<int64_t>(rows / kMinRowsPerPart, 1, kPartsPerWorker * workers);
         std::atomic<int64_t> next{0};
         core::ParallelFor(0, workers, 1, [&](int64_t from, int64_t) {
             Workspace& ws = fast.WorkspaceAt(from);

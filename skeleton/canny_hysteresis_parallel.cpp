@@ -35,6 +35,7 @@ namespace rastovec::skeleton {
 namespace {
 constexpr int32_t kMinRowsPerBand = 32;
 constexpr int kBandsPerWorker = 3;
+constexpr int kMaxWorkers = 4;  // the calling thread among them
 // Checkpoints a worker counts before it hands them to the calling thread.
 constexpr int64_t kChecksPerHandOver = 4096;
 constexpr uint32_t kNone = UINT32_MAX;
@@ -205,7 +206,9 @@ void ParallelWalk::WalkAll(std::vector<Band>& bands) {
         return false;
     };
     const std::thread::id caller = std::this_thread::get_id();
-    core::ParallelFor(0, std::max(1, core::WorkerThreads()), 1, [&](int64_t, int64_t) {
+    // A few workers keep ahead of the checkpoints; more would only take the processor from the
+    // thread that makes them.
+    core::ParallelFor(0, std::clamp(core::WorkerThreads(), 1, kMaxWorkers), 1, [&](int64_t, int64_t) {
         if (std::this_thread::get_id() != caller) {
             ++workers;
             while (!stopped() && !done())
@@ -358,7 +361,7 @@ ParallelOutcome ParallelWalk::Run(int count, int64_t fixedChecks) {
 
 int ParallelWalkBands(int32_t rows) {
     // A few bands per worker, taken as the workers come free (see WalkAll).
-    const int threads = core::WorkerThreads();
+    const int threads = std::min(core::WorkerThreads(), kMaxWorkers);
     return threads < 2 ? 1 : std::min<int>(kBandsPerWorker * threads, std::max(1, (rows - 2) / kMinRowsPerBand));
 }
 

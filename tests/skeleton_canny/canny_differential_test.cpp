@@ -312,6 +312,20 @@ TEST_P(CannyDifferential, LargerDrawingGivesTheSameResult) {
     ExpectSame(drawing, {2.0f, 20, 30}, 0, "drawing, estimated thresholds");
 }
 
+TEST_P(CannyDifferential, CancelAnywhereInALargerDrawing) {
+    // Tall enough for the core and the hysteresis to share the workers band by band: cancels
+    // spread over the whole run (filling, kernel, core rows, chains, inversion, write-back).
+    const core::DibImage drawing = Drawing(240, 230, 53);
+    const CannyParams params{2.0f, 5, 3};
+    const Outcome full = RunOnce(drawing, params, core::Variant::Plain, 0);
+    ASSERT_GT(full.pumps, 2000);
+    Dice dice(61u + static_cast<uint32_t>(GetParam()));
+    std::vector<int64_t> cancels = {1, full.pumps, full.pumps - 150};
+    for (int k = 1; k <= 10; ++k) cancels.push_back(full.pumps * k / 11);
+    for (int k = 0; k < 4; ++k) cancels.push_back(1 + dice.Below(static_cast<int32_t>(full.pumps)));
+    for (const int64_t cancelAt : cancels) ExpectSame(drawing, params, cancelAt, "cancel at " + std::to_string(cancelAt));
+}
+
 TEST_P(CannyDifferential, NearTiesOnOneBitDrawingsFollowTheDoubleSums) {
     int n = 0;
     for (const testing::NearTieDrawing& drawing : testing::NearTieDrawings()) {

@@ -313,8 +313,8 @@ TEST_P(CannyDifferential, LargerDrawingGivesTheSameResult) {
 }
 
 TEST_P(CannyDifferential, CancelAnywhereInALargerDrawing) {
-    // Tall enough for the core and the hysteresis to share the workers band by band: cancels
-    // spread over the whole run (filling, kernel, core rows, chains, inversion, write-back).
+    // Tall enough for the hysteresis to walk on the workers: cancels spread over the whole run
+    // (filling, kernel, core rows, chains, inversion, write-back).
     const core::DibImage drawing = Drawing(240, 230, 53);
     const CannyParams params{2.0f, 5, 3};
     const Outcome full = RunOnce(drawing, params, core::Variant::Plain, 0);

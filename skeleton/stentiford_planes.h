@@ -1,0 +1,188 @@
+// The fast Stentiford step's shared pieces: the bit planes of the raster, the match table of a
+// neighbourhood, the activity record of marks and deletions, and the crew's meeting points
+// (each worker's progress through a pass and the seam lines between neighbouring zones).
+#pragma once
+
+#include "core/work_image.h"
+#include "skeleton/thinner.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace rastovec::skeleton::stentiford {
+
+// Two bit planes per raster row, created with NewWorkImage (one row block per raster row):
+//
+//   [ pad ][ g ][ ink: W words ][ g ][ pad ][ g ][ background: W words ][ g ]
+//
+// ink = value 0, background = value 1; a cell in neither is marked (value 2). W = words of
+// the row; the guard words g are always zero. Each plane starts on a 64-byte line, and the
+// background plane lies S = W + 2 words (rounded up to whole lines) after the ink plane, so
+// that the zones of a row pass, which take whole lines of 8 words, never share a line. Bits
+// past the last column are background. Two flags a row lie apart from the blocks, all rows
+// together (a pass that works in few rows still reads every row's flags, and reads them from
+// one run of memory): flags[0] says the row holds marks, flags[1] that the last deletion
+// turned cells of the row.
+//
+// While a pass runs on several workers, only the worker whose zone holds a word writes it; the
+// ink words and the mark flags are written and read across zones as relaxed atomics, and the
+// progress counters order what one worker marked before another reads it.
+class Planes {
+public:
+    Planes(core::WorkImage& store, int32_t cols, std::vector<uint8_t>& flags)
+        : m_store(store), m_flags(flags), m_nCols(cols), m_nWords(WordsFor(cols)), m_nStride(Stride(m_nWords)) {}
+    // Room for the line alignment, the guard before the ink plane, both planes and the last guard.
+    static int32_t RowBytes(int32_t cols) { return 64 + 8 + 8 * (Stride(WordsFor(cols)) + WordsFor(cols) + 1); }
+
+    int32_t Rows() const { return m_store.nRows; }
+    int32_t Cols() const { return m_nCols; }
+    int32_t Words() const { return m_nWords; }
+    uint8_t* Flags(int32_t r) const { return m_flags.data() + 2 * static_cast<size_t>(r); }
+    uint64_t* Ink(int32_t r) const { return Base(r); }
+    uint64_t* Background(int32_t r) const { return Base(r) + m_nStride; }
+    // Zeroes the whole block of row r, guards and padding included.
+    void Clear(int32_t r) const { std::memset(m_store.pRow[r], 0, static_cast<size_t>(RowBytes(m_nCols))); }
+
+private:
+    static int32_t Stride(int32_t words) { return (words + 2 + 7) / 8 * 8; }
+    uint64_t* Base(int32_t r) const {
+        // The first line boundary at least one word into the block; row blocks are byte arrays
+        // from new[], aligned for any scalar, and the words live in them.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(m_store.pRow[r]);
+        const uintptr_t skip = ((start + 8 + 63) & ~uintptr_t{63}) - start;
+        return std::launder(reinterpret_cast<uint64_t*>(m_store.pRow[r] + skip));
+    }
+    core::WorkImage& m_store;
+    std::vector<uint8_t>& m_flags;
+    int32_t m_nCols, m_nWords, m_nStride;
+};
+
+// Words of a row pass's zone come in whole lines of this many.
+constexpr int32_t kWordsPerLine = 8;
+
+constexpr int kRowMarked = 0;
+constexpr int kRowDeleted = 1;
+
+// A short rest for a worker spinning on another's progress.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+inline void StoreShared(uint64_t& word, uint64_t value) { std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed); }
+inline uint64_t LoadShared(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
+inline void SetFlag(uint8_t& flag) { std::atomic_ref<uint8_t>(flag).store(1, std::memory_order_relaxed); }
+inline uint8_t ReadFlag(uint8_t& flag) { return std::atomic_ref<uint8_t>(flag).load(std::memory_order_relaxed); }
+
+// Index bits of a 3 x 3 neighbourhood: bits 0-2 the row above (west to east), 3-5 the cell's
+// own row, 6-8 the row below; a bit is set where the cell is exactly 0 (unmarked ink).
+constexpr std::array<uint8_t, 512> MakeMatchTable() {
+    std::array<uint8_t, 512> table{};
+    for (unsigned i = 0; i < 512; ++i) {
+        const int nw = i & 1, n = (i >> 1) & 1, ne = (i >> 2) & 1, w = (i >> 3) & 1, e = (i >> 5) & 1;
+        const int sw = (i >> 6) & 1, s = (i >> 7) & 1, se = (i >> 8) & 1;
+        const int count = nw + n + ne + w + e + sw + s + se;
+        // b_k of the connectivity number: the neighbour is non-zero.
+        const int bE = !e, bNE = !ne, bN = !n, bNW = !nw, bW = !w, bSW = !sw, bS = !s, bSE = !se;
+        const int connectivity =
+            bE * (1 - bNE * bN) + bN * (1 - bNW * bW) + bW * (1 - bSW * bS) + bS * (1 - bSE * bE);
+        table[i] = count != 1 && connectivity == 1;
+    }
+    return table;
+}
+inline constexpr std::array<uint8_t, 512> kMatch = MakeMatchTable();
+
+// Bits of columns c - 1, c, c + 1 of a plane row (c >= 1).
+inline unsigned Get3(const uint64_t* row, int32_t c) {
+    const int32_t p = c - 1;
+    const int shift = p & 63;
+    uint64_t v = row[p >> 6] >> shift;
+    if (shift > 61) v |= row[(p >> 6) + 1] << (64 - shift);
+    return static_cast<unsigned>(v & 7);
+}
+
+inline unsigned Bit(const uint64_t* words, int64_t i) { return static_cast<unsigned>((words[i >> 6] >> (i & 63)) & 1); }
+
+inline uint64_t West(const uint64_t* row, int32_t k) { return (row[k] << 1) | (row[k - 1] >> 63); }
+inline uint64_t East(const uint64_t* row, int32_t k) { return (row[k] >> 1) | (row[k + 1] << 63); }
+
+enum class Side { Top, Left, Bottom, Right };
+inline bool IsRowPass(Side side) { return side == Side::Top || side == Side::Bottom; }
+
+// Where marks and deletions were, in tiles of 8 rows (a slice: rows 8 f ... 8 f + 7) by one
+// word (a strip: columns 64 k ... 64 k + 63), with a guard tile all round. A tile is "marked"
+// when it holds a mark of this iteration and "deleted" when the last deletion turned a cell of
+// it. A cell needs a test only when a tile that holds part of its 3 x 3 neighbourhood is one or
+// the other. A worker reads only tiles of its own zone while a pass runs (a zone's edge is
+// tested whole), and writes only those.
+class Activity {
+public:
+    bool Prepare(int32_t rows, int32_t words) {
+        m_nBands = (rows + 63) / 64;
+        m_nSlices = (rows + 7) / 8;
+        m_nStride = words + 2;
+        const size_t tiles = static_cast<size_t>(m_nSlices + 2) * static_cast<size_t>(m_nStride);
+        try {
+            m_marked.assign(tiles, 0);
+            m_deleted.assign(tiles, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    // Bands of 64 rows (b: rows 64 b ... 64 b + 63), as the column passes group their rows.
+    int32_t Bands() const { return m_nBands; }
+    bool Everything() const { return m_everything; }
+    void Mark(int32_t r, int32_t c) {
+        uint8_t& tile = m_marked[Index(r >> 3, c >> 6)];
+        if (!tile) tile = 1;
+    }
+    // Whether a tile of slices f0 ... f1 (clipped to the guards) and strips k - 1 ... k + 1 is
+    // marked or deleted.
+    bool Near(int32_t f0, int32_t f1, int32_t k) const {
+        if (m_everything) return true;
+        for (int32_t b = std::max(f0, -1); b <= std::min(f1, m_nSlices); ++b) {
+            const size_t i = Index(b, k);
+            if (m_marked[i - 1] | m_marked[i] | m_marked[i + 1] | m_deleted[i - 1] | m_deleted[i] | m_deleted[i + 1])
+                return true;
+        }
+        return false;
+    }
+    // End of an iteration: this iteration's marks are the next one's deletions.
+    void Deleted() {
+        m_deleted.swap(m_marked);
+        std::fill(m_marked.begin(), m_marked.end(), uint8_t{0});
+        m_everything = false;
+    }
+
+private:
+    size_t Index(int32_t b, int32_t k) const {
+        return static_cast<size_t>(b + 1) * static_cast<size_t>(m_nStride) + static_cast<size_t>(k + 1);
+    }
+    int32_t m_nBands = 0, m_nSlices = 0, m_nStride = 0;
+    std::vector<uint8_t> m_marked, m_deleted;
+    bool m_everything = true;  // the first iteration: every cell is tested
+};
+
+// How far one worker has come through the current pass: the number of its steps (rows of a
+// row pass, columns of a column pass, in the pass's order) it has finished. On a line of its
+// own, so that workers counting do not slow each other.
+struct alignas(64) Progress {
+    std::atomic<int32_t> steps{0};
+};
+
+// The two lines on either side of the edge between zone z (above, or to the left) and zone
+// z + 1, as they were when the pass began: line 0 is the last row or column of zone z, line 1
+// the first of zone z + 1. Per line the ink bits and the cells the pass may mark, by position
+// along the line (the column of a row line, the row of a column line).
+struct Seam {
+    std::vector<uint64_t> ink[2], candidates[2];
+};
+
+}  // namespace rastovec::skeleton::stentiford

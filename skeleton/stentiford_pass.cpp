@@ -54,6 +54,7 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
     const uint64_t n = static_cast<uint64_t>(workers);
     const uint64_t parts[] = {
         core::MulSize(2 * (slices + 2), words + 2),                 // activity: marked, deleted
+        core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
         core::MulSize(rows, sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
@@ -97,7 +98,8 @@ bool Pass::Prepare(const Planes& planes, int workers, Scratch& scratch, Meeting&
 Pass::Pass(const Planes& planes, Scratch& scratch, Meeting& meeting)
     : m_planes(planes), m_scratch(scratch), m_activity(scratch.activity), m_meeting(meeting),
       m_stripWhole(static_cast<size_t>(planes.Words()), 0),
-      m_bandActive((static_cast<size_t>(scratch.activity.Bands()) + 63) / 64, 0) {}
+      m_bandActive((static_cast<size_t>(scratch.activity.Bands()) + 63) / 64, 0),
+      m_nearStrips(static_cast<size_t>(scratch.activity.MaskWords()), 0) {}
 
 void Pass::NoteInk(int32_t r) {
     const uint64_t* ink = m_planes.Ink(r);
@@ -305,14 +307,20 @@ void Pass::RunRows() {
         m_step = i;
         const int32_t r = top ? i : rows - 1 - i;
         const bool active = RowActive<kShared>(r);
-        const int32_t f0 = (r - 1) >> 3, f1 = (r + 1) >> 3;
+        const bool everything = m_activity.Everything();
+        // The strips near activity when the row begins; a mark made in the row makes the next
+        // word in the pass's order near as well (its tile is beside that word's cells).
+        if (active && !everything) m_activity.NearStrips((r - 1) >> 3, (r + 1) >> 3, m_nearStrips.data());
+        bool marked = false;
         for (int32_t j = w0; j <= w1; ++j) {
             const int32_t k = top ? j : w0 + w1 - j;
-            if (!(kShared && Edge(k)) && (!active || !m_activity.Near(f0, f1, k))) continue;
+            const bool near = active && (everything || marked || Bit(m_nearStrips.data(), k));
+            marked = false;
+            if (!near && !(kShared && Edge(k))) continue;
             for (uint64_t cand = Candidates(side, r, k); cand;) {
                 const int b = top ? std::countr_zero(cand) : 63 - std::countl_zero(cand);
                 cand &= ~(uint64_t{1} << b);
-                Visit<kShared>(r, 64 * k + b);
+                marked = Visit<kShared>(r, 64 * k + b) || marked;
             }
         }
         if constexpr (kShared) Finish(i);
@@ -379,14 +387,17 @@ void Pass::GatherActive() {
     const Side side = m_side;
     const int32_t words = m_planes.Words();
     const int32_t b0 = m_zone.first, b1 = m_zone.last;
-    auto near = [&](int32_t b, int32_t k) { return Edge(b) || m_activity.Near(8 * b - 1, 8 * b + 8, k); };
+    // tileReady holds 2 for a tile with ink near activity until the strip's choice is known.
     for (int32_t k = 0; k < words; ++k) {
         int32_t inked = 0, nearby = 0;
         for (int32_t b = b0; b <= b1; ++b) {
-            m_scratch.tileReady[Tile(b, k)] = 0;
+            uint8_t& ready = m_scratch.tileReady[Tile(b, k)];
+            ready = 0;
             if (!m_scratch.tileInk[Tile(b, k)]) continue;
             ++inked;
-            nearby += near(b, k);
+            if (!Edge(b) && !m_activity.NearBand(b, k)) continue;
+            ++nearby;
+            ready = 2;
         }
         m_stripWhole[static_cast<size_t>(k)] = nearby > 0 && 2 * nearby >= inked;
     }
@@ -395,8 +406,13 @@ void Pass::GatherActive() {
         BandRows(b, r0, r1);
         bool any = false;
         for (int32_t k = 0; k < words; ++k) {
-            if (m_stripWhole[static_cast<size_t>(k)] || !m_scratch.tileInk[Tile(b, k)] || !near(b, k)) continue;
-            m_scratch.tileReady[Tile(b, k)] = 1;
+            uint8_t& ready = m_scratch.tileReady[Tile(b, k)];
+            if (ready != 2) continue;
+            if (m_stripWhole[static_cast<size_t>(k)]) {
+                ready = 0;
+                continue;
+            }
+            ready = 1;
             uint64_t* byColumn = ByColumn(b, k);
             std::fill(byColumn, byColumn + 64, uint64_t{0});
             any = true;
@@ -447,7 +463,7 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
         } else {
             for (int32_t b = b0; b <= b1; ++b) m_bandActive[static_cast<size_t>(b >> 6)] = 0;
             for (int32_t b = b0; b <= b1; ++b)
-                if (m_scratch.tileInk[Tile(b, strip)] && ((kShared && Edge(b)) || m_activity.Near(8 * b - 1, 8 * b + 8, strip))) {
+                if (m_scratch.tileInk[Tile(b, strip)] && ((kShared && Edge(b)) || m_activity.NearBand(b, strip))) {
                     Set(m_bandActive, b);
                     any = true;
                 }

@@ -105,6 +105,7 @@ private:
     // current strip are visited, and where each column's sorted candidates start.
     std::vector<uint8_t> m_stripWhole;
     std::vector<uint64_t> m_bandActive;
+    std::vector<uint64_t> m_nearStrips;  // a row pass's strips near activity, as Activity::NearStrips
     std::array<int32_t, 65> m_start{};
     size_t m_orderBase = 0;
 };

@@ -127,10 +127,16 @@ public:
         m_nBands = (rows + 63) / 64;
         m_nSlices = (rows + 7) / 8;
         m_nStride = words + 2;
+        m_nMaskWords = words / 64 + 1;
         const size_t tiles = static_cast<size_t>(m_nSlices + 2) * static_cast<size_t>(m_nStride);
+        const size_t masks = static_cast<size_t>(m_nSlices + 2) * static_cast<size_t>(m_nMaskWords);
         try {
+            m_sliceMarked.assign(masks, 0);
+            m_sliceDeleted.assign(masks, 0);
             m_marked.assign(tiles, 0);
             m_deleted.assign(tiles, 0);
+            m_bandMarked.assign(static_cast<size_t>(m_nBands) + 2, 0);
+            m_bandDeleted.assign(static_cast<size_t>(m_nBands) + 2, 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -139,9 +145,41 @@ public:
     // Bands of 64 rows (b: rows 64 b ... 64 b + 63), as the column passes group their rows.
     int32_t Bands() const { return m_nBands; }
     bool Everything() const { return m_everything; }
+    // The tile belongs to the marking worker's zone; the band record, also written by the
+    // zones of a row pass, is read only by the zone of a column pass that holds the band.
     void Mark(int32_t r, int32_t c) {
         uint8_t& tile = m_marked[Index(r >> 3, c >> 6)];
         if (!tile) tile = 1;
+        uint8_t& band = m_bandMarked[static_cast<size_t>(r >> 6) + 1];
+        if (!std::atomic_ref<uint8_t>(band).load(std::memory_order_relaxed)) std::atomic_ref<uint8_t>(band).store(1, std::memory_order_relaxed);
+        std::atomic_ref<uint64_t> strips(m_sliceMarked[MaskIndex(r >> 3, c >> 12)]);
+        const uint64_t bit = uint64_t{1} << ((c >> 6) & 63);
+        if (!(strips.load(std::memory_order_relaxed) & bit)) strips.fetch_or(bit, std::memory_order_relaxed);
+    }
+    // Words of the mask of strips (bit k & 63 of word k >> 6) near a marked or deleted tile of
+    // slices f0 ... f1: strip k is set when Near(f0, f1, k) is.
+    int32_t MaskWords() const { return m_nMaskWords; }
+    void NearStrips(int32_t f0, int32_t f1, uint64_t* mask) const {
+        std::fill(mask, mask + m_nMaskWords, uint64_t{0});
+        for (int32_t f = std::max(f0, 0); f <= std::min(f1, m_nSlices - 1); ++f)
+            for (int32_t i = 0; i < m_nMaskWords; ++i)
+                mask[i] |= Load(m_sliceMarked[MaskIndex(f, i)]) | m_sliceDeleted[MaskIndex(f, i)];
+        uint64_t below = 0;  // bit 63 of the word before, before widening
+        for (int32_t i = 0; i < m_nMaskWords; ++i) {
+            const uint64_t v = mask[i], above = i + 1 < m_nMaskWords ? mask[i + 1] : 0;
+            mask[i] = v | (v << 1) | (below >> 63) | (v >> 1) | (above << 63);
+            below = v;
+        }
+    }
+    // Whether band b of strip k (rows 64 b ... 64 b + 63) is near a marked or deleted tile: as
+    // Near for its slices, after a look at whether bands b - 1 ... b + 1 hold any at all.
+    bool NearBand(int32_t b, int32_t k) const {
+        if (m_everything) return true;
+        const size_t i = static_cast<size_t>(b) + 1;
+        if (!(m_bandMarked[i - 1] | m_bandMarked[i] | m_bandMarked[i + 1] | m_bandDeleted[i - 1] | m_bandDeleted[i] |
+              m_bandDeleted[i + 1]))
+            return false;
+        return Near(8 * b - 1, 8 * b + 8, k);
     }
     // Whether a tile of slices f0 ... f1 (clipped to the guards) and strips k - 1 ... k + 1 is
     // marked or deleted.
@@ -158,6 +196,10 @@ public:
     void Deleted() {
         m_deleted.swap(m_marked);
         std::fill(m_marked.begin(), m_marked.end(), uint8_t{0});
+        m_bandDeleted.swap(m_bandMarked);
+        std::fill(m_bandMarked.begin(), m_bandMarked.end(), uint8_t{0});
+        m_sliceDeleted.swap(m_sliceMarked);
+        std::fill(m_sliceMarked.begin(), m_sliceMarked.end(), uint64_t{0});
         m_everything = false;
     }
 
@@ -165,8 +207,16 @@ private:
     size_t Index(int32_t b, int32_t k) const {
         return static_cast<size_t>(b + 1) * static_cast<size_t>(m_nStride) + static_cast<size_t>(k + 1);
     }
-    int32_t m_nBands = 0, m_nSlices = 0, m_nStride = 0;
+    size_t MaskIndex(int32_t f, int32_t i) const {
+        return static_cast<size_t>(f) * static_cast<size_t>(m_nMaskWords) + static_cast<size_t>(i);
+    }
+    static uint64_t Load(const uint64_t& word) {
+        return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
+    }
+    int32_t m_nBands = 0, m_nSlices = 0, m_nStride = 0, m_nMaskWords = 0;
     std::vector<uint8_t> m_marked, m_deleted;
+    std::vector<uint8_t> m_bandMarked, m_bandDeleted;  // by band, with a guard band each side
+    std::vector<uint64_t> m_sliceMarked, m_sliceDeleted;  // by slice, a bit per strip
     bool m_everything = true;  // the first iteration: every cell is tested
 };
 

@@ -42,6 +42,9 @@ namespace rastovec::skeleton::stentiford {
 
 namespace {
 
+// How many rows ahead a strip-wise walk asks for its words.
+constexpr int32_t kRowsAhead = 16;
+
 void Set(std::vector<uint64_t>& set, int32_t b) { set[static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63); }
 
 }  // namespace
@@ -57,7 +60,7 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
         core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
-        core::MulSize(rows, sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
+        core::MulSize(rows, (1 + kWordsPerLine) * sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
         core::MulSize(words, sizeof(uint64_t)),                     // colMask
         core::MulSize(n, words + (bands + 63) / 64 * sizeof(uint64_t) + sizeof(Progress)),  // own tables
         core::MulSize(n, 4, line),                                  // seams
@@ -79,6 +82,7 @@ bool Pass::Prepare(const Planes& planes, int workers, Scratch& scratch, Meeting&
         scratch.tileReady.assign(tiles, 0);
         scratch.tileInk.assign(tiles, 0);
         scratch.candidates.resize(static_cast<size_t>(planes.Rows()));
+        scratch.lineCandidates.resize(static_cast<size_t>(planes.Rows()) * kWordsPerLine);
         scratch.order.resize(static_cast<size_t>(planes.Rows()) * 64);
         scratch.colMask.assign(static_cast<size_t>(planes.Words()), 0);
         meeting.progress = std::vector<Progress>(static_cast<size_t>(workers));
@@ -130,6 +134,7 @@ void Pass::Begin(Side side, const Zone& zone) {
     m_seamLow = zone.index > 0 ? low : -1;
     m_seamHigh = zone.index + 1 < zone.count ? high : -1;
     m_meeting.progress[static_cast<size_t>(zone.index)].steps.store(0, std::memory_order_relaxed);
+    m_lineGroup = -1;
     TakeSeams();
     if (!m_rowPass) GatherActive();
 }
@@ -487,16 +492,40 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
     }
 }
 
+// The candidates of the zone's rows in the strips taken whole among the line of words
+// `group` (strips 8 group ... 8 group + 7), by row. A walk down the rows reads each plane line
+// once for all its strips, where a walk per strip would read it again for each: the rows lie
+// apart in memory, so the words of a row further down are asked for in good time. No strip of
+// the line has been visited yet when the pass first reaches the line, so the candidates hold.
+void Pass::GatherLine(int32_t group) {
+    const Side side = m_side;
+    int32_t r0, r1;
+    ZoneRows(r0, r1);
+    m_lineGroup = group;
+    const int32_t k0 = group * kWordsPerLine, k1 = std::min(k0 + kWordsPerLine, m_planes.Words());
+    for (int32_t r = r0; r <= r1; ++r) {
+        if (r + kRowsAhead <= r1) {
+            __builtin_prefetch(m_planes.Ink(r + kRowsAhead) + k0);
+            __builtin_prefetch(m_planes.Background(r + kRowsAhead) + k0);
+        }
+        uint64_t* line = m_scratch.lineCandidates.data() + kWordsPerLine * static_cast<size_t>(r);
+        for (int32_t k = k0; k < k1; ++k)
+            if (m_stripWhole[static_cast<size_t>(k)]) line[k - k0] = Candidates(side, r, k);
+    }
+}
+
 // Sorts the zone's candidates of strip k by column, each column's rows in the pass's order
 // (upwards for the left pass, downwards for the right pass).
 void Pass::SortStrip(int32_t k) {
     const Side side = m_side;
     int32_t r0, r1;
     ZoneRows(r0, r1);
+    if (k / kWordsPerLine != m_lineGroup) GatherLine(k / kWordsPerLine);
     m_orderBase = 64 * static_cast<size_t>(std::max(r0, 0));
     std::array<int32_t, 64> count{};
+    const uint64_t* line = m_scratch.lineCandidates.data() + (k % kWordsPerLine);
     for (int32_t r = r0; r <= r1; ++r) {
-        uint64_t cand = Candidates(side, r, k);
+        uint64_t cand = line[kWordsPerLine * static_cast<size_t>(r)];
         m_scratch.candidates[static_cast<size_t>(r)] = cand;
         for (; cand; cand &= cand - 1) ++count[static_cast<size_t>(std::countr_zero(cand))];
     }

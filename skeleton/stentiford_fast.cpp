@@ -201,9 +201,11 @@ public:
         const int members = m_crew.Size();
         std::vector<uint8_t> turned(static_cast<size_t>(members), 0);
         Barrier barrier(members);
+        const int64_t serial = 4 * m_nIterations++;
         m_crew.Run([&](int member) {
             Pass& pass = *m_passes[static_cast<size_t>(member)];
-            for (Side side : kSides) {
+            for (int p = 0; p < 4; ++p) {
+                const Side side = kSides[p];
                 const bool rowPass = stentiford::IsRowPass(side);
                 // Row passes share out whole lines of words, column passes bands of 64 rows.
                 const int32_t words = m_planes.Words();
@@ -219,10 +221,10 @@ public:
                     const int32_t scale = rowPass ? stentiford::kWordsPerLine : 1;
                     zone.first = from * scale;
                     zone.last = std::min(to * scale, rowPass ? words : units) - 1;
+                    zone.serial = serial + p + 1;
                     pass.Begin(side, zone);
+                    pass.Run();
                 }
-                barrier.Wait();
-                if (member < zones) pass.Run();
                 barrier.Wait();
             }
             int32_t from, to;
@@ -249,6 +251,7 @@ private:
     Crew& m_crew;
     core::CProgressDlg* m_progress;
     std::vector<std::unique_ptr<Pass>> m_passes;
+    int64_t m_nIterations = 0;
 };
 
 // Workers for a raster: no more than it has bands of 64 rows or lines of words.

@@ -133,9 +133,10 @@ void Pass::Begin(Side side, const Zone& zone) {
     const int32_t low = 64 * zone.first, high = 64 * zone.last + 63;
     m_seamLow = zone.index > 0 ? low : -1;
     m_seamHigh = zone.index + 1 < zone.count ? high : -1;
-    m_meeting.progress[static_cast<size_t>(zone.index)].steps.store(0, std::memory_order_relaxed);
     m_lineGroup = -1;
+    m_seamsTaken[0] = m_seamsTaken[1] = false;
     TakeSeams();
+    m_meeting.progress[static_cast<size_t>(zone.index)].seams.store(zone.serial, std::memory_order_release);
     if (!m_rowPass) GatherActive();
 }
 
@@ -175,7 +176,7 @@ void Pass::Run() {
 }
 
 void Pass::Finish(int32_t step) {
-    m_meeting.progress[static_cast<size_t>(m_zone.index)].steps.store(step, std::memory_order_release);
+    m_meeting.progress[static_cast<size_t>(m_zone.index)].steps.store((m_zone.serial << 32) | step, std::memory_order_release);
 }
 
 // The template matched; the neighbour count and connectivity number decide. True when the
@@ -263,17 +264,19 @@ unsigned Pass::SeamIndex(int32_t r, int32_t c) {
 unsigned Pass::OtherCell(bool low, int64_t q, int32_t wait, int32_t r, int32_t c, bool block, bool& reached) {
     const Seam& seam = m_meeting.seams[static_cast<size_t>(low ? m_zone.index - 1 : m_zone.index)];
     const int s = low ? 0 : 1;
+    const Progress& neighbour = m_meeting.progress[static_cast<size_t>(low ? m_zone.index - 1 : m_zone.index + 1)];
+    if (!m_seamsTaken[s]) {
+        WaitUntil(neighbour.seams, m_zone.serial);
+        m_seamsTaken[s] = true;
+    }
     reached = true;
     if (wait < 0 || !Bit(seam.candidates[s].data(), q)) return Bit(seam.ink[s].data(), q);
-    const std::atomic<int32_t>& steps = m_meeting.progress[static_cast<size_t>(low ? m_zone.index - 1 : m_zone.index + 1)].steps;
-    if (!block && steps.load(std::memory_order_acquire) < wait) {
+    const int64_t target = (m_zone.serial << 32) | wait;
+    if (!block && neighbour.steps.load(std::memory_order_acquire) < target) {
         reached = false;
         return 1;
     }
-    for (int spins = 0; steps.load(std::memory_order_acquire) < wait; ++spins) {
-        if (spins < 1024) Pause();
-        else std::this_thread::yield();
-    }
+    WaitUntil(neighbour.steps, target);
     if (!m_rowPass) {
         uint64_t& word = m_planes.Ink(low ? r - 1 : r + 1)[q >> 6];
         return static_cast<unsigned>((LoadShared(word) >> (q & 63)) & 1);
@@ -281,6 +284,15 @@ unsigned Pass::OtherCell(bool low, int64_t q, int32_t wait, int32_t r, int32_t c
     const int32_t col = low ? c - 1 : c + 1;
     uint64_t& word = m_planes.Ink(static_cast<int32_t>(q))[col >> 6];
     return static_cast<unsigned>((LoadShared(word) >> (col & 63)) & 1);
+}
+
+// Waits until a neighbour's count reaches `target`: a short spin (the neighbour is usually
+// close), then yielding the processor.
+void Pass::WaitUntil(const std::atomic<int64_t>& count, int64_t target) {
+    for (int spins = 0; count.load(std::memory_order_acquire) < target; ++spins) {
+        if (spins < 1024) Pause();
+        else std::this_thread::yield();
+    }
 }
 
 // Whether row r can hold a cell the pass may mark: one of rows r - 1 ... r + 1 holds marks

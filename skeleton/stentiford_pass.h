@@ -16,6 +16,7 @@ namespace rastovec::skeleton::stentiford {
 struct Zone {
     int32_t index = 0, count = 1;
     int32_t first = 0, last = 0;
+    int64_t serial = 1;  // the pass's serial number within the step
 };
 
 // What the workers of a pass share besides the planes: their progress and the seams.
@@ -56,9 +57,10 @@ public:
 
     // The two halves of a pass on the worker's zone. Begin takes the zone's seam lines as they
     // are before any mark of the pass and gathers the candidates a column pass visits first;
-    // Run visits the cells in the pass's own order. Every worker's Begin ends before any Run
-    // starts; the workers' Runs go on at once and wait for each other only where a cell on an
-    // edge reads a neighbour's cell that the plain order visits first and that may be marked.
+    // Run visits the cells in the pass's own order. A worker reads a neighbour's seam lines
+    // once the neighbour has taken them; the workers' Runs go on at once and wait for each
+    // other only where a cell on an edge reads a neighbour's cell that the plain order visits
+    // first and that may be marked. Every worker's Run ends before any worker's next Begin.
     void Begin(Side side, const Zone& zone);
     void Run();
 
@@ -69,6 +71,7 @@ private:
     unsigned SeamIndex(int32_t r, int32_t c);
     unsigned OtherCell(bool low, int64_t q, int32_t wait, int32_t r, int32_t c, bool block, bool& reached);
     void Finish(int32_t step);
+    static void WaitUntil(const std::atomic<int64_t>& count, int64_t target);
     template <bool kShared>
     bool RowActive(int32_t r) const;
     bool Edge(int32_t unit) const;
@@ -101,6 +104,7 @@ private:
     // zone lies beyond; -1 where there is none.
     int32_t m_seamLow = -1, m_seamHigh = -1;
     int32_t m_step = 0;
+    bool m_seamsTaken[2] = {false, false};  // the neighbour before, after has taken its seams
     // The zone's own: which strips are taken whole (for a strip where at least half the bands
     // with ink are near activity when the pass begins, taking the bands one by one costs more
     // than visiting every candidate of the strip, which is always safe), which bands of the

@@ -220,11 +220,15 @@ private:
     bool m_everything = true;  // the first iteration: every cell is tested
 };
 
-// How far one worker has come through the current pass: the number of its steps (rows of a
-// row pass, columns of a column pass, in the pass's order) it has finished. On a line of its
-// own, so that workers counting do not slow each other.
+// How far one worker has come: the serial number of the pass (1 for the first pass of the
+// step, counting on) times 2^32 plus the number of that pass's steps (rows of a row pass,
+// columns of a column pass, in the pass's order) it has finished; and the serial number of
+// the last pass whose seam lines it has taken. Both only grow, so a neighbour never reads a
+// count of an earlier pass as this one's. On lines of their own, so that workers counting do
+// not slow each other.
 struct alignas(64) Progress {
-    std::atomic<int32_t> steps{0};
+    std::atomic<int64_t> steps{0};
+    alignas(64) std::atomic<int64_t> seams{0};
 };
 
 // The two lines on either side of the edge between zone z (above, or to the left) and zone

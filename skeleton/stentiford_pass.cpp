@@ -24,7 +24,8 @@
 // from the seam, the lines as they stood when the pass began (a visit marks only the cell
 // visited). The neighbour's cells visited before it are final once the neighbour has finished
 // that step; only a candidate can still change, so the cell waits for the neighbour's progress
-// only there. Of two neighbours, within a step one comes first (the lower zone of the left
+// only there, and only when its own result depends on whether that candidate was marked (most
+// often the table gives the same answer either way). Of two neighbours, within a step one comes first (the lower zone of the left
 // pass, which climbs each column), so a worker waits at step i only for the step i - 1 of the
 // one coming after it, and for step i at most of the one coming first: two workers never wait
 // for each other. A zone's edge rows or words are tested whole, whatever the activity, so that

@@ -16,14 +16,18 @@
 
 namespace rastovec::skeleton::stentiford {
 
+// Words of a row pass's zone come in whole lines of this many.
+constexpr int32_t kWordsPerLine = 8;
+
 // Two bit planes per raster row, created with NewWorkImage (one row block per raster row):
 //
 //   [ pad ][ g ][ ink: W words ][ g ][ pad ][ g ][ background: W words ][ g ]
 //
 // ink = value 0, background = value 1; a cell in neither is marked (value 2). W = words of
-// the row; the guard words g are always zero. Each plane starts on a 64-byte line, and the
-// background plane lies S = W + 2 words (rounded up to whole lines) after the ink plane, so
-// that the zones of a row pass, which take whole lines of 8 words, never share a line. Bits
+// the row; the guard words g are always zero. In a row of more than one line of words each
+// plane starts on a 64-byte line, and the background plane lies S = W + 2 words (rounded up
+// to whole lines) after the ink plane, so that the zones of a row pass, which take whole
+// lines of 8 words, never share a line; a narrower row has no padding (S = W + 2). Bits
 // past the last column are background. Two flags a row lie apart from the blocks, all rows
 // together (a pass that works in few rows still reads every row's flags, and reads them from
 // one run of memory): flags[0] says the row holds marks, flags[1] that the last deletion
@@ -37,7 +41,10 @@ public:
     Planes(core::WorkImage& store, int32_t cols, std::vector<uint8_t>& flags)
         : m_store(store), m_flags(flags), m_nCols(cols), m_nWords(WordsFor(cols)), m_nStride(Stride(m_nWords)) {}
     // Room for the line alignment, the guard before the ink plane, both planes and the last guard.
-    static int32_t RowBytes(int32_t cols) { return 64 + 8 + 8 * (Stride(WordsFor(cols)) + WordsFor(cols) + 1); }
+    static int32_t RowBytes(int32_t cols) {
+        const int32_t words = WordsFor(cols);
+        return (Aligned(words) ? 64 : 0) + 8 + 8 * (Stride(words) + words + 1);
+    }
 
     int32_t Rows() const { return m_store.nRows; }
     int32_t Cols() const { return m_nCols; }
@@ -49,21 +56,19 @@ public:
     void Clear(int32_t r) const { std::memset(m_store.pRow[r], 0, static_cast<size_t>(RowBytes(m_nCols))); }
 
 private:
-    static int32_t Stride(int32_t words) { return (words + 2 + 7) / 8 * 8; }
+    static bool Aligned(int32_t words) { return words > kWordsPerLine; }
+    static int32_t Stride(int32_t words) { return Aligned(words) ? (words + 2 + 7) / 8 * 8 : words + 2; }
     uint64_t* Base(int32_t r) const {
-        // The first line boundary at least one word into the block; row blocks are byte arrays
-        // from new[], aligned for any scalar, and the words live in them.
+        // One word into the block, moved on to a line boundary in a wide row; row blocks are
+        // byte arrays from new[], aligned for any scalar, and the words live in them.
         const uintptr_t start = reinterpret_cast<uintptr_t>(m_store.pRow[r]);
-        const uintptr_t skip = ((start + 8 + 63) & ~uintptr_t{63}) - start;
+        const uintptr_t skip = Aligned(m_nWords) ? ((start + 8 + 63) & ~uintptr_t{63}) - start : 8;
         return std::launder(reinterpret_cast<uint64_t*>(m_store.pRow[r] + skip));
     }
     core::WorkImage& m_store;
     std::vector<uint8_t>& m_flags;
     int32_t m_nCols, m_nWords, m_nStride;
 };
-
-// Words of a row pass's zone come in whole lines of this many.
-constexpr int32_t kWordsPerLine = 8;
 
 constexpr int kRowMarked = 0;
 constexpr int kRowDeleted = 1;

@@ -267,18 +267,24 @@ int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols)));
     if (!store) return kStepNoMemory;
     std::vector<uint8_t> flags;
+    std::vector<uint64_t*> bases;
     bool prepared = true;
     try {
-        if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(P.nRows), 2))) throw std::bad_alloc();
+        if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(P.nRows), 2 + sizeof(uint64_t*)))) throw std::bad_alloc();
         flags.assign(2 * static_cast<size_t>(P.nRows), 0);
+        bases.resize(static_cast<size_t>(P.nRows));
     } catch (const std::bad_alloc&) {
         prepared = false;
     }
-    const Planes planes(*store.get(), P.nCols, flags);
+    if (!prepared) {
+        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        return kStepNoMemory;
+    }
+    const Planes planes(*store.get(), P.nCols, flags, bases);
     Crew crew(WorkersFor(P));
     Pass::Scratch scratch;
     stentiford::Meeting meeting;
-    if (!prepared || !Pass::Prepare(planes, crew.Size(), scratch, meeting)) {
+    if (!Pass::Prepare(planes, crew.Size(), scratch, meeting)) {
         core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
         return kStepNoMemory;
     }

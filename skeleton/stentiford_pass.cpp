@@ -511,19 +511,29 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
 // apart in memory, so the words of a row further down are asked for in good time. No strip of
 // the line has been visited yet when the pass first reaches the line, so the candidates hold.
 void Pass::GatherLine(int32_t group) {
-    const Side side = m_side;
+    const bool left = m_side == Side::Left;
     int32_t r0, r1;
     ZoneRows(r0, r1);
     m_lineGroup = group;
     const int32_t k0 = group * kWordsPerLine, k1 = std::min(k0 + kWordsPerLine, m_planes.Words());
+    int32_t whole[kWordsPerLine], n = 0;
+    for (int32_t k = k0; k < k1; ++k)
+        if (m_stripWhole[static_cast<size_t>(k)]) whole[n++] = k;
     for (int32_t r = r0; r <= r1; ++r) {
         if (r + kRowsAhead <= r1) {
             __builtin_prefetch(m_planes.Ink(r + kRowsAhead) + k0);
             __builtin_prefetch(m_planes.Background(r + kRowsAhead) + k0);
         }
-        uint64_t* line = m_scratch.lineCandidates.data() + kWordsPerLine * static_cast<size_t>(r);
-        for (int32_t k = k0; k < k1; ++k)
-            if (m_stripWhole[static_cast<size_t>(k)]) line[k - k0] = Candidates(side, r, k);
+        const uint64_t* ink = m_planes.Ink(r);
+        const uint64_t* bg = m_planes.Background(r);
+        uint64_t* line = m_scratch.lineCandidates.data() + kWordsPerLine * static_cast<size_t>(r) - k0;
+        // As Candidates for the column passes: background on the peeled side, none opposite.
+        for (int i = 0; i < n; ++i) {
+            const int32_t k = whole[i];
+            const uint64_t cells = ink[k] & m_scratch.colMask[static_cast<size_t>(k)];
+            const uint64_t west = West(bg, k), east = East(bg, k);
+            line[k] = left ? cells & west & ~east : cells & ~west & east;
+        }
     }
 }
 

@@ -38,8 +38,11 @@ constexpr int32_t kWordsPerLine = 8;
 // progress counters order what one worker marked before another reads it.
 class Planes {
 public:
-    Planes(core::WorkImage& store, int32_t cols, std::vector<uint8_t>& flags)
-        : m_store(store), m_flags(flags), m_nCols(cols), m_nWords(WordsFor(cols)), m_nStride(Stride(m_nWords)) {}
+    // `bases` receives where each row's ink plane starts (the caller owns it, sized to the rows).
+    Planes(core::WorkImage& store, int32_t cols, std::vector<uint8_t>& flags, std::vector<uint64_t*>& bases)
+        : m_store(store), m_flags(flags), m_bases(bases), m_nCols(cols), m_nWords(WordsFor(cols)), m_nStride(Stride(m_nWords)) {
+        for (int32_t r = 0; r < store.nRows; ++r) m_bases[static_cast<size_t>(r)] = Base(r);
+    }
     // Room for the line alignment, the guard before the ink plane, both planes and the last guard.
     static int32_t RowBytes(int32_t cols) {
         const int32_t words = WordsFor(cols);
@@ -50,8 +53,8 @@ public:
     int32_t Cols() const { return m_nCols; }
     int32_t Words() const { return m_nWords; }
     uint8_t* Flags(int32_t r) const { return m_flags.data() + 2 * static_cast<size_t>(r); }
-    uint64_t* Ink(int32_t r) const { return Base(r); }
-    uint64_t* Background(int32_t r) const { return Base(r) + m_nStride; }
+    uint64_t* Ink(int32_t r) const { return m_bases[static_cast<size_t>(r)]; }
+    uint64_t* Background(int32_t r) const { return m_bases[static_cast<size_t>(r)] + m_nStride; }
     // Zeroes the whole block of row r, guards and padding included.
     void Clear(int32_t r) const { std::memset(m_store.pRow[r], 0, static_cast<size_t>(RowBytes(m_nCols))); }
 
@@ -67,6 +70,7 @@ private:
     }
     core::WorkImage& m_store;
     std::vector<uint8_t>& m_flags;
+    std::vector<uint64_t*>& m_bases;
     int32_t m_nCols, m_nWords, m_nStride;
 };
 

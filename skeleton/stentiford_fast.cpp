@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -169,18 +170,39 @@ public:
         for (int member = 0; member < crew.Size(); ++member) m_passes.push_back(std::make_unique<Pass>(planes, scratch, meeting));
     }
 
-    // Loads the polled rows, whole bands of 64 rows to a member (NoteInk marks tiles by band).
+    // Loads the polled rows, whole bands of 64 rows to a member (NoteInk marks tiles by band),
+    // and shares the bands and lines of words out among the zones by their ink: a zone's work
+    // in a pass goes with the candidates it holds.
     void Load() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
-        const int32_t bands = (rows + 63) / 64;
+        const int32_t bands = m_scratch.activity.Bands(), lines = Lines();
+        const int members = m_crew.Size();
+        std::vector<int64_t> bandInk(static_cast<size_t>(bands), 0);
+        std::vector<int64_t> lineInk(static_cast<size_t>(members) * static_cast<size_t>(lines), 0);
         m_crew.Run([&](int member) {
             int32_t from, to;
-            Share(bands, member, m_crew.Size(), from, to);
+            Share((rows + 63) / 64, member, members, from, to);
+            int64_t* lineCount = lineInk.data() + static_cast<size_t>(member) * static_cast<size_t>(lines);
             for (int32_t r = 64 * from; r < std::min(64 * to, rows); ++r) {
                 LoadRow(m_P, m_planes, r);
                 m_passes[static_cast<size_t>(member)]->NoteInk(r);
+                const uint64_t* ink = m_planes.Ink(r);
+                for (int32_t k = 0; k < m_planes.Words(); ++k) {
+                    const int count = std::popcount(ink[k]);
+                    bandInk[static_cast<size_t>(r >> 6)] += count;
+                    lineCount[k / stentiford::kWordsPerLine] += count;
+                }
             }
         });
+        for (int member = 1; member < members; ++member)
+            for (int32_t i = 0; i < lines; ++i) lineInk[static_cast<size_t>(i)] += lineInk[static_cast<size_t>(member) * static_cast<size_t>(lines) + static_cast<size_t>(i)];
+        lineInk.resize(static_cast<size_t>(lines));
+        // Every unit counts a little for its cells, so that zones of bare paper do not grow
+        // without bound (their rows and columns still cost a look each).
+        for (int64_t& n : bandInk) n += int64_t{64} * m_planes.Cols() / 32;
+        for (int64_t& n : lineInk) n += int64_t{64} * stentiford::kWordsPerLine * m_planes.Rows() / 32;
+        Split(bandInk, std::min(members, static_cast<int>(bands)), m_bandSplit);
+        Split(lineInk, std::min(members, static_cast<int>(lines)), m_lineSplit);
     }
 
     // One iteration: the four passes and the deletion; false when nothing turned. The
@@ -208,19 +230,16 @@ public:
                 const Side side = kSides[p];
                 const bool rowPass = stentiford::IsRowPass(side);
                 // Row passes share out whole lines of words, column passes bands of 64 rows.
-                const int32_t words = m_planes.Words();
-                const int32_t units = rowPass ? (words + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine
-                                              : m_scratch.activity.Bands();
-                const int zones = std::min(members, static_cast<int>(units));
+                const std::vector<int32_t>& split = rowPass ? m_lineSplit : m_bandSplit;
+                const int zones = static_cast<int>(split.size()) - 1;
                 if (member < zones) {
                     Zone zone;
                     zone.index = member;
                     zone.count = zones;
-                    int32_t from, to;
-                    Share(units, member, zones, from, to);
                     const int32_t scale = rowPass ? stentiford::kWordsPerLine : 1;
-                    zone.first = from * scale;
-                    zone.last = std::min(to * scale, rowPass ? words : units) - 1;
+                    const int32_t units = rowPass ? m_planes.Words() : m_scratch.activity.Bands();
+                    zone.first = split[static_cast<size_t>(member)] * scale;
+                    zone.last = std::min(split[static_cast<size_t>(member) + 1] * scale, units) - 1;
                     zone.serial = serial + p + 1;
                     pass.Begin(side, zone);
                     pass.Run();
@@ -245,12 +264,35 @@ public:
     }
 
 private:
+    int32_t Lines() const { return (m_planes.Words() + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine; }
+
+    // Zone boundaries over units of the given weights: zone z takes units split[z] ... split[z +
+    // 1] - 1, at least one each, about the same weight each.
+    static void Split(const std::vector<int64_t>& weights, int zones, std::vector<int32_t>& split) {
+        const auto units = static_cast<int32_t>(weights.size());
+        int64_t total = 0;
+        for (int64_t w : weights) total += w;
+        split.assign(static_cast<size_t>(zones) + 1, units);
+        split[0] = 0;
+        int64_t sum = 0;
+        int32_t i = 0;
+        for (int z = 1; z < zones; ++z) {
+            const int64_t goal = total / zones * z + total % zones * z / zones;
+            while (i < units && sum + weights[static_cast<size_t>(i)] / 2 < goal) sum += weights[static_cast<size_t>(i++)];
+            const int32_t at = std::clamp(i, split[static_cast<size_t>(z) - 1] + 1, units - (zones - z));
+            for (; i < at; ++i) sum += weights[static_cast<size_t>(i)];
+            for (; i > at; --i) sum -= weights[static_cast<size_t>(i) - 1];
+            split[static_cast<size_t>(z)] = at;
+        }
+    }
+
     core::WorkImage& m_P;
     const Planes& m_planes;
     Pass::Scratch& m_scratch;
     Crew& m_crew;
     core::CProgressDlg* m_progress;
     std::vector<std::unique_ptr<Pass>> m_passes;
+    std::vector<int32_t> m_bandSplit, m_lineSplit;
     int64_t m_nIterations = 0;
 };
 

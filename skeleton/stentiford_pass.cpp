@@ -43,9 +43,6 @@ namespace rastovec::skeleton::stentiford {
 
 namespace {
 
-// How many rows ahead a strip-wise walk asks for its words.
-constexpr int32_t kRowsAhead = 16;
-
 void Set(std::vector<uint64_t>& set, int32_t b) { set[static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63); }
 
 }  // namespace
@@ -61,7 +58,7 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
         core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
-        core::MulSize(rows, (1 + kWordsPerLine) * sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
+        core::MulSize(rows, sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
         core::MulSize(words, sizeof(uint64_t)),                     // colMask
         core::MulSize(n, words + (bands + 63) / 64 * sizeof(uint64_t) + sizeof(Progress)),  // own tables
         core::MulSize(n, 4, line),                                  // seams
@@ -83,7 +80,6 @@ bool Pass::Prepare(const Planes& planes, int workers, Scratch& scratch, Meeting&
         scratch.tileReady.assign(tiles, 0);
         scratch.tileInk.assign(tiles, 0);
         scratch.candidates.resize(static_cast<size_t>(planes.Rows()));
-        scratch.lineCandidates.resize(static_cast<size_t>(planes.Rows()) * kWordsPerLine);
         scratch.order.resize(static_cast<size_t>(planes.Rows()) * 64);
         scratch.colMask.assign(static_cast<size_t>(planes.Words()), 0);
         meeting.progress = std::vector<Progress>(static_cast<size_t>(workers));
@@ -134,7 +130,6 @@ void Pass::Begin(Side side, const Zone& zone) {
     const int32_t low = 64 * zone.first, high = 64 * zone.last + 63;
     m_seamLow = zone.index > 0 ? low : -1;
     m_seamHigh = zone.index + 1 < zone.count ? high : -1;
-    m_lineGroup = -1;
     m_seamsTaken[0] = m_seamsTaken[1] = false;
     TakeSeams();
     m_meeting.progress[static_cast<size_t>(zone.index)].seams.store(zone.serial, std::memory_order_release);
@@ -505,50 +500,16 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
     }
 }
 
-// The candidates of the zone's rows in the strips taken whole among the line of words
-// `group` (strips 8 group ... 8 group + 7), by row. A walk down the rows reads each plane line
-// once for all its strips, where a walk per strip would read it again for each: the rows lie
-// apart in memory, so the words of a row further down are asked for in good time. No strip of
-// the line has been visited yet when the pass first reaches the line, so the candidates hold.
-void Pass::GatherLine(int32_t group) {
-    const bool left = m_side == Side::Left;
-    int32_t r0, r1;
-    ZoneRows(r0, r1);
-    m_lineGroup = group;
-    const int32_t k0 = group * kWordsPerLine, k1 = std::min(k0 + kWordsPerLine, m_planes.Words());
-    int32_t whole[kWordsPerLine], n = 0;
-    for (int32_t k = k0; k < k1; ++k)
-        if (m_stripWhole[static_cast<size_t>(k)]) whole[n++] = k;
-    for (int32_t r = r0; r <= r1; ++r) {
-        if (r + kRowsAhead <= r1) {
-            __builtin_prefetch(m_planes.Ink(r + kRowsAhead) + k0);
-            __builtin_prefetch(m_planes.Background(r + kRowsAhead) + k0);
-        }
-        const uint64_t* ink = m_planes.Ink(r);
-        const uint64_t* bg = m_planes.Background(r);
-        uint64_t* line = m_scratch.lineCandidates.data() + kWordsPerLine * static_cast<size_t>(r) - k0;
-        // As Candidates for the column passes: background on the peeled side, none opposite.
-        for (int i = 0; i < n; ++i) {
-            const int32_t k = whole[i];
-            const uint64_t cells = ink[k] & m_scratch.colMask[static_cast<size_t>(k)];
-            const uint64_t west = West(bg, k), east = East(bg, k);
-            line[k] = left ? cells & west & ~east : cells & ~west & east;
-        }
-    }
-}
-
 // Sorts the zone's candidates of strip k by column, each column's rows in the pass's order
 // (upwards for the left pass, downwards for the right pass).
 void Pass::SortStrip(int32_t k) {
     const Side side = m_side;
     int32_t r0, r1;
     ZoneRows(r0, r1);
-    if (k / kWordsPerLine != m_lineGroup) GatherLine(k / kWordsPerLine);
     m_orderBase = 64 * static_cast<size_t>(std::max(r0, 0));
     std::array<int32_t, 64> count{};
-    const uint64_t* line = m_scratch.lineCandidates.data() + (k % kWordsPerLine);
     for (int32_t r = r0; r <= r1; ++r) {
-        uint64_t cand = line[kWordsPerLine * static_cast<size_t>(r)];
+        uint64_t cand = Candidates(side, r, k);
         m_scratch.candidates[static_cast<size_t>(r)] = cand;
         for (; cand; cand &= cand - 1) ++count[static_cast<size_t>(std::countr_zero(cand))];
     }

@@ -31,15 +31,14 @@ public:
     // (word j of the tile of band b and strip k: bit i for row 64 b + i, column 64 k + j) and
     // which tiles have them (strip-major), which of those tiles held ink when the step began
     // (only they can hold a cell to mark: ink never comes back), the candidate words of each
-    // row, those of a line of 8 strips by row, and room for a strip's candidates sorted by
-    // column (64 per row; each zone uses the part of its own rows), the mask of the tested
-    // columns 1 ... C - 2 (one per word), and the activity. Zones hold disjoint rows or words, so they write disjoint parts.
+    // row and room for a strip's candidates sorted by column (64 per row; each zone uses the
+    // part of its own rows), the mask of the tested columns 1 ... C - 2 (one per word), and
+    // the activity. Zones hold disjoint rows or words, so they write disjoint parts.
     struct Scratch {
         std::vector<uint64_t> byColumn;
         std::vector<uint8_t> tileReady;
         std::vector<uint8_t> tileInk;
         std::vector<uint64_t> candidates;
-        std::vector<uint64_t> lineCandidates;
         std::vector<int32_t> order;
         std::vector<uint64_t> colMask;
         Activity activity;
@@ -89,7 +88,6 @@ private:
     void Ready(int32_t b, int32_t k);
     void GatherActive();
     void Activate(int32_t b, int32_t k);
-    void GatherLine(int32_t group);
     void SortStrip(int32_t k);
     void TakeSeams();
 
@@ -114,7 +112,6 @@ private:
     std::vector<uint64_t> m_nearStrips;  // a row pass's strips near activity, as Activity::NearStrips
     std::array<int32_t, 65> m_start{};
     size_t m_orderBase = 0;
-    int32_t m_lineGroup = -1;  // the line of words whose whole strips' candidates are gathered
 };
 
 }  // namespace rastovec::skeleton::stentiford

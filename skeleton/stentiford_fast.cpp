@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -171,38 +170,31 @@ public:
     }
 
     // Loads the polled rows, whole bands of 64 rows to a member (NoteInk marks tiles by band),
-    // and shares the bands and lines of words out among the zones by their ink: a zone's work
-    // in a pass goes with the candidates it holds.
+    // and shares the bands and lines of words out among the zones by the tiles with ink they
+    // hold: a zone's work in a pass goes with the candidates it holds.
     void Load() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
-        const int32_t bands = m_scratch.activity.Bands(), lines = Lines();
         const int members = m_crew.Size();
-        std::vector<int64_t> bandInk(static_cast<size_t>(bands), 0);
-        std::vector<int64_t> lineInk(static_cast<size_t>(members) * static_cast<size_t>(lines), 0);
         m_crew.Run([&](int member) {
             int32_t from, to;
             Share((rows + 63) / 64, member, members, from, to);
-            int64_t* lineCount = lineInk.data() + static_cast<size_t>(member) * static_cast<size_t>(lines);
             for (int32_t r = 64 * from; r < std::min(64 * to, rows); ++r) {
                 LoadRow(m_P, m_planes, r);
                 m_passes[static_cast<size_t>(member)]->NoteInk(r);
-                const uint64_t* ink = m_planes.Ink(r);
-                for (int32_t k = 0; k < m_planes.Words(); ++k) {
-                    const int count = std::popcount(ink[k]);
-                    bandInk[static_cast<size_t>(r >> 6)] += count;
-                    lineCount[k / stentiford::kWordsPerLine] += count;
-                }
             }
         });
-        for (int member = 1; member < members; ++member)
-            for (int32_t i = 0; i < lines; ++i) lineInk[static_cast<size_t>(i)] += lineInk[static_cast<size_t>(member) * static_cast<size_t>(lines) + static_cast<size_t>(i)];
-        lineInk.resize(static_cast<size_t>(lines));
-        // Every unit counts a little for its cells, so that zones of bare paper do not grow
+        const int32_t bands = m_scratch.activity.Bands(), words = m_planes.Words();
+        // Every unit counts a little for its tiles, so that zones of bare paper do not grow
         // without bound (their rows and columns still cost a look each).
-        for (int64_t& n : bandInk) n += int64_t{64} * m_planes.Cols() / 32;
-        for (int64_t& n : lineInk) n += int64_t{64} * stentiford::kWordsPerLine * m_planes.Rows() / 32;
+        std::vector<int64_t> bandInk(static_cast<size_t>(bands), 0), lineInk(static_cast<size_t>(Lines()), 0);
+        for (int32_t k = 0; k < words; ++k)
+            for (int32_t b = 0; b < bands; ++b) {
+                const int64_t weight = 1 + 8 * m_scratch.tileInk[static_cast<size_t>(k) * static_cast<size_t>(bands) + static_cast<size_t>(b)];
+                bandInk[static_cast<size_t>(b)] += weight;
+                lineInk[static_cast<size_t>(k / stentiford::kWordsPerLine)] += weight;
+            }
         Split(bandInk, std::min(members, static_cast<int>(bands)), m_bandSplit);
-        Split(lineInk, std::min(members, static_cast<int>(lines)), m_lineSplit);
+        Split(lineInk, std::min(members, Lines()), m_lineSplit);
     }
 
     // One iteration: the four passes and the deletion; false when nothing turned. The

@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ struct PngJob {
     if (job->error.empty()) job->error = message ? message : "unknown fault";
     png_longjmp(png, 1);
 }
+
+// libpng's own allocations ask the memory budget too; a refusal makes libpng fail the read
+// with its out-of-memory fault.
+png_voidp AllocatePng(png_structp, png_alloc_size_t size) {
+    return core::FitsInMemory(size) ? std::malloc(size) : nullptr;
+}
+
+void FreePng(png_structp, png_voidp block) { std::free(block); }
+
+// libpng holds a chunk beside the pixels (text, profile) whole in memory while it reads it, at
+// the length the file declares: a few hundred bytes must not make it ask for gigabytes. A
+// longer chunk is passed over as damaged (the text and profiles of real scans are far smaller);
+// the pixel data is read in pieces and is not limited by this.
+constexpr png_alloc_size_t kLargestSideChunk = png_alloc_size_t{16} << 20;
 
 // libpng's warnings are about chunks beside the picture (profiles, text); the pixels are what
 // counts, and nothing is printed.
@@ -111,6 +126,7 @@ bool AllocateRows(PngJob& job, size_t rowBytes, png_uint_32 height, bool interla
 bool DecodePng(png_structp png, png_infop info, PngJob& job) {
     png_set_read_fn(png, &job, ReadPngBytes);
     png_set_sig_bytes(png, 8);
+    png_set_chunk_malloc_max(png, kLargestSideChunk);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -154,7 +170,8 @@ bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureRea
     PngJob job;
     job.file = &afterSignature;
     job.image = &image;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning, &job,
+                                               AllocatePng, FreePng);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool made = info != nullptr;
     const bool ok = made && RunGuarded(png, info, job);

@@ -146,5 +146,23 @@ TEST(PictureRefusal, PictureBeyondTheMemoryBudgetIsRefused) {
     }
 }
 
+// Found by the fuzzer: a 460-byte PNG whose text chunk declares 809,741,349 bytes. libpng held
+// side chunks whole at their declared length, so reading it asked for 800 MB; under a modest
+// budget that was refused as "out of memory". The chunk is passed over now and the file is
+// refused for what it is, cut short, without a large allocation.
+TEST(PictureRefusal, ASideChunkDeclaringHundredsOfMegabytesIsNotAllocated) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(testing::ReadFixtureBytes(std::string(RASTOVEC_TEST_DATA_DIR) + "/fuzz-findings/png-text-chunk-of-800-mb.png", bytes));
+    core::MemoryFile file(bytes);
+    core::DibImage image;
+    PictureReadResult result;
+    core::SetMemoryBudgetForTesting(uint64_t{64} << 20);
+    const bool read = ReadPicture(file, image, result);
+    core::SetMemoryBudgetForTesting(std::nullopt);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(result.error.find("out of memory"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("PNG file refused"), std::string::npos) << result.error;
+}
+
 }  // namespace
 }  // namespace rastovec::imageio

@@ -147,7 +147,7 @@ std::unique_ptr<ProgressWindow> HeadlessPlatform::CreateProgressWindow(ProgressW
 
 void HeadlessPlatform::PumpMessages() {
     ++m_nPumps;
-    Record(EventType::Pump, {}, m_nPumps);
+    if (m_bRecording) Record(EventType::Pump, {}, m_nPumps);  // no empty text made per checkpoint
     if (m_fakeTime) *m_fakeTime += m_clockStepPerPump;
     if (m_nCancelAtPump != 0 && m_nPumps == m_nCancelAtPump) {
         m_nCancelAtPump = 0;

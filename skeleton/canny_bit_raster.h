@@ -150,18 +150,35 @@ int64_t WalkChainCounted(BitRaster& q, BitRaster& m, int32_t r, int32_t c) {
     return checks;
 }
 
-// Cells (r, c) of a whole raster as one number, in reading order.
-inline int64_t CellIndex(int32_t r, int32_t c, int32_t cols) { return int64_t{r} * cols + c; }
+// The seeds' chains in reading order, as the plain loops walk them: before each interior row
+// rowCheck() makes a checkpoint (true: Cancel, the walk ends), then the seeds of the row (S and
+// not M) are walked 64 columns at a time, the marks read again after each chain; check() is each
+// chain's checkpoint.
+template <typename Access, typename RowCheck, typename Check>
+void WalkSeeds(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, RowCheck&& rowCheck,
+               Check&& check) {
+    for (int32_t i = 1; i <= rows - 2; ++i) {
+        if (rowCheck()) return;
+        const uint8_t* seeds = s.Row(i) + 1;  // byte 1 holds columns 0 ... 7
+        const uint8_t* marks = m.Row(i) + 1;
+        for (int32_t c0 = 0; c0 < cols; c0 += 64) {
+            const uint8_t* sp = seeds + (c0 >> 3);
+            const uint8_t* mp = marks + (c0 >> 3);
+            uint64_t open = Load64(sp) & ~Load64(mp);
+            while (open) {
+                const int bit = std::countr_zero(open);
+                WalkChain<Access>(q, m, i, c0 + bit, check);
+                open = Load64(sp) & ~Load64(mp) & (~uint64_t{0} << bit << 1);
+            }
+        }
+    }
+}
 
-// Chains walked on worker threads (canny_hysteresis_parallel.cpp): the seeds' chains of every
-// connected set of Q cells, sets far apart at once, each set's seeds in reading order. A chain
-// only ever reads and marks cells of its seed's set (a neighbour outside the set is not in Q and
-// never will be), so the marks come out as those of the serial walk. Every seed must lie in Q
-// (the high threshold is at least the low one). Q and M are changed as the serial walk changes
-// them; S is read. The checkpoints of the chains and `fixedChecks` more are made on the calling
-// thread through dlg while the workers walk. The walk also builds Q and S (`build` of a range of
-// rows, before the rows are read) and, when every chain is walked, writes the edge map (`write`
-// of a range of rows).
+// The walk beside the checkpoints (canny_hysteresis_parallel.cpp): the bit rasters built by the
+// workers (`build` of a range of rows), then the seeds' chains walked as WalkSeeds walks them by
+// one worker that only counts their checkpoints, then the edge map written by the workers
+// (`write` of a range of rows), while the calling thread makes the checkpoints of the chains and
+// `fixedChecks` more through dlg as their number comes in.
 struct ParallelRows {
     std::function<void(int32_t, int32_t)> build, write;
 };
@@ -170,13 +187,12 @@ struct ParallelOutcome {
     bool cancelled = false;  // the last checkpoint made answered Cancel
     int64_t made = 0;        // checkpoints made
 };
-// When not complete, the edge map's ring is to be put back, Q and M built anew and the walk done
-// serially, its first `made` checkpoints answered as they were (no, or the last one Cancel when
-// cancelled): memory for the walk's work ran out, a seed lay outside Q, or Cancel was seen.
+// When not complete (Cancel was seen), the edge map's ring is to be put back, Q and M built anew
+// and the walk done serially, its first `made` checkpoints answered as they were (no, the last
+// one Cancel).
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
                                      int64_t fixedChecks, core::CProgressDlg& dlg, const ParallelRows& work);
-// The bands that walk cuts a raster of `rows` rows into, one per worker thread; with fewer than
-// two it is not worth it.
-int ParallelWalkBands(int32_t rows);
+// Whether a raster of `rows` rows is worth that walk with the worker threads there are.
+bool HysteresisBesideCheckpoints(int32_t rows);
 
 }  // namespace rastovec::skeleton

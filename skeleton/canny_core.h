@@ -98,8 +98,8 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
 // fast variant follows the same chains on bit rasters of the seeds, the cells that can continue
 // a chain and the marked cells, and writes the edge map once at the end; with worker threads
-// (and a high threshold at least the low one) the chains of sets of cells that do not touch are
-// walked on the workers while this thread makes the checkpoints (canny_bit_raster.h). When the
+// the bit rasters are built, the chains walked (by one worker, in the serial order) and the edge
+// map written on the workers while this thread makes the checkpoints (canny_bit_raster.h). When the
 // bit rasters do not fit in memory or cannot be had it passes over blocks of a row that hold no
 // seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,

@@ -163,8 +163,7 @@ public:
     }
 
     void Run(core::CProgressDlg& dlg) {
-        // Seeds outside Q (a high threshold below the low one) would join the sets around them.
-        if (m_t.nHigh >= m_t.nLow && ParallelWalkBands(m_nRows) >= 2) {
+        if (HysteresisBesideCheckpoints(m_nRows)) {
             // The bit rasters built, the chains walked and the edge map written on the workers,
             // and the checkpoints of the whole hysteresis (the seed rows, the chains, the
             // inverted rows) made here meanwhile, as their number comes in.
@@ -174,8 +173,8 @@ public:
             const ParallelOutcome out =
                 WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg, work);
             if (out.complete) return;
-            // A cancel among them is the one case where the walk's order shows: the walk then
-            // runs again here from the start, its checkpoints so far answered as they were.
+            // A cancel among them ends the walk where it stood, ahead of the checkpoints: the walk
+            // then runs again here from the start, its checkpoints so far answered as they were.
             RestoreRing();
             Restart();
             int64_t seen = 0;
@@ -195,23 +194,8 @@ private:
     // make them; check() is each checkpoint.
     template <typename Check>
     void RunSerial(Check&& check) {
-        const int32_t rows = m_nRows, cols = m_nCols;
-        for (int32_t i = 1; i <= rows - 2; ++i) {
-            if (check()) break;
-            // Seeds 64 columns at a time: S and not M, read again after each chain.
-            const uint8_t* seeds = m_s.Row(i) + 1;  // byte 1 holds columns 0 ... 7
-            const uint8_t* marks = m_m.Row(i) + 1;
-            for (int32_t c0 = 0; c0 < cols; c0 += 64) {
-                const uint8_t* s = seeds + (c0 >> 3);
-                const uint8_t* m = marks + (c0 >> 3);
-                uint64_t open = Load64(s) & ~Load64(m);
-                while (open) {
-                    const int bit = std::countr_zero(open);
-                    WalkChain<OwnBits>(m_q, m_m, i, c0 + bit, check);
-                    open = Load64(s) & ~Load64(m) & (~uint64_t{0} << bit << 1);
-                }
-            }
-        }
+        const int32_t rows = m_nRows;
+        WalkSeeds<OwnBits>(m_q, m_m, m_s, rows, m_nCols, check, check);
         int32_t inverted = rows - 1;  // interior rows before this one are inverted
         for (int32_t i = 1; i <= rows - 2; ++i) {
             if (check()) {

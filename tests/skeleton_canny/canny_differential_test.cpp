@@ -414,9 +414,10 @@ Hysteresis RunHysteresis(const core::WorkImage& magnitude, const core::WorkImage
 }
 
 TEST_P(CannyDifferential, ChainsOnTheWorkersMarkWhatTheSerialWalkMarks) {
-    // Rasters tall enough for a band per worker; an edge map whose ring is sometimes unmarked,
-    // so that chains may run along it. Every run is compared in full and with cancels spread
-    // over the whole hysteresis, its first and last checkpoints included.
+    // Rasters on both sides of the height from which the chains are walked beside the
+    // checkpoints (256 rows), high thresholds above and below the low one; an edge map whose
+    // ring is sometimes unmarked, so that chains may run along it. Every run is compared in full
+    // and with cancels spread over the whole hysteresis, its first and last checkpoints included.
     Dice dice(5150u + static_cast<uint32_t>(GetParam()));
     for (int n = 0; n < 12; ++n) {
         const int32_t rows = dice.Between(70, 420), cols = dice.Between(20, 300);

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 namespace rastovec::skeleton {
@@ -174,24 +173,19 @@ void WalkSeeds(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int
     }
 }
 
-// The walk beside the checkpoints (canny_hysteresis_parallel.cpp): the bit rasters built by the
-// workers (`build` of a range of rows), then the seeds' chains walked as WalkSeeds walks them by
-// one worker that only counts their checkpoints, then the edge map written by the workers
-// (`write` of a range of rows), while the calling thread makes the checkpoints of the chains and
-// `fixedChecks` more through dlg as their number comes in.
-struct ParallelRows {
-    std::function<void(int32_t, int32_t)> build, write;
-};
+// The walk beside the checkpoints (canny_hysteresis_parallel.cpp): the seeds' chains walked as
+// WalkSeeds walks them by a worker that only counts their checkpoints, while the calling thread
+// makes them, and `fixedChecks` more, through dlg as their number comes in. Q and M change as the
+// serial walk changes them; S is read.
 struct ParallelOutcome {
     bool complete = false;   // every chain walked and every checkpoint made
     bool cancelled = false;  // the last checkpoint made answered Cancel
     int64_t made = 0;        // checkpoints made
 };
-// When not complete (Cancel was seen), the edge map's ring is to be put back, Q and M built anew
-// and the walk done serially, its first `made` checkpoints answered as they were (no, the last
-// one Cancel).
+// When not complete (Cancel was seen), Q and M are to be built anew and the walk done serially,
+// its first `made` checkpoints answered as they were (no, the last one Cancel).
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
-                                     int64_t fixedChecks, core::CProgressDlg& dlg, const ParallelRows& work);
+                                     int64_t fixedChecks, core::CProgressDlg& dlg);
 // Whether a raster of `rows` rows is worth that walk with the worker threads there are.
 bool HysteresisBesideCheckpoints(int32_t rows);
 

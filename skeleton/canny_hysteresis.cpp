@@ -164,18 +164,18 @@ public:
 
     void Run(core::CProgressDlg& dlg) {
         if (HysteresisBesideCheckpoints(m_nRows)) {
-            // The bit rasters built, the chains walked and the edge map written on the workers,
-            // and the checkpoints of the whole hysteresis (the seed rows, the chains, the
-            // inverted rows) made here meanwhile, as their number comes in.
-            SaveRing();
-            const ParallelRows work{[this](int32_t from, int32_t to) { BuildRows(from, to); },
-                                    [this](int32_t from, int32_t to) { WriteRows(from, to, m_nRows - 1); }};
+            // The bit rasters built on every worker, the chains walked beside the checkpoints of
+            // the whole hysteresis (the seed rows, the chains, the inverted rows), made here
+            // meanwhile as their number comes in, then the edge map written on every worker.
+            BuildBits();
             const ParallelOutcome out =
-                WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg, work);
-            if (out.complete) return;
+                WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg);
+            if (out.complete) {
+                WriteMarks(m_nRows - 1);
+                return;
+            }
             // A cancel among them ends the walk where it stood, ahead of the checkpoints: the walk
             // then runs again here from the start, its checkpoints so far answered as they were.
-            RestoreRing();
             Restart();
             int64_t seen = 0;
             RunSerial([&] {
@@ -204,28 +204,6 @@ private:
             }
         }
         WriteMarks(inverted);
-    }
-
-    // The edge map's ring, which the write-back changes where it is marked and the building of Q
-    // reads: rows 0 and R - 1, then columns 0 and C - 1 of the rows between.
-    void SaveRing() {
-        m_ring.clear();
-        m_ring.insert(m_ring.end(), m_edge.pRow[0], m_edge.pRow[0] + m_nCols);
-        m_ring.insert(m_ring.end(), m_edge.pRow[m_nRows - 1], m_edge.pRow[m_nRows - 1] + m_nCols);
-        for (int32_t r = 1; r < m_nRows - 1; ++r) {
-            m_ring.push_back(m_edge.pRow[r][0]);
-            m_ring.push_back(m_edge.pRow[r][m_nCols - 1]);
-        }
-    }
-    void RestoreRing() {
-        const uint8_t* p = m_ring.data();
-        std::memcpy(m_edge.pRow[0], p, static_cast<size_t>(m_nCols));
-        std::memcpy(m_edge.pRow[m_nRows - 1], p + m_nCols, static_cast<size_t>(m_nCols));
-        p += 2 * int64_t{m_nCols};
-        for (int32_t r = 1; r < m_nRows - 1; ++r, p += 2) {
-            m_edge.pRow[r][0] = p[0];
-            m_edge.pRow[r][m_nCols - 1] = p[1];
-        }
     }
 
     // Back to the state before any chain: nothing marked, Q and S from the rasters.
@@ -344,7 +322,6 @@ private:
     const CannyThresholds m_t;
     const int32_t m_nRows, m_nCols;
     BitRaster m_q, m_m, m_s;
-    std::vector<uint8_t> m_ring;
 };
 
 // Traces from every unmarked cell >= high in columns [from, to) of row i.

@@ -97,11 +97,11 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // estimated when high < low, chains traced from every cell >= high (rows polled), then the
 // interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
 // fast variant follows the same chains on bit rasters of the seeds, the cells that can continue
-// a chain and the marked cells, and writes the edge map once at the end; with worker threads
-// the bit rasters are built, the chains walked (by one worker, in the serial order) and the edge
-// map written on the workers while this thread makes the checkpoints (canny_bit_raster.h). When the
-// bit rasters do not fit in memory or cannot be had it passes over blocks of a row that hold no
-// seed.
+// a chain and the marked cells, and writes the edge map once at the end; with worker threads the
+// bit rasters are built and the edge map written on the workers, and the chains walked by one
+// worker, in the serial order, while this thread makes their checkpoints (canny_bit_raster.h).
+// When the bit rasters do not fit in memory or cannot be had it passes over blocks of a row that
+// hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
                      int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant = core::Variant::Fast);
 

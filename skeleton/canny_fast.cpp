@@ -115,7 +115,16 @@ const RowKernels& Kernels() {
 #if RASTOVEC_KERNEL_SETS
     static const bool hasV4 = [] {
         __builtin_cpu_init();
+#if defined(__clang__)
+        // clang knows no level names here: the level's vector and bit features one by one
+        // (every processor with them has the level's remaining ones, such as MOVBE and LZCNT).
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512cd") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+#else
         return __builtin_cpu_supports("x86-64-v4") != 0;
+#endif
     }();
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
     static const RowKernels v4 = RASTOVEC_ROW_KERNELS(v4);
@@ -140,7 +149,7 @@ struct Workspace {
 class FastCore {
 public:
     FastCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude)
-        : m_grey(grey), m_kernel(kernel), m_mag(magnitude), m_nRows(grey.nRows), m_nCols(grey.nCols),
+        : m_grey(grey), m_mag(magnitude), m_nRows(grey.nRows), m_nCols(grey.nCols),
           m_nTaps(kernel.nTaps), m_nPad(std::max(0, kernel.nTaps - 1)), m_nRing(std::max(1, 2 * kernel.nTaps - 1)),
           m_nStride(PaddedStride(grey.nCols, kernel.nTaps)), m_nPlainStride(PlainStride(grey.nCols)) {
         // The weights widened once, as the plain core widens each.
@@ -174,7 +183,6 @@ private:
     void PadCyclically(T* row) const;
 
     const core::WorkImage& m_grey;
-    const CannyKernel& m_kernel;
     core::WorkImage& m_mag;
     const int32_t m_nRows, m_nCols, m_nTaps, m_nPad, m_nRing;
     const int64_t m_nStride, m_nPlainStride;

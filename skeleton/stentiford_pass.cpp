@@ -58,9 +58,9 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
         core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
-        core::MulSize(rows, sizeof(uint64_t) + 64 * sizeof(int32_t)),  // candidates, order
+        core::MulSize(rows, 64 * sizeof(int32_t)),                  // order
         core::MulSize(words, sizeof(uint64_t)),                     // colMask
-        core::MulSize(n, words + (bands + 63) / 64 * sizeof(uint64_t) + sizeof(Progress)),  // own tables
+        core::MulSize(n, words * (1 + 2 * sizeof(int32_t)) + (bands + 63) / 64 * sizeof(uint64_t) + sizeof(Progress)),  // own tables
         core::MulSize(n, 4, line),                                  // seams
     };
     uint64_t total = 0;
@@ -79,7 +79,6 @@ bool Pass::Prepare(const Planes& planes, int workers, Scratch& scratch, Meeting&
         scratch.byColumn.resize(tiles * 64);
         scratch.tileReady.assign(tiles, 0);
         scratch.tileInk.assign(tiles, 0);
-        scratch.candidates.resize(static_cast<size_t>(planes.Rows()));
         scratch.order.resize(static_cast<size_t>(planes.Rows()) * 64);
         scratch.colMask.assign(static_cast<size_t>(planes.Words()), 0);
         meeting.progress = std::vector<Progress>(static_cast<size_t>(workers));
@@ -100,7 +99,10 @@ Pass::Pass(const Planes& planes, Scratch& scratch, Meeting& meeting)
     : m_planes(planes), m_scratch(scratch), m_activity(scratch.activity), m_meeting(meeting),
       m_stripWhole(static_cast<size_t>(planes.Words()), 0),
       m_bandActive((static_cast<size_t>(scratch.activity.Bands()) + 63) / 64, 0),
-      m_nearStrips(static_cast<size_t>(scratch.activity.MaskWords()), 0) {}
+      m_nearStrips(static_cast<size_t>(scratch.activity.MaskWords()), 0) {
+    m_sweepColumns.reserve(static_cast<size_t>(planes.Words()));
+    m_sweepRows.reserve(static_cast<size_t>(planes.Words()));
+}
 
 void Pass::NoteInk(int32_t r) {
     const uint64_t* ink = m_planes.Ink(r);
@@ -363,6 +365,8 @@ size_t Pass::Tile(int32_t b, int32_t k) const {
     return static_cast<size_t>(k) * static_cast<size_t>(m_activity.Bands()) + static_cast<size_t>(b);
 }
 uint64_t* Pass::ByColumn(int32_t b, int32_t k) { return m_scratch.byColumn.data() + 64 * Tile(b, k); }
+// Strip k's tiles lie one after the other, band by band, so their room holds one word per row.
+uint64_t* Pass::StripRows(int32_t k) { return ByColumn(0, k); }
 
 // Rows r0 ... r1 of band b (within rows 1 ... R - 2) for the candidate sweeps.
 void Pass::BandRows(int32_t b, int32_t& r0, int32_t& r1) const {
@@ -395,7 +399,10 @@ void Pass::Ready(int32_t b, int32_t k) {
 
 // Gathers the candidates of every tile of the zone already near activity when the pass
 // begins, row by row (the plane rows are far apart, so a strip-wise walk would miss the cache
-// at every row); tiles that become active later gather theirs when first visited.
+// at every row); tiles that become active later gather theirs when first visited. The same
+// sweep keeps each row's candidates of the strips taken whole (StripRows), which a walk down
+// the strip at its sort would read from a plane row each, far from the last, on a large
+// picture. A strip taken whole never reads its tiles by column, so its rows take their room.
 void Pass::GatherActive() {
     const Side side = m_side;
     const int32_t words = m_planes.Words();
@@ -414,30 +421,36 @@ void Pass::GatherActive() {
         }
         m_stripWhole[static_cast<size_t>(k)] = nearby > 0 && 2 * nearby >= inked;
     }
+    // The strips of a band to sweep: by column (tileReady 1) or by row (a strip taken whole).
+    std::vector<int32_t>& byColumn = m_sweepColumns;
+    std::vector<int32_t>& byRow = m_sweepRows;
     for (int32_t b = b0; b <= b1; ++b) {
         int32_t r0, r1;
         BandRows(b, r0, r1);
-        bool any = false;
+        byColumn.clear();
+        byRow.clear();
         for (int32_t k = 0; k < words; ++k) {
             uint8_t& ready = m_scratch.tileReady[Tile(b, k)];
-            if (ready != 2) continue;
             if (m_stripWhole[static_cast<size_t>(k)]) {
                 ready = 0;
+                if (m_scratch.tileInk[Tile(b, k)]) byRow.push_back(k);
                 continue;
             }
+            if (ready != 2) continue;
             ready = 1;
-            uint64_t* byColumn = ByColumn(b, k);
-            std::fill(byColumn, byColumn + 64, uint64_t{0});
-            any = true;
+            uint64_t* tile = ByColumn(b, k);
+            std::fill(tile, tile + 64, uint64_t{0});
+            byColumn.push_back(k);
         }
-        if (!any) continue;
-        for (int32_t r = r0; r <= r1; ++r)
-            for (int32_t k = 0; k < words; ++k) {
-                if (!m_scratch.tileReady[Tile(b, k)]) continue;
-                uint64_t* byColumn = ByColumn(b, k);
+        if (byColumn.empty() && byRow.empty()) continue;
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t k : byRow) StripRows(k)[r] = Candidates(side, r, k);
+            for (int32_t k : byColumn) {
+                uint64_t* tile = ByColumn(b, k);
                 for (uint64_t cand = Candidates(side, r, k); cand; cand &= cand - 1)
-                    byColumn[std::countr_zero(cand)] |= uint64_t{1} << (r - 64 * b);
+                    tile[std::countr_zero(cand)] |= uint64_t{1} << (r - 64 * b);
             }
+        }
     }
 }
 
@@ -501,17 +514,21 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
 }
 
 // Sorts the zone's candidates of strip k by column, each column's rows in the pass's order
-// (upwards for the left pass, downwards for the right pass).
+// (upwards for the left pass, downwards for the right pass), from the rows GatherActive kept;
+// bands without ink when the step began hold no candidate and were not kept.
 void Pass::SortStrip(int32_t k) {
     const Side side = m_side;
     int32_t r0, r1;
     ZoneRows(r0, r1);
     m_orderBase = 64 * static_cast<size_t>(std::max(r0, 0));
+    const uint64_t* rows = StripRows(k);
+    const int32_t b0 = m_zone.first, b1 = m_zone.last;
     std::array<int32_t, 64> count{};
-    for (int32_t r = r0; r <= r1; ++r) {
-        uint64_t cand = Candidates(side, r, k);
-        m_scratch.candidates[static_cast<size_t>(r)] = cand;
-        for (; cand; cand &= cand - 1) ++count[static_cast<size_t>(std::countr_zero(cand))];
+    for (int32_t b = b0; b <= b1; ++b) {
+        if (!m_scratch.tileInk[Tile(b, k)]) continue;
+        const int32_t from = std::max(64 * b, r0), to = std::min(64 * b + 63, r1);
+        for (int32_t r = from; r <= to; ++r)
+            for (uint64_t cand = rows[r]; cand; cand &= cand - 1) ++count[static_cast<size_t>(std::countr_zero(cand))];
     }
     m_start[0] = 0;
     for (int b = 0; b < 64; ++b) m_start[b + 1] = m_start[b] + count[static_cast<size_t>(b)];
@@ -519,10 +536,14 @@ void Pass::SortStrip(int32_t k) {
     std::memcpy(next.data(), m_start.data(), sizeof next);
     const bool upwards = side == Side::Left;
     int32_t* order = m_scratch.order.data() + m_orderBase;
-    for (int32_t i = r0; i <= r1; ++i) {
-        const int32_t r = upwards ? r0 + r1 - i : i;
-        for (uint64_t cand = m_scratch.candidates[static_cast<size_t>(r)]; cand; cand &= cand - 1)
-            order[next[static_cast<size_t>(std::countr_zero(cand))]++] = r;
+    for (int32_t i = b0; i <= b1; ++i) {
+        const int32_t b = upwards ? b0 + b1 - i : i;
+        if (!m_scratch.tileInk[Tile(b, k)]) continue;
+        const int32_t from = std::max(64 * b, r0), to = std::min(64 * b + 63, r1);
+        for (int32_t j = from; j <= to; ++j) {
+            const int32_t r = upwards ? from + to - j : j;
+            for (uint64_t cand = rows[r]; cand; cand &= cand - 1) order[next[static_cast<size_t>(std::countr_zero(cand))]++] = r;
+        }
     }
 }
 

@@ -29,16 +29,16 @@ class Pass {
 public:
     // The scratch shared by the workers: a column pass's candidates of each tile, by column
     // (word j of the tile of band b and strip k: bit i for row 64 b + i, column 64 k + j) and
-    // which tiles have them (strip-major), which of those tiles held ink when the step began
-    // (only they can hold a cell to mark: ink never comes back), the candidate words of each
-    // row and room for a strip's candidates sorted by column (64 per row; each zone uses the
+    // which tiles have them (strip-major; a strip taken whole keeps there instead its
+    // candidate word of each row, word r of the strip's tiles for row r), which of those
+    // tiles held ink when the step began (only they can hold a cell to mark: ink never comes
+    // back), room for a strip's candidates sorted by column (64 per row; each zone uses the
     // part of its own rows), the mask of the tested columns 1 ... C - 2 (one per word), and
     // the activity. Zones hold disjoint rows or words, so they write disjoint parts.
     struct Scratch {
         std::vector<uint64_t> byColumn;
         std::vector<uint8_t> tileReady;
         std::vector<uint8_t> tileInk;
-        std::vector<uint64_t> candidates;
         std::vector<int32_t> order;
         std::vector<uint64_t> colMask;
         Activity activity;
@@ -83,6 +83,7 @@ private:
     int32_t NextBand(int32_t b, bool upwards) const;
     size_t Tile(int32_t b, int32_t k) const;
     uint64_t* ByColumn(int32_t b, int32_t k);
+    uint64_t* StripRows(int32_t k);
     void BandRows(int32_t b, int32_t& r0, int32_t& r1) const;
     void ZoneRows(int32_t& r0, int32_t& r1) const;
     void Ready(int32_t b, int32_t k);
@@ -109,7 +110,8 @@ private:
     // current strip are visited, and where each column's sorted candidates start.
     std::vector<uint8_t> m_stripWhole;
     std::vector<uint64_t> m_bandActive;
-    std::vector<uint64_t> m_nearStrips;  // a row pass's strips near activity, as Activity::NearStrips
+    std::vector<uint64_t> m_nearStrips;
+    std::vector<int32_t> m_sweepColumns, m_sweepRows;  // GatherActive's strips of a band  // a row pass's strips near activity, as Activity::NearStrips
     std::array<int32_t, 65> m_start{};
     size_t m_orderBase = 0;
 };

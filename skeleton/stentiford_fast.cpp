@@ -288,11 +288,18 @@ private:
     int64_t m_nIterations = 0;
 };
 
+// The most workers a step takes. Past about eight zones a pass gains less from the extra
+// hands than the zones lose meeting at their edges (each waits for a neighbour row by row or
+// column by column), and the step got slower: 8 workers about 47 ms against 59 ms for 16 on
+// the A3 drawing on a 16-core machine.
+constexpr int kMostWorkers = 8;
+
 // Workers for a raster: no more than it has bands of 64 rows or lines of words.
 int WorkersFor(const core::WorkImage& P) {
     const int64_t lines = (int64_t{WordsFor(P.nCols)} + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine;
     const int64_t units = std::max<int64_t>((int64_t{P.nRows} + 63) / 64, lines);
-    return static_cast<int>(std::clamp<int64_t>(units, 1, std::max(1, core::WorkerThreads())));
+    const int most = std::min(kMostWorkers, std::max(1, core::WorkerThreads()));
+    return static_cast<int>(std::clamp<int64_t>(units, 1, most));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(StentifordZones, GiveThePlainRasterOnEveryThreadCount) {
         core::WorkImageHolder plain(CopyOf(*original.get()));
         ASSERT_EQ(skeleton::ThinStentiford(*plain.get(), nullptr), skeleton::kStepDone);
         ASSERT_LT(InkCells(*plain.get()), InkCells(*original.get())) << "nothing was thinned";
-        for (int threads : {1, 2, 3, 7, 16, 40}) {
+        for (int threads : {1, 2, 3, 7, 8, 16, 40}) {
             testing::ScopedWorkerThreads bound(threads);
             core::WorkImageHolder fast(CopyOf(*original.get()));
             ASSERT_EQ(skeleton::ThinStentifordFast(*fast.get(), nullptr), skeleton::kStepDone);

@@ -138,7 +138,7 @@ BENCHMARK(BM_StentifordFast)->Apply(SizesAndThreads)->Unit(benchmark::kMilliseco
 // How the Stentiford step scales with the threads on A3: 2, 4, 8 and 12 of them (1 and all
 // are the rows above).
 void BM_StentifordFastThreads(benchmark::State& state) { RunStep(state, skeleton::ThinStentifordFast); }
-BENCHMARK(BM_StentifordFastThreads)->Args({1, 2})->Args({1, 4})->Args({1, 8})->Args({1, 12})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StentifordFastThreads)->Args({1, 2})->Args({1, 4})->Args({1, 6})->Args({1, 8})->Args({1, 12})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZhangSuenPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StentifordPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZhangSuenEngine)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

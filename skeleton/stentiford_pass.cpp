@@ -157,12 +157,19 @@ void Pass::TakeSeams() {
             for (int32_t k = 0; k < m_planes.Words(); ++k) candidates[k] = visited ? Candidates(side, line, k) : 0;
             continue;
         }
+        // A column walks down rows far apart in memory, so only the bands that held ink when
+        // the step began are read (ink never comes back), and a row's background only where
+        // the column's cell is ink.
         const int32_t k = line >> 6, bit = line & 63;
         std::fill(ink, ink + WordsFor(rows), uint64_t{0});
         std::fill(candidates, candidates + WordsFor(rows), uint64_t{0});
-        for (int32_t r = 0; r < rows; ++r) {
-            ink[r >> 6] |= ((m_planes.Ink(r)[k] >> bit) & 1) << (r & 63);
-            if (r >= 1 && r <= rows - 2) candidates[r >> 6] |= ((Candidates(side, r, k) >> bit) & 1) << (r & 63);
+        for (int32_t b = 0; b < m_activity.Bands(); ++b) {
+            if (!m_scratch.tileInk[Tile(b, k)]) continue;
+            for (int32_t r = 64 * b; r < std::min(64 * b + 64, rows); ++r) {
+                if (!((m_planes.Ink(r)[k] >> bit) & 1)) continue;
+                ink[r >> 6] |= uint64_t{1} << (r & 63);
+                if (r >= 1 && r <= rows - 2) candidates[r >> 6] |= ((Candidates(side, r, k) >> bit) & 1) << (r & 63);
+            }
         }
     }
 }

@@ -429,30 +429,30 @@ void Pass::GatherActive() {
         m_stripWhole[static_cast<size_t>(k)] = nearby > 0 && 2 * nearby >= inked;
     }
     // The strips of a band to sweep: by column (tileReady 1) or by row (a strip taken whole).
-    std::vector<int32_t>& byColumn = m_sweepColumns;
-    std::vector<int32_t>& byRow = m_sweepRows;
+    std::vector<int32_t>& columnStrips = m_sweepColumns;
+    std::vector<int32_t>& rowStrips = m_sweepRows;
     for (int32_t b = b0; b <= b1; ++b) {
         int32_t r0, r1;
         BandRows(b, r0, r1);
-        byColumn.clear();
-        byRow.clear();
+        columnStrips.clear();
+        rowStrips.clear();
         for (int32_t k = 0; k < words; ++k) {
             uint8_t& ready = m_scratch.tileReady[Tile(b, k)];
             if (m_stripWhole[static_cast<size_t>(k)]) {
                 ready = 0;
-                if (m_scratch.tileInk[Tile(b, k)]) byRow.push_back(k);
+                if (m_scratch.tileInk[Tile(b, k)]) rowStrips.push_back(k);
                 continue;
             }
             if (ready != 2) continue;
             ready = 1;
             uint64_t* tile = ByColumn(b, k);
             std::fill(tile, tile + 64, uint64_t{0});
-            byColumn.push_back(k);
+            columnStrips.push_back(k);
         }
-        if (byColumn.empty() && byRow.empty()) continue;
+        if (columnStrips.empty() && rowStrips.empty()) continue;
         for (int32_t r = r0; r <= r1; ++r) {
-            for (int32_t k : byRow) StripRows(k)[r] = Candidates(side, r, k);
-            for (int32_t k : byColumn) {
+            for (int32_t k : rowStrips) StripRows(k)[r] = Candidates(side, r, k);
+            for (int32_t k : columnStrips) {
                 uint64_t* tile = ByColumn(b, k);
                 for (uint64_t cand = Candidates(side, r, k); cand; cand &= cand - 1)
                     tile[std::countr_zero(cand)] |= uint64_t{1} << (r - 64 * b);

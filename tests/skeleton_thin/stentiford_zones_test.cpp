@@ -32,32 +32,6 @@ std::vector<bool> BusyInk(std::mt19937& rng, int32_t w, int32_t h, int layers) {
     return ink;
 }
 
-// A filled raster with margin from an ink map; ink cells get any value but 255.
-core::WorkImage* Raster(std::mt19937& rng, const std::vector<bool>& ink, int32_t w, int32_t h) {
-    core::WorkImage* p = core::NewWorkImage(h + 3, w + 3);
-    std::uniform_int_distribution<int> value(0, 254);
-    for (int32_t r = 0; r < h + 3; ++r)
-        for (int32_t c = 0; c < w + 3; ++c) {
-            const bool inside = r >= 1 && r <= h && c >= 1 && c <= w;
-            const bool isInk = inside && ink[static_cast<size_t>(r - 1) * static_cast<size_t>(w) + static_cast<size_t>(c - 1)];
-            p->pRow[r][c] = isInk ? static_cast<uint8_t>(value(rng)) : 255;
-        }
-    return p;
-}
-
-core::WorkImage* CopyOf(const core::WorkImage& p) {
-    core::WorkImage* q = core::NewWorkImage(p.nRows, p.nCols);
-    for (int32_t r = 0; r < p.nRows; ++r) std::memcpy(q->pRow[r], p.pRow[r], static_cast<size_t>(p.nCols));
-    return q;
-}
-
-// The first row where two rasters of one size differ, or -1.
-int32_t FirstDifferentRow(const core::WorkImage& a, const core::WorkImage& b) {
-    for (int32_t r = 0; r < a.nRows; ++r)
-        if (std::memcmp(a.pRow[r], b.pRow[r], static_cast<size_t>(a.nCols)) != 0) return r;
-    return -1;
-}
-
 int64_t InkCells(const core::WorkImage& p) {
     int64_t n = 0;
     for (int32_t r = 0; r < p.nRows; ++r) n += std::count_if(p.pRow[r], p.pRow[r] + p.nCols, [](uint8_t v) { return v != 255; });
@@ -76,40 +50,19 @@ TEST(StentifordZones, GiveThePlainRasterOnEveryThreadCount) {
     std::mt19937 rng(8128);
     for (const auto& c : cases) {
         const std::vector<bool> ink = BusyInk(rng, c.w, c.h, c.layers);
-        core::WorkImageHolder original(Raster(rng, ink, c.w, c.h));
-        core::WorkImageHolder plain(CopyOf(*original.get()));
+        core::WorkImageHolder original(RasterFromInk(rng, ink, c.w, c.h));
+        core::WorkImageHolder plain(CopyRaster(*original.get()));
         ASSERT_EQ(skeleton::ThinStentiford(*plain.get(), nullptr), skeleton::kStepDone);
         ASSERT_LT(InkCells(*plain.get()), InkCells(*original.get())) << "nothing was thinned";
         for (int threads : {1, 2, 3, 7, 8, 16, 40}) {
             testing::ScopedWorkerThreads bound(threads);
-            core::WorkImageHolder fast(CopyOf(*original.get()));
+            core::WorkImageHolder fast(CopyRaster(*original.get()));
             ASSERT_EQ(skeleton::ThinStentifordFast(*fast.get(), nullptr), skeleton::kStepDone);
             EXPECT_EQ(FirstDifferentRow(*plain.get(), *fast.get()), -1) << c.w << " x " << c.h << ", " << threads << " threads";
         }
     }
 }
 
-// Pumps of a run's record: one per checkpoint.
-int64_t CountPumps(const std::vector<core::HeadlessPlatform::Event>& events) {
-    return std::count_if(events.begin(), events.end(),
-                         [](const auto& e) { return e.type == core::HeadlessPlatform::EventType::Pump; });
-}
-
-struct CancelledRun {
-    core::DibImage picture;
-    std::vector<core::HeadlessPlatform::Event> events;
-    int result = -1;
-};
-
-CancelledRun ThinWithCancel(const core::DibImage& input, Variant variant, int64_t cancelAt) {
-    core::HeadlessPlatform platform;
-    core::ScopedPlatform installed(platform);
-    platform.CancelAtCheck(cancelAt);
-    CancelledRun run{Copy(input), {}, -1};
-    run.result = skeleton::Thin(run.picture, skeleton::kThinStentiford, variant);
-    run.events = platform.Events();
-    return run;
-}
 
 TEST(StentifordZones, KeepThePlainCheckpointsAndPictureAtCancelsOnSeveralZones) {
     std::mt19937 rng(4099);
@@ -122,14 +75,14 @@ TEST(StentifordZones, KeepThePlainCheckpointsAndPictureAtCancelsOnSeveralZones) 
             const uint8_t v = ink[static_cast<size_t>(y - 1) * static_cast<size_t>(w) + static_cast<size_t>(x - 1)] ? 0 : 255;
             input.SetPixel(x, y, v, v, v);
         }
-    const int64_t total = CountPumps(ThinWithCancel(input, Variant::Plain, 0).events);
+    const int64_t total = CountPumps(RunThin(input, skeleton::kThinStentiford, Variant::Plain, 0).events);
     std::vector<int64_t> points = {1, 2, 3, total - 2, total - 1, total, total + 1};
     for (int64_t n = 5; n < total; n += total / 16) points.push_back(n);
     for (int threads : {3, 16}) {
         testing::ScopedWorkerThreads bound(threads);
         for (int64_t n : points) {
-            const CancelledRun plain = ThinWithCancel(input, Variant::Plain, n);
-            const CancelledRun fast = ThinWithCancel(input, Variant::Fast, n);
+            const ThinRun plain = RunThin(input, skeleton::kThinStentiford, Variant::Plain, n);
+            const ThinRun fast = RunThin(input, skeleton::kThinStentiford, Variant::Fast, n);
             ASSERT_EQ(plain.result, fast.result) << "cancel at " << n;
             ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << ", " << threads << " threads";
             ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "cancel at " << n << ", " << threads << " threads";

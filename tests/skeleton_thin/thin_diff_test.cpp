@@ -19,27 +19,6 @@ namespace {
 using Event = core::HeadlessPlatform::Event;
 using core::Variant;
 
-struct Outcome {
-    core::DibImage picture;
-    std::vector<Event> events;
-    int result = -1;
-};
-
-Outcome RunThin(const core::DibImage& input, int16_t method, Variant kernel, int64_t cancelAt = 0) {
-    core::HeadlessPlatform platform;
-    core::ScopedPlatform installed(platform);
-    Outcome out{Copy(input), {}, -1};
-    platform.CancelAtCheck(cancelAt);
-    out.result = skeleton::Thin(out.picture, method, kernel);
-    out.events = platform.Events();
-    return out;
-}
-
-int64_t Pumps(const std::vector<Event>& events) {
-    int64_t n = 0;
-    for (const Event& e : events) n += e.type == core::HeadlessPlatform::EventType::Pump;
-    return n;
-}
 
 // Sizes: mostly small, some 1 ... 3 pixels wide or high, some wider than one 64-bit word.
 void RandomSize(std::mt19937& rng, int i, int32_t& w, int32_t& h) {
@@ -62,8 +41,8 @@ TEST(ThinFastKernels, GiveThePlainPicturesAndCheckpointsOnRandomPictures) {
         const Kind kind = kKinds[static_cast<size_t>(i) % std::size(kKinds)];
         const core::DibImage input = RandomPicture(rng, kind, w, h);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const Outcome plain = RunThin(input, method, Variant::Plain);
-            const Outcome fast = RunThin(input, method, Variant::Fast);
+            const ThinRun plain = RunThin(input, method, Variant::Plain);
+            const ThinRun fast = RunThin(input, method, Variant::Fast);
             ASSERT_EQ(plain.result, 1);
             ASSERT_EQ(fast.result, 1);
             ASSERT_TRUE(SamePicture(plain.picture, fast.picture))
@@ -79,10 +58,10 @@ TEST(ThinFastKernels, LeaveThePlainPictureAtEveryCancelPoint) {
     for (const auto& size : sizes) {
         const core::DibImage input = RandomPicture(rng, Kind::Strokes, size[0], size[1]);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const int64_t total = Pumps(RunThin(input, method, Variant::Plain).events);
+            const int64_t total = CountPumps(RunThin(input, method, Variant::Plain).events);
             for (int64_t n = 1; n <= total + 1; ++n) {
-                const Outcome plain = RunThin(input, method, Variant::Plain, n);
-                const Outcome fast = RunThin(input, method, Variant::Fast, n);
+                const ThinRun plain = RunThin(input, method, Variant::Plain, n);
+                const ThinRun fast = RunThin(input, method, Variant::Fast, n);
                 ASSERT_EQ(plain.result, fast.result);
                 ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << " method " << method;
                 ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "cancel at " << n << " method " << method;
@@ -119,8 +98,8 @@ TEST(ThinFastKernels, GiveThePlainOneBitPicturesWithEveryTableAndWidth) {
                 }
             }
             for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-                const Outcome plain = RunThin(input, method, Variant::Plain);
-                const Outcome fast = RunThin(input, method, Variant::Fast);
+                const ThinRun plain = RunThin(input, method, Variant::Plain);
+                const ThinRun fast = RunThin(input, method, Variant::Fast);
                 ASSERT_EQ(plain.result, fast.result);
                 ASSERT_EQ(testing::FirstDifference(plain.picture, fast.picture), "")
                     << w << " x " << h << ", table " << (&table - tables) << ", method " << method;
@@ -132,29 +111,11 @@ TEST(ThinFastKernels, GiveThePlainOneBitPicturesWithEveryTableAndWidth) {
 
 // A filled raster with margin: any value but 255 inside is ink.
 core::WorkImage* RandomRaster(std::mt19937& rng, int32_t w, int32_t h, Kind kind) {
-    core::WorkImage* p = core::NewWorkImage(h + 3, w + 3);
-    const std::vector<bool> ink = RandomInk(rng, kind, w, h);
-    std::uniform_int_distribution<int> value(0, 254);
-    for (int32_t r = 0; r < h + 3; ++r)
-        for (int32_t c = 0; c < w + 3; ++c) {
-            const bool inside = r >= 1 && r <= h && c >= 1 && c <= w;
-            const bool isInk = inside && ink[static_cast<size_t>(r - 1) * static_cast<size_t>(w) + static_cast<size_t>(c - 1)];
-            p->pRow[r][c] = isInk ? static_cast<uint8_t>(value(rng)) : 255;
-        }
-    return p;
+    return RasterFromInk(rng, RandomInk(rng, kind, w, h), w, h);
 }
 
 bool SameRaster(const core::WorkImage& a, const core::WorkImage& b) {
-    if (a.nRows != b.nRows || a.nCols != b.nCols) return false;
-    for (int32_t r = 0; r < a.nRows; ++r)
-        if (std::memcmp(a.pRow[r], b.pRow[r], static_cast<size_t>(a.nCols)) != 0) return false;
-    return true;
-}
-
-core::WorkImage* CopyRaster(const core::WorkImage& p) {
-    core::WorkImage* q = core::NewWorkImage(p.nRows, p.nCols);
-    for (int32_t r = 0; r < p.nRows; ++r) std::memcpy(q->pRow[r], p.pRow[r], static_cast<size_t>(p.nCols));
-    return q;
+    return a.nRows == b.nRows && a.nCols == b.nCols && FirstDifferentRow(a, b) < 0;
 }
 
 TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
@@ -183,8 +144,8 @@ TEST(ThinFastKernels, GiveThePlainPicturesOnTheBundledDrawing) {
     core::DibImage drawing;
     ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
     for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-        const Outcome plain = RunThin(drawing, method, Variant::Plain);
-        const Outcome fast = RunThin(drawing, method, Variant::Fast);
+        const ThinRun plain = RunThin(drawing, method, Variant::Plain);
+        const ThinRun fast = RunThin(drawing, method, Variant::Fast);
         EXPECT_TRUE(SamePicture(plain.picture, fast.picture)) << "method " << method;
         EXPECT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "method " << method;
         EXPECT_FALSE(SamePicture(drawing, fast.picture));  // the drawing did get thinned
@@ -223,7 +184,7 @@ TEST(ThinProperties, BothMethodsOnlyRemoveInkAndKeepEveryConnectedPart) {
         const core::DibImage input = RandomPicture24(rng, kKinds[static_cast<size_t>(i) % 3], w, h);
         const std::vector<bool> before = InkMap(input);
         for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
-            const Outcome out = RunThin(input, method, Variant::Fast);
+            const ThinRun out = RunThin(input, method, Variant::Fast);
             const std::vector<bool> after = BlackMap(out.picture);
             ASSERT_EQ(ToArt(out.picture), ToArt(FromArt(ToArt(out.picture))));  // black and white only
             for (size_t p = 0; p < after.size(); ++p) ASSERT_TRUE(!after[p] || before[p]) << "new ink, picture " << i;
@@ -238,9 +199,9 @@ TEST(ThinProperties, StentifordResultIsOnePixelWideAndAFixedPoint) {
         std::uniform_int_distribution<int> size(1, 48);
         const int32_t w = size(rng), h = size(rng);
         const Kind kind = i % 2 ? Kind::Blobs : Kind::Strokes;
-        const Outcome once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, Variant::Fast);
+        const ThinRun once = RunThin(RandomPicture24(rng, kind, w, h), skeleton::kThinStentiford, Variant::Fast);
         EXPECT_FALSE(HasInkSquare(BlackMap(once.picture), w, h)) << "picture " << i;
-        const Outcome twice = RunThin(once.picture, skeleton::kThinStentiford, Variant::Fast);
+        const ThinRun twice = RunThin(once.picture, skeleton::kThinStentiford, Variant::Fast);
         ASSERT_TRUE(SamePicture(once.picture, twice.picture)) << "picture " << i;
     }
 }

@@ -217,4 +217,58 @@ inline bool HasInkSquare(const std::vector<bool>& map, int32_t w, int32_t h) {
     return false;
 }
 
+// ---- working rasters and runs ---------------------------------------------------------
+
+// A filled raster with its margin from an ink map of w x h: ink cells get any value but 255,
+// everything else (the margin included) is 255.
+inline core::WorkImage* RasterFromInk(std::mt19937& rng, const std::vector<bool>& ink, int32_t w, int32_t h) {
+    core::WorkImage* p = core::NewWorkImage(h + 3, w + 3);
+    std::uniform_int_distribution<int> value(0, 254);
+    for (int32_t r = 0; r < h + 3; ++r)
+        for (int32_t c = 0; c < w + 3; ++c) {
+            const bool inside = r >= 1 && r <= h && c >= 1 && c <= w;
+            const bool isInk = inside && ink[static_cast<size_t>(r - 1) * static_cast<size_t>(w) + static_cast<size_t>(c - 1)];
+            p->pRow[r][c] = isInk ? static_cast<uint8_t>(value(rng)) : 255;
+        }
+    return p;
+}
+
+inline core::WorkImage* CopyRaster(const core::WorkImage& p) {
+    core::WorkImage* q = core::NewWorkImage(p.nRows, p.nCols);
+    for (int32_t r = 0; r < p.nRows; ++r) std::memcpy(q->pRow[r], p.pRow[r], static_cast<size_t>(p.nCols));
+    return q;
+}
+
+// The first row where two rasters of one size differ, or -1.
+inline int32_t FirstDifferentRow(const core::WorkImage& a, const core::WorkImage& b) {
+    for (int32_t r = 0; r < a.nRows; ++r)
+        if (std::memcmp(a.pRow[r], b.pRow[r], static_cast<size_t>(a.nCols)) != 0) return r;
+    return -1;
+}
+
+// Pumps of a run's record: one per checkpoint.
+inline int64_t CountPumps(const std::vector<core::HeadlessPlatform::Event>& events) {
+    int64_t n = 0;
+    for (const auto& e : events) n += e.type == core::HeadlessPlatform::EventType::Pump;
+    return n;
+}
+
+// One whole thinning of a copy of `input` under a headless platform that presses Cancel at the
+// cancelAt-th checkpoint (0: never): the picture, the record and the result.
+struct ThinRun {
+    core::DibImage picture;
+    std::vector<core::HeadlessPlatform::Event> events;
+    int result = -1;
+};
+
+inline ThinRun RunThin(const core::DibImage& input, int16_t method, core::Variant kernel, int64_t cancelAt = 0) {
+    core::HeadlessPlatform platform;
+    core::ScopedPlatform installed(platform);
+    platform.CancelAtCheck(cancelAt);
+    ThinRun run{Copy(input), {}, -1};
+    run.result = skeleton::Thin(run.picture, method, kernel);
+    run.events = platform.Events();
+    return run;
+}
+
 }  // namespace rastovec::thin_testing

@@ -5,7 +5,10 @@
 #include "core/shell.h"
 #include "res/string_ids.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace rastovec::core {
@@ -40,6 +43,37 @@ int64_t RowsThatFit(int32_t nRows, int32_t nCols) {
     if (all <= available - table) return nRows;
     return static_cast<int64_t>((available - table) / RowBlockCost(nCols));
 }
+// A raster from this size on takes its rows from one mapping offered huge pages: its first
+// writes then fault in 2 MiB at a time instead of 4 KiB, which on a large picture was a tenth
+// or more of a one-thread run. The rows are laid at the cost the budget counts for each
+// (RowBlockCost), so the measure above holds for either layout.
+constexpr uint64_t kMappedFrom = uint64_t{4} << 20;
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+// Lays the rows into one mapping aligned to a huge page; false when the system gives none
+// (the caller then takes the rows one by one).
+bool MapRows(WorkImage& image) {
+    const uint64_t stride = RowBlockCost(image.nCols);
+    const uint64_t bytes = MulSize(static_cast<uint64_t>(image.nRows), stride);
+    if (bytes < kMappedFrom || bytes > SIZE_MAX - kHugePage) return false;
+    // Mapped one huge page longer, then trimmed to start on a huge-page boundary.
+    const size_t asked = static_cast<size_t>(bytes) + kHugePage;
+    void* mapped = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    const size_t kept = asked - (aligned - start);
+    const size_t tail = kept - static_cast<size_t>(bytes);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + static_cast<uintptr_t>(bytes)), tail);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_HUGEPAGE);  // advice only
+#endif
+    image.pMapped = reinterpret_cast<uint8_t*>(aligned);
+    image.nMappedBytes = static_cast<size_t>(bytes);
+    for (int32_t r = 0; r < image.nRows; ++r) image.pRow[r] = image.pMapped + static_cast<uint64_t>(r) * stride;
+    return true;
+}
 }  // namespace
 
 void FailWorkImageAllocationAt(int64_t n) { g_nFailAt = n; }
@@ -72,6 +106,8 @@ WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
         MessageBoxText(FormatText(LoadResString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT), static_cast<int32_t>(rowsThatFit)));
         return nullptr;
     }
+    // A planned failure (the test hook) always takes the row-by-row path it counts along.
+    if (g_nFailAt == 0 && MapRows(*image)) return image;
     for (int32_t r = 0; r < nRows; ++r) {
         image->pRow[r] = Allocate<uint8_t>(static_cast<size_t>(nCols));
         if (!image->pRow[r]) {
@@ -88,7 +124,11 @@ WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
 
 void FreeWorkImage(WorkImage* image) {
     if (!image) return;
-    for (int32_t r = 0; r < image->nRows; ++r) delete[] image->pRow[r];
+    if (image->pMapped) {
+        munmap(image->pMapped, image->nMappedBytes);
+    } else {
+        for (int32_t r = 0; r < image->nRows; ++r) delete[] image->pRow[r];
+    }
     delete[] image->pRow;
     delete[] image;
 }

@@ -3,6 +3,7 @@
 // entries; FreeWorkImage releases whatever blocks the table holds at that moment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace rastovec::core {
@@ -10,7 +11,11 @@ namespace rastovec::core {
 struct WorkImage {
     int32_t nRows = 0;
     int32_t nCols = 0;       // also the number of bytes in each row
-    uint8_t** pRow = nullptr;  // nRows entries, each its own block of nCols bytes
+    uint8_t** pRow = nullptr;  // nRows entries of nCols bytes each
+    // A large raster's rows lie in one mapping of this many bytes (0: each row is a block of
+    // its own). Rows may be exchanged within the raster, never with another one.
+    size_t nMappedBytes = 0;
+    uint8_t* pMapped = nullptr;
 };
 
 // A new raster of the given size with uninitialised pixels, or nullptr. Reports its own

@@ -28,6 +28,29 @@ TEST(WorkImage, RowsAreSeparateBlocksOfTheColumnCount) {
     EXPECT_TRUE(platform.Events().empty());
 }
 
+// A large raster's rows share one mapping: each row still holds its own nCols bytes (no row
+// overlaps the next, for odd widths too), and rotating rows within it is allowed.
+TEST(WorkImage, RowsOfALargeRasterAreDistinctAndKeepTheirBytes) {
+    HeadlessPlatform platform;
+    ScopedPlatform installed(platform);
+    for (const auto& [rows, cols] : {std::pair{1500, 3001}, std::pair{5000, 1024}}) {
+        WorkImage* image = NewWorkImage(rows, cols);
+        ASSERT_NE(image, nullptr);
+        EXPECT_NE(image->pMapped, nullptr) << rows << " x " << cols;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) image->pRow[r][c] = static_cast<uint8_t>(r * 31 + c);
+        std::swap(image->pRow[0], image->pRow[rows - 1]);
+        int bad = 0;
+        for (int r = 0; r < rows; ++r) {
+            const int was = r == 0 ? rows - 1 : r == rows - 1 ? 0 : r;
+            for (int c = 0; c < cols; ++c) bad += image->pRow[r][c] != static_cast<uint8_t>(was * 31 + c);
+        }
+        EXPECT_EQ(bad, 0) << rows << " x " << cols;
+        FreeWorkImage(image);
+    }
+    EXPECT_TRUE(platform.Events().empty());
+}
+
 TEST(WorkImage, ZeroSizesAreAccepted) {
     HeadlessPlatform platform;
     ScopedPlatform installed(platform);

@@ -38,17 +38,24 @@ ours() {  # ours KEY OP PICTURE THREADS: the best of three runs of one engine
     fail "$1" "time_ops $2 $(basename "$3") --threads $4"
   fi
 }
-whole() {  # whole KEY COMMAND...: wall seconds and peak memory (MB) of one command
-  local out
-  if /usr/bin/time -o "$data/time.txt" -f "%e %M" "${@:2}" >/dev/null 2>"$data/stderr.txt"; then
-    out=$(tail -1 "$data/time.txt")
-    t[$1]=${out%% *}
-    t[$1.mem]=$(( ${out##* } / 1024 ))
-  else
-    fail "$1" "$(basename "$2") ${*:3} ($(head -1 "$data/time.txt"))"
-    t[$1.mem]=FAILED
-    sed 's/^/    | /' "$data/stderr.txt" | tail -5 >&2
-  fi
+whole() {  # whole KEY COMMAND...: the best wall seconds of three runs of one command, and its peak memory (MB)
+  local out run secs mem best="" peak=0
+  for run in 1 2 3; do
+    if /usr/bin/time -o "$data/time.txt" -f "%e %M" "${@:2}" >/dev/null 2>"$data/stderr.txt"; then
+      out=$(tail -1 "$data/time.txt")
+      secs=${out%% *}
+      mem=$(( ${out##* } / 1024 ))
+      [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }' && best=$secs
+      [ "$mem" -gt "$peak" ] && peak=$mem
+    else
+      fail "$1" "$(basename "$2") ${*:3} ($(head -1 "$data/time.txt"))"
+      t[$1.mem]=FAILED
+      sed 's/^/    | /' "$data/stderr.txt" | tail -5 >&2
+      return
+    fi
+  done
+  t[$1]=$best
+  t[$1.mem]=$peak
 }
 peer() {  # peer THREADS PICTURE SKIP REPEAT: runs peers.py and files its lines under peer.THREADS.*
   local out name secs

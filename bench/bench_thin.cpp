@@ -91,27 +91,14 @@ void BM_StentifordFast(benchmark::State& state) { RunStep(state, skeleton::ThinS
 void BM_ZhangSuenPlain(benchmark::State& state) { RunStep(state, skeleton::ThinZhangSuen); }
 void BM_StentifordPlain(benchmark::State& state) { RunStep(state, skeleton::ThinStentiford); }
 
-// The whole run on the picture, progress and Cancel polls included (the default, quiet platform).
+// The whole run on the picture, progress and Cancel polls included (the default, quiet platform),
+// of one method on `threads` worker threads (0: all):
+// with a progress window the Zhang-Suen step's work runs ahead of its polls, which the step alone
+// (null window) does not show.
 void BM_ThinEngine(benchmark::State& state) {
     const int sizeIndex = static_cast<int>(state.range(0));
     const auto method = static_cast<int16_t>(state.range(1));
-    const core::DibImage& source = Drawing(sizeIndex);
-    core::DibImage work;
-    work.Create(source.GetWidth(), source.GetHeight(), source.GetBitCount());
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(skeleton::Thin(work, method));
-    }
-    state.SetLabel(std::string(kSizes[sizeIndex].name) + (method == skeleton::kThinZhangSuen ? ", Zhang-Suen" : ", Stentiford"));
-}
-
-// The whole Zhang-Suen run on one worker thread and on all of them: with a progress window the
-// step's work runs ahead of its polls, which the step alone (null window) does not show.
-void BM_ZhangSuenEngine(benchmark::State& state) {
-    const int sizeIndex = static_cast<int>(state.range(0));
-    const int threads = state.range(1) ? static_cast<int>(state.range(1)) : std::max(1, core::WorkerThreads());
+    const int threads = state.range(2) ? static_cast<int>(state.range(2)) : std::max(1, core::WorkerThreads());
     const int previous = core::WorkerThreads();
     core::SetWorkerThreads(threads);
     const core::DibImage& source = Drawing(sizeIndex);
@@ -121,10 +108,11 @@ void BM_ZhangSuenEngine(benchmark::State& state) {
         state.PauseTiming();
         std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(skeleton::Thin(work, skeleton::kThinZhangSuen));
+        benchmark::DoNotOptimize(skeleton::Thin(work, method));
     }
     core::SetWorkerThreads(previous);
-    state.SetLabel(std::string(kSizes[sizeIndex].name) + ", " + std::to_string(threads) + " thread(s)");
+    state.SetLabel(std::string(kSizes[sizeIndex].name) + (method == skeleton::kThinZhangSuen ? ", Zhang-Suen, " : ", Stentiford, ") +
+                   std::to_string(threads) + " thread(s)");
 }
 
 void SizesAndThreads(benchmark::internal::Benchmark* b) {
@@ -141,7 +129,10 @@ void BM_StentifordFastThreads(benchmark::State& state) { RunStep(state, skeleton
 BENCHMARK(BM_StentifordFastThreads)->Args({1, 2})->Args({1, 4})->Args({1, 6})->Args({1, 8})->Args({1, 12})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZhangSuenPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StentifordPlain)->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZhangSuenEngine)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ThinEngine)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThinEngine)
+    ->Args({0, skeleton::kThinZhangSuen, 1})->Args({0, skeleton::kThinZhangSuen, 0})
+    ->Args({1, skeleton::kThinZhangSuen, 1})->Args({1, skeleton::kThinZhangSuen, 0})
+    ->Args({1, skeleton::kThinStentiford, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

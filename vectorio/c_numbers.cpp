@@ -2,7 +2,9 @@
 #include "vectorio/c_numbers.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -12,6 +14,39 @@ namespace {
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends v as "%.3f" does, by exact integer arithmetic: a finite normal v is M * 2^E with M
+// below 2^53, so v * 1000 = 1000 M * 2^E, and 1000 M stays below 2^63. That product shifted
+// right by -E, with its remainder compared against half the divisor (a tie goes to the even
+// neighbour), is the exact value of v rounded to thousandths the way printf rounds it. Zero,
+// subnormal, non-finite values and magnitudes of 2^40 or more are left to the general
+// path (false). The writers print most coordinates this way, so it is worth the special care.
+bool AppendThousandths(std::string& out, double v) {
+    const auto bits = std::bit_cast<uint64_t>(v);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const int exponent = biased - 1075;  // v = M * 2^exponent
+    if (biased == 0 || exponent >= 40 - 52) return false;
+    const uint64_t product = ((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) * 1000;
+    uint64_t q = 0;  // stays 0 below 2^-64: v * 1000 < 2^63 * 2^-64 is under one half
+    if (exponent > -64) {
+        const int shift = -exponent;  // at least 13
+        q = product >> shift;
+        const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) ++q;
+    }
+    std::array<char, 32> buffer;
+    char* p = buffer.data();
+    if (bits >> 63) *p++ = '-';
+    p = std::to_chars(p, buffer.data() + buffer.size(), q / 1000).ptr;
+    const auto frac = static_cast<unsigned>(q % 1000);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + frac / 100);
+    *p++ = static_cast<char>('0' + frac / 10 % 10);
+    *p++ = static_cast<char>('0' + frac % 10);
+    out.append(buffer.data(), p);
+    return true;
+}
 
 std::string_view SkipSpace(std::string_view text) {
     size_t i = 0;
@@ -82,6 +117,7 @@ bool MagnitudeIsLarge(std::string_view s) {
 }  // namespace
 
 void AppendFixed(std::string& out, double value, int precision) {
+    if (precision == 3 && AppendThousandths(out, value)) return;
     std::array<char, 400> buffer;
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
     if (result.ec == std::errc()) {

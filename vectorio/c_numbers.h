@@ -10,7 +10,8 @@
 namespace rastovec::vectorio {
 
 // Appends value as printf's "%.<precision>f" does in the "C" locale (six decimals for "%f"),
-// including "-0.000" for a negative zero and "inf"/"nan" for those values.
+// including "-0.000" for a negative zero and "inf"/"nan" for those values. Three decimals, the
+// DXF coordinates, take a quicker exact path of integer arithmetic.
 void AppendFixed(std::string& out, double value, int precision = 6);
 // Appends value as "%d" does.
 void AppendInt(std::string& out, int64_t value);

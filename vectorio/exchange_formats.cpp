@@ -4,9 +4,6 @@
 #include "vectorio/c_numbers.h"
 #include "vectorio/vector_format.h"
 
-#include <array>
-#include <bit>
-#include <charconv>
 #include <cstdint>
 
 namespace rastovec::vectorio {
@@ -14,40 +11,6 @@ namespace rastovec::vectorio {
 namespace {
 
 // ---- DXF -----------------------------------------------------------------------------------
-
-// Appends v as "%.3f" does, by exact integer arithmetic: a finite normal v is M * 2^E with M
-// below 2^53, so v * 1000 = 1000 M * 2^E, and 1000 M stays below 2^63. That product shifted
-// right by -E, with its remainder compared against half the divisor (a tie goes to the even
-// neighbour), is the exact value of v rounded to thousandths the way printf rounds it. Zero,
-// subnormal, non-finite values and magnitudes of 2^40 or more go through AppendFixed.
-void AppendThousandths(std::string& out, double v) {
-    const auto bits = std::bit_cast<uint64_t>(v);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    const int exponent = biased - 1075;  // v = M * 2^exponent
-    if (biased == 0 || exponent >= 40 - 52) {
-        AppendFixed(out, v, 3);
-        return;
-    }
-    const uint64_t product = ((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) * 1000;
-    uint64_t q = 0;  // stays 0 below 2^-64: v * 1000 < 2^63 * 2^-64 is under one half
-    if (exponent > -64) {
-        const int shift = -exponent;  // at least 13
-        q = product >> shift;
-        const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
-        const uint64_t half = uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (q & 1))) ++q;
-    }
-    std::array<char, 32> buffer;
-    char* p = buffer.data();
-    if (bits >> 63) *p++ = '-';
-    p = std::to_chars(p, buffer.data() + buffer.size(), q / 1000).ptr;
-    const auto frac = static_cast<unsigned>(q % 1000);
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + frac / 100);
-    *p++ = static_cast<char>('0' + frac / 10 % 10);
-    *p++ = static_cast<char>('0' + frac % 10);
-    out.append(buffer.data(), p);
-}
 
 // The extents and limits pairs: "10\n%.3lf\n20\n%.3lf\n" for (0.0, -H), then (W, 0.0).
 void AppendDxfBox(std::string& out, const char* minName, const char* maxName, const VectorFileContext& c) {
@@ -103,9 +66,9 @@ public:
         out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "0\nVERTEX\n8\n0\n10\n";
-            AppendThousandths(out, v.x);
+            AppendFixed(out, v.x, 3);
             out += "\n20\n";
-            AppendThousandths(out, -v.y);
+            AppendFixed(out, -v.y, 3);
             out += "\n30\n0\n";
         }
         out += "0\nSEQEND\n";

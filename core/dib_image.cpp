@@ -29,12 +29,6 @@ void Put32(uint8_t* p, uint32_t v) {
 
 bool IsPaletteDepth(unsigned d) { return d == 1 || d == 4 || d == 8; }
 
-// Bytes of the pixel block of `height` rows of `stride` bytes (both not negative), or -1 when
-// that is more than the 32-bit size an image keeps.
-int64_t PixelBlockSize(int64_t stride, int32_t height) {
-    const uint64_t bytes = MulSize(static_cast<uint64_t>(stride), static_cast<uint64_t>(height));
-    return bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? -1 : static_cast<int64_t>(bytes);
-}
 
 // Whatever the file does not supply stays as it was; the callers zero their buffers first.
 size_t ReadFully(BinaryFile& file, void* buffer, size_t count) { return file.Read(buffer, count); }
@@ -58,6 +52,12 @@ private:
 };
 
 }  // namespace
+
+int64_t bmp::PixelBlockSize(int64_t stride, int64_t height) {
+    if (stride < 0 || height < 0) return -1;
+    const uint64_t bytes = MulSize(static_cast<uint64_t>(stride), static_cast<uint64_t>(height));
+    return bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? -1 : static_cast<int64_t>(bytes);
+}
 
 void DibImage::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 
@@ -187,7 +187,7 @@ bool DibImage::Read(BinaryFile& source) {
     // overflow even 64 bits (up to 4 bytes a pixel), so the product saturates instead of
     // wrapping to a small or negative size that would pass this test.
     const int64_t stride = bmp::Stride(width, depth);
-    const int64_t bitsSize = PixelBlockSize(stride, height);
+    const int64_t bitsSize = bmp::PixelBlockSize(stride, height);
     if (bitsSize < 0) return Refuse("picture too large");
 
     m_pInfo.reset(new (std::nothrow) uint8_t[static_cast<size_t>(infoSize)]());
@@ -263,7 +263,7 @@ bool DibImage::Write(BinaryFile& file) const {
 bool DibImage::Create(int32_t width, int32_t height, uint16_t depth) {
     Clear();
     if (width < 0 || height < 0 || !(IsPaletteDepth(depth) || depth == 24)) return false;
-    const int64_t bitsSize = PixelBlockSize(bmp::Stride(width, depth), height);
+    const int64_t bitsSize = bmp::PixelBlockSize(bmp::Stride(width, depth), height);
     if (bitsSize < 0) return false;
     const int32_t infoSize = bmp::kInfoHeaderSize + (IsPaletteDepth(depth) ? 4 * (1 << depth) : 0);
     m_pInfo.reset(new (std::nothrow) uint8_t[static_cast<size_t>(infoSize)]());

@@ -31,6 +31,9 @@ constexpr int kOffSize = 0, kOffWidth = 4, kOffHeight = 8, kOffPlanes = 12, kOff
 // Bytes in one row of a picture of this width and depth; negative or oversized inputs give
 // values the callers test for.
 constexpr int64_t Stride(int64_t width, int64_t depth) { return ((width * depth + 31) / 32) * 4; }
+// Bytes of the pixel block of `height` rows of `stride` bytes (both not negative), or -1 when
+// that is more than the 32-bit size an image keeps: the one bound on a picture's size.
+int64_t PixelBlockSize(int64_t stride, int64_t height);
 }  // namespace bmp
 
 class DibImage {

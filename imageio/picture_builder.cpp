@@ -29,10 +29,10 @@ bool CreatePicture(core::DibImage& image, uint64_t width, uint64_t height, Pictu
     image.Clear();
     constexpr uint64_t kMax = std::numeric_limits<int32_t>::max();
     const uint16_t depth = DepthOf(kind);
-    // The same bound the BMP reader puts on a picture: the pixel block fits the 32-bit size
-    // the image keeps. Sides are checked first so the stride cannot overflow.
+    // The bound the BMP reader puts on a picture. Sides are checked first so the stride cannot
+    // overflow.
     if (width > kMax || height > kMax ||
-        static_cast<uint64_t>(core::bmp::Stride(static_cast<int64_t>(width), depth)) * height > kMax) {
+        core::bmp::PixelBlockSize(core::bmp::Stride(static_cast<int64_t>(width), depth), static_cast<int64_t>(height)) < 0) {
         error = "picture too large";
         return false;
     }

@@ -20,7 +20,6 @@ constexpr const char* kCrowdedPixel =
     "Crowded pixel. %d neighbours found at (X %d,Y %d).\nImage is not thinned properly.\n"
     "Please run Image-Thinning function.";
 constexpr uint32_t kUpper = kNbW | kNbNW | kNbN | kNbNE;  // where ends arrive from
-constexpr uint32_t kLower = kNbE | kNbSE | kNbS | kNbSW;  // where ends are handed to
 
 // The first set bit of mask in the order given.
 uint32_t FirstOf(uint32_t mask, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {

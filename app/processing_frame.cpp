@@ -5,6 +5,7 @@
 #include "app/rasto_view.h"
 #include "core/platform.h"
 #include "core/shell.h"
+#include "core/window_progress.h"
 #include "res/string_ids.h"
 
 namespace rastovec::app {
@@ -14,7 +15,8 @@ int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const
     CommandBusyScope busy;
     core::WaitCursor wait;
     core::ShowStatusString(0, res::IDS_PROCESSING);
-    const int result = operation(doc.m_dibImage);
+    core::WindowProgress progress;
+    const int result = operation(doc.m_dibImage, progress);
     if (result) {
         core::WaitCursor repaintWait;
         if (texts.bUpdatingDisplay) core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);

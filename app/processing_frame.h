@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/rasto_doc.h"
+#include "core/progress_sink.h"
 
 #include <functional>
 
@@ -20,7 +21,8 @@ struct ProcessingTexts {
     bool bUpdatingDisplay = false;
 };
 
-using PictureOperation = std::function<int(core::DibImage&)>;
+// The operation reports to the sink the frame hands it: a progress window on the platform.
+using PictureOperation = std::function<int(core::DibImage&, core::ProgressSink&)>;
 
 // Runs one command of the view on its document; on success the view and every other view of
 // the document repaint. Returns the operation's result (non-zero for success).

@@ -3,6 +3,7 @@
 
 #include "core/platform.h"
 #include "core/shell.h"
+#include "core/window_progress.h"
 #include "res/string_ids.h"
 
 namespace rastovec::app {
@@ -14,7 +15,8 @@ int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectori
         context.dWidth = static_cast<double>(doc.m_dibImage.GetWidth());
         context.dHeight = static_cast<double>(doc.m_dibImage.GetHeight());
     }
-    return vectorio::WriteVectorFile(path, doc.m_polylines, context, options, report);
+    core::WindowProgress progress;
+    return vectorio::WriteVectorFile(path, doc.m_polylines, context, progress, options, report);
 }
 
 namespace {
@@ -27,7 +29,7 @@ int ReadIntoDocument(CRastoDoc& doc, const std::string& path, bool bReplace, vec
     vectorio::ArcReadReport local;
     if (!report) report = &local;
     vector::PolylineArray read;
-    const int result = vectorio::ReadVectorFile(path, read, report);
+    const int result = vectorio::ReadVectorFile(path, read, core::PlatformMessages(), report);
     if (result != 1) return result;
     if (bReplace && report->status == vectorio::ArcReadStatus::Read) doc.ClearPolylines();
     for (auto& polyline : read) doc.AppendPolyline(std::move(polyline));

@@ -15,11 +15,11 @@ void CRastoView::OnImageCanny() {
     // done." or, when the engine reports failure (no picture, no memory), "Error: Edge
     // Detection failed.".
     const ProcessingTexts texts{res::IDS_EDGE_DETECTION_DONE, res::IDS_EDGE_DETECTION_FAILED, true};
-    m_nLastResult = RunProcessingCommand(*this, texts, [](core::DibImage& image) {
+    m_nLastResult = RunProcessingCommand(*this, texts, [](core::DibImage& image, core::ProgressSink& progress) {
         // The settings are read at the start of every run.
         const CRastoApp& app = *AfxGetApp();
         const skeleton::CannyParams params{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
-        return skeleton::DetectEdges(image, skeleton::kCannyMethod, params);
+        return skeleton::DetectEdges(image, skeleton::kCannyMethod, params, progress);
     });
 }
 

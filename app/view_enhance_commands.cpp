@@ -10,7 +10,9 @@ namespace rastovec::app {
 void CRastoView::OnImageGreyScale() {
     const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false};
     m_nLastResult = RunProcessingCommand(*this, texts,
-                                         [](core::DibImage& image) { return enhance::ConvertToGrey(image) ? 1 : 0; });
+                                         [](core::DibImage& image, core::ProgressSink& progress) {
+                                             return enhance::ConvertToGrey(image, progress) ? 1 : 0;
+                                         });
 }
 
 void CRastoView::OnImageThreshold() {
@@ -22,8 +24,8 @@ void CRastoView::OnImageThreshold() {
     const uint32_t lower = m_dwLowerBound;
     const uint32_t upper = m_dwUpperBound;
     const ProcessingTexts texts{res::IDS_THRESHOLDING_DONE, res::IDS_THRESHOLDING_FAILED, false};
-    m_nLastResult = RunProcessingCommand(*this, texts, [lower, upper](core::DibImage& image) {
-        return enhance::Threshold(image, lower, upper) ? 1 : 0;
+    m_nLastResult = RunProcessingCommand(*this, texts, [lower, upper](core::DibImage& image, core::ProgressSink& progress) {
+        return enhance::Threshold(image, lower, upper, progress) ? 1 : 0;
     });
 }
 

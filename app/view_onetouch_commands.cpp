@@ -9,6 +9,7 @@
 #include "app/reduction_dlg.h"
 #include "core/platform.h"
 #include "core/shell.h"
+#include "core/window_progress.h"
 #include "res/string_ids.h"
 #include "skeleton/canny.h"
 #include "skeleton/thinner.h"
@@ -21,7 +22,8 @@ namespace {
 // Any other method extracts nothing and counts as a success.
 bool Extract(CRastoDoc& doc, const CRastoApp& app, int16_t method, bool retain) {
     if (method == 0 || method == 1) {
-        if (!skeleton::Thin(doc.m_dibImage, method)) {
+        core::WindowProgress progress;
+        if (!skeleton::Thin(doc.m_dibImage, method, progress)) {
             core::ShowStatusString(0, res::IDS_THINNING_FAILED);
             return false;
         }
@@ -29,7 +31,8 @@ bool Extract(CRastoDoc& doc, const CRastoApp& app, int16_t method, bool retain) 
         core::ShowStatusString(0, res::IDS_THINNING_DONE);
     } else if (method == 2) {
         const skeleton::CannyParams params{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
-        if (!skeleton::DetectEdges(doc.m_dibImage, skeleton::kCannyMethod, params)) {
+        core::WindowProgress progress;
+        if (!skeleton::DetectEdges(doc.m_dibImage, skeleton::kCannyMethod, params, progress)) {
             core::ShowStatusString(0, res::IDS_EDGE_DETECTION_FAILED);
             return false;
         }
@@ -63,7 +66,8 @@ void CRastoView::OnVectorOneTouch() {
     }
     doc.ClearPolylines();
     vector::CLineOutput output = MakeDocumentLineOutput(doc, app);
-    vector::CVectoriser tracer(output);
+    core::WindowProgress progress;
+    vector::CVectoriser tracer(output, progress);
     core::ShowStatusString(0, res::IDS_PROCESSING);
     m_nLastResult = tracer.Vectorise(doc.m_dibImage);
     m_bLastCrowded = tracer.StoppedAtCrowdedPixel();

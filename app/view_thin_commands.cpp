@@ -13,7 +13,9 @@ namespace {
 // engine reports failure (no picture, no memory), "Error: Thinning failed.".
 int RunThinning(CRastoView& view, int16_t method) {
     const ProcessingTexts texts{res::IDS_THINNING_DONE, res::IDS_THINNING_FAILED, true};
-    return RunProcessingCommand(view, texts, [method](core::DibImage& image) { return skeleton::Thin(image, method); });
+    return RunProcessingCommand(view, texts, [method](core::DibImage& image, core::ProgressSink& progress) {
+        return skeleton::Thin(image, method, progress);
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/reduction_dlg.h"
 #include "core/platform.h"
 #include "core/shell.h"
+#include "core/window_progress.h"
 #include "res/string_ids.h"
 #include "vector/vectoriser.h"
 
@@ -20,9 +21,10 @@ void CRastoView::OnVectorise() {
     m_selectedIds.clear();
     vector::CLineOutput output = MakeDocumentLineOutput(doc, *AfxGetApp());
     {
-        // The tracer lives to the end of the command: after a crowded pixel its progress window
-        // stays open until it is destroyed here.
-        vector::CVectoriser tracer(output);
+        // The progress window lives to the end of the command: after a crowded pixel it stays
+        // open until it is destroyed here.
+        core::WindowProgress progress;
+        vector::CVectoriser tracer(output, progress);
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_PROCESSING);
         m_nLastResult = tracer.Vectorise(doc.m_dibImage);

@@ -4,6 +4,7 @@
 // picture is restored before each iteration, untimed. The run's checkpoints go to a platform
 // whose message queue is always empty, as the desktop's is while nobody touches it: the
 // recording test platform would time its own log instead.
+#include "core/window_progress.h"
 #include "core/dib_image.h"
 #include "core/parallel.h"
 #include "drawing.h"
@@ -55,7 +56,8 @@ void BM_DetectEdgesA3(benchmark::State& state) {
         state.PauseTiming();
         std::memcpy(picture.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(skeleton::DetectEdges(picture, skeleton::kCannyMethod, params));
+        core::WindowProgress progress;
+        benchmark::DoNotOptimize(skeleton::DetectEdges(picture, skeleton::kCannyMethod, params, progress));
     }
     for (int32_t y = 1; y <= kA3Height; ++y) {
         const uint8_t* row = picture.RowBits(y);

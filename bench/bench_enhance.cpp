@@ -2,6 +2,7 @@
 // page and on one that is grey already), each grey row kernel on one thread, the plain version,
 // and fast thresholding and histogram counting (on both pages) for comparison, on a synthetic
 // 24-bit A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
+#include "core/window_progress.h"
 #include "core/parallel.h"
 #include "enhance/grey_threshold_rows.h"
 #include "enhance/grey_threshold.h"
@@ -73,10 +74,16 @@ int AllThreads() {
 }
 
 void BM_GreyFast(benchmark::State& state) {
-    RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image); });
+    RunOnPage(state, [](core::DibImage& image) {
+        core::WindowProgress progress;
+        return enhance::ConvertToGrey(image, progress);
+    });
 }
 void BM_GreyFastOnGreyPage(benchmark::State& state) {
-    RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image); }, true);
+    RunOnPage(state, [](core::DibImage& image) {
+        core::WindowProgress progress;
+        return enhance::ConvertToGrey(image, progress);
+    }, true);
 }
 // One kernel over every row on the calling thread, without the progress window around it.
 void BM_GreyRowKernel(benchmark::State& state) {
@@ -96,10 +103,16 @@ void BM_GreyRowKernel(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{A3Page().GetBitsSize()});
 }
 void BM_GreyPlain(benchmark::State& state) {
-    RunOnPage(state, [](core::DibImage& image) { return enhance::ConvertToGrey(image, core::Variant::Plain); });
+    RunOnPage(state, [](core::DibImage& image) {
+        core::WindowProgress progress;
+        return enhance::ConvertToGrey(image, progress, core::Variant::Plain);
+    });
 }
 void BM_ThresholdFast(benchmark::State& state) {
-    RunOnPage(state, [](core::DibImage& image) { return enhance::Threshold(image, 0x303030, 0xC0C0C0); });
+    RunOnPage(state, [](core::DibImage& image) {
+        core::WindowProgress progress;
+        return enhance::Threshold(image, 0x303030, 0xC0C0C0, progress);
+    });
 }
 bool CountHistograms(core::DibImage& image) {
     std::array<int32_t, 256> r{}, g{}, b{};

@@ -3,6 +3,7 @@
 // for comparison, and the whole engine run (filling, step, writing back), for Zhang-Suen on one
 // thread and on all of them. The drawing is made
 // once per size with a fixed seed; only the call is timed, the copy of its input is not.
+#include "core/window_progress.h"
 #include "core/parallel.h"
 #include "core/work_image.h"
 #include "drawing.h"
@@ -62,8 +63,8 @@ const core::WorkImage& Filled(int sizeIndex) {
     return *raster;
 }
 
-using Step = int (*)(core::WorkImage&, core::CProgressDlg*);
-int ZhangSuenFast(core::WorkImage& p, core::CProgressDlg* progress) { return skeleton::ThinZhangSuenFast(p, progress); }
+using Step = int (*)(core::WorkImage&, core::ProgressSink*);
+int ZhangSuenFast(core::WorkImage& p, core::ProgressSink* progress) { return skeleton::ThinZhangSuenFast(p, progress); }
 
 // state.range(0): size index; state.range(1): worker threads (0 = all).
 void RunStep(benchmark::State& state, Step step) {
@@ -108,7 +109,8 @@ void BM_ThinEngine(benchmark::State& state) {
         state.PauseTiming();
         std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(skeleton::Thin(work, method));
+        core::WindowProgress progress;
+        benchmark::DoNotOptimize(skeleton::Thin(work, method, progress));
     }
     core::SetWorkerThreads(previous);
     state.SetLabel(std::string(kSizes[sizeIndex].name) + (method == skeleton::kThinZhangSuen ? ", Zhang-Suen, " : ", Stentiford, ") +

@@ -3,6 +3,7 @@
 // one-pixel 8-connected centre lines, beside one plain read pass over the same pixels (every
 // pixel's colour read and tested once, through GetPixel and through the row bytes). Pictures
 // are made here, seeded, at depths 1, 8 and 24. Only the call is timed.
+#include "core/window_progress.h"
 #include "core/dib_image.h"
 #include "vector/line_output.h"
 #include "vector/vectoriser.h"
@@ -120,7 +121,8 @@ void Trace(benchmark::State& state, core::Variant reading) {
     // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     CountingSink sink;
     for (auto _ : state) {
-        vector::CVectoriser tracer(sink, reading);
+        core::WindowProgress progress;
+        vector::CVectoriser tracer(sink, progress, reading);
         if (!tracer.Vectorise(image)) state.SkipWithError("tracing failed");
     }
     state.counters["lines"] = static_cast<double>(sink.lines / std::max<int64_t>(1, state.iterations()));

@@ -6,6 +6,7 @@
 //       document's line output) | write-dxf (a thinned picture: its polylines traced untimed,
 //       then the DXF file written to a scratch file beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
+#include "core/window_progress.h"
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
 #include "core/binary_file.h"
@@ -39,10 +40,22 @@ int main(int argc, char** argv) {
         else if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
     }
     const std::map<std::string, std::function<bool(core::DibImage&)>> ops = {
-        {"grey", [](core::DibImage& d) { return enhance::ConvertToGrey(d); }},
-        {"thin-zhang-suen", [](core::DibImage& d) { return skeleton::Thin(d, skeleton::kThinZhangSuen) != 0; }},
-        {"thin-stentiford", [](core::DibImage& d) { return skeleton::Thin(d, skeleton::kThinStentiford) != 0; }},
-        {"canny", [](core::DibImage& d) { return skeleton::DetectEdges(d, skeleton::kCannyMethod, {}) != 0; }},
+        {"grey", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return enhance::ConvertToGrey(d, progress);
+         }},
+        {"thin-zhang-suen", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return skeleton::Thin(d, skeleton::kThinZhangSuen, progress) != 0;
+         }},
+        {"thin-stentiford", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return skeleton::Thin(d, skeleton::kThinStentiford, progress) != 0;
+         }},
+        {"canny", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return skeleton::DetectEdges(d, skeleton::kCannyMethod, {}, progress) != 0;
+         }},
         {"trace", [](core::DibImage& d) {
              app::CRastoDoc doc;
              doc.m_dibImage = std::move(d);

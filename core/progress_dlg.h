@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/platform.h"
+#include "core/progress_sink.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,6 @@
 namespace rastovec::core {
 
 constexpr int kIdcProgress = 1004;    // the bar
-constexpr int kIdcStatusLine = 1044;  // the status line
 constexpr int kIddProgress = 138;
 constexpr int kIddTips = 180;
 

@@ -78,15 +78,17 @@ bool MapRows(WorkImage& image) {
 
 void FailWorkImageAllocationAt(int64_t n) { g_nFailAt = n; }
 
-WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
+WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) { return NewWorkImage(nRows, nCols, PlatformMessages()); }
+
+WorkImage* NewWorkImage(int32_t nRows, int32_t nCols, MessageSink& messages) {
     if (nRows < 0 || nCols < 0) {
-        MessageBoxText(FormatText(LoadResString(res::IDS_ERROR_BAD_IMAGE_SIZE_FMT), nRows, nCols));
+        messages.Report(FormattedMessage(res::IDS_ERROR_BAD_IMAGE_SIZE_FMT, nRows, nCols));
         return nullptr;
     }
     // The record is an array of one so that one allocation path serves every block.
     WorkImage* image = Allocate<WorkImage>(1);
     if (!image) {
-        MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        messages.Report(MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return nullptr;
     }
     image->nRows = nRows;
@@ -95,7 +97,7 @@ WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
     image->pRow = rowsThatFit >= 0 ? Allocate<uint8_t*>(static_cast<size_t>(nRows)) : nullptr;
     if (!image->pRow) {
         delete[] image;
-        MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        messages.Report(MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return nullptr;
     }
     if (rowsThatFit < nRows) {
@@ -103,7 +105,7 @@ WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
         // first row that cannot be had.
         delete[] image->pRow;
         delete[] image;
-        MessageBoxText(FormatText(LoadResString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT), static_cast<int32_t>(rowsThatFit)));
+        messages.Report(FormattedMessage(res::IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT, static_cast<int32_t>(rowsThatFit)));
         return nullptr;
     }
     // A planned failure (the test hook) always takes the row-by-row path it counts along.
@@ -115,7 +117,7 @@ WorkImage* NewWorkImage(int32_t nRows, int32_t nCols) {
             for (int32_t k = 0; k < r; ++k) delete[] image->pRow[k];
             delete[] image->pRow;
             delete[] image;
-            MessageBoxText(FormatText(LoadResString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT), r));
+            messages.Report(FormattedMessage(res::IDS_OUT_OF_STORAGE_NEW_IMAGE_ROW_FMT, r));
             return nullptr;
         }
     }

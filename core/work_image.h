@@ -3,6 +3,8 @@
 // entries; FreeWorkImage releases whatever blocks the table holds at that moment.
 #pragma once
 
+#include "core/message.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -19,10 +21,12 @@ struct WorkImage {
 };
 
 // A new raster of the given size with uninitialised pixels, or nullptr. Reports its own
-// failures in a message box ("Error: Bad image size (%d,%d)", "Out of storage in new image.",
-// "Out of storage. New image - row %d"); callers only test for null. The size is compared with
+// failures to `messages` ("Error: Bad image size (%d,%d)", "Out of storage in new image.",
+// "Out of storage. New image - row %d"; without a sink, in the platform's message box);
+// callers only test for null. The size is compared with
 // what the machine can give before anything is allocated: a row table that does not fit fails
 // as "Out of storage in new image.", rows that do not fit fail at the first of them.
+WorkImage* NewWorkImage(int32_t nRows, int32_t nCols, MessageSink& messages);
 WorkImage* NewWorkImage(int32_t nRows, int32_t nCols);
 
 // Releases every row block in table order, then the table, then the raster. Null is ignored.

@@ -5,7 +5,7 @@
 #include "enhance/grey_threshold_rows.h"
 
 #include "core/parallel.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -58,7 +58,7 @@ void WriteGreyRampIntoTable(core::DibImage& image) {
 // The palette test: white when entirely below the lower bound or entirely above the upper bound,
 // strictly and per channel. Only the table changes, one checkpoint per entry. Plain and fast
 // thresholding share it: it touches at most 256 entries whatever the picture's size.
-void ThresholdColourTable(core::DibImage& image, core::CProgressDlg& dlg, uint32_t lower, uint32_t upper) {
+void ThresholdColourTable(core::DibImage& image, core::ProgressSink& dlg, uint32_t lower, uint32_t upper) {
     const int entries = 1 << image.GetBitCount();
     uint8_t* table = HasFullTable(image) ? image.GetColorTable() : nullptr;
     const uint8_t lowR = PackedRed(lower), lowG = PackedGreen(lower), lowB = PackedBlue(lower);
@@ -103,7 +103,7 @@ void RunRowBlock(core::DibImage& image, int32_t first, int32_t count, int64_t mi
     });
 }
 
-void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, const RowKernel& kernel) {
+void RunRowsWithCheckpoints(core::DibImage& image, core::ProgressSink& dlg, const RowKernel& kernel) {
     if (HasNoPixels(image)) return;
     // Row counters are 64-bit, so the step past the last row never overflows.
     const int64_t height = image.GetHeight();
@@ -137,7 +137,7 @@ void RunRowsWithCheckpoints(core::DibImage& image, core::CProgressDlg& dlg, cons
     }
 }
 
-void GreyRows24Fast(core::DibImage& image, core::CProgressDlg& dlg) {
+void GreyRows24Fast(core::DibImage& image, core::ProgressSink& dlg) {
     const int32_t width = image.GetWidth();
     const RowUnit unit = BestRowUnit();
     RunRowsWithCheckpoints(image, dlg, [width, unit](uint8_t* row) { GreyRow24(row, width, unit); });
@@ -145,7 +145,7 @@ void GreyRows24Fast(core::DibImage& image, core::CProgressDlg& dlg) {
 
 // 8-bit: the ramp search of the plain version stores index g for grey g, so each old index maps
 // to the grey value of its table colour.
-void GreyRows8Fast(core::DibImage& image, core::CProgressDlg& dlg) {
+void GreyRows8Fast(core::DibImage& image, core::ProgressSink& dlg) {
     std::array<uint8_t, kTableEntries8> indexToGrey{};
     const uint8_t* table = image.GetColorTable();
     for (int i = 0; i < kTableEntries8; ++i) {
@@ -159,7 +159,7 @@ void GreyRows8Fast(core::DibImage& image, core::CProgressDlg& dlg) {
     WriteGreyRampIntoTable(image);
 }
 
-void ThresholdRows24Fast(core::DibImage& image, core::CProgressDlg& dlg, uint32_t lower, uint32_t upper) {
+void ThresholdRows24Fast(core::DibImage& image, core::ProgressSink& dlg, uint32_t lower, uint32_t upper) {
     const int32_t width = image.GetWidth();
     const RowUnit unit = BestRowUnit();
     RunRowsWithCheckpoints(image, dlg, [width, lower, upper, unit](uint8_t* row) { ThresholdRow24(row, width, lower, upper, unit); });
@@ -189,20 +189,20 @@ bool FailingOnNoMemory(Operation operation) {
     }
 }
 
-bool GreyPlain(core::DibImage& image) {
+bool GreyPlain(core::DibImage& image, core::ProgressSink& progress) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth < 8) {
-        core::MessageBoxString(res::IDS_IMAGE_DEPTH_TOO_LOW);
+        progress.Report(core::MessageOf(res::IDS_IMAGE_DEPTH_TOO_LOW));
         return false;
     }
-    core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
+    core::ProgressScope scope(progress, res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
     const auto ramp = MakeGreyRamp();
     const int64_t height = HasNoPixels(image) ? 0 : image.GetHeight();
     const int64_t width = image.GetWidth();
     for (int64_t y = 1; y <= height; ++y) {
-        if (progress->CheckCancel()) break;
-        progress->SetPos(static_cast<int>(y));
+        if (progress.CheckCancel()) break;
+        progress.SetPos(static_cast<int>(y));
         for (int64_t x = 1; x <= width; ++x) {
             uint8_t r, g, b;
             if (!image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), &r, &g, &b)) continue;
@@ -216,30 +216,30 @@ bool GreyPlain(core::DibImage& image) {
     return true;
 }
 
-bool GreyFast(core::DibImage& image) {
+bool GreyFast(core::DibImage& image, core::ProgressSink& progress) {
     const unsigned depth = image.GetBitCount();
     const bool rowAccess = depth == 24 || (depth == 8 && HasFullTable(image));
-    if (!image.GetBits() || !rowAccess) return GreyPlain(image);
-    core::ProgressSession progress(res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
-    if (depth == 24) GreyRows24Fast(image, progress.Dlg());
-    else GreyRows8Fast(image, progress.Dlg());
+    if (!image.GetBits() || !rowAccess) return GreyPlain(image, progress);
+    core::ProgressScope scope(progress, res::IDS_PROGRESS_GREY_SCALE, 0, image.GetHeight(), res::IDS_WORKING);
+    if (depth == 24) GreyRows24Fast(image, progress);
+    else GreyRows8Fast(image, progress);
     return true;
 }
 
-bool ThresholdPlain(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
+bool ThresholdPlain(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::ProgressSink& progress) {
     if (!image.GetBits()) return false;
     const unsigned depth = image.GetBitCount();
     if (depth <= 8) {
-        core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, 1 << depth, res::IDS_WORKING);
-        ThresholdColourTable(image, progress.Dlg(), lowerBound, upperBound);
+        core::ProgressScope scope(progress, res::IDS_PROGRESS_THRESHOLD, 0, 1 << depth, res::IDS_WORKING);
+        ThresholdColourTable(image, progress, lowerBound, upperBound);
         return true;
     }
-    core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
+    core::ProgressScope scope(progress, res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
     const int64_t height = HasNoPixels(image) ? 0 : image.GetHeight();
     const int64_t width = image.GetWidth();
     for (int64_t y = 1; y <= height; ++y) {
-        if (progress->CheckCancel()) break;
-        progress->SetPos(static_cast<int>(y));
+        if (progress.CheckCancel()) break;
+        progress.SetPos(static_cast<int>(y));
         for (int64_t x = 1; x <= width; ++x) {
             uint8_t r, g, b;
             const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
@@ -251,23 +251,24 @@ bool ThresholdPlain(core::DibImage& image, uint32_t lowerBound, uint32_t upperBo
     return true;
 }
 
-bool ThresholdRows(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound) {
-    if (!image.GetBits() || image.GetBitCount() != 24) return ThresholdPlain(image, lowerBound, upperBound);
-    core::ProgressSession progress(res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
-    ThresholdRows24Fast(image, progress.Dlg(), lowerBound, upperBound);
+bool ThresholdRows(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::ProgressSink& progress) {
+    if (!image.GetBits() || image.GetBitCount() != 24) return ThresholdPlain(image, lowerBound, upperBound, progress);
+    core::ProgressScope scope(progress, res::IDS_PROGRESS_THRESHOLD, 0, image.GetHeight(), res::IDS_WORKING);
+    ThresholdRows24Fast(image, progress, lowerBound, upperBound);
     return true;
 }
 
 }  // namespace
 
-bool ConvertToGrey(core::DibImage& image, core::Variant variant) {
-    return FailingOnNoMemory([&] { return variant == core::Variant::Plain ? GreyPlain(image) : GreyFast(image); });
+bool ConvertToGrey(core::DibImage& image, core::ProgressSink& progress, core::Variant variant) {
+    return FailingOnNoMemory([&] { return variant == core::Variant::Plain ? GreyPlain(image, progress) : GreyFast(image, progress); });
 }
 
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::Variant variant) {
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::ProgressSink& progress,
+               core::Variant variant) {
     return FailingOnNoMemory([&] {
-        return variant == core::Variant::Plain ? ThresholdPlain(image, lowerBound, upperBound)
-                                               : ThresholdRows(image, lowerBound, upperBound);
+        return variant == core::Variant::Plain ? ThresholdPlain(image, lowerBound, upperBound, progress)
+                                               : ThresholdRows(image, lowerBound, upperBound, progress);
     });
 }
 

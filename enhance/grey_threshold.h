@@ -1,5 +1,5 @@
-// Grey-scale conversion and colour-range thresholding of the document's picture, each under its
-// own progress window with one checkpoint (CheckCancel, then SetPos) per row or colour-table entry.
+// Grey-scale conversion and colour-range thresholding of the document's picture, each reporting
+// to the progress sink it is given (one display a run) with one checkpoint (CheckCancel, then SetPos) per row or colour-table entry.
 //
 // Every operation comes twice, chosen by its last argument: the plain version walks the picture
 // with GetPixel/SetPixel as the operation is defined, the fast version (the default) uses direct
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/progress_sink.h"
 #include "core/variant.h"
 
 #include <cstdint>
@@ -19,13 +20,13 @@ namespace rastovec::enhance {
 // summed in exactly this order and truncated toward zero. (128, 128, 128) gives 127.
 uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue);
 
-// Converts the picture to grey. False at once when it has no pixel bits; false after the message
+// Converts the picture to grey. False at once when it has no pixel bits; false after reporting
 // "Image depth must be greater than 8 bits." for depths below 8. 24-bit pixels become (g, g, g);
 // an 8-bit picture gets each pixel's index set to its grey value and then its whole colour table
 // replaced by the ramp i -> (i, i, i) (reserved bytes and the colours-used count untouched).
 // Cancel stops between rows; the rows done stay done, the 8-bit table is still replaced, and the
 // result is true. Memory running out inside gives false.
-bool ConvertToGrey(core::DibImage& image, core::Variant variant = core::Variant::Fast);
+bool ConvertToGrey(core::DibImage& image, core::ProgressSink& progress, core::Variant variant = core::Variant::Fast);
 
 // Thresholding with packed bounds (red + 256 * green + 65536 * blue). Palette pictures change only
 // their colour table: an entry strictly below the lower bound in all three channels, or strictly
@@ -33,7 +34,7 @@ bool ConvertToGrey(core::DibImage& image, core::Variant variant = core::Variant:
 // [lower, upper] (unsigned) become white. False at once when the picture has no pixel bits;
 // Cancel stops between rows or entries and the result is still true; memory running out inside
 // gives false.
-bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound,
+bool Threshold(core::DibImage& image, uint32_t lowerBound, uint32_t upperBound, core::ProgressSink& progress,
                core::Variant variant = core::Variant::Fast);
 
 // Packs a colour the way the bounds are held: red in the lowest byte, the top byte 0.

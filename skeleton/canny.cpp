@@ -29,15 +29,15 @@ constexpr uint64_t kBlockOverhead = 16;
 constexpr uint64_t kThreadStackBytes = uint64_t{8} << 20;
 
 // A raster one cell larger than the picture on every side, or null (already reported).
-core::WorkImage* NewFramedRaster(const core::DibImage& image) {
+core::WorkImage* NewFramedRaster(const core::DibImage& image, core::MessageSink& messages) {
     const int64_t rows = int64_t{image.GetHeight()} + 2;
     const int64_t cols = int64_t{image.GetWidth()} + 2;
     if (rows > std::numeric_limits<int32_t>::max() || cols > std::numeric_limits<int32_t>::max()) {
         // No row table can describe rows this long.
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        messages.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return nullptr;
     }
-    return core::NewWorkImage(static_cast<int32_t>(rows), static_cast<int32_t>(cols));
+    return core::NewWorkImage(static_cast<int32_t>(rows), static_cast<int32_t>(cols), messages);
 }
 
 // a + b, or UINT64_MAX (never fits) when the sum does not fit in 64 bits.
@@ -77,9 +77,7 @@ int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& pa
     int result = 0;
     bool written = false;
     try {
-        m_progress.Create();
-        m_progress.SetTitle(res::IDS_PROGRESS_CANNY);
-        m_progress.SetRange(0, kLastPosition);
+        m_progress.Open(res::IDS_PROGRESS_CANNY, 0, kLastPosition);
         Stage(res::IDS_STAGE_INITIALISE, 1);
         result = Process(image, method, params, variant, written);
         if (result) Stage(res::IDS_STAGE_DONE, 7);
@@ -87,10 +85,10 @@ int CCannyDetector::Run(core::DibImage& image, int method, const CannyParams& pa
         // Memory ran out somewhere inside the run (the write-back itself asks for none). While
         // the picture is untouched the run fails; once the write-back has changed it, the run
         // counts as done, so that the change is not lost.
-        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        m_progress.Report(core::MessageOf(res::IDS_CANNY_OUT_OF_MEMORY));
         result = written ? 1 : 0;
     }
-    m_progress.DestroyWindow();
+    m_progress.Close();
     return result;
 }
 
@@ -110,19 +108,19 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     // machine cannot hold is refused here instead of the system ending the process later.
     // The sizes overflow into "never fits".
     if (!core::FitsInMemory(RunBytes(image, method, params, variant))) {
-        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        m_progress.Report(core::MessageOf(res::IDS_CANNY_OUT_OF_MEMORY));
         return 0;
     }
-    core::WorkImageHolder grey(NewFramedRaster(image));
+    core::WorkImageHolder grey(NewFramedRaster(image, m_progress));
     if (!grey) return 0;
-    core::WorkImageHolder magnitude(NewFramedRaster(image));
+    core::WorkImageHolder magnitude(NewFramedRaster(image, m_progress));
     if (!magnitude) return 0;
 
     Stage(res::IDS_STAGE_PRE_PROCESS, 2);
     FillGreyRaster(image, *grey.get(), variant, m_progress);
     Stage(res::IDS_WORKING, 3);
 
-    if (method == kCannyMethod && !m_progress.m_bCancel) {
+    if (method == kCannyMethod && !m_progress.Cancelled()) {
         const CoreResult core = ComputeCannyMagnitude(*grey.get(), params.fSigma, variant, *magnitude.get(),
                                                       &m_nHalfWidth, m_progress);
         if (core == CoreResult::NoMemory) return 0;
@@ -130,7 +128,7 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
         CannyHysteresis(*magnitude.get(), *grey.get(), {params.nHigh, params.nLow}, m_nHalfWidth, m_progress,
                         variant);
     }
-    if (!m_progress.m_bCancel) {
+    if (!m_progress.Cancelled()) {
         Stage(res::IDS_STAGE_POST_PROCESS, 5);
         WriteEdgeMap(image, *grey.get(), variant, m_progress, &written);
     }
@@ -138,9 +136,10 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     return 1;
 }
 
-int DetectEdges(core::DibImage& image, int method, const CannyParams& params, core::Variant variant) {
+int DetectEdges(core::DibImage& image, int method, const CannyParams& params, core::ProgressSink& progress,
+                core::Variant variant) {
     if (image.IsEmpty() || !image.GetBits()) return 0;
-    CCannyDetector detector;
+    CCannyDetector detector(progress);
     return detector.Run(image, method, params, variant);
 }
 

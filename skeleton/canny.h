@@ -2,7 +2,7 @@
 // point DetectEdges. The outlines of the picture's regions become black lines one pixel wide
 // on white, in place. A run reads the red channel into a grey raster with a margin, finds the
 // suppressed gradient magnitude (canny_core.h), follows edges by hysteresis, and writes the
-// edge map back inside a white frame, all under a progress window with Cancel.
+// edge map back inside a white frame, reporting to a progress sink (one display a run).
 //
 // Picture pixel (x, y), 1-based from the top left, is raster cell [y + 1][x + 1]; only
 // 3 <= x <= W - 4 and 3 <= y <= H - 4 are read, and edge pixels can appear only for
@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/dib_image.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/variant.h"
 #include "core/work_image.h"
 #include "skeleton/canny_core.h"
@@ -32,7 +32,7 @@ struct CannyParams {
 
 class CCannyDetector {
 public:
-    CCannyDetector() = default;
+    explicit CCannyDetector(core::ProgressSink& progress) : m_progress(progress) {}
     virtual ~CCannyDetector();
     CCannyDetector(const CCannyDetector&) = delete;
     CCannyDetector& operator=(const CCannyDetector&) = delete;
@@ -41,13 +41,13 @@ public:
     // written only if no cancel was seen before the write-back began). Returns 0 without
     // touching the picture when the whole run does not fit in the memory the machine can give,
     // when a working raster or the float matrices cannot be had, or when memory runs out before
-    // the write-back; the failure has been reported in a message box. Memory running out once
+    // the write-back; the failure has been reported to the sink. Memory running out once
     // the write-back has changed the picture is reported too, and the run counts as done.
     int Run(core::DibImage& image, int method, const CannyParams& params,
             core::Variant variant = core::Variant::Fast);
 
     int32_t m_nHalfWidth = 0;  // number of kernel taps / 2, set by each run
-    core::CProgressDlg m_progress;
+    core::ProgressSink& m_progress;
 
 private:
     void Stage(unsigned statusId, int position);
@@ -58,20 +58,20 @@ private:
 };
 
 // Runs a CCannyDetector on the picture; 0 at once when it holds no pixels, else the run's result.
-int DetectEdges(core::DibImage& image, int method, const CannyParams& params,
+int DetectEdges(core::DibImage& image, int method, const CannyParams& params, core::ProgressSink& progress,
                 core::Variant variant = core::Variant::Fast);
 
 // --- picture access of a run (canny_picture.cpp) ---
 // Sets every cell of the R x C grey raster to 255, then cell [y + 1][x + 1] to the red
 // component of pixel (x, y) for y = 3 ... H - 4 (polling CheckCancel before each row; a cancel
 // ends the filling) and x = 3 ... W - 4.
-void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Variant variant, core::CProgressDlg& dlg);
+void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Variant variant, core::ProgressSink& dlg);
 // Pixel (x, y) for y = 3 ... H - 4 (rows polled; a cancel ends this loop) and x = 3 ... W - 4
 // becomes white where cell [y + 1][x + 1] is 255 and black elsewhere; then the frame (columns
 // 1 ... 3 and W - 3 ... W, rows 1 ... 3 and H - 3 ... H) becomes white, unpolled. Palette
 // pictures change a pixel only when their table holds that exact colour. *written (when given)
 // becomes true before the first pixel changes.
-void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::CProgressDlg& dlg,
+void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::ProgressSink& dlg,
                   bool* written = nullptr);
 
 }  // namespace rastovec::skeleton

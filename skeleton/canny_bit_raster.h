@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/memory_budget.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 
 #include <atomic>
 #include <bit>
@@ -185,7 +185,7 @@ struct ParallelOutcome {
 // When not complete (Cancel was seen), Q and M are to be built anew and the walk done serially,
 // its first `made` checkpoints answered as they were (no, the last one Cancel).
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
-                                     int64_t fixedChecks, core::CProgressDlg& dlg);
+                                     int64_t fixedChecks, core::ProgressSink& dlg);
 // Whether a raster of `rows` rows is worth that walk with the worker threads there are.
 bool HysteresisBesideCheckpoints(int32_t rows);
 

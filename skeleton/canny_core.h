@@ -14,7 +14,7 @@
 // modulo C), so a cell near one side of the raster sees the other side.
 #pragma once
 
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/variant.h"
 #include "core/work_image.h"
 #include "skeleton/canny_kernel.h"
@@ -40,7 +40,7 @@ void DifferentiatePlain(const CannyKernel& kernel, const FloatMatrix& a, const F
 // clamped to 255 (a side equal to the centre suppresses). Polls CheckCancel before each row;
 // false when Cancel was seen (later rows are left as they were).
 bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImage& magnitude,
-                    core::CProgressDlg& dlg);
+                    core::ProgressSink& dlg);
 
 // The whole core: kernel (polled per tap), smoothing, derivatives and suppression into
 // `magnitude`, every cell of which it sets: the rows a cancel leaves unreached are 0, as is the
@@ -48,7 +48,7 @@ bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImag
 // float matrices cannot be had it shows "There is not enough memory to do Canny Edge
 // Detection" and returns NoMemory without touching `magnitude`.
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
-                                 core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg);
+                                 core::WorkImage& magnitude, int32_t* halfWidth, core::ProgressSink& dlg);
 // Bytes the core asks for on an R x C grey raster with the kernel of sigma: the plain core's
 // four float matrices, or the rows the fast core keeps for each worker it will use. The fast
 // variant runs the plain core where that takes less (rasters of very few rows), so it never
@@ -59,9 +59,9 @@ void ClearMagnitudeRows(core::WorkImage& magnitude, int32_t from, int32_t to);
 uint64_t PlainCannyCoreBytes(int32_t rows, int32_t cols);
 uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps);
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
-                          core::CProgressDlg& dlg);
+                          core::ProgressSink& dlg);
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
-                         core::CProgressDlg& dlg);
+                         core::ProgressSink& dlg);
 
 // Test hook: the instruction sets the fast variant may use, 0 the base set of the processor
 // family only, 1 up to AVX2, 2 (the default) the best the processor has; each gives the same
@@ -91,7 +91,7 @@ CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t hal
 // qualifies. Side branches are not explored. Polls CheckCancel before each row of three
 // neighbours; a cancel ends the chain. Iterative: a chain may be as long as the raster.
 void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,
-               core::CProgressDlg& dlg);
+               core::ProgressSink& dlg);
 
 // The hysteresis on the grey raster, which becomes the edge map: interior cleared, thresholds
 // estimated when high < low, chains traced from every cell >= high (rows polled), then the
@@ -103,6 +103,6 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // When the bit rasters do not fit in memory or cannot be had it passes over blocks of a row that
 // hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant = core::Variant::Fast);
+                     int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant = core::Variant::Fast);
 
 }  // namespace rastovec::skeleton

@@ -308,7 +308,7 @@ void FastCore::SuppressRows(int32_t first, int32_t end, Workspace& ws) const {
 
 // Polls the rows [first, end) in order; returns the first row not to compute (end when no
 // cancel was seen).
-int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* cancelled) {
+int32_t PollRows(int32_t first, int32_t end, core::ProgressSink& dlg, bool* cancelled) {
     for (int32_t r = first; r < end; ++r) {
         if (dlg.CheckCancel()) {
             *cancelled = true;
@@ -338,11 +338,11 @@ uint64_t FastCannyCoreBytes(int32_t rows, int32_t cols, int32_t taps) {
 }
 
 CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
-                         core::CProgressDlg& dlg) {
+                         core::ProgressSink& dlg) {
     FastCore fast(grey, kernel, magnitude);
     const int threads = std::max(1, core::WorkerThreads());
     if (!fast.AllocateWorkspaces(WorkspacesFor(magnitude.nRows, threads))) {
-        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        dlg.Report(core::MessageOf(res::IDS_CANNY_OUT_OF_MEMORY));
         return CoreResult::NoMemory;
     }
     const int32_t lastRow = magnitude.nRows - 2;  // suppression covers rows 1 ... R - 2

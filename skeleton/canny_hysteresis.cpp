@@ -59,7 +59,7 @@ Histogram MagnitudeHistogram(const core::WorkImage& magnitude, int32_t h) {
 //   (r,   c-1)    --    (r,   c+1)
 //   (r+1, c-1) (r+1, c) (r+1, c+1)
 bool NextInChain(const core::WorkImage& magnitude, const core::WorkImage& edge, int32_t& r, int32_t& c, int32_t low,
-                 core::CProgressDlg& dlg) {
+                 core::ProgressSink& dlg) {
     // Inside the ring every neighbour exists. A chain reaches the ring only when the edge map's
     // ring is unmarked; there the neighbours are checked one by one.
     const bool inside = r > 0 && c > 0 && r < magnitude.nRows - 1 && c < magnitude.nCols - 1;
@@ -162,7 +162,7 @@ public:
         return m_q.Allocate(m_nRows, m_nCols) && m_m.Allocate(m_nRows, m_nCols) && m_s.Allocate(m_nRows, m_nCols);
     }
 
-    void Run(core::CProgressDlg& dlg) {
+    void Run(core::ProgressSink& dlg) {
         if (HysteresisBesideCheckpoints(m_nRows)) {
             // The bit rasters built on every worker, the chains walked beside the checkpoints of
             // the whole hysteresis (the seed rows, the chains, the inverted rows), made here
@@ -326,7 +326,7 @@ private:
 
 // Traces from every unmarked cell >= high in columns [from, to) of row i.
 void TraceSeeds(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t i, int32_t from, int32_t to,
-                CannyThresholds t, core::CProgressDlg& dlg) {
+                CannyThresholds t, core::ProgressSink& dlg) {
     const uint8_t* row = magnitude.pRow[i];
     const uint8_t* marks = edge.pRow[i];
     for (int32_t j = from; j < to; ++j)
@@ -364,7 +364,7 @@ uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant)
 }
 
 void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,
-               core::CProgressDlg& dlg) {
+               core::ProgressSink& dlg) {
     if (edge.pRow[r][c] != 0) return;
     do {
         edge.pRow[r][c] = 255;
@@ -372,7 +372,7 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 }
 
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::CProgressDlg& dlg, core::Variant variant) {
+                     int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant) {
     const int32_t rows = edge.nRows;
     const int32_t cols = edge.nCols;
     if (variant == core::Variant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&

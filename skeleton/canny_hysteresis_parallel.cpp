@@ -10,7 +10,7 @@
 #include "skeleton/canny_bit_raster.h"
 
 #include "core/parallel.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 
 #include <atomic>
 #include <thread>
@@ -32,7 +32,7 @@ inline void Pause() {
 
 class PipelinedWalk {
 public:
-    PipelinedWalk(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, core::CProgressDlg& dlg)
+    PipelinedWalk(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, core::ProgressSink& dlg)
         : m_q(q), m_m(m), m_s(s), m_nRows(rows), m_nCols(cols), m_dlg(dlg) {}
 
     ParallelOutcome Run(int64_t fixedChecks);
@@ -52,7 +52,7 @@ private:
     BitRaster& m_m;
     const BitRaster& m_s;
     const int32_t m_nRows, m_nCols;
-    core::CProgressDlg& m_dlg;
+    core::ProgressSink& m_dlg;
     // What the walker changes and what only the calling thread changes, each on its own line of
     // memory, so that neither slows the other.
     alignas(64) std::atomic<int64_t> m_nKnown{0};  // checkpoints handed over
@@ -117,7 +117,7 @@ ParallelOutcome PipelinedWalk::Run(int64_t fixedChecks) {
 bool HysteresisBesideCheckpoints(int32_t rows) { return core::WorkerThreads() >= 2 && rows >= kMinRows; }
 
 ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
-                                     int64_t fixedChecks, core::CProgressDlg& dlg) {
+                                     int64_t fixedChecks, core::ProgressSink& dlg) {
     PipelinedWalk walk(q, m, s, rows, cols, dlg);
     return walk.Run(fixedChecks);
 }

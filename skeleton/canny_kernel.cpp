@@ -44,7 +44,7 @@ float DGauss(float x, float sigma) {
     return static_cast<float>(-Gauss(lx, sigma) * lx / (s * s));
 }
 
-bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::CProgressDlg& dlg) {
+bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::ProgressSink& dlg) {
     kernel = CannyKernel{};
     for (int i = 0; i < kCannyMaxTaps; ++i) {
         if (dlg.CheckCancel()) return false;

@@ -3,7 +3,7 @@
 // gradient stages work in.
 #pragma once
 
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +31,7 @@ struct CannyKernel {
 
 // Builds the kernel for sigma: tap i is kept while MeanGauss(i) is at least 0.005. Polls
 // CheckCancel before each tap; false when Cancel was seen (nTaps then counts the taps so far).
-bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::CProgressDlg& dlg);
+bool BuildCannyKernel(float sigma, CannyKernel& kernel, core::ProgressSink& dlg);
 // The number of taps BuildCannyKernel keeps for sigma, without checkpoints (for sizing a run).
 int32_t CannyTapCount(float sigma);
 

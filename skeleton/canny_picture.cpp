@@ -138,7 +138,7 @@ void WriteRowFast(core::DibImage& image, const PixelLayout& layout, int32_t y, c
 }
 
 // Polls rows [first, end) of a loop; returns the first row not to work on.
-int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* cancelled) {
+int32_t PollRows(int32_t first, int32_t end, core::ProgressSink& dlg, bool* cancelled) {
     for (int32_t y = first; y < end; ++y) {
         if (dlg.CheckCancel()) {
             *cancelled = true;
@@ -148,7 +148,7 @@ int32_t PollRows(int32_t first, int32_t end, core::CProgressDlg& dlg, bool* canc
     return end;
 }
 
-void FillPlain(const core::DibImage& image, core::WorkImage& grey, core::CProgressDlg& dlg) {
+void FillPlain(const core::DibImage& image, core::WorkImage& grey, core::ProgressSink& dlg) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     for (int32_t y = 3; y <= height - 4; ++y) {
         if (dlg.CheckCancel()) return;
@@ -156,7 +156,7 @@ void FillPlain(const core::DibImage& image, core::WorkImage& grey, core::CProgre
     }
 }
 
-void WritePlain(core::DibImage& image, const core::WorkImage& edge, core::CProgressDlg& dlg, bool* written) {
+void WritePlain(core::DibImage& image, const core::WorkImage& edge, core::ProgressSink& dlg, bool* written) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     for (int32_t y = 3; y <= height - 4; ++y) {
         if (dlg.CheckCancel()) break;
@@ -191,7 +191,7 @@ void PaintFrameRow(core::DibImage& image, const PixelLayout& layout, int32_t y) 
 }  // namespace
 
 void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Variant variant,
-                    core::CProgressDlg& dlg) {
+                    core::ProgressSink& dlg) {
     const PixelLayout layout = LayoutOf(image);
     if (variant == core::Variant::Plain || !layout.bDirect) {
         for (int32_t r = 0; r < grey.nRows; ++r) std::memset(grey.pRow[r], 255, static_cast<size_t>(grey.nCols));
@@ -212,7 +212,7 @@ void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Va
     });
 }
 
-void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::CProgressDlg& dlg,
+void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::ProgressSink& dlg,
                   bool* written) {
     const PixelLayout layout = LayoutOf(image);
     if (variant == core::Variant::Plain || !layout.bDirect) {

@@ -101,7 +101,7 @@ void DifferentiatePlain(const CannyKernel& kernel, const FloatMatrix& a, const F
 }
 
 bool NonMaxSuppress(const FloatMatrix& dx, const FloatMatrix& dy, core::WorkImage& magnitude,
-                    core::CProgressDlg& dlg) {
+                    core::ProgressSink& dlg) {
     for (int32_t i = 1; i <= magnitude.nRows - 2; ++i) {
         if (dlg.CheckCancel()) return false;
         for (int32_t j = 1; j <= magnitude.nCols - 2; ++j) magnitude.pRow[i][j] = SuppressCell(dx, dy, i, j);
@@ -115,11 +115,11 @@ void ClearMagnitudeRows(core::WorkImage& magnitude, int32_t from, int32_t to) {
 }
 
 CoreResult PlainCannyCore(const core::WorkImage& grey, const CannyKernel& kernel, core::WorkImage& magnitude,
-                          core::CProgressDlg& dlg) {
+                          core::ProgressSink& dlg) {
     FloatMatrix a, b, dx, dy;
     if (!a.Allocate(grey.nRows, grey.nCols) || !b.Allocate(grey.nRows, grey.nCols) ||
         !dx.Allocate(grey.nRows, grey.nCols) || !dy.Allocate(grey.nRows, grey.nCols)) {
-        core::MessageBoxString(res::IDS_CANNY_OUT_OF_MEMORY);
+        dlg.Report(core::MessageOf(res::IDS_CANNY_OUT_OF_MEMORY));
         return CoreResult::NoMemory;
     }
     // The suppression sets the interior of the rows it reaches; everything else stays 0.
@@ -143,7 +143,7 @@ uint64_t CannyCoreBytes(int32_t rows, int32_t cols, float sigma, core::Variant v
 }
 
 CoreResult ComputeCannyMagnitude(const core::WorkImage& grey, float sigma, core::Variant variant,
-                                 core::WorkImage& magnitude, int32_t* halfWidth, core::CProgressDlg& dlg) {
+                                 core::WorkImage& magnitude, int32_t* halfWidth, core::ProgressSink& dlg) {
     CannyKernel kernel;
     const bool complete = BuildCannyKernel(sigma, kernel, dlg);
     if (halfWidth) *halfWidth = kernel.nTaps / 2;

@@ -32,7 +32,7 @@ void MarkIfMatches(core::WorkImage& P, int32_t r, int32_t c, const Template& t) 
 
 // Pass 1: rows from the top, cells from the left. Each pass polls before each of its rows or
 // columns; a cancel ends the pass.
-void PassTop(core::WorkImage& P, core::CProgressDlg* progress) {
+void PassTop(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t r = 1; r <= P.nRows - 2; ++r) {
         if (CheckCancel(progress)) return;
         for (int32_t c = 1; c <= P.nCols - 2; ++c) MarkIfMatches(P, r, c, kTop);
@@ -40,7 +40,7 @@ void PassTop(core::WorkImage& P, core::CProgressDlg* progress) {
 }
 
 // Pass 2: columns from the left, cells from the bottom.
-void PassLeft(core::WorkImage& P, core::CProgressDlg* progress) {
+void PassLeft(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t c = 1; c <= P.nCols - 2; ++c) {
         if (CheckCancel(progress)) return;
         for (int32_t r = P.nRows - 2; r >= 1; --r) MarkIfMatches(P, r, c, kLeft);
@@ -48,7 +48,7 @@ void PassLeft(core::WorkImage& P, core::CProgressDlg* progress) {
 }
 
 // Pass 3: rows from the bottom, cells from the right.
-void PassBottom(core::WorkImage& P, core::CProgressDlg* progress) {
+void PassBottom(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t r = P.nRows - 2; r >= 1; --r) {
         if (CheckCancel(progress)) return;
         for (int32_t c = P.nCols - 2; c >= 1; --c) MarkIfMatches(P, r, c, kBottom);
@@ -56,7 +56,7 @@ void PassBottom(core::WorkImage& P, core::CProgressDlg* progress) {
 }
 
 // Pass 4: columns from the right, cells from the top.
-void PassRight(core::WorkImage& P, core::CProgressDlg* progress) {
+void PassRight(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t c = P.nCols - 2; c >= 1; --c) {
         if (CheckCancel(progress)) return;
         for (int32_t r = 1; r <= P.nRows - 2; ++r) MarkIfMatches(P, r, c, kRight);
@@ -65,7 +65,7 @@ void PassRight(core::WorkImage& P, core::CProgressDlg* progress) {
 
 // Every mark becomes background. Polls before each row; a cancel ends the deletion. Returns
 // whether any cell turned.
-bool DeleteMarks(core::WorkImage& P, core::CProgressDlg* progress) {
+bool DeleteMarks(core::WorkImage& P, core::ProgressSink* progress) {
     bool any = false;
     for (int32_t r = 1; r <= P.nRows - 2; ++r) {
         if (CheckCancel(progress)) break;
@@ -80,7 +80,7 @@ bool DeleteMarks(core::WorkImage& P, core::CProgressDlg* progress) {
 
 // Recodes every cell, margin included, polling before each row; a cancel stops the recoding.
 // Into the step: 255 -> 1 (background), anything else -> 0 (ink).
-void RecodeToStep(core::WorkImage& P, core::CProgressDlg* progress) {
+void RecodeToStep(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t r = 0; r < P.nRows; ++r) {
         if (CheckCancel(progress)) return;
         for (int32_t c = 0; c < P.nCols; ++c) P.pRow[r][c] = P.pRow[r][c] == 255 ? 1 : 0;
@@ -88,7 +88,7 @@ void RecodeToStep(core::WorkImage& P, core::CProgressDlg* progress) {
 }
 
 // Out of the step: every non-zero value (background or mark) -> 255, 0 stays 0.
-void RecodeToFilled(core::WorkImage& P, core::CProgressDlg* progress) {
+void RecodeToFilled(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t r = 0; r < P.nRows; ++r) {
         if (CheckCancel(progress)) return;
         for (int32_t c = 0; c < P.nCols; ++c) P.pRow[r][c] = P.pRow[r][c] ? 255 : 0;
@@ -119,7 +119,7 @@ int ConnectivityNumber(const core::WorkImage& P, int32_t r, int32_t c) {
     return sum;
 }
 
-int ThinStentiford(core::WorkImage& P, core::CProgressDlg* progress) {
+int ThinStentiford(core::WorkImage& P, core::ProgressSink* progress) {
     RecodeToStep(P, progress);
     // After a cancel every later poll reports it, so each remaining pass and the deletion
     // stop at their first poll and the loop ends.

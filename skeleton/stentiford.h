@@ -15,7 +15,7 @@
 //   SW(6)  S(7)  SE(8)
 #pragma once
 
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/work_image.h"
 
 #include <cstdint>
@@ -37,7 +37,7 @@ int ConnectivityNumber(const core::WorkImage& P, int32_t r, int32_t c);
 // fast version kStepNoMemory when its bit planes could not be created (the raster is
 // untouched). Polls once per row or column of every recoding, pass and deletion; a null
 // window is never cancelled.
-int ThinStentiford(core::WorkImage& P, core::CProgressDlg* progress);
-int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress);
+int ThinStentiford(core::WorkImage& P, core::ProgressSink* progress);
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
 
 }  // namespace rastovec::skeleton

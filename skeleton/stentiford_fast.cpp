@@ -119,7 +119,7 @@ private:
 };
 
 // Passes `count` checkpoints, stopping at a cancel; returns how many came before it.
-int32_t Poll(core::CProgressDlg* progress, int32_t count) {
+int32_t Poll(core::ProgressSink* progress, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (CheckCancel(progress)) return i;
     return count;
@@ -164,7 +164,7 @@ bool DeleteRows(const Planes& planes, int32_t first, int32_t last) {
 class Step {
 public:
     Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
-         core::CProgressDlg* progress)
+         core::ProgressSink* progress)
         : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress) {
         for (int member = 0; member < crew.Size(); ++member) m_passes.push_back(std::make_unique<Pass>(planes, scratch, meeting));
     }
@@ -282,7 +282,7 @@ private:
     const Planes& m_planes;
     Pass::Scratch& m_scratch;
     Crew& m_crew;
-    core::CProgressDlg* m_progress;
+    core::ProgressSink* m_progress;
     std::vector<std::unique_ptr<Pass>> m_passes;
     std::vector<int32_t> m_bandSplit, m_lineSplit;
     int64_t m_nIterations = 0;
@@ -304,8 +304,8 @@ int WorkersFor(const core::WorkImage& P) {
 
 }  // namespace
 
-int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress) {
-    core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols)));
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress) {
+    core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     std::vector<uint8_t> flags;
     std::vector<uint64_t*> bases;
@@ -318,7 +318,7 @@ int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress) {
         prepared = false;
     }
     if (!prepared) {
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        core::MessagesOf(progress).Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return kStepNoMemory;
     }
     const Planes planes(*store.get(), P.nCols, flags, bases);
@@ -326,7 +326,7 @@ int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress) {
     Pass::Scratch scratch;
     stentiford::Meeting meeting;
     if (!Pass::Prepare(planes, crew.Size(), scratch, meeting)) {
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        core::MessagesOf(progress).Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return kStepNoMemory;
     }
 

@@ -179,7 +179,7 @@ int64_t RowsPerRange(int32_t width) { return std::max<int64_t>(1, kPixelsPerRang
 
 // Polls once before each picture row 1 ... height until a poll reports a cancel; returns the
 // first row not to be worked on (height + 1 when no poll reported it).
-int32_t PolledRows(core::CProgressDlg& progress, int32_t height) {
+int32_t PolledRows(core::ProgressSink& progress, int32_t height) {
     int32_t y = 1;
     while (y <= height && !CheckCancel(&progress)) ++y;
     return y;
@@ -216,9 +216,9 @@ void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells) {
     for (; c < count; ++c) cells[c] = ((words[c >> 6] >> (c & 63)) & 1) ? 0 : 255;
 }
 
-int Thin(core::DibImage& image, int16_t method, core::Variant variant) {
+int Thin(core::DibImage& image, int16_t method, core::ProgressSink& progress, core::Variant variant) {
     if (!HasReadablePixels(image)) return 0;
-    CThinner thinner;
+    CThinner thinner(progress);
     return thinner.Run(image, method, variant);
 }
 
@@ -231,9 +231,8 @@ void CThinner::NextStage(unsigned statusId) {
 
 int CThinner::Run(core::DibImage& image, int16_t method, core::Variant variant) {
     const bool zhangSuen = method == kThinZhangSuen;
-    m_progress.Create();
-    m_progress.SetTitle(zhangSuen ? res::IDS_PROGRESS_THIN_ZHANG_SUEN : res::IDS_PROGRESS_THIN_STENTIFORD);
-    m_progress.SetRange(0, zhangSuen ? 10 : 8);
+    m_progress.Open(zhangSuen ? res::IDS_PROGRESS_THIN_ZHANG_SUEN : res::IDS_PROGRESS_THIN_STENTIFORD, 0,
+                    zhangSuen ? 10 : 8);
     NextStage(res::IDS_STAGE_INITIALISE);
     const int64_t width = image.GetWidth(), height = image.GetHeight();
     NextPosition();
@@ -243,25 +242,25 @@ int CThinner::Run(core::DibImage& image, int16_t method, core::Variant variant) 
         RunStages(nullptr, image, method, variant);
     } else if (height + 3 > std::numeric_limits<int32_t>::max() || width + 3 > std::numeric_limits<int32_t>::max()) {
         // No raster of that many rows or columns can exist; report it as the raster layer does.
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        m_progress.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         result = 0;
     } else {
         try {
-            core::WorkImageHolder raster(core::NewWorkImage(static_cast<int32_t>(height + 3), static_cast<int32_t>(width + 3)));
+            core::WorkImageHolder raster(core::NewWorkImage(static_cast<int32_t>(height + 3), static_cast<int32_t>(width + 3), m_progress));
             result = raster && RunStages(raster.get(), image, method, variant) ? 1 : 0;
         } catch (const std::bad_alloc&) {
             // Whatever a kernel could not have: its rasters are released on the way out and the
             // picture is written back only after the step, so it is untouched.
-            core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+            m_progress.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
             result = 0;
         }
     }
     if (!result) {
-        m_progress.DestroyWindow();
+        m_progress.Close();
         return 0;
     }
     NextStage(res::IDS_STAGE_DONE);
-    m_progress.DestroyWindow();
+    m_progress.Close();
     return 1;
 }
 

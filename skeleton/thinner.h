@@ -1,6 +1,6 @@
 // CThinner: the thinning engine both thinning methods share. It copies the picture into a
-// working raster with a fixed ink test, runs the method's thinning step under a progress
-// window, and writes the raster back as pure black on white.
+// working raster with a fixed ink test, runs the method's thinning step reporting to a progress
+// sink (one display a run), and writes the raster back as pure black on white.
 //
 // The working raster of a W x H picture has (H + 3) rows and (W + 3) columns:
 //
@@ -17,7 +17,7 @@
 #pragma once
 
 #include "core/dib_image.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/variant.h"
 #include "core/work_image.h"
 
@@ -41,16 +41,18 @@ constexpr uint8_t kInkCut = 170;
 
 // Thins the picture with method 0 (Zhang-Suen) or any other number (Stentiford). Returns 0 at
 // once, touching nothing, when the image holds no readable pixels; 0 after an allocation
-// failure of a raster or of a kernel's buffers (after the raster layer's out-of-memory
-// message; the picture is then untouched); otherwise 1, also after a cancel. A picture of
+// failure of a raster or of a kernel's buffers (after reporting "Out of storage in new image."
+// or the raster layer's message to the sink; the picture is then untouched); otherwise 1, also
+// after a cancel. The display is closed on every way out. A picture of
 // width or height 0 passes its stages without any raster, at no cost.
 // The variant picks the kernels, filling and writing back: the fast ones (the default) or the
 // plain ones that read like their definitions; both give the same pictures and checkpoints.
-int Thin(core::DibImage& image, int16_t method, core::Variant variant = core::Variant::Fast);
+int Thin(core::DibImage& image, int16_t method, core::ProgressSink& progress,
+         core::Variant variant = core::Variant::Fast);
 
 class CThinner {
 public:
-    CThinner() = default;
+    explicit CThinner(core::ProgressSink& progress) : m_progress(progress) {}
     virtual ~CThinner() = default;
     CThinner(const CThinner&) = delete;
     CThinner& operator=(const CThinner&) = delete;
@@ -66,7 +68,7 @@ private:
     void Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant, WorkerTeam& team);
     void WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant, WorkerTeam& team);
 
-    core::CProgressDlg m_progress;
+    core::ProgressSink& m_progress;
     int m_nPosition = 0;
 };
 
@@ -79,8 +81,8 @@ void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells);
 // Counted in 64 bits: a raster row may be 2^31 - 1 cells wide.
 constexpr int32_t WordsFor(int32_t count) { return static_cast<int32_t>((int64_t{count} + 63) / 64); }
 
-// The engine's checkpoint: dispatches pending messages and tells whether Cancel was pressed.
-// Kernels called without a progress window (benchmarks, direct tests) are never cancelled.
-inline bool CheckCancel(core::CProgressDlg* progress) { return progress && progress->CheckCancel(); }
+// The engine's checkpoint is core::CheckCancel: kernels called without a sink (benchmarks,
+// direct tests) are never cancelled.
+using core::CheckCancel;
 
 }  // namespace rastovec::skeleton

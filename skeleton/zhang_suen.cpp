@@ -21,7 +21,7 @@ void CheckTriple(uint8_t a, uint8_t side, uint8_t b, EdgeTestFlags& flags) {
 
 // Recodes every cell, margin included: 255 -> 0, anything else -> 1. Polls before each row;
 // a cancel stops the recoding.
-void RecodeToBinary(core::WorkImage& P, core::CProgressDlg* progress) {
+void RecodeToBinary(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t r = 0; r < P.nRows; ++r) {
         if (CheckCancel(progress)) return;
         for (int32_t c = 0; c < P.nCols; ++c) P.pRow[r][c] = P.pRow[r][c] != 255 ? 1 : 0;
@@ -29,7 +29,7 @@ void RecodeToBinary(core::WorkImage& P, core::CProgressDlg* progress) {
 }
 
 // Recodes every cell back: non-zero (ink) -> 0, 0 -> 255. Polls before each row.
-void RecodeToFilled(core::WorkImage& P, core::CProgressDlg* progress) {
+void RecodeToFilled(core::WorkImage& P, core::ProgressSink* progress) {
     for (int32_t r = 0; r < P.nRows; ++r) {
         if (CheckCancel(progress)) return;
         for (int32_t c = 0; c < P.nCols; ++c) P.pRow[r][c] = P.pRow[r][c] ? 0 : 255;
@@ -38,7 +38,7 @@ void RecodeToFilled(core::WorkImage& P, core::CProgressDlg* progress) {
 
 // One parallel scan: marks every ink cell that does not survive. Polls before each row; a
 // cancel ends the scan. Returns whether any cell was marked.
-bool ScanOnce(const core::WorkImage& P, core::WorkImage& marker, core::CProgressDlg* progress) {
+bool ScanOnce(const core::WorkImage& P, core::WorkImage& marker, core::ProgressSink* progress) {
     EdgeTestFlags flags;
     bool again = false;
     for (int32_t r = 1; r <= P.nRows - 2; ++r) {
@@ -113,8 +113,8 @@ void DeleteMarked(core::WorkImage& P, core::WorkImage& marker) {
             }
 }
 
-int ThinZhangSuen(core::WorkImage& P, core::CProgressDlg* progress) {
-    core::WorkImageHolder marker(core::NewWorkImage(P.nRows, P.nCols));
+int ThinZhangSuen(core::WorkImage& P, core::ProgressSink* progress) {
+    core::WorkImageHolder marker(core::NewWorkImage(P.nRows, P.nCols, core::MessagesOf(progress)));
     if (!marker) return kStepNoMemory;
     for (int32_t r = 0; r < P.nRows; ++r)
         for (int32_t c = 0; c < P.nCols; ++c) marker->pRow[r][c] = 0;

@@ -14,7 +14,7 @@
 // background, which the engine's margin guarantees.
 #pragma once
 
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/work_image.h"
 #include "skeleton/worker_team.h"
 
@@ -58,7 +58,7 @@ void DeleteMarked(core::WorkImage& P, core::WorkImage& marker);
 // when the marker raster could not be created (the raster is untouched). Polls the progress
 // window once per row of every recoding and scan, and between stages; a null window is
 // never cancelled.
-int ThinZhangSuen(core::WorkImage& P, core::CProgressDlg* progress);
+int ThinZhangSuen(core::WorkImage& P, core::ProgressSink* progress);
 
 // The fast version shares among the members of a worker team every pass (recoding, scan,
 // staircase) with at least twice wordsPerThread words of work; smaller passes run on one
@@ -69,9 +69,9 @@ int ThinZhangSuen(core::WorkImage& P, core::CProgressDlg* progress);
 // caller's, which nothing else may use meanwhile. Tests pass small values of wordsPerThread to
 // run small rasters on several threads.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
-int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress,
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread);
-int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTeam& team,
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread);
 // Up to core::WorkerThreads(), no more than a raster of rows x cols has wordsPerThread words.
 int ZhangSuenTeamSize(int32_t rows, int32_t cols, int64_t wordsPerThread = kZhangSuenWordsPerThread);

@@ -286,7 +286,7 @@ struct RowLists {
 // Polls once per row of [begin, end) until a poll reports a cancel; returns the first row not
 // polled or whose poll reported it (end when none did). The rows before it are the ones the
 // stage may then work on.
-int32_t PolledRows(core::CProgressDlg* progress, int32_t begin, int32_t end) {
+int32_t PolledRows(core::ProgressSink* progress, int32_t begin, int32_t end) {
     int32_t r = begin;
     while (r < end && !CheckCancel(progress)) ++r;
     return r;
@@ -518,8 +518,8 @@ private:
 
 }  // namespace
 
-int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTeam& team, int64_t wordsPerThread) {
-    core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols)));
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread) {
+    core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     RowState state;
     RowLists lists;
@@ -534,7 +534,7 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTe
         lists.scan.reserve(rows);
         lists.waiting.reserve(rows);
     } catch (const std::bad_alloc&) {
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        core::MessagesOf(progress).Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return kStepNoMemory;
     }
     const BitRows bits(*store.get(), P.nCols, state);
@@ -570,7 +570,7 @@ int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, WorkerTe
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
 }
 
-int ThinZhangSuenFast(core::WorkImage& P, core::CProgressDlg* progress, int64_t wordsPerThread) {
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, int64_t wordsPerThread) {
     WorkerTeam team(ZhangSuenTeamSize(P.nRows, P.nCols, wordsPerThread));
     return ThinZhangSuenFast(P, progress, team, wordsPerThread);
 }

@@ -62,9 +62,10 @@ int32_t NextInk(const uint8_t* row, int32_t from, int32_t last) {
 }
 }  // namespace
 
-CVectoriser::CVectoriser(TracedLineSink& sink, core::Variant reading) : m_sink(sink), m_reading(reading) {}
+CVectoriser::CVectoriser(TracedLineSink& sink, core::ProgressSink& progress, core::Variant reading)
+    : m_progress(progress), m_sink(sink), m_reading(reading) {}
 
-CVectoriser::~CVectoriser() { m_progress.DestroyWindow(); }
+CVectoriser::~CVectoriser() = default;
 
 int CVectoriser::Vectorise(const core::DibImage& image) {
     nWidth = image.IsEmpty() ? 0 : image.GetWidth();
@@ -77,7 +78,7 @@ int CVectoriser::Vectorise(const core::DibImage& image) {
         scan = Scan(image);
     } catch (const std::bad_alloc&) {
         // Nodes, the points of a line or the sink's polylines could not grow.
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        m_progress.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         scan = ScanResult::NoMemory;
     }
     // Lines still open are discarded with their nodes.
@@ -86,14 +87,14 @@ int CVectoriser::Vectorise(const core::DibImage& image) {
     h_ptr = nullptr;
     m_nodes.Clear();
     if (scan == ScanResult::NoMemory) {
-        m_progress.DestroyWindow();
+        m_progress.Close();
         return 0;
     }
     m_bCrowded = scan == ScanResult::Crowded;
-    if (m_bCrowded) return 0;  // the progress window stays until the tracer is destroyed
+    if (m_bCrowded) return 0;  // the display stays open for the caller to close
     m_progress.SetPos(100);
     m_progress.SetItemString(core::kIdcStatusLine, res::IDS_STAGE_DONE);
-    m_progress.DestroyWindow();
+    m_progress.Close();
     return scan == ScanResult::Done ? 1 : 0;
 }
 
@@ -101,14 +102,14 @@ int CVectoriser::Vectorise(const core::DibImage& image) {
 CVectoriser::ScanResult CVectoriser::Scan(const core::DibImage& image) {
     // A width whose window row would not fit a raster's column count cannot be traced either.
     if (nWidth >= INT32_MAX - 1) {
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        m_progress.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return ScanResult::NoMemory;
     }
-    core::WorkImageHolder window(core::NewWorkImage(3, nWidth + 2));
+    core::WorkImageHolder window(core::NewWorkImage(3, nWidth + 2, m_progress));
     if (!window) return ScanResult::NoMemory;  // the raster layer has said why
     // The column table is as wide as the picture: asked of the budget like the window.
     if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(nWidth) + 1, sizeof(ColumnEnds)))) {
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        m_progress.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return ScanResult::NoMemory;
     }
     for (int r = 0; r < 3; ++r) std::memset(window->pRow[r], 0, static_cast<size_t>(nWidth) + 2);
@@ -123,9 +124,7 @@ CVectoriser::ScanResult CVectoriser::Scan(const core::DibImage& image) {
 }
 
 void CVectoriser::OpenProgress() {
-    m_progress.Create();
-    m_progress.SetTitle(res::IDS_PROGRESS_VECTORISATION);
-    m_progress.SetRange(0, 100);
+    m_progress.Open(res::IDS_PROGRESS_VECTORISATION, 0, 100);
     m_progress.SetItemString(core::kIdcStatusLine, res::IDS_CONVERTED_PIXEL_ROWS);
     m_progress.SetPos(0);
 }
@@ -236,7 +235,11 @@ bool CVectoriser::ScanBitRow(const uint64_t* up, const uint64_t* mid, const uint
 
 bool CVectoriser::ApplyPixelRule(int k) {
     if (k >= 7) {
-        core::MessageBoxText(core::FormatText(kCrowdedPixel, k, nCol, nRow));
+        core::Message crowded{0, core::FormatText(kCrowdedPixel, k, nCol, nRow)};
+        crowded.x = nCol;
+        crowded.y = nRow;
+        crowded.count = k;
+        m_progress.Report(crowded);
         return false;
     }
     if (k == 1) RuleEndPoint();

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "core/dib_image.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/work_image.h"
 #include "vector/line_output.h"
 #include "vector/vectoriser_nodes.h"
@@ -45,17 +45,17 @@ enum NeighbourBit : uint32_t {
 
 class CVectoriser {
 public:
-    // Completed lines go to sink; the progress window's clock starts now.
-    explicit CVectoriser(TracedLineSink& sink, core::Variant reading = core::Variant::Fast);
+    // Completed lines go to sink; progress, Cancel and messages go to progress.
+    CVectoriser(TracedLineSink& sink, core::ProgressSink& progress, core::Variant reading = core::Variant::Fast);
     virtual ~CVectoriser();
     CVectoriser(const CVectoriser&) = delete;
     CVectoriser& operator=(const CVectoriser&) = delete;
 
-    // The driver: scans the whole picture under the progress window. Returns 1 when every row
-    // was scanned, 0 for an empty picture (width or height 0, at once), a crowded pixel (after
-    // its message; the progress window then stays open until the tracer is destroyed), a
-    // Cancel, or no memory for the window, the column table or the lines (after the raster
-    // layer's "Out of storage in new image."). Lines still open when the scan ends or stops are
+    // The driver: scans the whole picture in one display of the progress sink. Returns 1 when
+    // every row was scanned, 0 for an empty picture (width or height 0, at once), a crowded
+    // pixel (after reporting it with its place; the display then stays open for the caller to
+    // close), a Cancel, or no memory for the window, the column table or the lines (after
+    // reporting "Out of storage in new image." or the raster layer's message). Lines still open when the scan ends or stops are
     // discarded.
     int Vectorise(const core::DibImage& image);
     // Whether the last Vectorise stopped at a crowded pixel (the picture is not thinned to
@@ -91,7 +91,7 @@ public:
     int32_t nCol = 0;               // 1-based, 1 = leftmost column
     uint32_t m_nNeighbours = 0;     // the eight neighbours of the current pixel, NeighbourBit
     int32_t nWalkDirection = 2;     // 1: along back links, 2: along front links
-    core::CProgressDlg m_progress;
+    core::ProgressSink& m_progress;
 
 private:
     enum class WalkEnd { Loop, Open, End };

@@ -20,7 +20,7 @@ constexpr const char* kJoinPMissing = "WARNING! join_lines: p is NULL!";
 constexpr const char* kJoinQMissing = "WARNING! join_lines: q is NULL!";
 }  // namespace
 
-void CVectoriser::Warn(const char* text) const { core::MessageBoxText(text); }
+void CVectoriser::Warn(const char* text) const { m_progress.Report(core::Message{0, text}); }
 
 void CVectoriser::Place(TraceNode* node) const {
     node->row = nRow - 1;

@@ -89,12 +89,15 @@ ArcLineError TakeLine(std::string_view line, ArcState& state, vector::PolylineAr
     return ArcLineError::None;
 }
 
-void ShowCannotOpen(const std::string& path) {
+// "Unable to open file for Loading:" with the path put in place of the entry's %s as it stands.
+core::Message CannotOpen(const std::string& path, const std::string& reason) {
     const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT);
-    std::string text = format ? format : "%s";
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, path);
-    core::MessageBoxText(text);
+    core::Message message{res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, format ? format : "%s"};
+    const size_t at = message.text.find("%s");
+    if (at != std::string::npos) message.text.replace(at, 2, path);
+    message.path = path;
+    message.reason = reason;
+    return message;
 }
 
 }  // namespace
@@ -115,21 +118,22 @@ bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t*
     return true;  // points that no END closed are dropped
 }
 
-int ReadVectorFile(const std::string& path, vector::PolylineArray& out, ArcReadReport* report) {
+int ReadVectorFile(const std::string& path, vector::PolylineArray& out, core::MessageSink& messages,
+                   ArcReadReport* report) {
     ArcReadReport local;
     ArcReadReport& r = report ? *report : local;
     r = {};
     if (path.empty()) return 0;
     const std::optional<std::string> extension = ExtensionOf(path);
     if (!extension) {
-        core::MessageBoxString(res::IDS_NO_FILE_EXTENSION);
+        messages.Report(core::MessageOf(res::IDS_NO_FILE_EXTENSION));
         r.status = ArcReadStatus::NoExtension;
         return 0;
     }
     core::DiskFile file;
     if (!file.Open(path, core::DiskFile::Mode::Read)) {
         r.error = file.LastError();
-        ShowCannotOpen(path);
+        messages.Report(CannotOpen(path, r.error));
         r.status = ArcReadStatus::CannotOpen;
         return 0;
     }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/binary_file.h"
+#include "core/message.h"
 #include "vector/polyline.h"
 
 #include <cstdint>
@@ -54,7 +55,9 @@ bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t*
 // Reads the ARC file at path and appends its polylines to out. Returns 1 when the file was read
 // to its end or is not an ARC file (upper-cased extension other than ".ARC": opened, nothing
 // read), 0 on an error; after an error out holds nothing read from this file, so the caller's
-// polylines stay as they were before the read.
-int ReadVectorFile(const std::string& path, vector::PolylineArray& out, ArcReadReport* report = nullptr);
+// polylines stay as they were before the read. "File extension not sepecified" and "Unable to
+// open file for Loading:" (with the path) are reported to messages.
+int ReadVectorFile(const std::string& path, vector::PolylineArray& out, core::MessageSink& messages,
+                   ArcReadReport* report = nullptr);
 
 }  // namespace rastovec::vectorio

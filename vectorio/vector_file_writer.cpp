@@ -3,7 +3,7 @@
 #include "vectorio/vector_file_writer.h"
 
 #include "core/parallel.h"
-#include "core/progress_dlg.h"
+#include "core/progress_sink.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -168,7 +168,7 @@ private:
 // checkpoint that the next hundred begin with, so a Cancel there finds every record before
 // it in the file.
 bool WriteBranch(core::BinaryFile& file, const VectorFormat& format, const VectorFileContext& context,
-                 const vector::PolylineArray& polylines, core::CProgressDlg& dlg) {
+                 const vector::PolylineArray& polylines, core::ProgressSink& dlg) {
     const auto writer = format.create(context);
     std::string text;
     writer->AppendHeader(text);
@@ -200,22 +200,31 @@ bool WriteBranch(core::BinaryFile& file, const VectorFormat& format, const Vecto
     return text.empty() || WriteText(file, text);
 }
 
-void ShowCannotOpen(const std::string& path) {
+// "Unable to open file for saving:" with the path put in place of the entry's %s as it stands
+// (a percent sign in the path stays literal).
+core::Message CannotOpen(const std::string& path, const std::string& reason) {
     const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT);
-    std::string text = format ? format : "%s";
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, path);
-    core::MessageBoxText(text);
+    core::Message message{res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT, format ? format : "%s"};
+    const size_t at = message.text.find("%s");
+    if (at != std::string::npos) message.text.replace(at, 2, path);
+    message.path = path;
+    message.reason = reason;
+    return message;
 }
+
+// Closes the display on every way out of the records' writing, before the file is committed.
+struct DisplayCloser {
+    core::ProgressSink& progress;
+    ~DisplayCloser() { progress.Close(); }
+};
 
 }  // namespace
 
 VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view upperExtension,
-                                     const vector::PolylineArray& polylines, const VectorFileContext& context) {
-    core::CProgressDlg dlg;
-    dlg.Create();
-    dlg.SetTitle(res::IDS_PROGRESS_SAVE_VECTOR);
-    dlg.SetRange(0, 100);
+                                     const vector::PolylineArray& polylines, const VectorFileContext& context,
+                                     core::ProgressSink& dlg) {
+    dlg.Open(res::IDS_PROGRESS_SAVE_VECTOR, 0, 100);
+    const DisplayCloser closer{dlg};
     // The status line keeps the window's own text.
     if (const VectorFormat* format = FindVectorFormat(upperExtension)) {
         if (!WriteBranch(file, *format, context, polylines, dlg)) return VectorWriteStatus::WriteFailed;
@@ -224,25 +233,25 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
 }
 
 int WriteVectorFile(const std::string& path, const vector::PolylineArray& polylines, const VectorFileContext& context,
-                    const VectorWriteOptions& options, VectorWriteReport* report) {
+                    core::ProgressSink& progress, const VectorWriteOptions& options, VectorWriteReport* report) {
     VectorWriteReport local;
     VectorWriteReport& r = report ? *report : local;
     r = {};
     if (path.empty() || polylines.empty()) return 0;
     const std::optional<std::string> extension = ExtensionOf(path);
     if (!extension) {
-        core::MessageBoxString(res::IDS_NO_FILE_EXTENSION);
+        progress.Report(core::MessageOf(res::IDS_NO_FILE_EXTENSION));
         r.status = VectorWriteStatus::NoExtension;
         return 0;
     }
     core::SafeSaveFile target;
     if (!target.Open(path)) {
         r.error = target.LastError();
-        ShowCannotOpen(path);
+        progress.Report(CannotOpen(path, r.error));
         r.status = VectorWriteStatus::CannotOpen;
         return 0;
     }
-    r.status = WriteVectorRecords(target, UpperAscii(*extension), polylines, context);
+    r.status = WriteVectorRecords(target, UpperAscii(*extension), polylines, context, progress);
     switch (r.status) {
     case VectorWriteStatus::Written:
         if (!target.Commit()) {

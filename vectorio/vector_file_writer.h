@@ -1,10 +1,11 @@
-// WriteVectorFile: writes polylines to a vector file whose format the extension chooses, under
-// a "Save Vector..." progress window with Cancel. Text goes out with CR LF line ends. The file
+// WriteVectorFile: writes polylines to a vector file whose format the extension chooses, in a
+// "Save Vector..." display of the progress sink it is given, with Cancel. Text goes out with CR LF line ends. The file
 // goes out through the save layer every save uses (core::SafeSaveFile): a failed write (a full
 // disk) never destroys the file that was there, links stay links and devices stay devices.
 #pragma once
 
 #include "core/binary_file.h"
+#include "core/progress_sink.h"
 #include "vector/polyline.h"
 #include "vectorio/vector_format.h"
 
@@ -16,8 +17,8 @@ namespace rastovec::vectorio {
 enum class VectorWriteStatus {
     Written,         // the whole file is in place
     NothingToWrite,  // empty path or no polylines; nothing was shown or written
-    NoExtension,     // the path holds no "."; "File extension not sepecified" was shown
-    CannotOpen,      // "Unable to open file for saving:" with the path was shown
+    NoExtension,     // the path holds no "."; "File extension not sepecified" was reported
+    CannotOpen,      // "Unable to open file for saving:" with the path was reported
     Cancelled,       // Cancel was pressed in the progress window
     WriteFailed,     // a write or the final replacement failed; the target is as it was
 };
@@ -35,7 +36,8 @@ struct VectorWriteReport {
 };
 
 // Writes the header, the record of every polyline with at least one vertex (array order) and
-// the trailer of the format named by upperExtension into file, under its own progress window:
+// the trailer of the format named by upperExtension into file, in one display of the sink
+// (closed before it returns):
 // range 0 to 100, position i / step before polyline i whenever i is a multiple of step
 // (step = N / 100, at least 1), a Cancel checkpoint before every hundredth polyline and one
 // after the records. An extension of no format writes nothing. Returns Written, Cancelled
@@ -44,7 +46,8 @@ struct VectorWriteReport {
 // checkpoint that follows them, so a failed write is seen there: the positions of that
 // hundred have been shown by then.
 VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view upperExtension,
-                                     const vector::PolylineArray& polylines, const VectorFileContext& context);
+                                     const vector::PolylineArray& polylines, const VectorFileContext& context,
+                                     core::ProgressSink& progress);
 
 // Writes polylines to path; returns 1 when the whole file was written, 0 otherwise (the reason
 // in report->status). The extension is everything from the last "." of the path, compared in
@@ -53,6 +56,7 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
 // beside the (resolved) target. A Cancel without bKeepPartialOnCancel cannot take back what a
 // device or a file written in place has already received.
 int WriteVectorFile(const std::string& path, const vector::PolylineArray& polylines, const VectorFileContext& context,
-                    const VectorWriteOptions& options = {}, VectorWriteReport* report = nullptr);
+                    core::ProgressSink& progress, const VectorWriteOptions& options = {},
+                    VectorWriteReport* report = nullptr);
 
 }  // namespace rastovec::vectorio

@@ -206,7 +206,7 @@ TEST(ProcessingFrame, SuccessRepaintsMarksRecountsAndShowsTheDoneText) {
     ASSERT_TRUE(doc.m_dibImage.Create(2, 2, 24));
     int repaints = 0;
     const ProcessingTexts texts{res::IDS_THINNING_DONE, res::IDS_THINNING_FAILED, true};
-    EXPECT_EQ(RunProcessingCommand(doc, [&] { ++repaints; }, texts, [](core::DibImage&) { return 1; }), 1);
+    EXPECT_EQ(RunProcessingCommand(doc, [&] { ++repaints; }, texts, [](core::DibImage&, core::ProgressSink&) { return 1; }), 1);
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.m_histogramMax[3], 4);
@@ -217,7 +217,7 @@ TEST(ProcessingFrame, SuccessRepaintsMarksRecountsAndShowsTheDoneText) {
 
     platform.ClearEvents();
     CRastoDoc other;
-    EXPECT_EQ(RunProcessingCommand(other, [&] { ++repaints; }, texts, [](core::DibImage&) { return 0; }), 0);
+    EXPECT_EQ(RunProcessingCommand(other, [&] { ++repaints; }, texts, [](core::DibImage&, core::ProgressSink&) { return 0; }), 0);
     EXPECT_EQ(repaints, 1);
     EXPECT_FALSE(other.IsModified());
     EXPECT_EQ(other.m_histogramMax[3], -1);

@@ -1,6 +1,7 @@
 // One-touch vectorisation: the outcome table (picture, modified flag, polylines) for each
 // method, retained or processed picture, failed extraction, and tracing cancelled; and the
 // option dialog's model.
+#include "tests/support/window_progress.h"
 #include "tests/support/recording_view.h"
 #include "app/dialog_host.h"
 #include "app/onetouch_dlg.h"
@@ -56,7 +57,7 @@ struct OneTouch : ::testing::Test {
         copy.Read(in);
         HeadlessPlatform quiet;
         core::ScopedPlatform q(quiet);
-        skeleton::Thin(copy, method);
+        skeleton::Thin(copy, method, rastovec::testing::Window());
         thinPumps = quiet.PumpCount();
         return Bits(copy);
     }
@@ -94,7 +95,7 @@ TEST_F(OneTouch, ProcessedPictureStaysAndMarksTheDocument) {
         Settings(method, 0);
         CRastoDoc reference;
         MakePicture(reference.m_dibImage);
-        skeleton::Thin(reference.m_dibImage, method);
+        skeleton::Thin(reference.m_dibImage, method, rastovec::testing::Window());
         v.OnVectorOneTouch();
         EXPECT_EQ(v.m_nLastResult, 1);
         EXPECT_EQ(Bits(d.m_dibImage), Bits(reference.m_dibImage));
@@ -171,10 +172,10 @@ TEST_F(OneTouch, CancelledTracingLeavesTheExtractionsPictureAndNoLines) {
 TEST_F(OneTouch, AnUnknownMethodTracesThePictureUnchanged) {
     CRastoDoc plain;
     MakePicture(plain.m_dibImage);
-    skeleton::Thin(plain.m_dibImage, 1);
+    skeleton::Thin(plain.m_dibImage, 1, rastovec::testing::Window());
     CRastoDoc direct;
     MakePicture(direct.m_dibImage);
-    skeleton::Thin(direct.m_dibImage, 1);
+    skeleton::Thin(direct.m_dibImage, 1, rastovec::testing::Window());
     CRastoView traced(direct);
     traced.OnVectorise();
     rastovec::testing::RecordingView v(plain);

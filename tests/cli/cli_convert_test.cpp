@@ -1,6 +1,7 @@
 // rastovec-cli convert end to end: the one-touch pipeline from a picture to each vector
 // format, the methods, the processed picture kept on request, the editing passes, and the
 // option errors.
+#include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "skeleton/thinner.h"
@@ -93,7 +94,7 @@ TEST_F(ConvertCli, EachMethodTracesAndKeepProcessedSavesTheExtractedPicture) {
         ASSERT_TRUE(b.Open(picture, core::DiskFile::Mode::Read));
         ASSERT_TRUE(input.Read(b));
         if (std::string(method) != "canny") {
-            skeleton::Thin(input, std::string(method) == "zhang-suen" ? skeleton::kThinZhangSuen : skeleton::kThinStentiford);
+            skeleton::Thin(input, std::string(method) == "zhang-suen" ? skeleton::kThinZhangSuen : skeleton::kThinStentiford, rastovec::testing::Window());
             EXPECT_TRUE(std::equal(kept.GetBits(), kept.GetBits() + kept.GetBitsSize(), input.GetBits()));
         } else {
             EXPECT_EQ(kept.GetBitsSize(), input.GetBitsSize());

@@ -2,6 +2,7 @@
 // dimension as large as a header allows) is done at once, without a checkpoint per row that is
 // not there; a legal picture too large for the memory the machine can give (a budget set by
 // the test) takes its operation's out-of-memory message and leaves the picture untouched.
+#include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
@@ -65,11 +66,12 @@ struct Operation {
 
 using core::Variant;
 
-int RunThin(DibImage& image, int16_t method, Variant variant) { return skeleton::Thin(image, method, variant); }
+int RunThin(DibImage& image, int16_t method, Variant variant) { return skeleton::Thin(image, method, rastovec::testing::Window(), variant); }
 
 int RunTrace(DibImage& image, Variant variant) {
     CountingSink sink;
-    vector::CVectoriser tracer(sink, variant);
+    core::WindowProgress progress;
+    vector::CVectoriser tracer(sink, progress, variant);
     return tracer.Vectorise(image);
 }
 
@@ -86,10 +88,10 @@ int RunHistogram(DibImage& image, bool fast) {
 }
 
 const Operation kPixellessOperations[] = {
-    {"grey", [](DibImage& i) { return int{enhance::ConvertToGrey(i, Variant::Plain)}; }},
-    {"grey fast", [](DibImage& i) { return int{enhance::ConvertToGrey(i)}; }},
-    {"threshold", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0, Variant::Plain)}; }},
-    {"threshold fast", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0)}; }},
+    {"grey", [](DibImage& i) { return int{enhance::ConvertToGrey(i, rastovec::testing::Window(), Variant::Plain)}; }},
+    {"grey fast", [](DibImage& i) { return int{enhance::ConvertToGrey(i, rastovec::testing::Window())}; }},
+    {"threshold", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0, rastovec::testing::Window(), Variant::Plain)}; }},
+    {"threshold fast", [](DibImage& i) { return int{enhance::Threshold(i, 0x101010, 0xE0E0E0, rastovec::testing::Window())}; }},
     {"histogram", [](DibImage& i) { return RunHistogram(i, false); }},
     {"histogram fast", [](DibImage& i) { return RunHistogram(i, true); }},
     {"Zhang-Suen", [](DibImage& i) { return RunThin(i, skeleton::kThinZhangSuen, Variant::Plain); }},
@@ -98,8 +100,8 @@ const Operation kPixellessOperations[] = {
     {"Stentiford fast", [](DibImage& i) { return RunThin(i, skeleton::kThinStentiford, Variant::Fast); }},
     {"vectorise", [](DibImage& i) { return RunTrace(i, Variant::Plain); }},
     {"vectorise fast", [](DibImage& i) { return RunTrace(i, Variant::Fast); }},
-    {"Canny", [](DibImage& i) { return skeleton::DetectEdges(i, skeleton::kCannyMethod, {}, Variant::Plain); }},
-    {"Canny fast", [](DibImage& i) { return skeleton::DetectEdges(i, skeleton::kCannyMethod, {}, Variant::Fast); }},
+    {"Canny", [](DibImage& i) { return skeleton::DetectEdges(i, skeleton::kCannyMethod, {}, rastovec::testing::Window(), Variant::Plain); }},
+    {"Canny fast", [](DibImage& i) { return skeleton::DetectEdges(i, skeleton::kCannyMethod, {}, rastovec::testing::Window(), Variant::Fast); }},
 };
 
 struct PixellessPicture {
@@ -159,7 +161,7 @@ TEST(PixellessPictures, ThinningStillWalksItsStagesToTheEnd) {
         core::HeadlessPlatform platform;
         core::ScopedPlatform installed(platform);
         DibImage image = Load(PixellessPictures()[0].bytes);
-        ASSERT_EQ(skeleton::Thin(image, method), 1);
+        ASSERT_EQ(skeleton::Thin(image, method, rastovec::testing::Window()), 1);
         const auto steps = platform.EventsOf(Event::ProgressPos);
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back().value1, positions) << method;
@@ -270,7 +272,8 @@ TEST(TracerMemory, AnAllocationFailureInsideTheScanEndsTheRun) {
     core::ScopedPlatform installed(platform);
     DibImage image = InkedPicture(40, 30);
     ExhaustedSink sink;
-    vector::CVectoriser tracer(sink);
+    core::WindowProgress progress;
+    vector::CVectoriser tracer(sink, progress);
     EXPECT_EQ(tracer.Vectorise(image), 0);
     EXPECT_EQ(platform.TextsOf(Event::MessageBox), std::vector<std::string>{"Out of storage in new image."});
     EXPECT_EQ(platform.OpenProgressWindows(), 0);

@@ -2,6 +2,7 @@
 // progress record on random pictures of every depth (odd widths included), with and without a
 // Cancel, on one to sixteen worker threads, in one and in several blocks of rows, and on the
 // sample drawing.
+#include "tests/support/window_progress.h"
 #include "core/headless_platform.h"
 #include "core/parallel.h"
 #include "enhance/grey_threshold.h"
@@ -31,7 +32,7 @@ struct Outcome {
 // Runs an operation on a copy of the input under a fresh platform, Cancel pressed at the given
 // check (0: never).
 Operation GreyWith(core::Variant variant) {
-    return [variant](core::DibImage& i) { return ConvertToGrey(i, variant); };
+    return [variant](core::DibImage& i) { return ConvertToGrey(i, rastovec::testing::Window(), variant); };
 }
 
 Outcome RunOn(const core::DibImage& input, const Operation& op, int64_t cancelAt) {
@@ -74,16 +75,16 @@ TEST(GreyThresholdFast, MatchesPlainOnRandomPicturesOfEveryDepth) {
             const std::string what = "depth " + std::to_string(depth) + " " + std::to_string(input.GetWidth()) + "x" +
                                      std::to_string(input.GetHeight()) + " cancel " + std::to_string(cancelAt);
             ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
-            ExpectSame(input, [=](core::DibImage& i) { return Threshold(i, lower, upper, core::Variant::Plain); },
-                       [=](core::DibImage& i) { return Threshold(i, lower, upper, core::Variant::Fast); }, cancelAt, "threshold " + what);
+            ExpectSame(input, [=](core::DibImage& i) { return Threshold(i, lower, upper, rastovec::testing::Window(), core::Variant::Plain); },
+                       [=](core::DibImage& i) { return Threshold(i, lower, upper, rastovec::testing::Window(), core::Variant::Fast); }, cancelAt, "threshold " + what);
         }
     }
 }
 
 void ExpectGreyAndThresholdSame(const core::DibImage& input, int64_t cancelAt, const std::string& what) {
     ExpectSame(input, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), cancelAt, "grey " + what);
-    ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Plain); },
-               [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, core::Variant::Fast); }, cancelAt,
+    ExpectSame(input, [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, rastovec::testing::Window(), core::Variant::Plain); },
+               [](core::DibImage& i) { return Threshold(i, 0x102030, 0xA0B0C0, rastovec::testing::Window(), core::Variant::Fast); }, cancelAt,
                "threshold " + what);
 }
 
@@ -123,8 +124,8 @@ TEST(GreyThresholdFast, MatchesPlainOnTheSampleDrawing) {
     for (int n : {1, 2, 3, 7, 16}) {
         testing::ScopedWorkerThreads threads(n);
         ExpectSame(drawing, GreyWith(core::Variant::Plain), GreyWith(core::Variant::Fast), 0, "grey, threads " + std::to_string(n));
-        ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Plain); },
-                   [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, core::Variant::Fast); }, 0,
+        ExpectSame(drawing, [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, rastovec::testing::Window(), core::Variant::Plain); },
+                   [](core::DibImage& i) { return Threshold(i, 0x404040, 0xC0C0C0, rastovec::testing::Window(), core::Variant::Fast); }, 0,
                    "threshold, threads " + std::to_string(n));
     }
 }

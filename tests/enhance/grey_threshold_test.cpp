@@ -1,5 +1,6 @@
 // Grey-scale conversion and thresholding, plain and fast: values, depths, colour tables, the
 // progress record, and what a Cancel leaves.
+#include "tests/support/window_progress.h"
 #include "core/headless_platform.h"
 #include "enhance/grey_threshold.h"
 #include "enhance_fixtures.h"
@@ -75,7 +76,7 @@ TEST(GreyValue, FastConversionAgreesOnEveryColour) {
             row[3 * c + 2] = PackedRed(colour);
         }
     }
-    ASSERT_TRUE(ConvertToGrey(image));
+    ASSERT_TRUE(ConvertToGrey(image, rastovec::testing::Window()));
     int64_t wrong = 0;
     for (int32_t y = 1; y <= 4096; ++y) {
         const uint8_t* row = image.RowBits(y);
@@ -92,7 +93,7 @@ TEST_P(GreyThreshold, Grey24BitStoresTheGreyInAllThreeChannels) {
     core::DibImage image = testing::Picture24({{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                                                {{128, 128, 128}, {255, 255, 255}, {10, 200, 30}}});
     image.RowBits(1)[9] = 0xAB;  // padding byte after three pixels
-    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
+    ASSERT_TRUE(ConvertToGrey(image, rastovec::testing::Window(), GetParam().variant));
     const uint8_t expected[2][3] = {{76, 149, 29}, {127, 255, GreyValue(10, 200, 30)}};
     for (int y = 1; y <= 2; ++y)
         for (int x = 1; x <= 3; ++x) {
@@ -112,7 +113,7 @@ TEST_P(GreyThreshold, Grey8BitStoresGreyIndicesAndReplacesTheTableWithTheRamp) {
     const uint8_t indices[5] = {0, 1, 2, 3, 200};  // entry 200 is black
     for (int c = 0; c < 5; ++c) image.RowBits(1)[c] = indices[c];
 
-    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
+    ASSERT_TRUE(ConvertToGrey(image, rastovec::testing::Window(), GetParam().variant));
     const uint8_t expected[5] = {76, 149, 29, 127, 0};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(image.RowBits(1)[c], expected[c]) << c;
     for (int i = 0; i < 256; ++i) {
@@ -131,7 +132,7 @@ TEST_P(GreyThreshold, Grey8BitKeepsTheColoursUsedCount) {
     core::MemoryFile in(bytes);
     core::DibImage image;
     ASSERT_TRUE(image.Read(in));
-    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
+    ASSERT_TRUE(ConvertToGrey(image, rastovec::testing::Window(), GetParam().variant));
     EXPECT_EQ(image.GetInfoField32(core::bmp::kOffClrUsed), 16u);
     EXPECT_EQ(TableEntry(image, 255), (Rgb{255, 255, 255}));  // beyond the count, still rewritten
 }
@@ -142,7 +143,7 @@ TEST_P(GreyThreshold, GreyRefusesPicturesBelowEightBitsWithTheDepthMessage) {
         core::DibImage image = testing::PalettePicture(depth, {{0, 0, 0}, {255, 0, 0}}, 9, 3);
         image.GetBits()[0] = 0x40;
         const core::DibImage before = Clone(image);
-        EXPECT_FALSE(ConvertToGrey(image, GetParam().variant)) << depth;
+        EXPECT_FALSE(ConvertToGrey(image, rastovec::testing::Window(), GetParam().variant)) << depth;
         EXPECT_EQ(platform.TextsOf(Event::MessageBox),
                   std::vector<std::string>{"Image depth must be greater than 8 bits."});
         EXPECT_TRUE(platform.EventsOf(Event::ProgressCreate).empty());
@@ -152,15 +153,15 @@ TEST_P(GreyThreshold, GreyRefusesPicturesBelowEightBitsWithTheDepthMessage) {
 
 TEST_P(GreyThreshold, BothFailAtOnceWithoutPixelData) {
     core::DibImage empty;
-    EXPECT_FALSE(ConvertToGrey(empty, GetParam().variant));
-    EXPECT_FALSE(Threshold(empty, 0, 0xFFFFFF, GetParam().variant));
+    EXPECT_FALSE(ConvertToGrey(empty, rastovec::testing::Window(), GetParam().variant));
+    EXPECT_FALSE(Threshold(empty, 0, 0xFFFFFF, rastovec::testing::Window(), GetParam().variant));
     EXPECT_TRUE(platform.Events().empty());
 }
 
 TEST_P(GreyThreshold, CancelledGreyKeepsTheRowsAboveAndStillSucceeds) {
     core::DibImage image = testing::Picture24(std::vector<std::vector<Rgb>>(5, {{200, 10, 10}, {0, 0, 250}}));
     platform.CancelAtCheck(3);  // the check before row 3
-    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
+    ASSERT_TRUE(ConvertToGrey(image, rastovec::testing::Window(), GetParam().variant));
     const uint8_t g = GreyValue(200, 10, 10);
     for (int y = 1; y <= 5; ++y) {
         EXPECT_EQ(PixelAt(image, 1, y), (y < 3 ? Rgb{g, g, g} : Rgb{200, 10, 10})) << y;
@@ -174,7 +175,7 @@ TEST_P(GreyThreshold, CancelledGrey8BitStillGetsTheRampTable) {
     image.SetColorTableEntry(7, 0, 255, 0);
     for (int y = 1; y <= 3; ++y) image.RowBits(y)[0] = 7;
     platform.CancelAtCheck(2);
-    ASSERT_TRUE(ConvertToGrey(image, GetParam().variant));
+    ASSERT_TRUE(ConvertToGrey(image, rastovec::testing::Window(), GetParam().variant));
     EXPECT_EQ(image.RowBits(1)[0], 149);
     EXPECT_EQ(image.RowBits(2)[0], 7);  // not converted: now shows grey level 7
     EXPECT_EQ(image.RowBits(3)[0], 7);
@@ -197,7 +198,7 @@ TEST_P(GreyThreshold, Threshold24BitTestsThePackedValue) {
     std::vector<Rgb> row;
     for (const Case& c : cases) row.push_back(c.pixel);
     core::DibImage image = testing::Picture24({row});
-    ASSERT_TRUE(Threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128), GetParam().variant));
+    ASSERT_TRUE(Threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128), rastovec::testing::Window(), GetParam().variant));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(PixelAt(image, static_cast<int32_t>(i) + 1, 1), (cases[i].kept ? cases[i].pixel : Rgb{255, 255, 255}))
             << i;
@@ -206,7 +207,7 @@ TEST_P(GreyThreshold, Threshold24BitTestsThePackedValue) {
 
 TEST_P(GreyThreshold, Threshold24BitLowerBoundWhitensColoursBelowIt) {
     core::DibImage image = testing::Picture24({{{9, 9, 9}, {10, 10, 10}, {255, 255, 255}, {11, 0, 0}}});
-    ASSERT_TRUE(Threshold(image, PackColour(10, 10, 10), PackColour(200, 200, 200), GetParam().variant));
+    ASSERT_TRUE(Threshold(image, PackColour(10, 10, 10), PackColour(200, 200, 200), rastovec::testing::Window(), GetParam().variant));
     EXPECT_EQ(PixelAt(image, 1, 1), (Rgb{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 2, 1), (Rgb{10, 10, 10}));
     EXPECT_EQ(PixelAt(image, 3, 1), (Rgb{255, 255, 255}));  // above: white anyway
@@ -220,7 +221,7 @@ TEST_P(GreyThreshold, ThresholdPaletteChangesOnlyEntriesEntirelyOutside) {
     for (int32_t i = 0; i < image.GetBitsSize(); ++i) image.GetBits()[i] = static_cast<uint8_t>(i % 6);
     const std::vector<uint8_t> pixels(image.GetBits(), image.GetBits() + image.GetBitsSize());
 
-    ASSERT_TRUE(Threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128), GetParam().variant));
+    ASSERT_TRUE(Threshold(image, PackColour(0, 0, 0), PackColour(128, 128, 128), rastovec::testing::Window(), GetParam().variant));
     EXPECT_EQ(TableEntry(image, 0), (Rgb{200, 50, 50}));  // not all channels above
     EXPECT_EQ(TableEntry(image, 1), (Rgb{255, 255, 255}));
     EXPECT_EQ(TableEntry(image, 2), (Rgb{0, 0, 0}));      // not strictly below 0
@@ -235,7 +236,7 @@ TEST_P(GreyThreshold, ThresholdPaletteLowerBoundAndReservedBytes) {
     core::DibImage image =
         testing::PalettePicture(4, {{5, 5, 5}, {5, 20, 5}, {20, 20, 20}, {10, 5, 5}, {5, 5, 10}, {9, 9, 9}}, 3, 1);
     image.GetColorTable()[3] = 0x77;
-    ASSERT_TRUE(Threshold(image, PackColour(10, 10, 10), PackColour(255, 255, 255), GetParam().variant));
+    ASSERT_TRUE(Threshold(image, PackColour(10, 10, 10), PackColour(255, 255, 255), rastovec::testing::Window(), GetParam().variant));
     EXPECT_EQ(TableEntry(image, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(image.GetColorTable()[3], 0x77);
     EXPECT_EQ(TableEntry(image, 1), (Rgb{5, 20, 5}));  // green inside the range
@@ -248,7 +249,7 @@ TEST_P(GreyThreshold, ThresholdPaletteLowerBoundAndReservedBytes) {
 
 TEST_P(GreyThreshold, ThresholdOneBitWorksOnItsTwoEntries) {
     core::DibImage image = testing::PalettePicture(1, {{0, 0, 0}, {250, 250, 250}}, 10, 2);
-    ASSERT_TRUE(Threshold(image, PackColour(1, 1, 1), PackColour(200, 200, 200), GetParam().variant));
+    ASSERT_TRUE(Threshold(image, PackColour(1, 1, 1), PackColour(200, 200, 200), rastovec::testing::Window(), GetParam().variant));
     EXPECT_EQ(TableEntry(image, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(TableEntry(image, 1), (Rgb{255, 255, 255}));
     ExpectProgress("Threshold", 2, 0, 1);
@@ -259,7 +260,7 @@ TEST_P(GreyThreshold, DefaultBoundsKeepEveryPixelAndEntry) {
     for (uint16_t depth : {1, 4, 8, 24}) {
         core::DibImage image = testing::RandomPicture(depth, 13, 6, rng);
         const core::DibImage before = Clone(image);
-        ASSERT_TRUE(Threshold(image, 0, 0xFFFFFF, GetParam().variant));
+        ASSERT_TRUE(Threshold(image, 0, 0xFFFFFF, rastovec::testing::Window(), GetParam().variant));
         EXPECT_EQ(testing::FirstDifference(image, before), "") << depth;
     }
 }
@@ -267,7 +268,7 @@ TEST_P(GreyThreshold, DefaultBoundsKeepEveryPixelAndEntry) {
 TEST_P(GreyThreshold, CancelledPaletteThresholdKeepsTheEntriesDone) {
     core::DibImage image = testing::PalettePicture(4, std::vector<Rgb>(16, Rgb{250, 250, 250}), 2, 2);
     platform.CancelAtCheck(4);  // the check before entry 3
-    ASSERT_TRUE(Threshold(image, 0, PackColour(100, 100, 100), GetParam().variant));
+    ASSERT_TRUE(Threshold(image, 0, PackColour(100, 100, 100), rastovec::testing::Window(), GetParam().variant));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(TableEntry(image, i), (i < 3 ? Rgb{255, 255, 255} : Rgb{250, 250, 250})) << i;
     EXPECT_EQ(Positions(), (std::vector<int64_t>{0, 1, 2}));
 }

@@ -1,5 +1,6 @@
 // rastovec-cli canny end to end: the edge map of the in-process detector, depth and colour
 // table kept, options, usage errors, failures, and Ctrl-C as Cancel with no output written.
+#include "tests/support/window_progress.h"
 #include "canny_test_support.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
@@ -100,7 +101,7 @@ core::DibImage Expected(const core::DibImage& picture, CannyParams params) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     core::DibImage copy = testing::Copy(picture);
-    DetectEdges(copy, kCannyMethod, params);
+    DetectEdges(copy, kCannyMethod, params, rastovec::testing::Window());
     return copy;
 }
 

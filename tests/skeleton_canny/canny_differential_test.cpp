@@ -4,6 +4,7 @@
 // drawings with near-ties (where both must follow the double sums of a reference written here),
 // on the BMP Suite's pictures, the sample drawing and one larger generated drawing, with one
 // worker thread and with several.
+#include "tests/support/window_progress.h"
 #include "skeleton/canny.h"
 
 #include "canny_near_ties.h"
@@ -98,7 +99,7 @@ Outcome RunOnce(const core::DibImage& picture, CannyParams params, core::Variant
     core::DibImage image = testing::Copy(picture);
     if (cancelAt > 0) platform.CancelAtCheck(cancelAt);
     Outcome out;
-    out.result = DetectEdges(image, kCannyMethod, params, variant);
+    out.result = DetectEdges(image, kCannyMethod, params, rastovec::testing::Window(), variant);
     out.bytes = Bytes(image);
     out.pumps = platform.PumpCount();
     out.positions = rastovec::testing::ProgressPositions(platform);

@@ -2,6 +2,7 @@
 // an edge, what is never read, the white frame, the thresholds, palette pictures, progress
 // stages, Cancel at every stage and the memory failures: a picture too large for the machine,
 // the memory budget, failed allocations and memory running out anywhere inside a run.
+#include "tests/support/window_progress.h"
 #include "skeleton/canny.h"
 
 #include "canny_test_support.h"
@@ -36,7 +37,7 @@ protected:
     core::ScopedPlatform installed{platform};
 
     int Detect(core::DibImage& image, CannyParams params = {}, int method = kCannyMethod) {
-        return DetectEdges(image, method, params, GetParam());
+        return DetectEdges(image, method, params, rastovec::testing::Window(), GetParam());
     }
     std::vector<int64_t> Positions() const {
         return rastovec::testing::ProgressPositions(platform);
@@ -226,7 +227,8 @@ TEST_P(CannyEngine, PaletteWithoutWhiteKeepsThePixelsItCannotWhiten) {
 
 TEST_P(CannyEngine, ProgressShowsEveryStage) {
     core::DibImage image = BarPicture();
-    CCannyDetector detector;
+    rastovec::testing::Window progress;
+    CCannyDetector detector(progress);
     EXPECT_EQ(detector.Run(image, kCannyMethod, {}, GetParam()), 1);
     EXPECT_EQ(detector.m_nHalfWidth, 2);
     EXPECT_EQ(platform.TextsOf(Event::ProgressCaption), std::vector<std::string>{"Edge Detection - Canny"});
@@ -248,7 +250,8 @@ TEST_P(CannyEngine, HalfWidthIsHalfTheTapCount) {
     } cases[] = {{4.0f, 2}, {1.0f, 1}, {0.5f, 1}, {1.5f, 2}, {6.0f, 0}};
     for (const Case& c : cases) {
         core::DibImage image = BarPicture();
-        CCannyDetector detector;
+        rastovec::testing::Window progress;
+    CCannyDetector detector(progress);
         detector.Run(image, kCannyMethod, {c.sigma, 5, 3}, GetParam());
         EXPECT_EQ(detector.m_nHalfWidth, c.half) << c.sigma;
     }
@@ -382,7 +385,7 @@ uint64_t SmallestBudget(const core::DibImage& picture, core::Variant variant) {
         const uint64_t budget = refused + (started - refused) / 2;
         const testing::ScopedMemoryBudget scoped(budget);
         core::DibImage image = testing::Copy(picture);
-        (DetectEdges(image, kCannyMethod, {}, variant) ? started : refused) = budget;
+        (DetectEdges(image, kCannyMethod, {}, rastovec::testing::Window(), variant) ? started : refused) = budget;
     }
     return started;
 }

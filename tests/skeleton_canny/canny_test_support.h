@@ -82,21 +82,17 @@ inline Raster MakeRaster(int32_t rows, int32_t cols, uint8_t value) {
     return raster;
 }
 
-// A progress dialog that counts its checkpoints and reports Cancel from the n-th one on
+// A progress sink that counts its checkpoints and reports Cancel from the n-th one on
 // (0: never), without any platform call.
-class CountingDlg : public core::CProgressDlg {
+class CountingDlg : public core::QuietProgress {
 public:
-    explicit CountingDlg(int64_t cancelAt = 0) : m_nCancelAt(cancelAt) {}
-    bool CheckCancel() override {
-        ++m_nChecks;
-        if (m_nCancelAt > 0 && m_nChecks >= m_nCancelAt) m_bCancel = true;
-        return m_bCancel;
-    }
-    int64_t Checks() const { return m_nChecks; }
+    explicit CountingDlg(int64_t cancelAt = 0)
+        : core::QuietProgress([this] { return m_nCancelAt > 0 && GetState().checkpoints >= m_nCancelAt; }),
+          m_nCancelAt(cancelAt) {}
+    int64_t Checks() const { return GetState().checkpoints; }
 
 private:
     int64_t m_nCancelAt;
-    int64_t m_nChecks = 0;
 };
 
 // A seeded source of small numbers; std::mt19937's output is fixed by the standard.

@@ -1,6 +1,7 @@
 // rastovec-cli thin end to end: both methods give the engine's picture in the input's depth
 // and colour table, usage errors exit 2, and Ctrl-C during the run leaves no output and
 // exits 130.
+#include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/fixtures.h"
@@ -39,7 +40,7 @@ core::DibImage ThinInProcess(const core::DibImage& input, int16_t method) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     core::DibImage out = Copy(input);
-    skeleton::Thin(out, method);
+    skeleton::Thin(out, method, rastovec::testing::Window());
     return out;
 }
 

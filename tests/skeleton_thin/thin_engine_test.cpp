@@ -1,6 +1,7 @@
 // The thinning engine around the steps: stage texts and positions, what a cancel at each
 // checkpoint leaves, allocation failures, the cut 170, writing back to palette pictures, and
 // pictures without pixels.
+#include "tests/support/window_progress.h"
 #include "res/string_ids.h"
 #include "skeleton/thinner.h"
 #include "thin_fixtures.h"
@@ -65,7 +66,7 @@ TEST(ThinEngine, RunShowsTitleRangeStageTextsAndPositions) {
             core::HeadlessPlatform platform;
             core::ScopedPlatform installed(platform);
             core::DibImage image = ColourPicture();
-            EXPECT_EQ(skeleton::Thin(image, run.method, kernel), 1);
+            EXPECT_EQ(skeleton::Thin(image, run.method, rastovec::testing::Window(), kernel), 1);
             EXPECT_EQ(ProgressStory(platform), run.story);
             EXPECT_EQ(platform.EventsOf(EventType::ProgressCreate).size(), 1u);
             EXPECT_EQ(platform.OpenProgressWindows(), 0);
@@ -85,7 +86,7 @@ CancelledRun ThinWithCancelAt(const core::DibImage& input, int16_t method, Varia
     core::ScopedPlatform installed(platform);
     CancelledRun run{Copy(input), {}, 0, -1};
     platform.CancelAtCheck(n);
-    run.result = skeleton::Thin(run.picture, method, kernel);
+    run.result = skeleton::Thin(run.picture, method, rastovec::testing::Window(), kernel);
     run.positions = testing::ProgressPositions(platform);
     run.pumps = platform.PumpCount();
     return run;
@@ -135,7 +136,7 @@ TEST(ThinEngine, AllocationFailureLeavesThePictureAndFails) {
                 core::ScopedPlatform installed(platform);
                 core::DibImage image = Copy(input);
                 core::FailWorkImageAllocationAt(n);
-                const int result = skeleton::Thin(image, method, kernel);
+                const int result = skeleton::Thin(image, method, rastovec::testing::Window(), kernel);
                 core::FailWorkImageAllocationAt(0);
                 if (result == 1) break;
                 ++failures;
@@ -161,7 +162,7 @@ TEST(ThinEngine, EachChannelIsCutAt170) {
             core::HeadlessPlatform platform;
             core::ScopedPlatform installed(platform);
             core::DibImage copy = Copy(image);
-            ASSERT_EQ(skeleton::Thin(copy, method, kernel), 1);
+            ASSERT_EQ(skeleton::Thin(copy, method, rastovec::testing::Window(), kernel), 1);
             // Isolated ink pixels and the run of two (pixels 3 and 4: each an end) stay.
             EXPECT_EQ(ToArt(copy), Art{"#.##.#."});
         }
@@ -217,7 +218,7 @@ TEST(ThinEngine, PalettePicturesTakeTheFirstExactBlackAndWhiteAndKeepPixelsOfAMi
                     core::HeadlessPlatform platform;
                     core::ScopedPlatform installed(platform);
                     core::DibImage image = PalettePicture(depth, c.table, pixels);
-                    ASSERT_EQ(skeleton::Thin(image, method, kernel), 1);
+                    ASSERT_EQ(skeleton::Thin(image, method, rastovec::testing::Window(), kernel), 1);
                     EXPECT_EQ(Indices(image), c.expected) << "depth " << depth;
                 }
     // One bit per pixel, table white then black: the bar of three rows becomes its centre line.
@@ -234,7 +235,7 @@ TEST(ThinEngine, PalettePicturesTakeTheFirstExactBlackAndWhiteAndKeepPixelsOfAMi
                 const uint8_t v = bar[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)] == '#' ? 0 : 255;
                 image.SetPixel(x, y, v, v, v);
             }
-        ASSERT_EQ(skeleton::Thin(image, kThinZhangSuen, kernel), 1);
+        ASSERT_EQ(skeleton::Thin(image, kThinZhangSuen, rastovec::testing::Window(), kernel), 1);
         EXPECT_EQ(ToArt(image), (Art{".........", ".........", "..#####..", ".........", "........."}));
     }
 }
@@ -249,7 +250,7 @@ TEST(ThinEngine, PictureWithoutPixelsFailsAtOnceWithoutAWindow) {
             core::HeadlessPlatform platform;
             core::ScopedPlatform installed(platform);
             const std::vector<uint8_t> before(image.GetBits(), image.GetBits() + image.GetBitsSize());
-            EXPECT_EQ(skeleton::Thin(image, method), 0);
+            EXPECT_EQ(skeleton::Thin(image, method, rastovec::testing::Window()), 0);
             EXPECT_TRUE(platform.Events().empty());
             EXPECT_EQ(std::vector<uint8_t>(image.GetBits(), image.GetBits() + image.GetBitsSize()), before);
         }
@@ -261,7 +262,7 @@ TEST(ThinEngine, PictureOfNoPixelsRunsEveryStage) {
         core::ScopedPlatform installed(platform);
         core::DibImage image;
         ASSERT_TRUE(image.Create(size.first, size.second, 24));
-        EXPECT_EQ(skeleton::Thin(image, kThinZhangSuen), 1);
+        EXPECT_EQ(skeleton::Thin(image, kThinZhangSuen, rastovec::testing::Window()), 1);
         EXPECT_EQ(platform.EventsOf(EventType::ProgressPos).back().value1, 10);
     }
 }

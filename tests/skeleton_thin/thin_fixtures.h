@@ -2,6 +2,7 @@
 // of every depth and kind (blobs, strokes, noise, full, empty) and component counts.
 #pragma once
 
+#include "tests/support/window_progress.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/picture_copy.h"
 #include "core/binary_file.h"
@@ -56,7 +57,7 @@ inline Art ThinArt(const Art& art, int16_t method, core::Variant kernel) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     core::DibImage image = FromArt(art);
-    skeleton::Thin(image, method, kernel);
+    skeleton::Thin(image, method, rastovec::testing::Window(), kernel);
     return ToArt(image);
 }
 
@@ -266,7 +267,7 @@ inline ThinRun RunThin(const core::DibImage& input, int16_t method, core::Varian
     core::ScopedPlatform installed(platform);
     platform.CancelAtCheck(cancelAt);
     ThinRun run{Copy(input), {}, -1};
-    run.result = skeleton::Thin(run.picture, method, kernel);
+    run.result = skeleton::Thin(run.picture, method, rastovec::testing::Window(), kernel);
     run.events = platform.Events();
     return run;
 }

@@ -49,14 +49,14 @@ StepRun RunStep(const core::WorkImage& source, bool fast, int64_t cancelAt) {
     core::WorkImageHolder raster(core::NewWorkImage(source.nRows, source.nCols));
     for (int32_t r = 0; r < source.nRows; ++r)
         std::memcpy(raster->pRow[r], source.pRow[r], static_cast<size_t>(source.nCols));
-    core::CProgressDlg progress;
-    progress.Create();
+    core::WindowProgress progress;
+    progress.Dlg().Create();
     platform.CancelAtCheck(cancelAt);
     StepRun run;
     run.result = fast ? skeleton::ThinZhangSuenFast(*raster.get(), &progress, 2)
                       : skeleton::ThinZhangSuen(*raster.get(), &progress);
     run.events = platform.Events();
-    progress.DestroyWindow();
+    progress.Close();
     for (int32_t r = 0; r < source.nRows; ++r)
         run.cells.insert(run.cells.end(), raster->pRow[r], raster->pRow[r] + source.nCols);
     return run;

@@ -1,6 +1,7 @@
 // The tracer's driver: progress positions and status lines, Cancel between rows, the
 // crowded-pixel stop, empty pictures, a window that cannot be created, and nodes given back as
 // soon as their line is written.
+#include "core/window_progress.h"
 #include "trace_fixtures.h"
 
 #include "core/work_image.h"
@@ -26,7 +27,8 @@ struct TraceRun {
 void TraceUnder(TraceRun& run, const core::DibImage& image) {
     core::ScopedPlatform installed(run.platform);
     CLineOutput output = run.collector.Output();
-    CVectoriser tracer(output);
+    core::WindowProgress progress;
+    CVectoriser tracer(output, progress);
     run.result = tracer.Vectorise(image);
 }
 
@@ -86,7 +88,8 @@ TEST(TraceCrowded, SolidBlockStopsWithItsMessageAndKeepsTheWindowUntilDestroyed)
     PolylineCollector collector;
     CLineOutput output = collector.Output();
     {
-        CVectoriser tracer(output);
+        core::WindowProgress progress;
+        CVectoriser tracer(output, progress);
         EXPECT_EQ(tracer.Vectorise(Picture({"###", "###", "###"})), 0);
         EXPECT_EQ(platform.OpenProgressWindows(), 1);
     }
@@ -150,7 +153,8 @@ TEST(TraceMemory, NodesOfWrittenLinesAreGivenBackAtOnce) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     LiveNodeSink sink;
-    CVectoriser tracer(sink);
+    core::WindowProgress progress;
+    CVectoriser tracer(sink, progress);
     sink.tracer = &tracer;
     EXPECT_EQ(tracer.Vectorise(Picture(rows)), 1);
     EXPECT_EQ(sink.lines, 200);
@@ -165,7 +169,8 @@ TEST(TraceMemory, OpenLinesKeepTheirNodesUntilWritten) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     LiveNodeSink sink;
-    CVectoriser tracer(sink);
+    core::WindowProgress progress;
+    CVectoriser tracer(sink, progress);
     sink.tracer = &tracer;
     EXPECT_EQ(tracer.Vectorise(Picture(rows)), 1);
     EXPECT_EQ(sink.lines, 50);

@@ -2,6 +2,7 @@
 // (line output switched off unless asked), and polylines as plain point lists.
 #pragma once
 
+#include "core/window_progress.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
 #include "vector/line_output.h"
@@ -80,7 +81,8 @@ inline TraceResult Trace(const core::DibImage& image, core::Variant reading = co
     CLineOutput output = collector.Output();
     TraceResult r;
     {
-        CVectoriser tracer(output, reading);
+        core::WindowProgress progress;
+        CVectoriser tracer(output, progress, reading);
         r.result = tracer.Vectorise(image);
     }
     r.polylines = AsPoints(collector.polylines);

@@ -1,6 +1,7 @@
 // The tracer's line operations driven directly: ends missing where a close or a join needs
 // them, links already taken, a walk that finds half a loop, and links that circle without
 // coming back (which must end, not hang).
+#include "core/window_progress.h"
 #include "trace_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ protected:
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
     RecordingSink sink;
-    CVectoriser tracer{sink};
+    core::WindowProgress progress;
+    CVectoriser tracer{sink, progress};
     std::vector<std::string> Messages() const { return platform.TextsOf(Ev::MessageBox); }
 };
 

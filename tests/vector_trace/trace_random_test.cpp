@@ -2,6 +2,7 @@
 // tracer never fails on arbitrary pictures and keeps every vertex inside the picture; on
 // pictures without crowded pixels it scans everything, warns about nothing, puts vertices only
 // on ink, and ends exactly one polyline at every end pixel.
+#include "core/window_progress.h"
 #include "trace_fixtures.h"
 
 #include "tests/support/event_record.h"
@@ -160,7 +161,8 @@ TEST(TraceRobustness, ArbitraryPicturesWithLineOutputStayInside) {
         PolylineCollector collector;
         collector.options = {true, true, 0.1 * (1 + i % 30)};
         CLineOutput output = collector.Output();
-        CVectoriser tracer(output);
+        core::WindowProgress progress;
+        CVectoriser tracer(output, progress);
         tracer.Vectorise(MaskPicture(mask, w, h));
         ExpectInside(AsPoints(collector.polylines), w, h);
         int32_t segments = 0;

@@ -143,7 +143,7 @@ TEST_F(ArcOverflowFileTest, ReaderReportsTheLineAndHandsOverNothing) {
     vector::PolylineArray out;
     out.push_back(testing::MakePolyline(40, {{1, 1}}));
     ArcReadReport report;
-    EXPECT_EQ(ReadVectorFile(m_dir / "huge.arc", out, &report), 0);
+    EXPECT_EQ(ReadVectorFile(m_dir / "huge.arc", out, core::PlatformMessages(), &report), 0);
     EXPECT_EQ(report.status, ArcReadStatus::OutOfRange);
     EXPECT_EQ(report.nLine, 6);
     EXPECT_EQ(report.error, "line 6: a coordinate is too large");

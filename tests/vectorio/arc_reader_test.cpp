@@ -1,5 +1,6 @@
 // The ARC reader: the three kinds of line with atof and atoi, the carried-over ID, dropped
 // unclosed points, the malformed coordinate line, line ends, and a write-read round trip.
+#include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "tests/vectorio/vector_fixtures.h"
@@ -122,11 +123,11 @@ TEST_F(ArcFileTest, WriteThenReadGivesTheSameIdsWithReversedRoundedVertices) {
     written.push_back(MakePolyline(5, {{0, 0}, {3, 4}, {3.14159, 0.005}}));
     written.push_back(MakePolyline(5, {{1.006, 2.5}}));
     written.push_back(MakePolyline(-3, {{10, 10}, {20, 30}}));
-    ASSERT_EQ(WriteVectorFile(m_dir / "trip.arc", written, {}), 1);
+    ASSERT_EQ(WriteVectorFile(m_dir / "trip.arc", written, {}, rastovec::testing::Window()), 1);
 
     vector::PolylineArray read;
     ArcReadReport report;
-    ASSERT_EQ(ReadVectorFile(m_dir / "trip.arc", read, &report), 1);
+    ASSERT_EQ(ReadVectorFile(m_dir / "trip.arc", read, core::PlatformMessages(), &report), 1);
     EXPECT_EQ(report.status, ArcReadStatus::Read);
     ASSERT_EQ(read.size(), 3u);
     // Written from the vertex list; read back, the file order becomes the input order, so the
@@ -148,7 +149,7 @@ TEST_F(ArcFileTest, MalformedFileHandsOverNothing) {
     vector::PolylineArray out;
     out.push_back(MakePolyline(40, {{1, 1}}));
     ArcReadReport report;
-    EXPECT_EQ(ReadVectorFile(m_dir / "bad.arc", out, &report), 0);
+    EXPECT_EQ(ReadVectorFile(m_dir / "bad.arc", out, core::PlatformMessages(), &report), 0);
     EXPECT_EQ(report.status, ArcReadStatus::Malformed);
     EXPECT_EQ(report.nLine, 4);
     ASSERT_EQ(out.size(), 1u);
@@ -162,29 +163,29 @@ TEST_F(ArcFileTest, OnlyTheArcExtensionIsRead) {
     WriteFileText(m_dir / "lines.Arc", arc);
     vector::PolylineArray out;
     ArcReadReport report;
-    EXPECT_EQ(ReadVectorFile(m_dir / "lines.txt", out, &report), 1);
+    EXPECT_EQ(ReadVectorFile(m_dir / "lines.txt", out, core::PlatformMessages(), &report), 1);
     EXPECT_EQ(report.status, ArcReadStatus::NotArc);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(ReadVectorFile(m_dir / "lines.Arc", out, &report), 1);
+    EXPECT_EQ(ReadVectorFile(m_dir / "lines.Arc", out, core::PlatformMessages(), &report), 1);
     EXPECT_EQ(Summarise(out), (std::vector<Read>{{6, {{1, 1}}}}));
 }
 
 TEST_F(ArcFileTest, FileProblemsShowTheirMessages) {
     vector::PolylineArray out;
     ArcReadReport report;
-    EXPECT_EQ(ReadVectorFile("", out, &report), 0);
+    EXPECT_EQ(ReadVectorFile("", out, core::PlatformMessages(), &report), 0);
     EXPECT_EQ(report.status, ArcReadStatus::EmptyPath);
     EXPECT_TRUE(m_platform.Events().empty());
 
-    EXPECT_EQ(ReadVectorFile(m_dir.Path().string() + "/plan", out, &report), 0);
+    EXPECT_EQ(ReadVectorFile(m_dir.Path().string() + "/plan", out, core::PlatformMessages(), &report), 0);
     EXPECT_EQ(report.status, ArcReadStatus::NoExtension);
 
     const std::string missing = m_dir / "missing.arc";
-    EXPECT_EQ(ReadVectorFile(missing, out, &report), 0);
+    EXPECT_EQ(ReadVectorFile(missing, out, core::PlatformMessages(), &report), 0);
     EXPECT_EQ(report.status, ArcReadStatus::CannotOpen);
     EXPECT_FALSE(report.error.empty());
     // A text file that cannot be opened fails too: the file is opened before its extension counts.
-    EXPECT_EQ(ReadVectorFile(m_dir / "missing.txt", out, &report), 0);
+    EXPECT_EQ(ReadVectorFile(m_dir / "missing.txt", out, core::PlatformMessages(), &report), 0);
     EXPECT_EQ(m_platform.TextsOf(Event::MessageBox),
               (std::vector<std::string>{"File extension not sepecified", "Unable to open file for Loading:\n" + missing,
                                         "Unable to open file for Loading:\n" + (m_dir / "missing.txt")}));

@@ -1,6 +1,7 @@
 // Our DXF and MIF files as other programs read them: ezdxf (Python) counts the polylines and
 // their vertices, GDAL's ogrinfo counts the features and reports the extent. Each test is
 // skipped when its tool is not installed.
+#include "tests/support/window_progress.h"
 #include "core/headless_platform.h"
 #include "tests/support/run_program.h"
 #include "tests/vectorio/vector_fixtures.h"
@@ -49,7 +50,7 @@ class ExternalReadersTest : public ::testing::Test {
 protected:
     std::string WriteDrawing(const char* name) {
         const std::string path = m_dir / name;
-        EXPECT_EQ(vectorio::WriteVectorFile(path, Drawing(), {50.0, 40.0}), 1);
+        EXPECT_EQ(vectorio::WriteVectorFile(path, Drawing(), {50.0, 40.0}, rastovec::testing::Window()), 1);
         return path;
     }
     core::HeadlessPlatform m_platform;

@@ -1,6 +1,7 @@
 // WriteVectorFile around the formats: choice by extension, progress positions and checkpoints,
 // what a Cancel leaves per format, and the file rules (no extension, cannot open, write
 // errors that must never pass for success nor destroy the file that was there).
+#include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "tests/support/device_nodes.h"
@@ -56,7 +57,7 @@ protected:
 TEST_F(VectorFileWriterTest, ExtensionCaseDoesNotMatter) {
     const auto polylines = Lines(2);
     for (const char* name : {"drawing.dxf", "DRAWING2.DXF", "drawing3.Dxf"}) {
-        ASSERT_EQ(WriteVectorFile(m_dir / name, polylines, {}), 1) << name;
+        ASSERT_EQ(WriteVectorFile(m_dir / name, polylines, {}, rastovec::testing::Window()), 1) << name;
         const std::string text = ReadFileText(m_dir / name);
         EXPECT_TRUE(text.starts_with("0\r\nSECTION\r\n2\r\nHEADER\r\n")) << name;
         EXPECT_TRUE(text.ends_with("0\r\nENDSEC\r\n0\r\nEOF")) << name;
@@ -64,7 +65,7 @@ TEST_F(VectorFileWriterTest, ExtensionCaseDoesNotMatter) {
 }
 
 TEST_F(VectorFileWriterTest, UnknownExtensionLeavesAnEmptyFileAndSucceeds) {
-    ASSERT_EQ(WriteVectorFile(m_dir / "map.xyz", Lines(3), {}), 1);
+    ASSERT_EQ(WriteVectorFile(m_dir / "map.xyz", Lines(3), {}, rastovec::testing::Window()), 1);
     EXPECT_TRUE(fs::exists(m_dir / "map.xyz"));
     EXPECT_EQ(ReadFileText(m_dir / "map.xyz"), "");
 }
@@ -72,7 +73,7 @@ TEST_F(VectorFileWriterTest, UnknownExtensionLeavesAnEmptyFileAndSucceeds) {
 TEST_F(VectorFileWriterTest, DotInAFolderNameMakesTheExtension) {
     fs::create_directory(m_dir / "old.maps");
     VectorWriteReport report;
-    ASSERT_EQ(WriteVectorFile(m_dir / "old.maps/plan", Lines(3), {}, {}, &report), 1);
+    ASSERT_EQ(WriteVectorFile(m_dir / "old.maps/plan", Lines(3), {}, rastovec::testing::Window(), {}, &report), 1);
     EXPECT_EQ(ReadFileText(m_dir / "old.maps/plan"), "");
     EXPECT_EQ(report.status, VectorWriteStatus::Written);
 }
@@ -80,7 +81,7 @@ TEST_F(VectorFileWriterTest, DotInAFolderNameMakesTheExtension) {
 TEST_F(VectorFileWriterTest, ProgressAdvancesEveryStepAndCancelIsCheckedEveryHundred) {
     // 250 polylines: step 2, positions 0 ... 124; checkpoints before 0, 100 and 200, then one more.
     core::MemoryFile file;
-    ASSERT_EQ(WriteVectorRecords(file, ".ASC", Lines(250), {}), VectorWriteStatus::Written);
+    ASSERT_EQ(WriteVectorRecords(file, ".ASC", Lines(250), {}, rastovec::testing::Window()), VectorWriteStatus::Written);
     std::vector<int64_t> expected(125);
     for (int i = 0; i < 125; ++i) expected[i] = i;
     EXPECT_EQ(Positions(), expected);
@@ -96,7 +97,7 @@ TEST_F(VectorFileWriterTest, ProgressAdvancesEveryStepAndCancelIsCheckedEveryHun
 
 TEST_F(VectorFileWriterTest, FewPolylinesMoveTheBarByOne) {
     core::MemoryFile file;
-    ASSERT_EQ(WriteVectorRecords(file, ".ARC", Lines(5), {}), VectorWriteStatus::Written);
+    ASSERT_EQ(WriteVectorRecords(file, ".ARC", Lines(5), {}, rastovec::testing::Window()), VectorWriteStatus::Written);
     EXPECT_EQ(Positions(), (std::vector<int64_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(Pumps(), 2u);
 }
@@ -122,7 +123,7 @@ TEST_F(VectorFileWriterTest, CancelLeavesTheRecordsSoFarAndOnlyDxfArcAndSvgTrail
     for (const Case& c : cases) {
         m_platform.CancelAtCheck(2);  // pressed at the checkpoint before polyline 100
         VectorWriteReport report;
-        EXPECT_EQ(WriteVectorFile(m_dir / c.name, Lines(250), {}, {}, &report), 0) << c.name;
+        EXPECT_EQ(WriteVectorFile(m_dir / c.name, Lines(250), {}, rastovec::testing::Window(), {}, &report), 0) << c.name;
         EXPECT_EQ(report.status, VectorWriteStatus::Cancelled) << c.name;
         const std::string text = ReadFileText(m_dir / c.name);
         const size_t perRecord = std::string_view(c.name) == "c.asc" ? 2 : 1;
@@ -134,7 +135,7 @@ TEST_F(VectorFileWriterTest, CancelLeavesTheRecordsSoFarAndOnlyDxfArcAndSvgTrail
 TEST_F(VectorFileWriterTest, CancelAtTheLastCheckpointFailsWithTheWholeFile) {
     m_platform.CancelAtCheck(4);  // after the records of all 250 polylines
     VectorWriteReport report;
-    EXPECT_EQ(WriteVectorFile(m_dir / "late.arc", Lines(250), {}, {}, &report), 0);
+    EXPECT_EQ(WriteVectorFile(m_dir / "late.arc", Lines(250), {}, rastovec::testing::Window(), {}, &report), 0);
     EXPECT_EQ(report.status, VectorWriteStatus::Cancelled);
     EXPECT_EQ(Count(ReadFileText(m_dir / "late.arc"), "END\r\n"), 250u);
 }
@@ -145,7 +146,7 @@ TEST_F(VectorFileWriterTest, CancelCanLeaveTheTargetAsItWas) {
     VectorWriteOptions options;
     options.bKeepPartialOnCancel = false;
     VectorWriteReport report;
-    EXPECT_EQ(WriteVectorFile(m_dir / "keep.dxf", Lines(250), {}, options, &report), 0);
+    EXPECT_EQ(WriteVectorFile(m_dir / "keep.dxf", Lines(250), {}, rastovec::testing::Window(), options, &report), 0);
     EXPECT_EQ(report.status, VectorWriteStatus::Cancelled);
     EXPECT_EQ(ReadFileText(m_dir / "keep.dxf"), "the old drawing");
     EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"keep.dxf"});  // no temporary file left
@@ -154,7 +155,7 @@ TEST_F(VectorFileWriterTest, CancelCanLeaveTheTargetAsItWas) {
 TEST_F(VectorFileWriterTest, SuccessReplacesTheOldFileWholeAndKeepsItsPermissions) {
     WriteFileText(m_dir / "old.arc", std::string(5000, 'x'));
     ::chmod((m_dir / "old.arc").c_str(), 0640);
-    ASSERT_EQ(WriteVectorFile(m_dir / "old.arc", Lines(1), {}), 1);
+    ASSERT_EQ(WriteVectorFile(m_dir / "old.arc", Lines(1), {}, rastovec::testing::Window()), 1);
     EXPECT_EQ(ReadFileText(m_dir / "old.arc"), "1\r\n0.00,2.00\r\n0.00,1.00\r\nEND\r\nEND");
     struct stat st {};
     ASSERT_EQ(::stat((m_dir / "old.arc").c_str(), &st), 0);
@@ -165,7 +166,7 @@ TEST_F(VectorFileWriterTest, SuccessReplacesTheOldFileWholeAndKeepsItsPermission
 TEST_F(VectorFileWriterTest, WritingThroughASymbolicLinkKeepsTheLink) {
     WriteFileText(m_dir / "real.arc", "old");
     fs::create_symlink(m_dir / "real.arc", m_dir / "link.arc");
-    ASSERT_EQ(WriteVectorFile(m_dir / "link.arc", Lines(1), {}), 1);
+    ASSERT_EQ(WriteVectorFile(m_dir / "link.arc", Lines(1), {}, rastovec::testing::Window()), 1);
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.arc"));
     EXPECT_TRUE(ReadFileText(m_dir / "real.arc").starts_with("1\r\n"));
 }
@@ -178,7 +179,7 @@ TEST_F(VectorFileWriterTest, ChainedRelativeAndDanglingLinksAreWrittenThrough) {
     fs::create_symlink("maps/new.arc", m_dir / "dangling.arc");
     for (const char* name : {"first.arc", "dangling.arc"}) {
         VectorWriteReport report;
-        ASSERT_EQ(WriteVectorFile(m_dir / name, Lines(1), {}, {}, &report), 1) << name << ": " << report.error;
+        ASSERT_EQ(WriteVectorFile(m_dir / name, Lines(1), {}, rastovec::testing::Window(), {}, &report), 1) << name << ": " << report.error;
         EXPECT_TRUE(fs::is_symlink(m_dir / name)) << name;
     }
     EXPECT_TRUE(fs::is_symlink(m_dir / "maps/hop.arc"));
@@ -192,15 +193,15 @@ TEST_F(VectorFileWriterTest, ChainedRelativeAndDanglingLinksAreWrittenThrough) {
 }
 
 TEST_F(VectorFileWriterTest, NothingToWriteShowsNothing) {
-    EXPECT_EQ(WriteVectorFile(m_dir / "none.dxf", {}, {}), 0);
-    EXPECT_EQ(WriteVectorFile("", Lines(1), {}), 0);
+    EXPECT_EQ(WriteVectorFile(m_dir / "none.dxf", {}, {}, rastovec::testing::Window()), 0);
+    EXPECT_EQ(WriteVectorFile("", Lines(1), {}, rastovec::testing::Window()), 0);
     EXPECT_TRUE(m_platform.Events().empty());
     EXPECT_TRUE(m_dir.Entries().empty());
 }
 
 TEST_F(VectorFileWriterTest, PathWithoutDotIsRefusedWithItsMessage) {
     VectorWriteReport report;
-    EXPECT_EQ(WriteVectorFile(m_dir.Path().string() + "/plan", Lines(1), {}, {}, &report), 0);
+    EXPECT_EQ(WriteVectorFile(m_dir.Path().string() + "/plan", Lines(1), {}, rastovec::testing::Window(), {}, &report), 0);
     EXPECT_EQ(report.status, VectorWriteStatus::NoExtension);
     EXPECT_EQ(m_platform.TextsOf(Event::MessageBox), std::vector<std::string>{"File extension not sepecified"});
     EXPECT_TRUE(m_platform.EventsOf(Event::ProgressCreate).empty());
@@ -212,7 +213,7 @@ TEST_F(VectorFileWriterTest, UnopenableTargetsNameThePath) {
     for (const std::string& path : {m_dir / "missing/plan.dxf", m_dir / "folder.dxf"}) {
         m_platform.ClearEvents();
         VectorWriteReport report;
-        EXPECT_EQ(WriteVectorFile(path, Lines(1), {}, {}, &report), 0) << path;
+        EXPECT_EQ(WriteVectorFile(path, Lines(1), {}, rastovec::testing::Window(), {}, &report), 0) << path;
         EXPECT_EQ(report.status, VectorWriteStatus::CannotOpen) << path;
         EXPECT_FALSE(report.error.empty()) << path;
         EXPECT_EQ(m_platform.TextsOf(Event::MessageBox),
@@ -226,7 +227,7 @@ TEST_F(VectorFileWriterTest, ReadOnlyFileCannotBeOpened) {
     WriteFileText(m_dir / "locked.dxf", "locked");
     ::chmod((m_dir / "locked.dxf").c_str(), 0444);
     VectorWriteReport report;
-    EXPECT_EQ(WriteVectorFile(m_dir / "locked.dxf", Lines(1), {}, {}, &report), 0);
+    EXPECT_EQ(WriteVectorFile(m_dir / "locked.dxf", Lines(1), {}, rastovec::testing::Window(), {}, &report), 0);
     EXPECT_EQ(report.status, VectorWriteStatus::CannotOpen);
     EXPECT_EQ(ReadFileText(m_dir / "locked.dxf"), "locked");
 }
@@ -289,7 +290,7 @@ TEST_F(VectorFileWriterTest, EveryThreadCountWritesTheSameFileWithTheSameRecord)
             const core::ScopedPlatform installed(platform);
             const rastovec::testing::ScopedWorkerThreads scoped(threads);
             core::MemoryFile file;
-            ASSERT_EQ(WriteVectorRecords(file, extension, polylines, context), VectorWriteStatus::Written);
+            ASSERT_EQ(WriteVectorRecords(file, extension, polylines, context, rastovec::testing::Window()), VectorWriteStatus::Written);
             EXPECT_TRUE(Bytes(file) == expected) << extension << " with " << threads << " threads";
             if (threads == 1) {
                 first = platform.Events();
@@ -319,7 +320,7 @@ TEST_F(VectorFileWriterTest, CancelLeavesTheSameRecordsWhateverTheThreads) {
                 const rastovec::testing::ScopedWorkerThreads scoped(threads);
                 m_platform.CancelAtCheck(check);
                 core::MemoryFile file;
-                EXPECT_EQ(WriteVectorRecords(file, extension, polylines, context), VectorWriteStatus::Cancelled);
+                EXPECT_EQ(WriteVectorRecords(file, extension, polylines, context, rastovec::testing::Window()), VectorWriteStatus::Cancelled);
                 EXPECT_TRUE(Bytes(file) == expected)
                     << extension << " cancelled at check " << check << " with " << threads << " threads";
             }
@@ -345,7 +346,7 @@ private:
 TEST_F(VectorFileWriterTest, AFailedWriteStopsTheFileAndIsNoSuccess) {
     for (int accepted : {0, 1, 3}) {
         FillingFile file(accepted);
-        EXPECT_EQ(WriteVectorRecords(file, ".DXF", Lines(250), {}), VectorWriteStatus::WriteFailed) << accepted;
+        EXPECT_EQ(WriteVectorRecords(file, ".DXF", Lines(250), {}, rastovec::testing::Window()), VectorWriteStatus::WriteFailed) << accepted;
         EXPECT_EQ(file.m_nCalls, accepted + 1) << "nothing is written after the first failure";
     }
     // Records formatted ahead on several threads: the first failure still ends the file.
@@ -354,13 +355,13 @@ TEST_F(VectorFileWriterTest, AFailedWriteStopsTheFileAndIsNoSuccess) {
         const rastovec::testing::ScopedWorkerThreads scoped(threads);
         for (int accepted : {0, 1, 250}) {
             FillingFile file(accepted);
-            EXPECT_EQ(WriteVectorRecords(file, ".DXF", many, {}), VectorWriteStatus::WriteFailed) << accepted;
+            EXPECT_EQ(WriteVectorRecords(file, ".DXF", many, {}, rastovec::testing::Window()), VectorWriteStatus::WriteFailed) << accepted;
             EXPECT_EQ(file.m_nCalls, accepted + 1) << accepted << " with " << threads << " threads";
         }
     }
     core::MemoryFile full;
     full.FailWrites(true);
-    EXPECT_EQ(WriteVectorRecords(full, ".ARC", Lines(3), {}), VectorWriteStatus::WriteFailed);
+    EXPECT_EQ(WriteVectorRecords(full, ".ARC", Lines(3), {}, rastovec::testing::Window()), VectorWriteStatus::WriteFailed);
     EXPECT_EQ(m_platform.OpenProgressWindows(), 0);
 }
 
@@ -369,7 +370,7 @@ TEST_F(VectorFileWriterTest, AFullDeviceIsReportedAndNotReplaced) {
     if (full.empty()) GTEST_SKIP() << "no full device to write";
     fs::create_symlink(full, m_dir / "full.dxf");
     VectorWriteReport report;
-    EXPECT_EQ(WriteVectorFile(m_dir / "full.dxf", Lines(3), {}, {}, &report), 0);
+    EXPECT_EQ(WriteVectorFile(m_dir / "full.dxf", Lines(3), {}, rastovec::testing::Window(), {}, &report), 0);
     EXPECT_EQ(report.status, VectorWriteStatus::WriteFailed);
     EXPECT_EQ(report.error, "No space left on device");
     EXPECT_TRUE(fs::is_character_file(full));

@@ -2,6 +2,7 @@
 // polyline 7 from (10,20), (30,40), (50,25); an empty polyline 99 (never written); polyline 8
 // from (2.5,0), (0.75,3.14159); polyline 12 with the single point (1.006,480). Vertex lists
 // are the reverse of those points. The picture is 640 x 480.
+#include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "tests/vectorio/vector_fixtures.h"
@@ -36,7 +37,7 @@ class VectorFormatsTest : public ::testing::Test {
 protected:
     std::string Write(const char* upperExtension) {
         core::MemoryFile file;
-        const auto status = WriteVectorRecords(file, upperExtension, m_polylines, {640.0, 480.0});
+        const auto status = WriteVectorRecords(file, upperExtension, m_polylines, {640.0, 480.0}, rastovec::testing::Window());
         EXPECT_EQ(status, VectorWriteStatus::Written);
         return std::string(file.Bytes().begin(), file.Bytes().end());
     }
@@ -198,7 +199,7 @@ TEST(DxfNumbers, CoordinatesAreRoundedAsPrintfRoundsThem) {
 
 TEST_F(VectorFormatsTest, DxfExtentsOfAnEmptyPictureAreSignedZeros) {
     core::MemoryFile file;
-    ASSERT_EQ(WriteVectorRecords(file, ".DXF", m_polylines, {}), VectorWriteStatus::Written);
+    ASSERT_EQ(WriteVectorRecords(file, ".DXF", m_polylines, {}, rastovec::testing::Window()), VectorWriteStatus::Written);
     const std::string text(file.Bytes().begin(), file.Bytes().end());
     EXPECT_NE(text.find("9\r\n$EXTMIN\r\n10\r\n0.000\r\n20\r\n-0.000\r\n9\r\n$EXTMAX\r\n10\r\n0.000\r\n20\r\n0.000\r\n"),
               std::string::npos);
@@ -294,7 +295,7 @@ TEST(SvgFormat, WithoutAPictureFramesTheFiniteVertices) {
         vector::PolylineArray polylines;
         polylines.push_back(MakePolyline(4, c.input));
         core::MemoryFile file;
-        ASSERT_EQ(WriteVectorRecords(file, ".SVG", polylines, {}), VectorWriteStatus::Written);
+        ASSERT_EQ(WriteVectorRecords(file, ".SVG", polylines, {}, rastovec::testing::Window()), VectorWriteStatus::Written);
         const std::string text(file.Bytes().begin(), file.Bytes().end());
         const std::string expected = CrLfLines({
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",

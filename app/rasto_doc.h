@@ -10,6 +10,7 @@
 #include "core/image_palette.h"
 #include "imageio/picture_reader.h"
 #include "vector/polyline.h"
+#include "vector/vector_data.h"
 
 #include <array>
 #include <cstdint>
@@ -22,41 +23,12 @@ namespace rastovec::app {
 
 class CRastoView;
 
-class CRastoDoc : public CCmdTarget {
+class CRastoDoc : public CCmdTarget, public vector::CVectorData {
 public:
     CRastoDoc();
     ~CRastoDoc() override;
     CRastoDoc(const CRastoDoc&) = delete;
     CRastoDoc& operator=(const CRastoDoc&) = delete;
-
-    // --- polylines ---
-    // Next feature ID from the counter; appends; returns 1.
-    int AddPolyline(const vector::PointList& points);
-    // Given ID, counter untouched; returns 1.
-    int AddPolylineWithId(int32_t id, const vector::PointList& points);
-    // Appends a polyline built elsewhere (the file reader), counter untouched.
-    void AppendPolyline(std::unique_ptr<vector::CPolyline> polyline);
-    // Destroys the first polyline with this ID and decrements the counter; nothing when none has it.
-    void RemovePolylineById(int32_t id);
-    // RemovePolylineById for each ID in turn, in one pass over the array: the k-th time an ID
-    // comes, the k-th polyline with it goes (when there is one), and the counter drops once
-    // for every polyline removed. Returns how many were removed.
-    size_t RemovePolylinesById(const std::vector<int32_t>& ids);
-    // Destroys every polyline and zeroes the counter and both statistics.
-    void ClearPolylines();
-    // The first polyline with this ID in array order, or null. Looked up in the ID index,
-    // which the first lookup after a change builds: one thread at a time.
-    vector::CPolyline* FindPolylineById(int32_t id) const;
-
-    // Removing polylines one at a time from anywhere in the array: taking a slot out moves every
-    // later one, which over a whole drawing is quadratic. MarkPolylineRemoved only notes the
-    // slot (the polyline stays in it and the caller leaves it without vertices, so it draws
-    // nothing); SweepMarkedPolylines destroys every marked polyline in one pass, the others
-    // keeping their order, which leaves the array exactly as removing each slot at once would
-    // have. The counter is not touched. Appending keeps the marks; the removals and
-    // ClearPolylines sweep first; lookups by ID pass over marked slots.
-    void MarkPolylineRemoved(size_t index);
-    void SweepMarkedPolylines();
 
     // --- histograms ---
     // Recounts the histograms, raises the maxima (never lowers them) and asks the histogram
@@ -91,11 +63,9 @@ public:
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
-    // Whether the polylines were traced, read or edited since they were last written by Save
-    // Vector As. Kept apart from the picture's modified flag, which vector changes never set:
-    // closing asks about each on its own, so hours of tracing are not lost without a word.
-    bool IsVectorsModified() const { return m_bVectorsModified; }
-    void SetVectorsModifiedFlag(bool modified = true) { m_bVectorsModified = modified; }
+    // Whether the polylines changed since Save Vector As last wrote them (IsVectorsModified)
+    // is kept apart from the picture's modified flag, which vector changes never set: closing
+    // asks about each on its own, so hours of tracing are not lost without a word.
 
     // --- closing and saving (the framework's protocol) ---
     // Asks whether to save a modified picture (Yes, No, Cancel) and then whether to save
@@ -136,15 +106,8 @@ public:
     // Hook the desktop sets: repaint the histogram window.
     std::function<void()> onHistogramsChanged;
 
-    int32_t m_nLinesRemaining = 0;
-    int32_t m_nLinesSaved = 0;
     core::DibImage m_dibImage;
     std::unique_ptr<core::ImagePalette> m_pPalette;
-    int32_t m_nLastFeatureId = 0;
-    // Which polylines, in which order, with which IDs changes only through the polyline
-    // operations above, which keep the ID index in step; vertices may be edited in place, and
-    // everyone may read the array.
-    vector::PolylineArray m_polylines;
     std::array<std::array<int32_t, 256>, 3> m_histogram{};  // red, green, blue
     std::array<int32_t, 4> m_histogramMax{-1, -1, -1, -1};  // red, green, blue, largest of them
 
@@ -152,25 +115,7 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
-    // One entry of the ID index: a feature ID and the array position of its first polyline.
-    struct IdSlot {
-        int32_t nId;
-        size_t nPosition;
-    };
-    // The index is built on the first lookup after a change that moved polylines; appending
-    // keeps it (an ID past the last, or one already in it, whose first polyline stays first).
-    void BuildIdIndex() const;
-    void NoteAppended();
-    void DropIdIndex() { m_bIdIndexValid = false; }
-    // The position of the first unmarked polyline with this ID, or m_polylines.size().
-    size_t FirstPositionOf(int32_t id) const;
-
-    mutable std::vector<IdSlot> m_idIndex;  // sorted by ID, one entry per ID
-    mutable bool m_bIdIndexValid = false;
-    std::vector<size_t> m_markedSlots;  // MarkPolylineRemoved's slots, not yet swept
-
     bool m_bModified = false;
-    bool m_bVectorsModified = false;
     std::string m_strPathName;
     imageio::PictureFormat m_sourceFormat = imageio::PictureFormat::Bmp;
     std::string m_strLoadError;

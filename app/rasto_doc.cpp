@@ -4,8 +4,9 @@
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
+#include "core/file_names.h"
 #include "core/shell.h"
-#include "enhance/histogram.h"
+#include "ops/picture_ops.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
@@ -28,8 +29,11 @@ CRastoDoc::~CRastoDoc() {
 
 void CRastoDoc::UpdateHistograms() {
     if (!m_bCountHistograms) return;
+    ops::Histograms counted;
+    counted.counts = m_histogram;  // a picture without pixels leaves the counts as they were
+    ops::CountHistograms(m_dibImage, counted);
     auto& h = m_histogram;
-    enhance::ComputeHistograms(m_dibImage, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
+    h = counted.counts;
     auto& m = m_histogramMax;
     for (int v = 0; v < 256; ++v) {
         for (int c = 0; c < 3; ++c) m[c] = std::max(m[c], h[c][v]);
@@ -40,27 +44,20 @@ void CRastoDoc::UpdateHistograms() {
 
 bool CRastoDoc::LoadImage(core::BinaryFile& file) {
     core::ShowStatusString(0, res::IDS_WORKING);
-    imageio::PictureReadResult result;
-    const bool read = imageio::ReadPicture(file, m_dibImage, result);
-    m_sourceFormat = result.format;
-    m_strLoadError = result.error;
-    if (read) {
+    ops::PictureInfo info;
+    const ops::Result read = ops::ReadPicture(file, m_dibImage, &info);
+    m_sourceFormat = info.format;
+    m_strLoadError = read.message.reason;
+    if (read.Succeeded()) {
         auto palette = std::make_unique<core::ImagePalette>();
         core::CreateImagePalette(*palette, m_dibImage);
         m_pPalette = std::move(palette);
         UpdateAllViews(nullptr, 0);
         core::ShowStatusString(0, res::IDS_READY);
-        for (const std::string& warning : result.warnings) core::MessageBoxText(warning);
+        for (const std::string& warning : info.warnings) core::MessageBoxText(warning);
         return true;
     }
-    if (result.format == imageio::PictureFormat::Bmp) {
-        core::MessageBoxString(res::IDS_ERROR_LOADING_BITMAP_MSG);
-    } else {
-        // The BMP message would send the user looking for the wrong fault: a scan is refused
-        // with what its library found.
-        const char* title = core::LoadResString(res::IDS_ERROR_LOADING_BITMAP);
-        core::MessageBoxText(std::string(title ? title : "") + "\n" + result.error);
-    }
+    core::MessageBoxText(read.message.Text());
     core::ShowStatusString(0, res::IDS_ERROR_LOADING_BITMAP);
     return false;
 }
@@ -91,58 +88,22 @@ bool CRastoDoc::OnOpenDocument(const std::string& path, std::string* error) {
     return true;
 }
 
-namespace {
-// The extension of a file name, lower-cased ("" when it has none).
-std::string LowerExtension(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = path.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-bool IsScanName(const std::string& path) {
-    const std::string ext = LowerExtension(path);
-    return ext == ".png" || ext == ".tif" || ext == ".tiff";
-}
-}  // namespace
-
 bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
-    if (IsScanName(path)) {
-        // The picture is always written as a BMP: under a scan's name it would pass for a
-        // PNG or TIFF that no program can read, and replace the scan itself.
-        const std::string reason = "a picture is saved as BMP, not under a .png, .tif or .tiff name";
-        if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT))
-            core::MessageBoxText(core::FormatText(format, path.c_str()) + "\n" + reason);
-        if (error) *error = reason;
-        return false;
-    }
-    core::SafeSaveFile file;
-    if (!file.Open(path)) {
-        // The file could not even be opened for writing: the framework says so in its own
-        // words, and the picture stays modified.
-        if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT))
-            core::MessageBoxText(core::FormatText(format, path.c_str()) + "\n" + file.LastError());
-        if (error) *error = file.LastError();
-        return false;
-    }
-    bool ok = SaveImage(file);
-    if (ok && !file.Commit()) {
-        // The bytes did not reach the disk: the old file is still there, say so.
-        core::MessageBoxString(res::IDS_ERROR_SAVING_BITMAP);
-        core::ShowStatusString(0, res::IDS_ERROR_SAVING_BITMAP);
-        ok = false;
-    }
-    if (!ok) {
-        // The system's reason ("No space left on device"); a picture that cannot be written at
-        // all (an empty one) has none of its own.
+    const ops::Result saved =
+        ops::SavePicture(path, m_dibImage, [](unsigned statusId) { core::ShowStatusString(0, statusId); });
+    if (!saved.Succeeded()) {
+        // A name the picture may not take, or a file that could not even be opened for writing,
+        // is told in the framework's own words; a write that did not reach the disk leaves the
+        // old file there and says so in the message pane too.
+        core::MessageBoxText(saved.message.Text());
+        if (saved.message.id == res::IDS_ERROR_SAVING_BITMAP) core::ShowStatusString(0, res::IDS_ERROR_SAVING_BITMAP);
         if (error) {
+            // The system's reason ("No space left on device"); a picture that cannot be written
+            // at all (an empty one) has none of its own.
             const char* fallback = core::LoadResString(res::IDS_ERROR_SAVING_BITMAP);
-            *error = !file.LastError().empty() ? file.LastError() : fallback ? fallback : "";
+            *error = !saved.message.reason.empty() ? saved.message.reason : fallback ? fallback : "";
         }
         // A picture that did not reach the disk stays modified, so closing still asks.
-        file.Discard();
         return false;
     }
     SetPathName(path);
@@ -198,7 +159,7 @@ bool CRastoDoc::DoFileSave() {
 
 std::string CRastoDoc::ProposedSavePath() const {
     if (m_sourceFormat == imageio::PictureFormat::Bmp) return m_strPathName;
-    const std::string ext = LowerExtension(m_strPathName);
+    const std::string ext = core::ExtensionOf(m_strPathName, core::ExtensionScope::FileName).value_or("");
     return m_strPathName.substr(0, m_strPathName.size() - ext.size()) + ".bmp";
 }
 

@@ -46,14 +46,8 @@ bool CReductionDlg::OnOK() {
     return true;
 }
 
-vector::CLineOutput MakeDocumentLineOutput(CRastoDoc& doc, const CRastoApp& app) {
-    const CRastoApp* settings = &app;
-    auto options = [settings] {
-        return vector::LineOutputOptions{settings->m_bSmoothPolylines != 0, settings->m_bReducePolylines != 0,
-                                         settings->m_dReductionTolerance};
-    };
-    return vector::CLineOutput(options, doc.m_nLinesRemaining, doc.m_nLinesSaved,
-                               [&doc](const vector::PointList& points) { return doc.AddPolyline(points); });
+ops::TraceSettings TraceSettingsOf(const CRastoApp& app) {
+    return {app.m_bSmoothPolylines != 0, app.m_bReducePolylines != 0, app.m_dReductionTolerance};
 }
 
 }  // namespace rastovec::app

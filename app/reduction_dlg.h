@@ -8,7 +8,7 @@
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
-#include "vector/line_output.h"
+#include "ops/line_ops.h"
 
 #include <cstdint>
 
@@ -63,8 +63,7 @@ private:
     const CRastoDoc* m_pDocument;
 };
 
-// Line output into doc: the switches and the tolerance of app are read at every line, the
-// statistics are doc's, and every line becomes a polyline of doc with the next feature ID.
-vector::CLineOutput MakeDocumentLineOutput(CRastoDoc& doc, const CRastoApp& app);
+// What line output does with every traced line, as the settings say.
+ops::TraceSettings TraceSettingsOf(const CRastoApp& app);
 
 }  // namespace rastovec::app

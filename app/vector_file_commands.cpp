@@ -4,19 +4,21 @@
 #include "core/platform.h"
 #include "core/shell.h"
 #include "core/window_progress.h"
+#include "ops/line_ops.h"
 #include "res/string_ids.h"
 
 namespace rastovec::app {
 
 int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectorio::VectorWriteOptions& options,
                     vectorio::VectorWriteReport* report) {
-    vectorio::VectorFileContext context;
-    if (!doc.m_dibImage.IsEmpty()) {
-        context.dWidth = static_cast<double>(doc.m_dibImage.GetWidth());
-        context.dHeight = static_cast<double>(doc.m_dibImage.GetHeight());
+    if (doc.m_polylines.empty()) {
+        if (report) *report = {};
+        return 0;
     }
     core::WindowProgress progress;
-    return vectorio::WriteVectorFile(path, doc.m_polylines, context, progress, options, report);
+    const ops::Result written =
+        ops::WriteVectors(path, doc.m_polylines, ops::ContextOf(doc.m_dibImage), progress, options, report);
+    return written.outcome == ops::Outcome::Done ? 1 : 0;
 }
 
 namespace {
@@ -26,14 +28,7 @@ namespace {
 // only when the file was an ARC file read to its end: a file that is no ARC file brings no
 // polylines, so it replaces none either.
 int ReadIntoDocument(CRastoDoc& doc, const std::string& path, bool bReplace, vectorio::ArcReadReport* report) {
-    vectorio::ArcReadReport local;
-    if (!report) report = &local;
-    vector::PolylineArray read;
-    const int result = vectorio::ReadVectorFile(path, read, core::PlatformMessages(), report);
-    if (result != 1) return result;
-    if (bReplace && report->status == vectorio::ArcReadStatus::Read) doc.ClearPolylines();
-    for (auto& polyline : read) doc.AppendPolyline(std::move(polyline));
-    return result;
+    return ops::ReadArc(path, doc, {bReplace}, core::PlatformMessages(), report).Code();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "res/string_ids.h"
-#include "skeleton/canny.h"
+#include "ops/extract_ops.h"
 
 namespace rastovec::app {
 
@@ -18,8 +18,7 @@ void CRastoView::OnImageCanny() {
     m_nLastResult = RunProcessingCommand(*this, texts, [](core::DibImage& image, core::ProgressSink& progress) {
         // The settings are read at the start of every run.
         const CRastoApp& app = *AfxGetApp();
-        const skeleton::CannyParams params{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
-        return skeleton::DetectEdges(image, skeleton::kCannyMethod, params, progress);
+        return ops::Canny(image, {app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow}, progress).Code();
     });
 }
 

@@ -7,9 +7,7 @@
 #include "app/straight_dlg.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
-#include "vector/poly_geometry.h"
-#include "vector/selection.h"
-#include "vector/straighten.h"
+#include "ops/line_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +41,6 @@ MessageBoxAnswer AskNumber(unsigned formatId, int value, MessageBoxKind kind) {
     return core::MessageBoxText(format ? core::FormatText(format, value) : std::string(), kind);
 }
 
-enum class StraightenStep { Next, Stop };
-
 }  // namespace
 
 bool CRastoView::IsSelected(int32_t id) const {
@@ -73,7 +69,7 @@ void CRastoView::OnSelectionClick(ViewPoint windowPoint) {
     const double viewY = static_cast<double>(windowPoint.y) + m_ptScroll.y;
     const int32_t x = TruncateToInt(viewX / static_cast<double>(m_fZoom));
     const int32_t y = TruncateToInt(viewY / static_cast<double>(m_fZoom));
-    const int32_t id = vector::FindNearestPolyline(m_document.m_polylines, x, y);
+    const int32_t id = ops::PickPolyline(m_document, x, y);
     if (id == vector::kNoHitId) return;
     if (IsSelected(id)) {
         ShowStatusNumber(res::IDS_FEATURE_ALREADY_SELECTED_FMT, id);
@@ -112,8 +108,7 @@ void CRastoView::OnSelectAll() {
         return;
     }
     core::ShowStatusString(0, res::IDS_WORKING);
-    m_selectedIds.clear();
-    for (const auto& polyline : m_document.m_polylines) m_selectedIds.push_back(polyline->m_nID);
+    m_selectedIds = ops::AllIds(m_document);
     core::ShowStatusString(0, res::IDS_SELECT_ALL_DONE);
     Invalidate();
 }
@@ -129,7 +124,7 @@ void CRastoView::OnDeleteSelected() {
     }
     if (core::MessageBoxString(res::IDS_DELETE_SELECTED_QUERY, MessageBoxKind::YesNo) != MessageBoxAnswer::Yes) return;
     core::ShowStatusString(0, res::IDS_WORKING);
-    m_document.RemovePolylinesById(m_selectedIds);  // RemovePolylineById for each, in one pass
+    ops::DeleteSelected(m_document, m_selectedIds);  // RemovePolylineById for each, in one pass
     m_selectedIds.clear();
     InvalidateAllViews();
     core::ShowStatusString(0, res::IDS_DELETE_SELECTED_DONE);
@@ -148,80 +143,6 @@ void CRastoView::OnUnselect() {
 
 // ---- polyline to straight line --------------------------------------------------------
 
-namespace {
-
-// One run of the command over the selection. Each selected ID takes the front of its queue of
-// array positions, so nothing scans the array. A converted polyline is only marked in its slot
-// (left without vertices, it draws nothing) and the straight line goes on the end of the array
-// and of its ID's queue; the marked slots leave the array in one sweep when the run ends, which
-// leaves the array as taking each slot out at once would have. The array keeps its length
-// through the command (each conversion takes one polyline out and puts one in), so every
-// polyline the queues hold lies within the positions the command looks at.
-class StraightenRun {
-public:
-    StraightenRun(CRastoView& view, CRastoDoc& doc, bool forced, float tolerance)
-        : m_view(view), m_doc(doc), m_queues(doc.m_polylines), m_bForced(forced), m_fTolerance(tolerance) {}
-    ~StraightenRun() { m_doc.SweepMarkedPolylines(); }
-    StraightenRun(const StraightenRun&) = delete;
-    StraightenRun& operator=(const StraightenRun&) = delete;
-
-    // One selected ID: the first of its polylines that has vertices (forced) or the first
-    // candidate, asking first (the program decides). What is passed over stays passed over:
-    // a polyline without vertices never gains any, and a non-candidate never changes while
-    // the command runs.
-    StraightenStep Step(int32_t id) {
-        for (size_t position; (position = m_queues.Front(id)) != vector::CIdQueues::npos;) {
-            if (position >= m_doc.m_polylines.size()) {  // the array was emptied meanwhile
-                m_queues.PopFront(id);
-                continue;
-            }
-            const vector::CPolyline& polyline = *m_doc.m_polylines[position];
-            // A polyline without vertices has no ends to join; it is passed over.
-            if (polyline.Vertices().empty() || (!m_bForced && !vector::IsStraightCandidate(polyline, m_fTolerance))) {
-                m_queues.PopFront(id);
-                continue;
-            }
-            if (!m_bForced) {
-                const MessageBoxAnswer answer =
-                    AskNumber(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT, id, MessageBoxKind::YesNoCancel);
-                if (answer != MessageBoxAnswer::Yes) {
-                    core::ShowStatusString(0, res::IDS_CANCELLED);
-                    return answer == MessageBoxAnswer::No ? StraightenStep::Next : StraightenStep::Stop;
-                }
-            }
-            m_queues.PopFront(id);
-            ConvertAt(position);
-            return StraightenStep::Next;
-        }
-        return StraightenStep::Next;
-    }
-
-private:
-    // Replaces the polyline at array position `index` by its straight line (appended at the
-    // end with the same ID) and repaints where the old one was.
-    void ConvertAt(size_t index) {
-        vector::CPolyline& old = *m_doc.m_polylines[index];
-        const CRastoView::ViewRect rect = PolylineRepaintRect(old, 2.0, m_view.m_fZoom, m_view.m_ptScroll);
-        vector::ConvertToStraight(old, [this](int32_t id, const vector::PointList& points) {
-            const int result = m_doc.AddPolylineWithId(id, points);
-            m_queues.PushBack(id, m_doc.m_polylines.size() - 1);
-            return result;
-        });
-        m_doc.MarkPolylineRemoved(index);
-        m_view.InvalidateRect(rect);
-        m_doc.UpdateAllViews(&m_view, 0);  // the other windows show the polyline at their own zoom
-        core::ShowStatusString(0, res::IDS_POLY_TO_STRAIGHT_DONE);
-    }
-
-    CRastoView& m_view;
-    CRastoDoc& m_doc;
-    vector::CIdQueues m_queues;
-    bool m_bForced;
-    float m_fTolerance;
-};
-
-}  // namespace
-
 void CRastoView::OnPolyToStraight() {
     if (m_selectedIds.empty()) {
         core::ShowStatusString(0, res::IDS_SELECT_POLYLINE_FIRST);
@@ -232,14 +153,26 @@ void CRastoView::OnPolyToStraight() {
     const bool forced = app.m_nStraightMode == 1;
     if (forced && core::MessageBoxString(res::IDS_STRAIGHT_FORCED_QUERY, MessageBoxKind::YesNo) != MessageBoxAnswer::Yes)
         return;  // the status keeps "Working..."
-    // The selection stays as it is: the straight lines carry the selected IDs. The loop runs
-    // over a copy, since questions and repaints hand control to the desktop meanwhile.
-    const std::vector<int32_t> selected = m_selectedIds;
-    StraightenRun run(*this, m_document, forced, app.m_fStraightTolerance);
-    for (const int32_t id : selected) {
-        if (onEditCheckpoint && onEditCheckpoint()) return;
-        if (run.Step(id) == StraightenStep::Stop) return;
-    }
+    // The selection stays as it is: the straight lines carry the selected IDs. Each converted
+    // polyline repaints where it was, in this window at its zoom and in the others at theirs.
+    ViewRect rect;
+    ops::EditHooks hooks;
+    if (onEditCheckpoint) hooks.stop = onEditCheckpoint;
+    hooks.confirm = [](int32_t id) {
+        const MessageBoxAnswer answer = AskNumber(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT, id, MessageBoxKind::YesNoCancel);
+        if (answer == MessageBoxAnswer::Yes) return ops::Answer::Yes;
+        core::ShowStatusString(0, res::IDS_CANCELLED);
+        return answer == MessageBoxAnswer::No ? ops::Answer::No : ops::Answer::Stop;
+    };
+    hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, m_fZoom, m_ptScroll); };
+    hooks.after = [this, &rect](int32_t) {
+        InvalidateRect(rect);
+        m_document.UpdateAllViews(this, 0);  // the other windows show the polyline at their own zoom
+        core::ShowStatusString(0, res::IDS_POLY_TO_STRAIGHT_DONE);
+    };
+    const ops::StraightenSettings settings{forced ? ops::StraightMode::Forced : ops::StraightMode::ProgramDecides,
+                                           app.m_fStraightTolerance};
+    ops::Straighten(m_document, m_selectedIds, settings, hooks);
 }
 
 void CRastoView::OnStraightOption() {
@@ -254,19 +187,16 @@ void CRastoView::OnStraightOption() {
 void CRastoView::OnSplineSmooth() {
     if (m_selectedIds.empty()) return;
     core::ShowStatusString(0, res::IDS_WORKING);
-    const vector::CPolyGeometry geometry;
-    const std::vector<int32_t> selected = m_selectedIds;  // repaints hand control to the desktop
-    for (const int32_t id : selected) {
-        if (onEditCheckpoint && onEditCheckpoint()) return;
-        vector::CPolyline* polyline = m_document.FindPolylineById(id);
-        if (!polyline) continue;
-        const ViewRect rect = PolylineRepaintRect(*polyline, 2.0, m_fZoom, m_ptScroll);
-        geometry.BezierSmooth(*polyline);
-        m_document.SetVectorsModifiedFlag();  // changed in place, past the document's own operations
+    ViewRect rect;
+    ops::EditHooks hooks;
+    if (onEditCheckpoint) hooks.stop = onEditCheckpoint;
+    hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, m_fZoom, m_ptScroll); };
+    hooks.after = [this, &rect](int32_t) {
         InvalidateRect(rect);
         InvalidateAllViews();
         core::ShowStatusString(0, res::IDS_BEZIER_DONE);
-    }
+    };
+    ops::Spline(m_document, m_selectedIds, hooks);
 }
 
 }  // namespace rastovec::app

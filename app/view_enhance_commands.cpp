@@ -2,7 +2,7 @@
 #include "app/processing_frame.h"
 #include "app/rasto_view.h"
 #include "app/threshold_dlg.h"
-#include "enhance/grey_threshold.h"
+#include "ops/picture_ops.h"
 #include "res/string_ids.h"
 
 namespace rastovec::app {
@@ -11,7 +11,7 @@ void CRastoView::OnImageGreyScale() {
     const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false};
     m_nLastResult = RunProcessingCommand(*this, texts,
                                          [](core::DibImage& image, core::ProgressSink& progress) {
-                                             return enhance::ConvertToGrey(image, progress) ? 1 : 0;
+                                             return ops::Grey(image, progress).Code();
                                          });
 }
 
@@ -25,7 +25,7 @@ void CRastoView::OnImageThreshold() {
     const uint32_t upper = m_dwUpperBound;
     const ProcessingTexts texts{res::IDS_THRESHOLDING_DONE, res::IDS_THRESHOLDING_FAILED, false};
     m_nLastResult = RunProcessingCommand(*this, texts, [lower, upper](core::DibImage& image, core::ProgressSink& progress) {
-        return enhance::Threshold(image, lower, upper, progress) ? 1 : 0;
+        return ops::Threshold(image, {lower, upper}, progress).Code();
     });
 }
 

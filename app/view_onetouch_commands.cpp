@@ -11,9 +11,8 @@
 #include "core/shell.h"
 #include "core/window_progress.h"
 #include "res/string_ids.h"
-#include "skeleton/canny.h"
-#include "skeleton/thinner.h"
-#include "vector/vectoriser.h"
+#include "ops/extract_ops.h"
+#include "ops/line_ops.h"
 
 namespace rastovec::app {
 
@@ -23,16 +22,16 @@ namespace {
 bool Extract(CRastoDoc& doc, const CRastoApp& app, int16_t method, bool retain) {
     if (method == 0 || method == 1) {
         core::WindowProgress progress;
-        if (!skeleton::Thin(doc.m_dibImage, method, progress)) {
+        if (!ops::Thin(doc.m_dibImage, {static_cast<ops::ThinMethod>(method)}, progress).Succeeded()) {
             core::ShowStatusString(0, res::IDS_THINNING_FAILED);
             return false;
         }
         if (!retain) doc.SetModifiedFlag(true);
         core::ShowStatusString(0, res::IDS_THINNING_DONE);
     } else if (method == 2) {
-        const skeleton::CannyParams params{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
+        const ops::CannySettings settings{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
         core::WindowProgress progress;
-        if (!skeleton::DetectEdges(doc.m_dibImage, skeleton::kCannyMethod, params, progress)) {
+        if (!ops::Canny(doc.m_dibImage, settings, progress).Succeeded()) {
             core::ShowStatusString(0, res::IDS_EDGE_DETECTION_FAILED);
             return false;
         }
@@ -64,13 +63,11 @@ void CRastoView::OnVectorOneTouch() {
         m_nLastResult = 0;
         return;
     }
-    doc.ClearPolylines();
-    vector::CLineOutput output = MakeDocumentLineOutput(doc, app);
     core::WindowProgress progress;
-    vector::CVectoriser tracer(output, progress);
     core::ShowStatusString(0, res::IDS_PROCESSING);
-    m_nLastResult = tracer.Vectorise(doc.m_dibImage);
-    m_bLastCrowded = tracer.StoppedAtCrowdedPixel();
+    const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(app), progress);
+    m_nLastResult = traced.Code();
+    m_bLastCrowded = traced.bCrowded;
     if (m_nLastResult) {
         core::WaitCursor repaintWait;
         if (retain) doc.m_dibImage.RestoreBits(&backup);
@@ -78,7 +75,6 @@ void CRastoView::OnVectorOneTouch() {
         doc.UpdateHistograms();
         core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
     } else {
-        doc.ClearPolylines();
         core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
     }
 }

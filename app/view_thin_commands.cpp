@@ -3,7 +3,7 @@
 #include "app/processing_frame.h"
 #include "app/rasto_view.h"
 #include "res/string_ids.h"
-#include "skeleton/thinner.h"
+#include "ops/extract_ops.h"
 
 namespace rastovec::app {
 
@@ -11,17 +11,17 @@ namespace {
 
 // Thinning shows "Updating display..." before the repaint, then "Thinning done." or, when the
 // engine reports failure (no picture, no memory), "Error: Thinning failed.".
-int RunThinning(CRastoView& view, int16_t method) {
+int RunThinning(CRastoView& view, ops::ThinMethod method) {
     const ProcessingTexts texts{res::IDS_THINNING_DONE, res::IDS_THINNING_FAILED, true};
     return RunProcessingCommand(view, texts, [method](core::DibImage& image, core::ProgressSink& progress) {
-        return skeleton::Thin(image, method, progress);
+        return ops::Thin(image, {method}, progress).Code();
     });
 }
 
 }  // namespace
 
-void CRastoView::OnImageThinZhangSuen() { m_nLastResult = RunThinning(*this, skeleton::kThinZhangSuen); }
+void CRastoView::OnImageThinZhangSuen() { m_nLastResult = RunThinning(*this, ops::ThinMethod::ZhangSuen); }
 
-void CRastoView::OnImageThinStentiford() { m_nLastResult = RunThinning(*this, skeleton::kThinStentiford); }
+void CRastoView::OnImageThinStentiford() { m_nLastResult = RunThinning(*this, ops::ThinMethod::Stentiford); }
 
 }  // namespace rastovec::app

@@ -9,7 +9,7 @@
 #include "core/shell.h"
 #include "core/window_progress.h"
 #include "res/string_ids.h"
-#include "vector/vectoriser.h"
+#include "ops/line_ops.h"
 
 namespace rastovec::app {
 
@@ -17,24 +17,21 @@ void CRastoView::OnVectorise() {
     // Tracing pumps events at its checkpoints: no other command may start meanwhile.
     CommandBusyScope busy;
     CRastoDoc& doc = GetDocument();
-    doc.ClearPolylines();
     m_selectedIds.clear();
-    vector::CLineOutput output = MakeDocumentLineOutput(doc, *AfxGetApp());
     {
         // The progress window lives to the end of the command: after a crowded pixel it stays
         // open until it is destroyed here.
         core::WindowProgress progress;
-        vector::CVectoriser tracer(output, progress);
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_PROCESSING);
-        m_nLastResult = tracer.Vectorise(doc.m_dibImage);
-        m_bLastCrowded = tracer.StoppedAtCrowdedPixel();
+        const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(*AfxGetApp()), progress);
+        m_nLastResult = traced.Code();
+        m_bLastCrowded = traced.bCrowded;
         if (m_nLastResult) {
             core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);
             InvalidateAllViews();
             core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
         } else {
-            doc.ClearPolylines();  // no partial result stays
             core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
         }
     }

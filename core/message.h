@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace rastovec::core {
 
 struct Message {
+    Message() = default;
+    explicit Message(unsigned stringId, std::string shown = {}) : id(stringId), text(std::move(shown)) {}
+
     unsigned id = 0;      // the string-table entry; 0 for no message
     std::string text;     // what the user reads: the entry's text with its detail filled in
                           // ("" means the entry's text as it stands)

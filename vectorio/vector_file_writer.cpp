@@ -238,7 +238,8 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
     VectorWriteReport& r = report ? *report : local;
     r = {};
     if (path.empty() || polylines.empty()) return 0;
-    const std::optional<std::string> extension = ExtensionOf(path);
+    const std::optional<std::string> extension =
+        options.formatExtension.empty() ? ExtensionOf(path) : std::optional<std::string>(options.formatExtension);
     if (!extension) {
         progress.Report(core::MessageOf(res::IDS_NO_FILE_EXTENSION));
         r.status = VectorWriteStatus::NoExtension;

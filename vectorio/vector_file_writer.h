@@ -28,6 +28,9 @@ struct VectorWriteOptions {
     // trailer, as the desktop command has always left them; false: the target as it was before
     // (the batch tool leaves no half-written output behind).
     bool bKeepPartialOnCancel = true;
+    // The format to write, as its upper-case extension with the dot (".DXF"); empty: the
+    // format the path's own extension names.
+    std::string formatExtension;
 };
 
 struct VectorWriteReport {

@@ -25,17 +25,4 @@ const VectorFormat* FindVectorFormat(std::string_view upperExtension) {
     return nullptr;
 }
 
-std::optional<std::string> ExtensionOf(std::string_view path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    return std::string(path.substr(dot));
-}
-
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 }  // namespace rastovec::vectorio

@@ -4,6 +4,7 @@
 // A writer only builds text; the file, progress and Cancel belong to WriteVectorFile.
 #pragma once
 
+#include "core/file_names.h"
 #include "vector/polyline.h"
 
 #include <memory>
@@ -49,11 +50,10 @@ std::span<const VectorFormat> VectorFormats();
 // The format whose extension equals upperExtension exactly; nullptr when none does.
 const VectorFormat* FindVectorFormat(std::string_view upperExtension);
 
-// Everything from the last "." of the whole path (a "." in a folder name counts too);
-// nothing when the path holds no ".".
-std::optional<std::string> ExtensionOf(std::string_view path);
-// ASCII upper case; other bytes stay as they are.
-std::string UpperAscii(std::string_view text);
+// A vector file's extension is everything from the last "." of the whole path (a "." in a
+// folder name counts too), compared in ASCII upper case.
+using core::ExtensionOf;
+using core::UpperAscii;
 
 // The branches of the table, one factory per format.
 std::unique_ptr<VectorFormatWriter> CreateTxtWriter(const VectorFileContext& context);

@@ -1,0 +1,104 @@
+// The operations on polylines: tracing a thinned picture, straightening and smoothing
+// selected polylines, picking and deleting, reading ARC files and writing every vector format.
+// They work on a vector::CVectorData (the polylines with their counter and statistics); the
+// long ones report to a progress sink, the editing ones to hooks the caller may leave empty.
+#pragma once
+
+#include "core/dib_image.h"
+#include "core/progress_sink.h"
+#include "ops/result.h"
+#include "vector/poly_geometry.h"
+#include "vector/vector_data.h"
+#include "vectorio/arc_reader.h"
+#include "vectorio/vector_file_writer.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rastovec::ops {
+
+// What line output does with every traced line.
+struct TraceSettings {
+    bool bSmooth = true;
+    bool bReduce = true;
+    double dTolerance = 1.2;  // reduction: the largest displacement, in pixel widths
+};
+
+// Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and
+// reduced as the settings say (vector::CVectoriser with line output). Done with nCount = the
+// polylines made (also after a Cancel: the lines complete by then stay). Failed, with no
+// polyline left, for a picture without pixels (no message), a crowded pixel (bCrowded, its
+// message with its place; the display stays open for the caller to close after saying so), or
+// no memory ("Out of storage in new image.").
+Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
+                 core::ProgressSink& progress);
+
+// How straightening chooses its polylines.
+enum class StraightMode : int16_t {
+    Forced = 1,          // every selected polyline with vertices becomes a straight line
+    ProgramDecides = 2,  // only candidates (mean bearing within the tolerance), each confirmed
+};
+struct StraightenSettings {
+    StraightMode mode = StraightMode::ProgramDecides;
+    float fTolerance = 30.0f;  // degrees, 0 ... 360
+};
+
+// A candidate's confirmation: Yes converts it, No passes it over, Stop ends the run.
+enum class Answer { Yes, No, Stop };
+
+// What an editing run tells its caller, each optional.
+struct EditHooks {
+    // Asked before every selected ID: true ends the run there (a signal, a closed window).
+    std::function<bool()> stop;
+    // Asked for every candidate when the program decides; none means Yes to all.
+    std::function<Answer(int32_t id)> confirm;
+    // Told just before a polyline changes (its bounds are still the old ones) and just after.
+    std::function<void(const vector::CPolyline& polyline)> before;
+    std::function<void(int32_t id)> after;
+};
+
+// Replaces selected polylines by straight lines from their first to their last vertex, with
+// the same ID, appended at the end of the array (the old one leaves its slot). Each selected
+// ID takes its first polyline that qualifies. Done with nCount = the polylines converted;
+// Cancelled when a hook stopped it (what was converted stays).
+Result Straighten(vector::CVectorData& vectors, const std::vector<int32_t>& ids, const StraightenSettings& settings,
+                  const EditHooks& hooks = {});
+
+// Smooths the first polyline of each selected ID by the Bezier rule, in place. Done with
+// nCount = the polylines smoothed; Cancelled when a hook stopped it.
+Result Spline(vector::CVectorData& vectors, const std::vector<int32_t>& ids, const EditHooks& hooks = {});
+
+// The ID of the polyline nearest to (x, y) (vector::FindNearestPolyline); vector::kNoHitId
+// when there is none.
+int32_t PickPolyline(const vector::CVectorData& vectors, double x, double y);
+// Every polyline's ID in array order.
+std::vector<int32_t> AllIds(const vector::CVectorData& vectors);
+// Removes the selected polylines (for each ID given, its next polyline) and lowers the counter
+// by as many. Done with nCount = the polylines removed.
+Result DeleteSelected(vector::CVectorData& vectors, const std::vector<int32_t>& ids);
+
+// Reads an ARC file and appends its polylines (vectorio::ReadVectorFile): with bReplace the
+// old ones go first, but only once the whole file proved good. Done with nCount = the
+// polylines read (0 for a file that is no ARC file); Failed, the polylines as they were, with
+// "File extension not sepecified", "Unable to open file for Loading:" (path, reason), or a
+// malformed line (IDS_ERROR_OPENING_VECTOR_FILE with the line in `x` and the reason).
+struct ArcReadSettings {
+    bool bReplace = false;
+};
+Result ReadArc(const std::string& path, vector::CVectorData& vectors, const ArcReadSettings& settings,
+               core::MessageSink& messages, vectorio::ArcReadReport* report = nullptr);
+
+// Writes the polylines to path in the format its extension names, or options.formatExtension
+// (vectorio::WriteVectorFile). Done (nCount = the polylines written), Cancelled, or Failed:
+// "No vector data found." for no polylines, "File extension not sepecified", "Unable to open
+// file for saving:" (path, reason), or IDS_ERROR_SAVING_VECTOR_FILE with the system's reason.
+Result WriteVectors(const std::string& path, const vector::PolylineArray& polylines,
+                    const vectorio::VectorFileContext& context, core::ProgressSink& progress,
+                    const vectorio::VectorWriteOptions& options = {}, vectorio::VectorWriteReport* report = nullptr);
+
+// The context of a picture: its size (none for an empty one).
+vectorio::VectorFileContext ContextOf(const core::DibImage& image);
+
+}  // namespace rastovec::ops

@@ -2,28 +2,20 @@
 // exchange of members with a dialog's controls.
 #include "app/data_exchange.h"
 
+#include "core/number_text.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace rastovec::app {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-size_t SkipDigits(std::string_view text, size_t i) {
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    return i;
 }
 
 bool IsReal(FieldKind kind) { return kind == FieldKind::Float || kind == FieldKind::Double; }
@@ -40,15 +32,9 @@ unsigned NotOfKindMessage(FieldKind kind) {
 // Sign and decimal digits within the kind's own range.
 bool ReadInteger(std::string_view text, FieldKind kind, double* value) {
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || SkipDigits(text, 0) != text.size()) return false;
-    if (negative && kind != FieldKind::Int) return false;
     uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
+    if (!core::ReadDecimalInteger(text, &negative, &magnitude)) return false;
+    if (negative && kind != FieldKind::Int) return false;
     const uint64_t limit = kind == FieldKind::Int  ? (negative ? 2147483648u : 2147483647u)
                            : kind == FieldKind::UInt ? 4294967295u
                                                      : 255u;
@@ -57,69 +43,14 @@ bool ReadInteger(std::string_view text, FieldKind kind, double* value) {
     return true;
 }
 
-// The decimal form: [sign] digits [. digits] [e [sign] digits], at least one mantissa digit.
-// Gives the power of ten of the first significant digit plus the exponent, which tells an
-// overflow from an underflow when the conversion reports the value out of range.
-bool ScanReal(std::string_view text, long long* magnitudeExponent) {
-    size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
-    const size_t intBegin = i;
-    const size_t intEnd = SkipDigits(text, i);
-    size_t fracBegin = intEnd, fracEnd = intEnd;
-    if (intEnd < text.size() && text[intEnd] == '.') {
-        fracBegin = intEnd + 1;
-        fracEnd = SkipDigits(text, fracBegin);
-    }
-    if (intEnd == intBegin && fracEnd == fracBegin) return false;
-    i = fracEnd;
-    long long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t k = i + 1;
-        const bool negativeExponent = k < text.size() && text[k] == '-';
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        const size_t expEnd = SkipDigits(text, k);
-        if (expEnd == k) return false;
-        const auto [end, error] = std::from_chars(text.data() + k, text.data() + expEnd, exponent);
-        if (error != std::errc()) exponent = 1000000;  // far beyond any type either way
-        if (negativeExponent) exponent = -exponent;
-        i = expEnd;
-    }
-    if (i != text.size()) return false;
-    size_t first = intBegin;
-    while (first < intEnd && text[first] == '0') ++first;
-    long long lead = 0;
-    if (first < intEnd) {
-        lead = static_cast<long long>(intEnd - first) - 1;
-    } else {
-        size_t f = fracBegin;
-        while (f < fracEnd && text[f] == '0') ++f;
-        lead = -static_cast<long long>(f - fracBegin) - 1;
-    }
-    *magnitudeExponent = lead + exponent;
-    return true;
-}
-
-template <typename Real>
-bool ConvertReal(std::string_view text, long long magnitudeExponent, double* value) {
-    // from_chars reads the point whatever the locale says, but takes no plus sign.
-    const bool negative = text.front() == '-';
-    if (text.front() == '+') text.remove_prefix(1);
-    Real parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error == std::errc::result_out_of_range) {
-        if (magnitudeExponent > 0) return false;  // too large for the type
-        parsed = negative ? -Real(0) : Real(0);   // too small: reads as zero
-    } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) {
-        return false;
-    }
-    *value = static_cast<double>(parsed);
-    return true;
-}
-
 bool ReadReal(std::string_view text, FieldKind kind, double* value) {
-    long long magnitudeExponent = 0;
-    if (!ScanReal(text, &magnitudeExponent)) return false;
-    return kind == FieldKind::Float ? ConvertReal<float>(text, magnitudeExponent, value)
-                                    : ConvertReal<double>(text, magnitudeExponent, value);
+    if (kind == FieldKind::Float) {
+        float parsed = 0;
+        if (!core::ReadDecimalFloat(text, &parsed)) return false;
+        *value = static_cast<double>(parsed);
+        return true;
+    }
+    return core::ReadDecimalDouble(text, value);
 }
 
 }  // namespace
@@ -152,11 +83,11 @@ std::string RefusalText(unsigned messageId, const FieldRule& rule) {
 
 std::string FormatField(FieldKind kind, double value) {
     switch (kind) {
-        case FieldKind::Int: return core::FormatText("%d", static_cast<int32_t>(value));
+        case FieldKind::Int: return core::FormatInteger(static_cast<int32_t>(value));
         case FieldKind::UInt:
-        case FieldKind::Byte: return core::FormatText("%u", static_cast<uint32_t>(value));
-        case FieldKind::Float: return core::FormatText("%.6g", static_cast<double>(static_cast<float>(value)));
-        case FieldKind::Double: return core::FormatText("%.15g", value);
+        case FieldKind::Byte: return core::FormatInteger(static_cast<uint32_t>(value));
+        case FieldKind::Float: return core::FormatGeneral(static_cast<double>(static_cast<float>(value)), 6);
+        case FieldKind::Double: return core::FormatGeneral(value, 15);
     }
     return {};
 }

@@ -10,7 +10,8 @@
 // otherwise it is "not a value of the kind", whose message comes first. Then the range check
 // of the field, with its own message naming the bounds.
 //
-// Writing: integers "%d" / "%u", floats "%.6g", doubles "%.15g", strings as they are.
+// Writing: integers as "%d" / "%u", floats as "%.6g", doubles as "%.15g" show them in the "C"
+// locale, strings as they are. Both ways the decimal point is "." whatever the process's locale.
 #pragma once
 
 #include "app/dialog_host.h"

@@ -10,71 +10,57 @@
 #include "core/platform.h"
 #include "core/shell.h"
 #include "core/window_progress.h"
+#include "ops/onetouch.h"
 #include "res/string_ids.h"
-#include "ops/extract_ops.h"
-#include "ops/line_ops.h"
+
+#include <optional>
 
 namespace rastovec::app {
-
-namespace {
-// Runs the extraction the method names; false (after its failure text) when it failed.
-// Any other method extracts nothing and counts as a success.
-bool Extract(CRastoDoc& doc, const CRastoApp& app, int16_t method, bool retain) {
-    if (method == 0 || method == 1) {
-        core::WindowProgress progress;
-        if (!ops::Thin(doc.m_dibImage, {static_cast<ops::ThinMethod>(method)}, progress).Succeeded()) {
-            core::ShowStatusString(0, res::IDS_THINNING_FAILED);
-            return false;
-        }
-        if (!retain) doc.SetModifiedFlag(true);
-        core::ShowStatusString(0, res::IDS_THINNING_DONE);
-    } else if (method == 2) {
-        const ops::CannySettings settings{app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
-        core::WindowProgress progress;
-        if (!ops::Canny(doc.m_dibImage, settings, progress).Succeeded()) {
-            core::ShowStatusString(0, res::IDS_EDGE_DETECTION_FAILED);
-            return false;
-        }
-        if (!retain) doc.SetModifiedFlag(true);
-        core::ShowStatusString(0, res::IDS_EDGE_DETECTION_DONE);
-    }
-    return true;
-}
-}  // namespace
 
 void CRastoView::OnVectorOneTouch() {
     // Extraction and tracing pump events at their checkpoints: no other command may start.
     CommandBusyScope busy;
     CRastoDoc& doc = GetDocument();
-    CRastoApp& app = *AfxGetApp();
+    const CRastoApp& app = *AfxGetApp();
     m_bLastCrowded = 0;
-    const bool retain = app.m_bRetainOriginal == 1;  // read once, at the start
-    // The backup holds the unprocessed pixels. Without memory for it (it is then empty) a run
-    // that should put them back could not: it stops before anything changes.
-    const core::DibImage backup(doc.m_dibImage);
-    if (retain && backup.IsEmpty() && !doc.m_dibImage.IsEmpty()) {
-        core::MessageBoxString(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
-        m_nLastResult = 0;
-        return;
-    }
-    core::WaitCursor wait;
-    core::ShowStatusString(0, res::IDS_PROCESSING);
-    if (!Extract(doc, app, app.m_nOneTouchMethod, retain)) {
-        m_nLastResult = 0;
-        return;
-    }
+    // The settings are read once, at the start.
+    ops::OneTouchSettings settings;
+    settings.method = static_cast<ops::OneTouchMethod>(app.m_nOneTouchMethod);
+    settings.bRetainOriginal = app.m_bRetainOriginal == 1;
+    settings.canny = {app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
+    settings.trace = TraceSettingsOf(app);
+    std::optional<core::WaitCursor> wait;
+    ops::OneTouchHooks hooks;
+    hooks.started = [&wait] {
+        wait.emplace();
+        core::ShowStatusString(0, res::IDS_PROCESSING);
+    };
+    hooks.extracted = [&doc, &settings](ops::OneTouchMethod method, const ops::Result& extraction) {
+        const bool canny = method == ops::OneTouchMethod::Canny;
+        if (!extraction.Succeeded()) {
+            core::ShowStatusString(0, canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED);
+            return;
+        }
+        if (!settings.bRetainOriginal) doc.SetModifiedFlag(true);
+        core::ShowStatusString(0, canny ? res::IDS_EDGE_DETECTION_DONE : res::IDS_THINNING_DONE);
+    };
+    bool tracing = false;
+    hooks.tracing = [&tracing] {
+        tracing = true;
+        core::ShowStatusString(0, res::IDS_PROCESSING);
+    };
+    // After a crowded pixel the tracing's progress window stays open until the failure text
+    // is shown.
     core::WindowProgress progress;
-    core::ShowStatusString(0, res::IDS_PROCESSING);
-    const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(app), progress);
-    m_nLastResult = traced.Code();
-    m_bLastCrowded = traced.bCrowded;
+    const ops::Result result = ops::OneTouch(doc.m_dibImage, doc, settings, progress, hooks);
+    m_nLastResult = result.Code();
+    m_bLastCrowded = result.bCrowded;
     if (m_nLastResult) {
         core::WaitCursor repaintWait;
-        if (retain) doc.m_dibImage.RestoreBits(&backup);
         InvalidateAllViews();
         doc.UpdateHistograms();
         core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
-    } else {
+    } else if (tracing) {
         core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
     }
 }

@@ -1,0 +1,33 @@
+// One-touch vectorisation.
+#include "ops/onetouch.h"
+
+#include "res/string_ids.h"
+
+namespace rastovec::ops {
+
+Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTouchSettings& settings,
+                core::ProgressSink& progress, const OneTouchHooks& hooks) {
+    // The backup holds the unprocessed pixels. Without memory for it (it is then empty) a run
+    // that should put them back could not: it stops before anything changes.
+    const core::DibImage backup(image);
+    if (settings.bRetainOriginal && backup.IsEmpty() && !image.IsEmpty()) {
+        const core::Message message(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+        progress.Report(message);
+        return Failure(message);
+    }
+    if (hooks.started) hooks.started();
+    const OneTouchMethod method = settings.method;
+    if (method == OneTouchMethod::ZhangSuen || method == OneTouchMethod::Stentiford || method == OneTouchMethod::Canny) {
+        const Result extraction = method == OneTouchMethod::Canny
+                                      ? Canny(image, settings.canny, progress)
+                                      : Thin(image, {static_cast<ThinMethod>(method)}, progress);
+        if (hooks.extracted) hooks.extracted(method, extraction);
+        if (!extraction.Succeeded()) return extraction;
+    }
+    if (hooks.tracing) hooks.tracing();
+    Result traced = Vectorise(image, vectors, settings.trace, progress);
+    if (traced.Succeeded() && settings.bRetainOriginal) image.RestoreBits(&backup);
+    return traced;
+}
+
+}  // namespace rastovec::ops

@@ -8,24 +8,21 @@
 #pragma once
 
 #include "app/dialog_host.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 #include <cstdint>
 
 namespace rastovec::app {
 
-constexpr int kIddCannyParams = 167;
-constexpr int kIdcCannySigma = 1035;
-constexpr int kIdcCannyLow = 1036;
-constexpr int kIdcCannyHigh = 1037;
+constexpr int kIddCannyParams = res::IDD_CANNY_PARAMS;
+constexpr int kIdcCannySigma = res::IDC_CANNY_SIGMA;
+constexpr int kIdcCannyLow = res::IDC_CANNY_LOW;
+constexpr int kIdcCannyHigh = res::IDC_CANNY_HIGH;
 
 class CCannyParamDlg : public DialogModel {
 public:
     // The texts of the template, for the desktop's dialog.
-    static constexpr const char* kCaption = "Canny Edge Detection Parameters";
-    static constexpr const char* kThresholdLabel = "Hysteresis Threshold of Edge Pixels:";
-    static constexpr const char* kLowLabel = "Low:";
-    static constexpr const char* kHighLabel = "High:";
-    static constexpr const char* kSigmaLabel = "Gaussian Standard Deviation:";
 
     CCannyParamDlg() = default;
     int DialogId() const override { return kIddCannyParams; }

@@ -11,6 +11,8 @@
 
 #include "app/dialog_host.h"
 #include "app/rasto_doc.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 #include <string>
 #include <string_view>
@@ -19,19 +21,13 @@ namespace rastovec::app {
 
 class CImageInfoDlg : public DialogModel {
 public:
-    static constexpr int kTemplateId = 140;
-    static constexpr int kIdcFileName = 1008;
-    static constexpr int kIdcWidth = 1009;
-    static constexpr int kIdcHeight = 1010;
-    static constexpr int kIdcDepth = 1011;
+    static constexpr int kTemplateId = res::IDD_IMAGE_INFO;
+    static constexpr int kIdcFileName = res::IDC_INFO_FILE_NAME;
+    static constexpr int kIdcWidth = res::IDC_INFO_WIDTH;
+    static constexpr int kIdcHeight = res::IDC_INFO_HEIGHT;
+    static constexpr int kIdcDepth = res::IDC_INFO_DEPTH;
 
     // The texts of the template, for the desktop's dialog.
-    static constexpr const char* kCaption = "Image Information";
-    static constexpr const char* kSizeGroup = "Size (Pixels):";
-    static constexpr const char* kWidthLabel = "Width:";
-    static constexpr const char* kHeightLabel = "Hight:";
-    static constexpr const char* kDepthLabel = "Depth (Bit):";
-    static constexpr const char* kFileNameLabel = "File name:";
 
     // document: the active view's document, or null when there is none (everything then
     // stays empty).

@@ -12,6 +12,8 @@
 
 #include "app/dialog_host.h"
 #include "app/rasto_view.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 #include <cstdint>
 
@@ -19,22 +21,16 @@ namespace rastovec::app {
 
 class CLineFilterDlg : public DialogModel {
 public:
-    static constexpr int kTemplateId = 139;
-    static constexpr int kIdcLineId = 1005;     // edit: the ID being entered
-    static constexpr int kIdcIdList = 1006;     // list box, sorted as text
-    static constexpr int kIdcAddToShow = 1012;  // default button; it only takes the focus
-    static constexpr int kIdcFilterOff = 1042;
-    static constexpr int kIdcFilterOn = 1043;
+    static constexpr int kTemplateId = res::IDD_LINE_FILTER;
+    static constexpr int kIdcLineId = res::IDC_FILTER_LINE_ID;     // edit: the ID being entered
+    static constexpr int kIdcIdList = res::IDC_FILTER_LIST;     // list box, sorted as text
+    static constexpr int kIdcAddToShow = res::IDC_FILTER_ADD;  // default button; it only takes the focus
+    static constexpr int kIdcFilterOff = res::IDC_FILTER_OFF;
+    static constexpr int kIdcFilterOn = res::IDC_FILTER_ON;
     static constexpr int32_t kMinLineId = 1;
     static constexpr int32_t kMaxLineId = 2147483647;
 
     // The texts of the template, for the desktop's dialog.
-    static constexpr const char* kCaption = "Show Lines Filter";
-    static constexpr const char* kLineIdLabel = "Line  ID:";
-    static constexpr const char* kAddToShowLabel = "Add to Show";
-    static constexpr const char* kFilterGroup = "Filter Mode";
-    static constexpr const char* kOnLabel = "On";
-    static constexpr const char* kOffLabel = "Off";
 
     // view: the active view, whose show list and filter mode the dialog edits.
     explicit CLineFilterDlg(CRastoView& view) : m_view(view) {}

@@ -5,25 +5,22 @@
 
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 namespace rastovec::app {
 
 class COneTouchDlg : public DialogModel {
 public:
-    static constexpr int kTemplateId = 168;
+    static constexpr int kTemplateId = res::IDD_ONE_TOUCH;
     // "Extraction Method": one radio group.
-    static constexpr int kIdcZhangSuen = 1038;
-    static constexpr int kIdcStentiford = 1039;
-    static constexpr int kIdcCanny = 1040;
+    static constexpr int kIdcZhangSuen = res::IDC_ONE_TOUCH_ZHANG_SUEN;
+    static constexpr int kIdcStentiford = res::IDC_ONE_TOUCH_STENTIFORD;
+    static constexpr int kIdcCanny = res::IDC_ONE_TOUCH_CANNY;
     // "Source Image Display": a second group.
-    static constexpr int kIdcRetainOriginal = 1049;
-    static constexpr int kIdcUseProcessed = 1050;
+    static constexpr int kIdcRetainOriginal = res::IDC_RETAIN_ORIGINAL;
+    static constexpr int kIdcUseProcessed = res::IDC_USE_PROCESSED;
 
-    static constexpr const char* kCaption = "One-Touch Vectorisation Option";
-    static constexpr const char* kMethodGroup = "Extraction Method";
-    static constexpr const char* kThinningLabel = "Thinning (Centre Line):";
-    static constexpr const char* kEdgeLabel = "Edge Detection (Boundary/Outline):";
-    static constexpr const char* kDisplayGroup = "Source Image Display";
 
     explicit COneTouchDlg(CRastoApp& app) : m_app(app) {}
     int DialogId() const override { return kTemplateId; }

@@ -9,6 +9,8 @@
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "ops/line_ops.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 #include <cstdint>
 
@@ -16,24 +18,16 @@ namespace rastovec::app {
 
 class CReductionDlg : public DialogModel {
 public:
-    static constexpr int kTemplateId = 179;
-    static constexpr int kIdcReduce = 1057;     // check box
-    static constexpr int kIdcTolerance = 1058;  // edit, numbers only, tenths of a pixel width
-    static constexpr int kIdcRemaining = 1061;  // read-only edit
-    static constexpr int kIdcSaved = 1062;      // read-only edit
-    static constexpr int kIdcSmooth = 1063;     // check box
+    static constexpr int kTemplateId = res::IDD_REDUCTION;
+    static constexpr int kIdcReduce = res::IDC_REDUCE;     // check box
+    static constexpr int kIdcTolerance = res::IDC_REDUCTION_TOLERANCE;  // edit, numbers only, tenths of a pixel width
+    static constexpr int kIdcRemaining = res::IDC_LINES_REMAINING;  // read-only edit
+    static constexpr int kIdcSaved = res::IDC_LINES_SAVED;      // read-only edit
+    static constexpr int kIdcSmooth = res::IDC_SMOOTH;     // check box
     static constexpr uint32_t kMinTolTenths = 1;
     static constexpr uint32_t kMaxTolTenths = 100;
 
     // The texts of the template, for the desktop's dialog.
-    static constexpr const char* kCaption = "Vectorize: Polyline Reduction";
-    static constexpr const char* kReductionGroup = "'Corvane' Polyline Reduction";
-    static constexpr const char* kSmoothLabel = "Smooth Polyline during Vectorization";
-    static constexpr const char* kReduceLabel = "Reduce Polylines during Vectorization";
-    static constexpr const char* kToleranceLabel = "Tolerance - Maximum Pixel Displacement (in tenths of pixel widths)";
-    static constexpr const char* kStatisticsGroup = "Statistics of last Vectorization";
-    static constexpr const char* kRemainingLabel = "Total lines remaining :";
-    static constexpr const char* kSavedLabel = "Total lines saved by Polyline Reduction :";
 
     // activeDocument: the document of the main frame's active view, or null when there is none
     // (the statistics then show 0).

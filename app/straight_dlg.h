@@ -5,25 +5,21 @@
 
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 namespace rastovec::app {
 
 class CStraightDlg : public DialogModel {
 public:
-    static constexpr int kTemplateId = 178;
-    static constexpr int kIdcTolerance = 1054;      // edit: the tolerance in degrees
-    static constexpr int kIdcForced = 1055;         // "Forced (Convert whatever selected)"
-    static constexpr int kIdcProgramDecide = 1056;  // "Program decide (if within tolerance)"
+    static constexpr int kTemplateId = res::IDD_STRAIGHT;
+    static constexpr int kIdcTolerance = res::IDC_STRAIGHT_TOLERANCE;      // edit: the tolerance in degrees
+    static constexpr int kIdcForced = res::IDC_STRAIGHT_FORCED;         // "Forced (Convert whatever selected)"
+    static constexpr int kIdcProgramDecide = res::IDC_STRAIGHT_PROGRAM_DECIDE;  // "Program decide (if within tolerance)"
     static constexpr float kMinTolerance = 0.0f;
     static constexpr float kMaxTolerance = 360.0f;
 
     // The texts of the template, for the desktop's dialog.
-    static constexpr const char* kCaption = "Polyline to Straight Line Option";
-    static constexpr const char* kPromptLabel =
-        "Please specify the tolerance for\nconverting a polyline to straight line:";
-    static constexpr const char* kUnitLabel = "degree";
-    static constexpr const char* kForcedLabel = "Forced (Convert whatever selected)";
-    static constexpr const char* kProgramDecideLabel = "Program decide (if within tolerance)";
 
     // The mode is read when the dialog opens and stored when OK is pressed; the caller sets
     // m_fTolerance before DoModal and reads it after IDOK.

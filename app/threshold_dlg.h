@@ -10,29 +10,26 @@
 #pragma once
 
 #include "app/dialog_host.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 #include <cstdint>
 
 namespace rastovec::app {
 
-constexpr int kIddThreshold = 141;
-constexpr int kIdcUpperBoundButton = 1014;
-constexpr int kIdcLowerBoundButton = 1015;
-constexpr int kIdcUpperRed = 1016;
-constexpr int kIdcUpperGreen = 1017;
-constexpr int kIdcUpperBlue = 1018;
-constexpr int kIdcLowerRed = 1019;
-constexpr int kIdcLowerGreen = 1020;
-constexpr int kIdcLowerBlue = 1021;
+constexpr int kIddThreshold = res::IDD_THRESHOLD;
+constexpr int kIdcUpperBoundButton = res::IDC_UPPER_BOUND;
+constexpr int kIdcLowerBoundButton = res::IDC_LOWER_BOUND;
+constexpr int kIdcUpperRed = res::IDC_UPPER_RED;
+constexpr int kIdcUpperGreen = res::IDC_UPPER_GREEN;
+constexpr int kIdcUpperBlue = res::IDC_UPPER_BLUE;
+constexpr int kIdcLowerRed = res::IDC_LOWER_RED;
+constexpr int kIdcLowerGreen = res::IDC_LOWER_GREEN;
+constexpr int kIdcLowerBlue = res::IDC_LOWER_BLUE;
 
 class CThresholdDlg : public DialogModel {
 public:
     // The texts of the template, for the desktop's dialog.
-    static constexpr const char* kCaption = "Threshold Value";
-    static constexpr const char* kUpperBoundLabel = "Upper Bound:";
-    static constexpr const char* kLowerBoundLabel = "Lower Bound:";
-    static constexpr const char* kRangeLabel = "Keep Pixels Within This Range";
-    static constexpr const char* kArrowLabel = "v";
 
     CThresholdDlg() = default;
     int DialogId() const override { return kIddThreshold; }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "app/dialog_host.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 namespace rastovec::app {
 
-constexpr int kIddTips = 180;
-constexpr int kIdcTipsText = 1067;
-constexpr int kIdcTipsVisit = 1068;
+constexpr int kIddTips = res::IDD_TIPS;
+constexpr int kIdcTipsText = res::IDC_TIPS_TEXT;
+constexpr int kIdcTipsVisit = res::IDC_TIPS_VISIT;
 
 class CTipsDlg : public DialogModel {
 public:

@@ -7,6 +7,8 @@
 
 #include "core/platform.h"
 #include "core/progress_sink.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +16,9 @@
 
 namespace rastovec::core {
 
-constexpr int kIdcProgress = 1004;    // the bar
-constexpr int kIddProgress = 138;
-constexpr int kIddTips = 180;
+constexpr int kIdcProgress = res::IDC_PROGRESS_BAR;    // the bar
+constexpr int kIddProgress = res::IDD_PROGRESS;
+constexpr int kIddTips = res::IDD_TIPS;
 
 class CProgressDlg : private ProgressWindowOwner {
 public:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/message.h"
+#include "res/dialog_templates.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ public:
     virtual void Close() = 0;
 };
 
-constexpr int kIdcStatusLine = 1044;  // the status line of the progress display
+constexpr int kIdcStatusLine = res::IDC_PROGRESS_STATUS;  // the status line of the progress display
 
 // One display for a scope: opens it with a title, range and first status line, and closes it
 // on every way out.

@@ -34,6 +34,10 @@ Message MessageOf(unsigned stringId);
 // A message whose entry is a printf format, filled in with the arguments given.
 Message FormattedMessage(unsigned stringId, ...);
 
+// A message whose entry holds one %s, replaced by the path as it stands (a percent sign in the
+// path stays literal), with the path and the system's reason as its detail.
+Message PathMessage(unsigned formatId, const std::string& path, const std::string& reason);
+
 // Where engines report what the user must be told, at the moment they have it.
 class MessageSink {
 public:

@@ -26,6 +26,16 @@ Message FormattedMessage(unsigned stringId, ...) {
     return message;
 }
 
+Message PathMessage(unsigned formatId, const std::string& path, const std::string& reason) {
+    const char* format = LoadResString(formatId);
+    Message message(formatId, format ? format : "%s");
+    const size_t at = message.text.find("%s");
+    if (at != std::string::npos) message.text.replace(at, 2, path);
+    message.path = path;
+    message.reason = reason;
+    return message;
+}
+
 namespace {
 class PlatformMessageSink final : public MessageSink {
 public:

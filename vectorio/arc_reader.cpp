@@ -89,17 +89,6 @@ ArcLineError TakeLine(std::string_view line, ArcState& state, vector::PolylineAr
     return ArcLineError::None;
 }
 
-// "Unable to open file for Loading:" with the path put in place of the entry's %s as it stands.
-core::Message CannotOpen(const std::string& path, const std::string& reason) {
-    const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT);
-    core::Message message{res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, format ? format : "%s"};
-    const size_t at = message.text.find("%s");
-    if (at != std::string::npos) message.text.replace(at, 2, path);
-    message.path = path;
-    message.reason = reason;
-    return message;
-}
-
 }  // namespace
 
 bool ReadArcRecords(core::BinaryFile& file, vector::PolylineArray& out, int64_t* badLine, ArcLineError* why) {
@@ -133,7 +122,7 @@ int ReadVectorFile(const std::string& path, vector::PolylineArray& out, core::Me
     core::DiskFile file;
     if (!file.Open(path, core::DiskFile::Mode::Read)) {
         r.error = file.LastError();
-        messages.Report(CannotOpen(path, r.error));
+        messages.Report(core::PathMessage(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, path, r.error));
         r.status = ArcReadStatus::CannotOpen;
         return 0;
     }

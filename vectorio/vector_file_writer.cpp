@@ -200,18 +200,6 @@ bool WriteBranch(core::BinaryFile& file, const VectorFormat& format, const Vecto
     return text.empty() || WriteText(file, text);
 }
 
-// "Unable to open file for saving:" with the path put in place of the entry's %s as it stands
-// (a percent sign in the path stays literal).
-core::Message CannotOpen(const std::string& path, const std::string& reason) {
-    const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT);
-    core::Message message{res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT, format ? format : "%s"};
-    const size_t at = message.text.find("%s");
-    if (at != std::string::npos) message.text.replace(at, 2, path);
-    message.path = path;
-    message.reason = reason;
-    return message;
-}
-
 // Closes the display on every way out of the records' writing, before the file is committed.
 struct DisplayCloser {
     core::ProgressSink& progress;
@@ -248,7 +236,7 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
     core::SafeSaveFile target;
     if (!target.Open(path)) {
         r.error = target.LastError();
-        progress.Report(CannotOpen(path, r.error));
+        progress.Report(core::PathMessage(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT, path, r.error));
         r.status = VectorWriteStatus::CannotOpen;
         return 0;
     }

@@ -72,7 +72,10 @@ TEST_F(OpsEditing, StraighteningConvertsWhatTheModeAndTheAnswersLet) {
         EXPECT_EQ(lines.m_polylines.size(), 3u) << c.name;  // one out, one in, for each
         EXPECT_EQ((std::vector<size_t>{VerticesOf(lines, 1), VerticesOf(lines, 2), VerticesOf(lines, 3)}), c.vertices)
             << c.name;
-        if (!c.answers.empty()) EXPECT_EQ(asked.front(), 1) << c.name;  // the right angle is never proposed
+        if (!c.answers.empty()) {
+            EXPECT_EQ(asked.front(), 1) << c.name;
+        }
+        // The right angle is never proposed.
         for (const int32_t id : asked) EXPECT_NE(id, 2) << c.name;
     }
 }

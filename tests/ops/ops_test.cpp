@@ -21,7 +21,7 @@
 namespace rastovec::ops {
 namespace {
 
-using testing::Drawn;
+using rastovec::testing::DrawnPicture;
 using OpsLibrary = testing::NoPlatform;
 
 // A thick bar: thinning makes a centre line of it, tracing it unthinned meets crowded pixels.
@@ -100,7 +100,7 @@ TEST_F(OpsLibrary, FailuresCarryTheirMessageAndDetail) {
     }
 
     // Thinning without memory for its raster: the out-of-memory message, the picture untouched.
-    core::DibImage bar = Drawn(kBar);
+    core::DibImage bar = DrawnPicture(kBar);
     const core::DibImage before(bar);
     core::FailWorkImageAllocationAt(1);
     const Result thin = Thin(bar, {ThinMethod::ZhangSuen}, progress);
@@ -114,7 +114,7 @@ TEST_F(OpsLibrary, FailuresCarryTheirMessageAndDetail) {
 }
 
 TEST_F(OpsLibrary, TracingAnUnthinnedPictureNamesTheCrowdedPixelAndKeepsNoLine) {
-    const core::DibImage bar = Drawn(kBar);
+    const core::DibImage bar = DrawnPicture(kBar);
     vector::CVectorData lines;
     lines.AddPolyline({});  // what was there before goes
     core::QuietProgress progress;
@@ -172,7 +172,7 @@ TEST_F(OpsLibrary, ReadingTellsAMissingFileAJunkFileAndARefusedScanApart) {
 
 TEST_F(OpsLibrary, SavingRefusesAScanNameAndAMissingFolderAndKeepsWhatWasThere) {
     rastovec::testing::ScratchDir dir;
-    core::DibImage picture = Drawn(kBar);
+    core::DibImage picture = DrawnPicture(kBar);
     rastovec::testing::WriteFileText(dir / "scan.PNG", "the scan");
     std::vector<unsigned> statuses;
     const auto status = [&statuses](unsigned id) { statuses.push_back(id); };

@@ -2,9 +2,10 @@
 // (line output switched off unless asked), and polylines as plain point lists.
 #pragma once
 
-#include "core/window_progress.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"
+#include "core/window_progress.h"
+#include "tests/support/drawn_picture.h"
 #include "vector/line_output.h"
 #include "vector/polyline.h"
 #include "vector/vectoriser.h"
@@ -25,16 +26,7 @@ using Points = std::vector<Point>;
 
 // A 24-bit picture from text rows: '#' black, any other character white.
 inline core::DibImage Picture(const std::vector<std::string>& rows) {
-    core::DibImage image;
-    const auto height = static_cast<int32_t>(rows.size());
-    const auto width = static_cast<int32_t>(rows.empty() ? 0 : rows[0].size());
-    image.Create(width, height, 24);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t v = rows[y][x] == '#' ? 0 : 255;
-            image.SetPixel(x + 1, y + 1, v, v, v);
-        }
-    return image;
+    return rastovec::testing::DrawnPicture(rows);
 }
 
 // Polylines as point lists, first vertex to last.

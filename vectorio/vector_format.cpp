@@ -25,6 +25,15 @@ const VectorFormat* FindVectorFormat(std::string_view upperExtension) {
     return nullptr;
 }
 
+std::string DialogPattern(const VectorFormat& format) {
+    std::string pattern(1, '*');
+    pattern += format.extension;
+    if (format.extension == ".DI") return pattern;
+    for (char& c : pattern)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return pattern;
+}
+
 std::optional<std::string> ExtensionOf(std::string_view path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;

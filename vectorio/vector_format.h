@@ -49,6 +49,10 @@ std::span<const VectorFormat> VectorFormats();
 // The format whose extension equals upperExtension exactly; nullptr when none does.
 const VectorFormat* FindVectorFormat(std::string_view upperExtension);
 
+// The pattern a file dialog offers for the format: "*" and the extension in lower case
+// ("*.dxf"), except Genamap's ".DI", which the dialogs have always offered in capitals ("*.DI").
+std::string DialogPattern(const VectorFormat& format);
+
 // Everything from the last "." of the whole path (a "." in a folder name counts too);
 // nothing when the path holds no ".".
 std::optional<std::string> ExtensionOf(std::string_view path);

@@ -1,12 +1,12 @@
-// DesktopApp: start-up, settings and the file dialogs the model asks for.
+// DesktopApp: start-up, settings, and the file dialogs (desktop/file_dialogs.h) given to the model.
 #include "desktop/desktop_app.h"
 
 #include "core/platform.h"
+#include "desktop/file_dialogs.h"
 #include "desktop/splash_window.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -15,59 +15,6 @@ namespace rastovec::desktop {
 namespace {
 
 constexpr const char* kRecentGroup = "Recent File List";
-
-// "name|pattern|name|pattern||" as Qt's "name (pattern)" filters.
-QStringList QtFilters(const char* filter) {
-    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty()) break;
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    }
-    return filters;
-}
-
-// The owner of a file dialog: the active window, unless that window deletes itself when
-// it closes (the splash on its timer), which would take the dialog, living on the caller's
-// stack, with it; then, and when no window is active, the main window.
-QWidget* VectorDialogOwner() {
-    QWidget* active = QApplication::activeWindow();
-    if (active && !active->testAttribute(Qt::WA_DeleteOnClose)) return active;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<MainWindow*>(window)) return window;
-    return nullptr;
-}
-
-std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request) {
-    // The desktop's own file dialog where it has one (Qt's where it has none).
-    QFileDialog dialog(VectorDialogOwner());
-    dialog.setNameFilters(QtFilters(request.filter));
-    if (request.bOpen) {
-        // A name typed without an extension finds the file with the default one.
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExt));
-    } else {
-        // A name typed without an extension gets the default one; the format follows the
-        // final name's extension. The dialog asks before it replaces an existing file, and
-        // asks about the name with the default extension added, the one that is written.
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExt));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
-}
-
-std::optional<std::string> ChooseImageSavePath(const std::string& proposed) {
-    QFileDialog dialog(VectorDialogOwner());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Only the all-files filter and no default extension: a name is saved as typed.
-    dialog.setNameFilter(QStringLiteral("All Files (*)"));
-    if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
-}
 
 }  // namespace
 

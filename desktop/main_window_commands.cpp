@@ -5,32 +5,15 @@
 
 #include "app/rasto_doc.h"
 #include "desktop/child_window.h"
+#include "desktop/file_dialogs.h"
 #include "desktop/view_printing.h"
 #include "desktop/view_widget.h"
 #include "res/string_ids.h"
 
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
 namespace rastovec::desktop {
-
-namespace {
-// The open dialog's filters, in the order of the remembered index. Qt's own dialog matches
-// names without regard to case, so "*.BMP" finds "drawing.bmp" too.
-const QString kScanFilter = QStringLiteral("Scans (*.png;*.tif;*.tiff)");
-const QStringList kOpenImageFilters = {QStringLiteral("BMP Files(*.BMP)"), kScanFilter, QStringLiteral("All Files (*.*)")};
-
-// Qt splits a filter's patterns at spaces only, so the scans filter, whose patterns are
-// written with semicolons, would match no file: whenever it is chosen the dialog's list gets
-// its patterns one by one (after the dialog has set its own).
-void UseScanPatterns(QFileDialog& dialog, const QString& filter) {
-    if (filter != kScanFilter) return;
-    if (auto* model = dialog.findChild<QFileSystemModel*>())
-        model->setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")});
-}
-}  // namespace
 
 bool MainWindow::HasActiveChild() const { return m_mainFrame.MDIGetActive() != nullptr; }
 
@@ -70,19 +53,8 @@ void MainWindow::UnregisterCommands() {
 }
 
 void MainWindow::OnFileOpenImage() {
-    QFileDialog dialog(this);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the native dialogs match case-sensitively
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(kOpenImageFilters);
-    const int index = m_app.m_nOpenImageFilterIndex;
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString& filter) { UseScanPatterns(dialog, filter); });
-    dialog.selectNameFilter(kOpenImageFilters.value(index, kOpenImageFilters.front()));
-    UseScanPatterns(dialog, dialog.selectedNameFilter());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    m_app.m_nOpenImageFilterIndex = std::max(0, static_cast<int>(kOpenImageFilters.indexOf(dialog.selectedNameFilter())));
-    m_app.OpenDocumentFile(dialog.selectedFiles().front().toStdString());
+    const std::optional<QString> path = ChooseImageToOpen(this, m_app.m_nOpenImageFilterIndex);
+    if (path) m_app.OpenDocumentFile(path->toStdString());
 }
 
 void MainWindow::OnFileMru(size_t index) {

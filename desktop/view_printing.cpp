@@ -1,7 +1,8 @@
 // Printing a view: the zoomed picture (device pixels of the view become printer dots) is cut
-// into pages of the printer's printable area, row by row, each drawn by the view's drawing.
+// into pages of the printer's printable area, row by row, each drawn by the view's renderer.
 #include "desktop/view_printing.h"
 
+#include "desktop/view_renderer.h"
 #include "desktop/view_widget.h"
 
 #include <QPageLayout>
@@ -11,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <optional>
 
 namespace rastovec::desktop {
@@ -33,23 +35,33 @@ bool PrintPages(ViewWidget& view, QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QSize page = printer.pageRect(QPrinter::DevicePixel).size().toSize();
-    const app::CRastoView& model = view.View();
-    const QSize total(model.m_scrollSizes.total.cx, model.m_scrollSizes.total.cy);
-    if (page.width() <= 0 || page.height() <= 0) return false;
-    const int columns = std::max(1, (total.width() + page.width() - 1) / page.width());
-    const int rows = std::max(1, (total.height() + page.height() - 1) / page.height());
-    bool first = true;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (!first && !printer.newPage()) return false;
-            first = false;
-            view.DrawViewArea(painter, QRect(QPoint(c * page.width(), r * page.height()), page));
-        }
-    }
-    return painter.end();
+    const bool printed = DrawPages(view.Renderer(), view.View(), painter, page, [&printer] { return printer.newPage(); });
+    return painter.end() && printed;
 }
 
 }  // namespace
+
+std::vector<QRect> PageAreas(const app::CRastoView& view, QSize page) {
+    std::vector<QRect> areas;
+    if (page.width() <= 0 || page.height() <= 0) return areas;
+    const QSize total(view.m_scrollSizes.total.cx, view.m_scrollSizes.total.cy);
+    const int columns = std::max(1, (total.width() + page.width() - 1) / page.width());
+    const int rows = std::max(1, (total.height() + page.height() - 1) / page.height());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) areas.emplace_back(QPoint(c * page.width(), r * page.height()), page);
+    return areas;
+}
+
+bool DrawPages(ViewRenderer& renderer, const app::CRastoView& view, QPainter& painter, QSize page,
+               const std::function<bool()>& newPage) {
+    const std::vector<QRect> areas = PageAreas(view, page);
+    if (areas.empty()) return false;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (i > 0 && !newPage()) return false;
+        renderer.Draw(painter, areas[i]);
+    }
+    return true;
+}
 
 bool PrintView(ViewWidget& view, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);

@@ -25,4 +25,9 @@ const VectorFormat* FindVectorFormat(std::string_view upperExtension) {
     return nullptr;
 }
 
+std::string DialogPattern(const VectorFormat& format) {
+    const std::string pattern = "*" + std::string(format.extension);
+    return format.extension == ".DI" ? pattern : core::LowerAscii(pattern);
+}
+
 }  // namespace rastovec::vectorio

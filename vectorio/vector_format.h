@@ -50,6 +50,10 @@ std::span<const VectorFormat> VectorFormats();
 // The format whose extension equals upperExtension exactly; nullptr when none does.
 const VectorFormat* FindVectorFormat(std::string_view upperExtension);
 
+// The pattern a file dialog offers for the format: "*" and the extension in lower case
+// ("*.dxf"), except Genamap's ".DI", which the dialogs have always offered in capitals ("*.DI").
+std::string DialogPattern(const VectorFormat& format);
+
 // A vector file's extension is everything from the last "." of the whole path (a "." in a
 // folder name counts too), compared in ASCII upper case.
 using core::ExtensionOf;

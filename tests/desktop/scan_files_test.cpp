@@ -9,7 +9,7 @@
 namespace rastovec::testing {
 namespace {
 
-const QString kScans = QStringLiteral("Scans (*.png;*.tif;*.tiff)");
+const QString kScans = QStringLiteral("Scans (*.png *.tif *.tiff)");
 
 std::string CopyScan(const std::filesystem::path& dir, const std::string& fixture, const std::string& name) {
     const std::filesystem::path target = dir / name;
@@ -30,9 +30,8 @@ TEST_F(DesktopShell, ScansFilterListsPngAndTiffInAnyCaseAndOpensThem) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->nameFilters().value(1), kScans);
         dialog->setDirectory(QString::fromStdString(m_dir.string()));
+        // Choosing the filter is enough: its patterns are the dialog's own.
         dialog->selectNameFilter(kScans);
-        // The user picks the filter from the list, as the dialog's own combo box reports it.
-        emit dialog->filterSelected(kScans);
         auto* model = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const auto listed = [&] {

@@ -1,0 +1,153 @@
+// The desktop's file dialogs: one way to make a QFileDialog (owner, native or Qt's, filters),
+// and the three the commands ask for.
+#include "desktop/file_dialogs.h"
+
+#include "desktop/main_window.h"
+#include "vectorio/vector_format.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace rastovec::desktop {
+
+namespace {
+
+// The owner of a file dialog: the active window, unless that window deletes itself when
+// it closes (the splash on its timer), which would take the dialog, living on the caller's
+// stack, with it; then, and when no window is active, the main window.
+QWidget* DialogOwner() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->testAttribute(Qt::WA_DeleteOnClose)) return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow*>(window)) return window;
+    return nullptr;
+}
+
+// The filters handed to the dialog as the policy writes them; the texts are returned so that
+// the caller can find the one chosen by its place in the list.
+QStringList SetFilters(QFileDialog& dialog, const std::vector<NameFilter>& filters) {
+    const PatternCase patternCase = DialogPatternCase();
+    const QStringList texts = FilterTexts(filters, patternCase);
+    // Case-free patterns are for matching, not for reading: the dialog shows the captions.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, patternCase == PatternCase::CaseFree);
+    dialog.setNameFilters(texts);
+    return texts;
+}
+
+// The place of the filter the dialog reports chosen: by its text, or by its caption where the
+// dialog hid the patterns; 0 when it is none of them.
+int ChosenFilter(const QFileDialog& dialog, const QStringList& texts, const std::vector<NameFilter>& filters) {
+    const QString selected = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (texts[i] == selected || filters[static_cast<size_t>(i)].caption == selected) return static_cast<int>(i);
+    return 0;
+}
+
+std::optional<QString> Chosen(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+PatternCase DialogPatternCase() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return PatternCase::AsWritten;
+#else
+    // Qt's own dialog, the only one when native dialogs are off, ignores case itself.
+    return QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs) ? PatternCase::AsWritten : PatternCase::CaseFree;
+#endif
+}
+
+QString CaseFreePattern(const QString& pattern) {
+    QString free;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower(), upper = c.toUpper();
+        if (lower == upper) free += c;
+        else free += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+    }
+    return free;
+}
+
+QString FilterText(const NameFilter& filter, PatternCase patternCase) {
+    QStringList patterns = filter.patterns;
+    if (patternCase == PatternCase::CaseFree)
+        for (QString& pattern : patterns) pattern = CaseFreePattern(pattern);
+    return filter.caption + (filter.bSpaced ? QStringLiteral(" (") : QStringLiteral("(")) +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QStringList FilterTexts(const std::vector<NameFilter>& filters, PatternCase patternCase) {
+    QStringList texts;
+    for (const NameFilter& filter : filters) texts << FilterText(filter, patternCase);
+    return texts;
+}
+
+const std::vector<NameFilter>& OpenImageFilters() {
+    static const std::vector<NameFilter> filters = {
+        {QStringLiteral("BMP Files"), {QStringLiteral("*.BMP")}, false},
+        {QStringLiteral("Scans"), {QStringLiteral("*.png"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
+        {QStringLiteral("All Files"), {QStringLiteral("*.*")}},
+    };
+    return filters;
+}
+
+std::vector<NameFilter> VectorFilters(const app::VectorFileDialog& request) {
+    // The request's filter is "caption|pattern|...||"; its patterns name the formats.
+    const QStringList parts = QString::fromUtf8(request.filter).split(QLatin1Char('|'));
+    std::vector<NameFilter> filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        const std::string pattern = parts[i + 1].toStdString();
+        const std::optional<std::string> extension = vectorio::ExtensionOf(pattern);
+        const vectorio::VectorFormat* format =
+            extension ? vectorio::FindVectorFormat(vectorio::UpperAscii(*extension)) : nullptr;
+        if (format)
+            filters.push_back({QString::fromUtf8(format->name.data(), static_cast<qsizetype>(format->name.size())),
+                               {QString::fromStdString(vectorio::DialogPattern(*format))}});
+        else
+            filters.push_back({parts[i], {parts[i + 1]}});
+    }
+    return filters;
+}
+
+std::optional<QString> ChooseImageToOpen(QWidget* parent, int& filterIndex) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList texts = SetFilters(dialog, OpenImageFilters());
+    dialog.selectNameFilter(texts.value(filterIndex, texts.front()));
+    std::optional<QString> path = Chosen(dialog);
+    if (path) filterIndex = ChosenFilter(dialog, texts, OpenImageFilters());
+    return path;
+}
+
+std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request) {
+    QFileDialog dialog(DialogOwner());
+    SetFilters(dialog, VectorFilters(request));
+    dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExt));
+    if (request.bOpen) {
+        // A name typed without an extension finds the file with the default one.
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        // A name typed without an extension gets the default one; the format follows the
+        // final name's extension. The dialog asks before it replaces an existing file, and
+        // asks about the name with the default extension added, the one that is written.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    const std::optional<QString> path = Chosen(dialog);
+    return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
+}
+
+std::optional<std::string> ChooseImageSavePath(const std::string& proposed) {
+    QFileDialog dialog(DialogOwner());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Only the all-files filter and no default extension: a name is saved as typed.
+    SetFilters(dialog, {{QStringLiteral("All Files"), {QStringLiteral("*")}}});
+    if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
+    const std::optional<QString> path = Chosen(dialog);
+    return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
+}
+
+}  // namespace rastovec::desktop

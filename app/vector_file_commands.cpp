@@ -44,7 +44,8 @@ void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose) {
         core::MessageBoxString(res::IDS_NO_VECTOR_DATA);
         return;
     }
-    const std::optional<std::string> path = choose({false, kSaveVectorDefaultExt, kSaveVectorFilter});
+    static const std::string filter = vectorio::DialogFilter(kSaveVectorFormats);
+    const std::optional<std::string> path = choose({false, kSaveVectorDefaultExt, filter.c_str()});
     if (!path) return;
     int result = 0;
     {
@@ -69,7 +70,8 @@ void OnFileOpenVector(CRastoDoc& doc, const ChooseVectorFile& choose) {
         !doc.m_polylines.empty() &&
         core::MessageBoxString(res::IDS_ERASE_EXISTING_VECTORS_QUERY, core::MessageBoxKind::YesNo) ==
             core::MessageBoxAnswer::Yes;
-    const std::optional<std::string> path = choose({true, kOpenVectorDefaultExt, kOpenVectorFilter});
+    static const std::string filter = vectorio::DialogFilter(kOpenVectorFormats);
+    const std::optional<std::string> path = choose({true, kOpenVectorDefaultExt, filter.c_str()});
     if (!path) return;
     int result = 0;
     {

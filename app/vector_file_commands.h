@@ -18,11 +18,11 @@ namespace rastovec::app {
 // format: only the extension of the final path does. The save dialog adds the default
 // extension to a name typed without one and then asks before it replaces an existing file.
 inline constexpr char kSaveVectorDefaultExt[] = "dxf";
-inline constexpr char kSaveVectorFilter[] =
-    "AutoCAD DXF|*.dxf|MapInfo Interchange|*.mif|Rastovec Data|*.txt|D2O ARC File|*.arc|"
-    "Genamap Type 19-Input File|*.DI|ASCII X,Y,Z Format|*.asc|SVG Files|*.svg||";
 inline constexpr char kOpenVectorDefaultExt[] = "arc";
-inline constexpr char kOpenVectorFilter[] = "D2O ARC File|*.arc||";
+// The filters name the formats by extension, in the order the dialogs list them; captions and
+// patterns come from the format table.
+inline constexpr std::string_view kSaveVectorFormats[] = {".DXF", ".MIF", ".TXT", ".ARC", ".DI", ".ASC", ".SVG"};
+inline constexpr std::string_view kOpenVectorFormats[] = {".ARC"};
 
 struct VectorFileDialog {
     bool bOpen = false;             // an open-file dialog, else a save-file dialog

@@ -25,6 +25,14 @@ const VectorFormat* FindVectorFormat(std::string_view upperExtension) {
     return nullptr;
 }
 
+std::string DialogFilter(std::span<const std::string_view> upperExtensions) {
+    std::string filter;
+    for (const std::string_view extension : upperExtensions)
+        if (const VectorFormat* format = FindVectorFormat(extension))
+            filter += std::string(format->name) + "|" + DialogPattern(*format) + "|";
+    return filter + "|";
+}
+
 std::string DialogPattern(const VectorFormat& format) {
     const std::string pattern = "*" + std::string(format.extension);
     return format.extension == ".DI" ? pattern : core::LowerAscii(pattern);

@@ -54,6 +54,11 @@ const VectorFormat* FindVectorFormat(std::string_view upperExtension);
 // ("*.dxf"), except Genamap's ".DI", which the dialogs have always offered in capitals ("*.DI").
 std::string DialogPattern(const VectorFormat& format);
 
+// A file dialog's filter of the formats with these upper-case extensions, in this order:
+// "name|pattern|" for each, then a closing "|" ("AutoCAD DXF|*.dxf|D2O ARC File|*.arc||").
+// An extension of no format is left out.
+std::string DialogFilter(std::span<const std::string_view> upperExtensions);
+
 // A vector file's extension is everything from the last "." of the whole path (a "." in a
 // folder name counts too), compared in ASCII upper case.
 using core::ExtensionOf;

@@ -38,7 +38,8 @@ TEST(FileDialogFilters, OpenImageFiltersAsWrittenAndCaseFree) {
 // The captions and patterns come from the table: whatever the request calls a format and
 // however it writes the pattern; a pattern the table does not know keeps the request's caption.
 TEST(FileDialogFilters, VectorFiltersComeFromTheFormatTable) {
-    EXPECT_EQ(FilterTexts(VectorFilters({false, app::kSaveVectorDefaultExt, app::kSaveVectorFilter})),
+    const std::string saveFilter = vectorio::DialogFilter(app::kSaveVectorFormats);
+    EXPECT_EQ(FilterTexts(VectorFilters({false, app::kSaveVectorDefaultExt, saveFilter.c_str()})),
               (QStringList{"AutoCAD DXF (*.dxf)", "MapInfo Interchange (*.mif)", "Rastovec Data (*.txt)",
                            "D2O ARC File (*.arc)", "Genamap Type 19-Input File (*.DI)", "ASCII X,Y,Z Format (*.asc)",
                            "SVG Files (*.svg)"}));

@@ -1,5 +1,6 @@
 // The one QApplication of the shell tests, made before the first test. The settings go to a
 // configuration folder of the run's own, never the user's.
+#include "tests/desktop/qt_runtime_dir.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ public:
         qputenv("XDG_CONFIG_HOME", m_configDir->Path().string().c_str());
         // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        rastovec::testing::UseScratchRuntimeDir();
         m_app = new QApplication(m_argc, m_argv);
     }
     void TearDown() override {

@@ -6,8 +6,8 @@
 #   test-check-layers.sh CHECK-LAYERS.SH
 set -uo pipefail
 check=${1:?usage: test-check-layers.sh CHECK-LAYERS.SH}
-tree=$(mktemp -d "${TMPDIR:-/tmp}/rastovec-layers-XXXXXX")
-trap 'rm -rf "$tree"' EXIT
+source "$(dirname "$0")/../tests/support/scratch_dir.sh"
+make_scratch_dir tree
 failed=0
 
 expect() {  # expect WHAT WANTED-STATUS WANTED-TEXT (empty: none) COMMAND...

@@ -3,6 +3,7 @@
 #include "app/rasto_doc.h"
 #include "core/headless_platform.h"
 #include "tests/support/device_nodes.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,16 @@ using Event = core::HeadlessPlatform::EventType;
 
 struct DocumentSave : ::testing::Test {
     DocumentSave() {
-        std::string pattern = (fs::temp_directory_path() / "rastovec-docsave-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir = pattern;
         doc.m_dibImage.Create(6, 5, 24);
         doc.m_dibImage.SetPixel(3, 2, 10, 20, 30);
         doc.SetModifiedFlag(true);
-    }
-    ~DocumentSave() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed{platform};
-    fs::path dir;
+    rastovec::testing::ScratchDir scratch;
+    const fs::path& dir = scratch.Path();
     CRastoDoc doc;
 };
 

@@ -11,6 +11,7 @@
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/shell_files.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,11 @@ namespace rastovec::testing {
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture() {
-        std::filesystem::create_directories(m_dir);
         m_app.InitInstance("/opt/rasto");
         app::SetDialogHost(&m_dialogs);
     }
     ~ShellFixture() override {
         app::SetDialogHost(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
 
     // A white 24-bit picture of 20 x 12 pixels with one black line across row 6.
@@ -44,9 +42,8 @@ protected:
     app::CRastoView& ActiveView() const { return *ActiveFrame()->GetActiveView(); }
     std::vector<std::string> Boxes() const { return m_platform.TextsOf(core::HeadlessPlatform::EventType::MessageBox); }
 
-    std::filesystem::path m_dir = std::filesystem::temp_directory_path() /
-                                  ("rastovec_shell_" + std::to_string(::getpid()) + "_" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir m_scratch;
+    const std::filesystem::path& m_dir = m_scratch.Path();
     core::HeadlessPlatform m_platform;
     core::ScopedPlatform m_installed{m_platform};
     app::ScriptedDialogHost m_dialogs;

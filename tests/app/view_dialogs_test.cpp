@@ -8,6 +8,7 @@
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
 #include "tests/support/recording_view.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,8 @@ TEST(LastPathComponent, SplitsAtBothKindsOfSeparator) {
 TEST_F(ViewDialogs, ImageInformationShowsTheLastPathComponentDepthAndSize) {
     const auto source = std::filesystem::path(RASTOVEC_BMPSUITE_DIR) / "g" / "pal4.bmp";
     if (!std::filesystem::exists(source)) GTEST_SKIP() << "no BMP Suite at " << source;
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("rastovec-info-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    const auto deep = root / "a" / "b" / "c" / "d" / "e";
+    const rastovec::testing::ScratchDir scratch;
+    const auto deep = scratch.Path() / "a" / "b" / "c" / "d" / "e";
     std::filesystem::create_directories(deep);
     std::filesystem::copy_file(source, deep / "pal4.bmp", std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(doc.OnOpenDocument((deep / "pal4.bmp").string()));
@@ -68,7 +68,6 @@ TEST_F(ViewDialogs, ImageInformationShowsTheLastPathComponentDepthAndSize) {
         return IDOK;
     });
     view.OnImageInformation();
-    std::filesystem::remove_all(root);
     EXPECT_EQ(shown, (Texts{"pal4.bmp", "4", "127", "64"}));
     EXPECT_EQ(doc.m_dibImage.GetWidth(), 127);
     EXPECT_EQ(host.Shown(), 1);

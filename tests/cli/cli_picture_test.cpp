@@ -87,8 +87,8 @@ std::vector<char> PalettePictureBytes() {
 }
 
 TEST(CliShortFile, IsReadAsTheReaderDefinesAfterOneWarningLine) {
-    const auto dir = std::filesystem::temp_directory_path() / ("rastovec-short-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const rastovec::testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.Path();
     const std::vector<char> whole = PalettePictureBytes();
     struct Case {
         const char* name;
@@ -114,7 +114,6 @@ TEST(CliShortFile, IsReadAsTheReaderDefinesAfterOneWarningLine) {
         EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep), bytes.begin()));
         EXPECT_EQ(bytes.find_first_not_of('\0', c.keep), std::string::npos);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CliCopy, AnUnwritableOutputFailsWithExitOneAndLeavesNoFile) {

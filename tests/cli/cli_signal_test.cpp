@@ -4,6 +4,7 @@
 // The tests wait on pipes and on the files the tool makes, never on the clock.
 #include "core/binary_file.h"
 #include "core/dib_image.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,8 @@ std::string FileText(const fs::path& path) {
 
 class CliSignals : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("rastovec-signals-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    rastovec::testing::ScratchDir m_scratch;
+    const fs::path& dir = m_scratch.Path();
     std::string Path(const char* name) const { return (dir / name).string(); }
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;

@@ -3,6 +3,7 @@
 // temporary file left behind on any path.
 #include "core/binary_file.h"
 #include "tests/support/device_nodes.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -27,26 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "rastovec-save-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (m_path.empty()) return;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
+using testing::ScratchDir;
 
 // Names of everything in a folder, sorted: a temporary file left behind shows here.
 std::vector<std::string> Entries(const fs::path& folder) {
@@ -339,8 +323,14 @@ TEST(SafeSave, AFolderThatRefusesNewFilesGetsTheFileWrittenInPlace) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             return std::string("skip: cannot become nobody: ") + std::strerror(errno);
         if (::geteuid() == 0) return "skip: still root";
-        ScratchDir dir;
-        if (dir.Path().empty()) return "skip: no scratch folder";
+        // The temporary folder may not let nobody in.
+        std::unique_ptr<ScratchDir> made;
+        try {
+            made = std::make_unique<ScratchDir>();
+        } catch (const std::exception& e) {
+            return std::string("skip: no scratch folder: ") + e.what();
+        }
+        const ScratchDir& dir = *made;
         const std::string path = dir / "plan.bmp";
         WriteText(path, "old contents, longer than the new");
         const std::string locked = dir / "locked.bmp";

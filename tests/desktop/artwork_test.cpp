@@ -2,6 +2,7 @@
 // density, the splash and product pictures of their logical sizes, the zoom cursor's hot spot.
 
 #include "desktop/artwork.h"
+#include "tests/desktop/qt_runtime_dir.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     }
     // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    rastovec::testing::UseScratchRuntimeDir();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

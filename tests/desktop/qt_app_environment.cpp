@@ -1,5 +1,7 @@
 // The one QApplication of a desktop test program, made before the first test and destroyed
 // after the last.
+#include "tests/desktop/qt_runtime_dir.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ public:
     void SetUp() override {
         // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        rastovec::testing::UseScratchRuntimeDir();
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
     void TearDown() override { m_app.reset(); }

@@ -1,27 +1,29 @@
 // The one QApplication of the shell tests, made before the first test. The settings go to a
 // configuration folder of the run's own, never the user's.
+#include "tests/desktop/qt_runtime_dir.h"
+#include "tests/support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        m_configDir = QDir::tempPath() + QStringLiteral("/rastovec_shell_config_%1").arg(::getpid());
-        QDir().mkpath(m_configDir);
-        qputenv("XDG_CONFIG_HOME", m_configDir.toUtf8());
+        m_configDir = std::make_unique<rastovec::testing::ScratchDir>();
+        qputenv("XDG_CONFIG_HOME", m_configDir->Path().string().c_str());
         // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        rastovec::testing::UseScratchRuntimeDir();
         m_app = new QApplication(m_argc, m_argv);
     }
     void TearDown() override {
         delete m_app;
-        QDir(m_configDir).removeRecursively();
+        m_configDir.reset();
     }
 
 private:
@@ -29,7 +31,7 @@ private:
     char m_name[16] = "desktop_shell";
     char* m_argv[2] = {m_name, nullptr};
     QApplication* m_app = nullptr;
-    QString m_configDir;
+    std::unique_ptr<rastovec::testing::ScratchDir> m_configDir;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

@@ -14,6 +14,7 @@
 #include "desktop/main_window.h"
 #include "desktop/view_widget.h"
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/shell_files.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,12 @@ class DesktopShell : public ::testing::Test {
 protected:
     // The desktop installs its own platform and dialog host; the scripted ones replace them.
     DesktopShell() {
-        std::filesystem::create_directories(m_dir);
         core::SetPlatform(&m_platform);
         app::SetDialogHost(&m_dialogs);
     }
     ~DesktopShell() override {
         m_desktop.reset();  // back to the default platform and host
         core::SetPlatform(nullptr);
-        std::error_code ignored;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(m_dir, ignored);
     }
     // Start-up with these files on the command line; the exit status it gives.
     int Start(const QStringList& files = {}) { return m_desktop->Start(files); }
@@ -73,9 +70,8 @@ protected:
         });
     }
 
-    std::filesystem::path m_dir = std::filesystem::temp_directory_path() /
-                                  ("rastovec_desktop_" + std::to_string(::getpid()) + "_" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir m_scratch;
+    const std::filesystem::path& m_dir = m_scratch.Path();
     core::HeadlessPlatform m_platform;
     app::ScriptedDialogHost m_dialogs;
     std::unique_ptr<desktop::DesktopApp> m_desktop = std::make_unique<desktop::DesktopApp>();

@@ -18,6 +18,13 @@ if ! command -v xvfb-run >/dev/null; then
   exit 77
 fi
 [[ -n ${inner_run:-} ]] || { rm -rf "$work" && mkdir -p "$work"; } || exit 1
+# Qt's runtime folder is a scratch folder of the run's own (removed on exit), not a
+# runtime-USER folder left in the temporary folder.
+if [[ -z ${inner_run:-} ]]; then
+  source "$(dirname "$0")/../support/scratch_dir.sh"
+  make_scratch_dir runtime_dir
+  export XDG_RUNTIME_DIR=$runtime_dir
+fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # In a sanitizer build: libxkbcommon-x11, which the X11 platform plugin calls at start-up,
 # strndup()s a counted, unterminated name; reading at most n bytes is correct, but the strict

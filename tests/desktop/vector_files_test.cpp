@@ -10,6 +10,7 @@
 #include "desktop/splash_window.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/shell_files.h"
 
 #include <gtest/gtest.h>
@@ -132,15 +133,12 @@ private:
 // The real start-up with its platform on Qt: message boxes are real ones.
 class DesktopVectorFiles : public ::testing::Test {
 protected:
-    DesktopVectorFiles() { fs::create_directories(m_dir); }
     ~DesktopVectorFiles() override {
         for (const auto& doc : App().GetDocuments()) {
             doc->SetModifiedFlag(false);
             doc->SetVectorsModifiedFlag(false);
         }
         m_desktop.reset();
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
     void SetUp() override {
         ASSERT_EQ(m_desktop->Start({}), 0);
@@ -201,8 +199,8 @@ protected:
     }
     static std::string Text(unsigned id) { return res::LoadString(id); }
 
-    fs::path m_dir = fs::temp_directory_path() / ("rastovec_vfiles_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir m_scratch;
+    const fs::path& m_dir = m_scratch.Path();
     std::unique_ptr<desktop::DesktopApp> m_desktop = std::make_unique<desktop::DesktopApp>();
     app::CRastoDoc* m_doc = nullptr;
     ModalScript m_script;

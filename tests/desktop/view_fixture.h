@@ -5,6 +5,7 @@
 #include "app/rasto_doc.h"
 #include "core/headless_platform.h"
 #include "desktop/view_widget.h"
+#include "tests/desktop/qt_runtime_dir.h"
 
 #include <QApplication>
 #include <QImage>
@@ -29,6 +30,7 @@ public:
         static char* argv[] = {name, nullptr};
         // Qt's own dialogs, which a test can drive, whatever the desktop would offer.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        rastovec::testing::UseScratchRuntimeDir();
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_app.reset(); }

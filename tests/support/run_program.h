@@ -85,7 +85,6 @@ inline int WaitExit(pid_t pid) {
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
     const ScratchDir scratch;
     ProgramRun run;
-    if (scratch.Path().empty()) return run;
     const std::string outPath = scratch / "stdout", errPath = scratch / "stderr";
     run.status = WaitExit(SpawnProgram(program, args, outPath, errPath));
     run.out = ReadFileText(outPath);

@@ -1,7 +1,7 @@
 // Coordinates of ARC files: only the decimal form is a number, so "inf", "nan" and hexadecimal
 // floats never reach the polylines, and a number too large for a double fails the read like a
-// coordinate line with nothing after its comma, leaving the document's polylines as they were.
-#include "app/vector_file_commands.h"
+// coordinate line with nothing after its comma, the reader handing over nothing (the document's
+// side: tests/app/arc_open_vector_test.cpp).
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "tests/vectorio/vector_fixtures.h"
@@ -19,7 +19,6 @@
 namespace rastovec::vectorio {
 namespace {
 
-using Event = core::HeadlessPlatform::EventType;
 using testing::ScratchDir;
 using testing::VertexList;
 using testing::WriteFileText;
@@ -149,21 +148,6 @@ TEST_F(ArcOverflowFileTest, ReaderReportsTheLineAndHandsOverNothing) {
     EXPECT_EQ(report.error, "line 6: a coordinate is too large");
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]->m_nID, 40);
-}
-
-TEST_F(ArcOverflowFileTest, OpenVectorKeepsTheDocumentsPolylines) {
-    WriteFileText(m_dir / "huge.arc", "7\n1,1\n2,2\nEND\n8\n-1e400,3\nEND");
-    app::CRastoDoc doc;
-    for (int i = 0; i < 2; ++i) doc.AddPolyline(vector::PointBuffer{{double(i), 5.0}, {1.0, 2.0}}.View());
-    m_platform.QueueAnswer(core::MessageBoxAnswer::No);  // keep the polylines, append
-    app::OnFileOpenVector(doc, [&](const app::VectorFileDialog&) { return std::optional<std::string>(m_dir / "huge.arc"); });
-    ASSERT_EQ(doc.m_polylines.size(), 2u);
-    EXPECT_EQ(doc.m_polylines[0]->m_nID, 1);
-    EXPECT_EQ(doc.m_polylines[1]->m_nID, 2);
-    EXPECT_EQ(doc.m_nLastFeatureId, 2);
-    EXPECT_EQ(m_platform.TextsOf(Event::MessageBox),
-              (std::vector<std::string>{"Erase existing vector data?", "Error Opening Vector File"}));
-    EXPECT_EQ(m_platform.StatusText(core::StatusPane::Message), "Error Opening Vector File");
 }
 
 }  // namespace

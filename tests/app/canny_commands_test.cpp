@@ -7,7 +7,7 @@
 #include "app/rasto_app.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
-#include "canny_test_support.h"
+#include "tests/skeleton_canny/canny_test_support.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "core/work_image.h"

@@ -2,7 +2,7 @@
 // the progress bar's closing newline, and Ctrl-C leaving the output unwritten.
 #include "core/binary_file.h"
 #include "enhance/grey_threshold.h"
-#include "enhance_fixtures.h"
+#include "tests/enhance/enhance_fixtures.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"

@@ -3,7 +3,7 @@
 #include "tests/support/recording_view.h"
 #include "app/rasto_view.h"
 #include "res/string_ids.h"
-#include "thin_fixtures.h"
+#include "tests/skeleton_thin/thin_fixtures.h"
 
 #include <gtest/gtest.h>
 

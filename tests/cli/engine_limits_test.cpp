@@ -13,6 +13,7 @@
 #include "skeleton/thinner.h"
 #include "tests/support/bmp_bytes.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/scratch_dir.h"
 #include "vector/line_output.h"
 #include "vector/vectoriser.h"
 
@@ -175,15 +176,14 @@ std::string ReadBytes(const std::filesystem::path& path) {
 }
 
 TEST(PixellessPictures, BatchGreyWritesTheFiftyFourByteFileBack) {
-    const auto dir = std::filesystem::temp_directory_path() / ("rastovec-pixelless-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.Path();
     const std::vector<uint8_t> bytes = PixellessPictures()[0].bytes;
     const auto in = dir / "tall.bmp", out = dir / "grey.bmp";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const auto run = testing::RunCliShell("grey --quiet '" + in.string() + "' '" + out.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(out), std::string(bytes.begin(), bytes.end()));
-    std::filesystem::remove_all(dir);
 }
 
 // ---- pictures larger than the memory the machine can give ----------------------------------

@@ -6,7 +6,7 @@
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
 #include "res/string_ids.h"
-#include "trace_fixtures.h"
+#include "tests/vector_trace/trace_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "app/threshold_dlg.h"
 #include "core/headless_platform.h"
 #include "enhance/grey_threshold.h"
-#include "enhance_fixtures.h"
+#include "tests/enhance/enhance_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // rastovec-cli canny end to end: the edge map of the in-process detector, depth and colour
 // table kept, options, usage errors, failures, and Ctrl-C as Cancel with no output written.
 #include "tests/support/window_progress.h"
-#include "canny_test_support.h"
+#include "tests/skeleton_canny/canny_test_support.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/headless_platform.h"

@@ -6,7 +6,7 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"
-#include "thin_fixtures.h"
+#include "tests/skeleton_thin/thin_fixtures.h"
 
 #include <gtest/gtest.h>
 

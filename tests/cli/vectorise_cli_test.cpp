@@ -6,7 +6,7 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"
-#include "trace_fixtures.h"
+#include "tests/vector_trace/trace_fixtures.h"
 
 #include <gtest/gtest.h>
 

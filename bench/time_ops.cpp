@@ -6,15 +6,14 @@
 //       document's line output) | write-dxf (a thinned picture: its polylines traced untimed,
 //       then the DXF file written to a scratch file beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
-#include "core/window_progress.h"
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/parallel.h"
-#include "enhance/grey_threshold.h"
-#include "skeleton/canny.h"
-#include "skeleton/thinner.h"
+#include "core/window_progress.h"
+#include "ops/extract_ops.h"
+#include "ops/picture_ops.h"
 
 #include <chrono>
 #include <filesystem>
@@ -40,21 +39,23 @@ int main(int argc, char** argv) {
         else if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
     }
     const std::map<std::string, std::function<bool(core::DibImage&)>> ops = {
+        // Through the operations the front ends call, with the desktop's progress sink (the
+        // default platform records nothing, so progress costs what it costs in a quiet run).
         {"grey", [](core::DibImage& d) {
              core::WindowProgress progress;
-             return enhance::ConvertToGrey(d, progress);
+             return ops::Grey(d, progress).Succeeded();
          }},
         {"thin-zhang-suen", [](core::DibImage& d) {
              core::WindowProgress progress;
-             return skeleton::Thin(d, skeleton::kThinZhangSuen, progress) != 0;
+             return ops::Thin(d, {ops::ThinMethod::ZhangSuen}, progress).Succeeded();
          }},
         {"thin-stentiford", [](core::DibImage& d) {
              core::WindowProgress progress;
-             return skeleton::Thin(d, skeleton::kThinStentiford, progress) != 0;
+             return ops::Thin(d, {ops::ThinMethod::Stentiford}, progress).Succeeded();
          }},
         {"canny", [](core::DibImage& d) {
              core::WindowProgress progress;
-             return skeleton::DetectEdges(d, skeleton::kCannyMethod, {}, progress) != 0;
+             return ops::Canny(d, {}, progress).Succeeded();
          }},
         {"trace", [](core::DibImage& d) {
              app::CRastoDoc doc;

@@ -3,7 +3,6 @@
 // that fails or crashes takes no other with it.
 #include "cli/batch.h"
 
-#include "cli/progress_line.h"
 #include "cli/signals.h"
 #include "cli/vector_output.h"
 

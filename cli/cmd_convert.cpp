@@ -1,22 +1,26 @@
 // rastovec-cli vectorise and convert: the batch converter. `vectorise` traces a picture as it
-// is (already thinned); `convert` runs the one-touch pipeline (thinning or edge detection, then
-// tracing; with --method canny --thin-edges the edge map is thinned by Stentiford before it is
-// traced). When tracing stops at a crowded pixel, one hint line after the tracer's message
-// names the command or option that thins the picture first. Both can straighten or smooth
-// every polyline afterwards and write the polylines in the vector format OUT's extension names.
-// Tracer warnings go to stderr; a signal is the Cancel button and leaves OUT as it was.
+// is (already thinned); `convert` runs one-touch vectorisation (thinning or edge detection,
+// then tracing; with --method canny --thin-edges the edge map is thinned by Stentiford before
+// it is traced). When tracing stops at a crowded pixel, one hint line after the tracer's
+// message names the command or option that thins the picture first. Both can straighten or
+// smooth every polyline afterwards, asking nothing and saying how many changed in one line
+// each, and write the polylines in the vector format OUT's extension names. Tracer warnings go
+// to stderr; a signal is the Cancel button and leaves OUT as it was.
 // `convert IN... --out-dir DIR` converts many pictures into one folder (cli/batch.h).
-#include "app/rasto_app.h"
-#include "app/rasto_doc.h"
-#include "app/rasto_view.h"
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
-#include "cli/progress_line.h"
+#include "cli/progress.h"
 #include "cli/signals.h"
 #include "cli/vector_output.h"
 #include "core/shell.h"
+#include "ops/extract_ops.h"
+#include "ops/line_ops.h"
+#include "ops/onetouch.h"
+#include "res/menus.h"
+#include "res/resource_ids.h"
 #include "res/string_ids.h"
+#include "vector/vector_data.h"
 
 #include <charconv>
 #include <cmath>
@@ -41,12 +45,16 @@ bool ParseNumber(const std::string& text, T* value) {
     return true;
 }
 
-// What the options asked for beyond the settings.
-struct EditRequest {
+// What the options asked for: the settings of the operations (the desktop's defaults unless
+// given) and the steps beyond the tracing.
+struct ConvertRequest {
+    ops::OneTouchSettings oneTouch;  // its trace settings serve vectorise too
+    ops::StraightenSettings straighten;
     bool bStraighten = false;
     bool bSpline = false;
     std::optional<std::string> keepProcessed;
     bool bThinEdges = false;  // convert --method canny --thin-edges
+    bool bQuiet = false;      // no summary of the editing passes
 };
 
 // The hint after a crowded pixel's message, by what was run: the way to a picture of
@@ -63,7 +71,11 @@ constexpr const char* kHintThinEdges =
     "rastovec-cli: hint: the edge map is still not one-pixel lines after thinning; run `canny`, "
     "`thin --method zhang-suen` and `vectorise` in turn";
 
-using ViewCommand = std::function<void(app::CRastoView&)>;
+// How a run gets from the picture to polylines: the operations in turn under one progress
+// sink. failedId is set to the status text the desktop shows when the step that failed fails
+// ("Error: Thinning failed."), 0 when nothing ran that has one.
+using Tracing = std::function<ops::Result(core::DibImage& image, vector::CVectorData& vectors,
+                                          core::ProgressSink& progress, unsigned& failedId)>;
 
 // Reads a "--name VALUE" number option into *target; false after a usage message.
 template <class T>
@@ -92,25 +104,26 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
     return all;
 }
 
-bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, EditRequest& edits) {
-    app::CRastoApp& settings = *app::AfxGetApp();
-    if (!ReadNumber<double>(self, parsed, "tolerance", &settings.m_dReductionTolerance, [](double v) { return v >= 0; }))
+bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
+    ops::TraceSettings& trace = request.oneTouch.trace;
+    if (!ReadNumber<double>(self, parsed, "tolerance", &trace.dTolerance, [](double v) { return v >= 0; }))
         return false;
-    if (parsed.Has("no-smooth")) settings.m_bSmoothPolylines = 0;
-    if (parsed.Has("no-reduce")) settings.m_bReducePolylines = 0;
+    if (parsed.Has("no-smooth")) trace.bSmooth = false;
+    if (parsed.Has("no-reduce")) trace.bReduce = false;
     if (parsed.Has("straighten")) {
         const std::string* mode = parsed.Value("straighten");
         if (mode && *mode != "forced") {
             UsageError(self, "--straighten takes no value or =forced");
             return false;
         }
-        edits.bStraighten = true;
-        settings.m_nStraightMode = mode ? 1 : 2;
+        request.bStraighten = true;
+        request.straighten.mode = mode ? ops::StraightMode::Forced : ops::StraightMode::ProgramDecides;
     }
-    if (!ReadNumber<float>(self, parsed, "straight-tolerance", &settings.m_fStraightTolerance,
+    if (!ReadNumber<float>(self, parsed, "straight-tolerance", &request.straighten.fTolerance,
                            [](float v) { return v >= 0 && v <= 360; }))
         return false;
-    edits.bSpline = parsed.Has("spline");
+    request.bSpline = parsed.Has("spline");
+    request.bQuiet = parsed.Has("quiet");
     return true;
 }
 
@@ -123,113 +136,208 @@ bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
     return true;
 }
 
-// Straightens and smooths every polyline as asked; the editing commands' questions are
-// answered Yes by the batch platform. A signal stops the command at its next polyline and
-// ends the editing there: the run then writes nothing.
-void EditEveryPolyline(app::CRastoView& view, const EditRequest& edits) {
-    if (!edits.bStraighten && !edits.bSpline) return;
-    view.onEditCheckpoint = [] { return WasInterrupted(); };
-    if (edits.bStraighten) {
-        view.OnSelectAll();
-        view.OnPolyToStraight();
+// The name of a command as the desktop's menu shows it, without its mnemonic marks.
+std::string MenuCommandName(unsigned commandId) {
+    const res::Menu* menu = res::FindMenu(res::IDR_RASTOTYPE);
+    const res::MenuItem* item = menu ? res::FindMenuItem(*menu, commandId) : nullptr;
+    std::string name;
+    for (const char* c = item ? item->text : ""; *c && *c != '\t'; ++c) {
+        if (*c == '&' && *++c == '\0') break;  // "&x" shows x; "&&" shows "&"
+        name += *c;
     }
-    if (edits.bSpline && !WasInterrupted()) {
-        view.OnSelectAll();
-        view.OnSplineSmooth();
-    }
-    if (!WasInterrupted()) view.OnClearSelect();
+    return name;
 }
 
-// Opens, runs the tracing command, edits, writes. hint follows the tracer's message when the
-// tracing stopped at a crowded pixel.
-int RunPipeline(CommandContext& ctx, const ParsedArgs& parsed, const EditRequest& edits, const ViewCommand& command,
-                const char* hint) {
+// The progress of an editing pass over every polyline: its bar, captioned with the desktop's
+// command and redrawn whenever its percentage changes, and the Cancel button its checkpoint
+// asks before each polyline.
+class EditPass {
+public:
+    EditPass(unsigned commandId, size_t total)
+        : m_caption(MenuCommandName(commandId)), m_status(core::LoadResString(res::IDS_WORKING)), m_total(total) {}
+    ops::EditHooks Hooks() {
+        ops::EditHooks hooks;
+        hooks.stop = [this] {
+            Draw();
+            ++m_done;
+            return WasInterrupted();
+        };
+        return hooks;
+    }
+    // The pass went through every polyline.
+    void Finish() {
+        m_done = m_total;
+        Draw();
+    }
+
+private:
+    void Draw() {
+        const int percent = m_total ? static_cast<int>(m_done * 100 / m_total) : 100;
+        if (percent == m_nDrawn) return;
+        m_nDrawn = percent;
+        DrawProgressLine(m_caption, percent, m_status);
+    }
+    std::string m_caption;
+    std::string m_status;
+    size_t m_total;
+    size_t m_done = 0;
+    int m_nDrawn = -1;  // the percentage last drawn
+};
+
+// One line on stderr saying what an editing pass changed, unless the run is quiet.
+void Summarise(const ConvertRequest& request, int64_t count, const char* done) {
+    if (request.bQuiet) return;
+    EndProgressLine();
+    std::fprintf(stderr, "rastovec-cli: %lld polyline%s %s\n", static_cast<long long>(count), count == 1 ? "" : "s",
+                 done);
+}
+
+// Straightens and smooths every polyline as asked, asking nothing: straightening converts
+// every candidate (or, forced, every polyline), smoothing every polyline there is then. A
+// signal stops the pass at its next polyline and ends the editing there: the run then writes
+// nothing.
+void EditEveryPolyline(vector::CVectorData& vectors, const ConvertRequest& request) {
+    if (request.bStraighten) {
+        const std::vector<int32_t> ids = ops::AllIds(vectors);
+        EditPass pass(res::ID_VECTOR_POLY_TO_STRAIGHT, ids.size());
+        const ops::Result straightened = ops::Straighten(vectors, ids, request.straighten, pass.Hooks());
+        if (straightened.outcome != ops::Outcome::Done) return;
+        pass.Finish();
+        Summarise(request, straightened.nCount, "straightened");
+    }
+    if (request.bSpline) {
+        const std::vector<int32_t> ids = ops::AllIds(vectors);
+        EditPass pass(res::ID_VECTOR_SPLINE_SMOOTH, ids.size());
+        const ops::Result smoothed = ops::Spline(vectors, ids, pass.Hooks());
+        if (smoothed.outcome != ops::Outcome::Done) return;
+        pass.Finish();
+        Summarise(request, smoothed.nCount, "smoothed");
+    }
+    EndProgressLine();
+}
+
+// Reads IN, traces it, edits, writes. hint follows the tracer's message when the tracing
+// stopped at a crowded pixel.
+int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const Tracing& tracing, const char* hint) {
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
-    app::CRastoDoc doc;
-    doc.m_bCountHistograms = false;  // nothing here shows them
-    if (!OpenPicture(doc, in)) return kExitUsage;
-    app::CRastoView view(doc);
-    command(view);
-    if (const int status = ExitAfterViewCommand(ctx, view, out, hint); status >= 0) return status;
-    EditEveryPolyline(view, edits);
-    if (edits.keepProcessed) {
-        if (const int status = FinishWithPicture(doc, *edits.keepProcessed); status != kExitOk) return status;
+    core::DibImage image;
+    if (!OpenPicture(in, image)) return kExitUsage;
+    vector::CVectorData vectors;
+    unsigned failedId = 0;
+    const ops::Result traced = [&] {
+        StderrProgress progress;
+        return tracing(image, vectors, progress, failedId);
+    }();
+    if (const int status = ExitAfterOperation(traced, out, failedId, hint); status >= 0) return status;
+    EditEveryPolyline(vectors, request);
+    if (request.keepProcessed) {
+        if (const int status = FinishWithPicture(image, *request.keepProcessed); status != kExitOk) return status;
     }
-    if (doc.m_polylines.empty()) {
+    if (vectors.m_polylines.empty()) {
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
     }
-    if (const int status = WriteVectors(doc, out); status != kExitOk) return status;
+    if (const int status = WriteVectors(vectors.m_polylines, ops::ContextOf(image), out); status != kExitOk)
+        return status;
     std::printf("output: %s\n", out.c_str());
-    std::printf("polylines: %zu\n", doc.m_polylines.size());
-    std::printf("lines remaining: %d\n", doc.m_nLinesRemaining);
-    std::printf("lines saved: %d\n", doc.m_nLinesSaved);
+    std::printf("polylines: %zu\n", vectors.m_polylines.size());
+    std::printf("lines remaining: %d\n", vectors.m_nLinesRemaining);
+    std::printf("lines saved: %d\n", vectors.m_nLinesSaved);
     return kExitOk;
 }
 
 int RunVectorise(CommandContext& ctx) {
     const Command& self = *FindCommand("vectorise");
     ParsedArgs parsed;
-    EditRequest edits;
-    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
-        !ReadTracingOptions(self, parsed, edits) || !CheckFiles(self, parsed))
+    ConvertRequest request;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
+        !ReadTracingOptions(self, parsed, request) || !CheckFiles(self, parsed))
         return kExitUsage;
-    return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorise, kHintVectorise);
+    const ops::TraceSettings trace = request.oneTouch.trace;
+    const Tracing vectorise = [trace](core::DibImage& image, vector::CVectorData& vectors,
+                                      core::ProgressSink& progress, unsigned& failedId) {
+        failedId = res::IDS_VECTORISATION_FAILED;
+        return ops::Vectorise(image, vectors, trace, progress);
+    };
+    return RunPipeline(parsed, request, vectorise, kHintVectorise);
 }
 
 // --method, --thin-edges, --keep-processed and the Canny settings of convert.
-bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, EditRequest& edits) {
-    app::CRastoApp& settings = *app::AfxGetApp();
+bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
+    ops::OneTouchSettings& settings = request.oneTouch;
     if (const std::string* method = parsed.Value("method")) {
-        if (*method == "zhang-suen") settings.m_nOneTouchMethod = 0;
-        else if (*method == "stentiford") settings.m_nOneTouchMethod = 1;
-        else if (*method == "canny") settings.m_nOneTouchMethod = 2;
+        if (*method == "zhang-suen") settings.method = ops::OneTouchMethod::ZhangSuen;
+        else if (*method == "stentiford") settings.method = ops::OneTouchMethod::Stentiford;
+        else if (*method == "canny") settings.method = ops::OneTouchMethod::Canny;
         else {
             UsageError(self, "--method takes zhang-suen, stentiford or canny");
             return false;
         }
     }
-    edits.bThinEdges = parsed.Has("thin-edges");
-    if (edits.bThinEdges && settings.m_nOneTouchMethod != 2) {
+    request.bThinEdges = parsed.Has("thin-edges");
+    if (request.bThinEdges && settings.method != ops::OneTouchMethod::Canny) {
         UsageError(self, "--thin-edges goes with --method canny (the other methods thin the picture already)");
         return false;
     }
     if (const std::string* keep = parsed.Value("keep-processed")) {
-        edits.keepProcessed = *keep;
-        settings.m_bRetainOriginal = 0;  // the document keeps the processed picture
+        request.keepProcessed = *keep;
+        settings.bRetainOriginal = false;  // the processed picture stays, to be saved
     }
-    return ReadNumber<float>(self, parsed, "sigma", &settings.m_fCannySigma, [](float v) { return v > 0 && v <= 100; }) &&
-           ReadNumber<int32_t>(self, parsed, "high", &settings.m_nCannyHigh, [](int32_t v) { return v >= 0 && v <= 255; }) &&
-           ReadNumber<int32_t>(self, parsed, "low", &settings.m_nCannyLow, [](int32_t v) { return v >= 0 && v <= 255; });
+    ops::CannySettings& canny = settings.canny;
+    return ReadNumber<float>(self, parsed, "sigma", &canny.fSigma, [](float v) { return v > 0 && v <= 100; }) &&
+           ReadNumber<int32_t>(self, parsed, "high", &canny.nHigh, [](int32_t v) { return v >= 0 && v <= 255; }) &&
+           ReadNumber<int32_t>(self, parsed, "low", &canny.nLow, [](int32_t v) { return v >= 0 && v <= 255; });
+}
+
+// One-touch vectorisation with the request's settings.
+Tracing OneTouchTracing(const ops::OneTouchSettings& settings) {
+    return [settings](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
+                      unsigned& failedId) {
+        ops::OneTouchHooks hooks;
+        hooks.extracted = [&failedId](ops::OneTouchMethod method, const ops::Result& extraction) {
+            if (!extraction.Succeeded())
+                failedId = method == ops::OneTouchMethod::Canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED;
+        };
+        hooks.tracing = [&failedId] { failedId = res::IDS_VECTORISATION_FAILED; };
+        return ops::OneTouch(image, vectors, settings, progress, hooks);
+    };
+}
+
+// The edge map thinned before it is traced: edge detection, Stentiford thinning and tracing
+// in turn, as the desktop user would run the three commands, each stopping the chain when it
+// fails (or a signal came). The picture keeps the thinned edge map.
+Tracing ThinnedEdgesTracing(const ops::OneTouchSettings& settings) {
+    return [settings](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
+                      unsigned& failedId) {
+        failedId = res::IDS_EDGE_DETECTION_FAILED;
+        ops::Result result = ops::Canny(image, settings.canny, progress);
+        if (!result.Succeeded() || WasInterrupted()) return result;
+        failedId = res::IDS_THINNING_FAILED;
+        result = ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
+        if (!result.Succeeded() || WasInterrupted()) return result;
+        failedId = res::IDS_VECTORISATION_FAILED;
+        return ops::Vectorise(image, vectors, settings.trace, progress);
+    };
 }
 
 int RunConvert(CommandContext& ctx) {
     const Command& self = *FindCommand("convert");
     ParsedArgs parsed;
-    EditRequest edits;
-    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
-        !ReadTracingOptions(self, parsed, edits) || !ReadExtractionOptions(self, parsed, edits))
+    ConvertRequest request;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
+        !ReadTracingOptions(self, parsed, request) || !ReadExtractionOptions(self, parsed, request))
         return kExitUsage;
     if (IsBatch(parsed)) {
-        BatchRequest request;
-        if (!ReadBatchRequest(self, parsed, request)) return kExitUsage;
-        return RunBatch(request);
+        BatchRequest batch;
+        if (!ReadBatchRequest(self, parsed, batch)) return kExitUsage;
+        return RunBatch(batch);
     }
     if (parsed.Has("format") || parsed.Has("jobs")) return UsageError(self, "--format and --jobs go with --out-dir");
     if (!CheckFiles(self, parsed)) return kExitUsage;
-    if (!edits.bThinEdges) {
-        const char* hint = app::AfxGetApp()->m_nOneTouchMethod == 2 ? kHintCanny : kHintThinned;
-        return RunPipeline(ctx, parsed, edits, &app::CRastoView::OnVectorOneTouch, hint);
-    }
-    // The edge map thinned before it is traced: the canny, thin and vectorise commands in
-    // turn, as the desktop user would run them, each stopping the chain when it fails.
-    const ViewCommand thinnedEdges = [](app::CRastoView& view) {
-        view.OnImageCanny();
-        if (view.m_nLastResult && !WasInterrupted()) view.OnImageThinStentiford();
-        if (view.m_nLastResult && !WasInterrupted()) view.OnVectorise();
-    };
-    return RunPipeline(ctx, parsed, edits, thinnedEdges, kHintThinEdges);
+    if (request.bThinEdges) return RunPipeline(parsed, request, ThinnedEdgesTracing(request.oneTouch), kHintThinEdges);
+    const char* hint = request.oneTouch.method == ops::OneTouchMethod::Canny ? kHintCanny : kHintThinned;
+    return RunPipeline(parsed, request, OneTouchTracing(request.oneTouch), hint);
 }
 
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
@@ -246,7 +354,7 @@ CommandRegistrar convert(90, {"convert",
                               "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg} | IN.bmp... --out-dir DIR",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--thin-edges (with --method canny) thins the edge map by Stentiford before tracing; "
-                              "--straighten and --spline select every polyline and run those commands; "
+                              "--straighten and --spline straighten or smooth every polyline and say how many on stderr; "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
                               "--jobs N files at a time",
                               RunConvert});

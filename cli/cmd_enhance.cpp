@@ -1,13 +1,12 @@
-// rastovec-cli commands of image enhancement: grey, threshold and histogram. They run the view's
-// commands on a headless document and view, so the batch tool does exactly what the desktop does.
-#include "app/dialog_host.h"
-#include "app/rasto_doc.h"
-#include "app/rasto_view.h"
+// rastovec-cli commands of image enhancement: grey, threshold and histogram, by the picture
+// operations the desktop's commands run.
 #include "app/data_exchange.h"
-#include "app/threshold_dlg.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
 #include "cli/signals.h"
+#include "enhance/grey_threshold.h"
+#include "ops/picture_ops.h"
+#include "res/string_ids.h"
 
 #include <cstdio>
 #include <string>
@@ -16,35 +15,40 @@ namespace rastovec::cli {
 
 namespace {
 
-// "R,G,B": exactly three integers from 0 to 255, each as the dialog's edit boxes take it.
-bool ParseColourTriple(const std::string& text, std::string (&parts)[3]) {
+// "R,G,B": exactly three integers from 0 to 255, each as the threshold dialog's edit boxes
+// take it; packed as the dialog packs its bounds.
+bool ParseColourTriple(const std::string& text, uint32_t* packed) {
+    uint8_t bytes[3] = {};
     size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t comma = text.find(',', start);
         const bool last = i == 2;
         if (last != (comma == std::string::npos)) return false;
         const size_t end = last ? text.size() : comma;
-        parts[i] = text.substr(start, end - start);
         double value = 0;
-        if (app::ReadField(parts[i], app::FieldRule{app::FieldKind::Byte}, &value) != 0) return false;
+        if (app::ReadField(text.substr(start, end - start), app::FieldRule{app::FieldKind::Byte}, &value) != 0)
+            return false;
+        bytes[i] = static_cast<uint8_t>(value);
         start = end + 1;
     }
+    *packed = enhance::PackColour(bytes[0], bytes[1], bytes[2]);
     return true;
 }
 
 int RunGrey(CommandContext& ctx) {
     const Command& self = *FindCommand("grey");
     ParsedArgs parsed;
-    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
         !CheckOperands(self, parsed, 2, "an input and an output file"))
         return kExitUsage;
-    return RunPictureCommand(ctx, parsed.operands[0], parsed.operands[1], [](app::CRastoView& v) { v.OnImageGreyScale(); });
+    return RunPictureCommand(parsed.operands[0], parsed.operands[1], res::IDS_GREY_SCALE_FAILED,
+                             [](core::DibImage& image, core::ProgressSink& progress) { return ops::Grey(image, progress); });
 }
 
 // Reads --lower or --upper; false after a usage message when it is missing or malformed.
-bool ReadBound(const Command& self, const ParsedArgs& parsed, const char* name, std::string (&parts)[3]) {
+bool ReadBound(const Command& self, const ParsedArgs& parsed, const char* name, uint32_t* packed) {
     const std::string* value = parsed.Value(name);
-    if (!value || !ParseColourTriple(*value, parts)) {
+    if (!value || !ParseColourTriple(*value, packed)) {
         UsageError(self, std::string("--") + name + " takes R,G,B with three integers from 0 to 255");
         return false;
     }
@@ -54,42 +58,29 @@ bool ReadBound(const Command& self, const ParsedArgs& parsed, const char* name, 
 int RunThreshold(CommandContext& ctx) {
     const Command& self = *FindCommand("threshold");
     ParsedArgs parsed;
-    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform)) return kExitUsage;
-    std::string lower[3], upper[3];
-    if (!ReadBound(self, parsed, "lower", lower) || !ReadBound(self, parsed, "upper", upper)) return kExitUsage;
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed)) return kExitUsage;
+    ops::ThresholdSettings settings;
+    if (!ReadBound(self, parsed, "lower", &settings.lower) || !ReadBound(self, parsed, "upper", &settings.upper))
+        return kExitUsage;
     if (!CheckOperands(self, parsed, 2, "an input and an output file")) return kExitUsage;
-
-    // The bounds go in through the threshold dialog, typed into its six boxes and confirmed.
-    app::ScriptedDialogHost host;
-    host.Queue([&](app::DialogModel& model) {
-        auto* dlg = dynamic_cast<app::CThresholdDlg*>(&model);
-        if (!dlg) return app::IDCANCEL;
-        const int ids[6] = {app::kIdcLowerRed, app::kIdcLowerGreen, app::kIdcLowerBlue,
-                            app::kIdcUpperRed, app::kIdcUpperGreen, app::kIdcUpperBlue};
-        for (int i = 0; i < 3; ++i) {
-            dlg->SetItemText(ids[i], lower[i]);
-            dlg->SetItemText(ids[3 + i], upper[i]);
-        }
-        return dlg->OnOK() ? app::IDOK : app::IDCANCEL;
-    });
-    app::SetDialogHost(&host);
-    const int result = RunPictureCommand(ctx, parsed.operands[0], parsed.operands[1],
-                                         [](app::CRastoView& v) { v.OnImageThreshold(); });
-    app::SetDialogHost(nullptr);
-    return result;
+    return RunPictureCommand(parsed.operands[0], parsed.operands[1], res::IDS_THRESHOLDING_FAILED,
+                             [settings](core::DibImage& image, core::ProgressSink& progress) {
+                                 return ops::Threshold(image, settings, progress);
+                             });
 }
 
 int RunHistogram(CommandContext& ctx) {
     const Command& self = *FindCommand("histogram");
     ParsedArgs parsed;
-    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
         !CheckOperands(self, parsed, 1, "one BMP file"))
         return kExitUsage;
-    app::CRastoDoc doc;
-    if (!OpenPicture(doc, parsed.operands[0])) return kExitUsage;
-    doc.UpdateHistograms();
+    core::DibImage image;
+    if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
+    ops::Histograms histograms;  // a picture without pixels counts nothing
+    ops::CountHistograms(image, histograms);
     if (WasInterrupted()) return ReportInterrupted("nothing printed");
-    for (const auto& channel : doc.m_histogram) {
+    for (const auto& channel : histograms.counts) {
         for (size_t v = 0; v < channel.size(); ++v) std::printf(v ? " %d" : "%d", channel[v]);
         std::printf("\n");
     }

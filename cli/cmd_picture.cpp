@@ -1,6 +1,5 @@
-// rastovec-cli commands on whole pictures: info and copy. Both open the picture as the desktop
+// rastovec-cli commands on whole pictures: info and copy. Both read the picture as the desktop
 // opens a document; copy saves it back as the desktop's Save Image As does.
-#include "app/rasto_doc.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
 #include "cli/signals.h"
@@ -15,10 +14,9 @@ int RunInfo(CommandContext& ctx) {
     const Command& self = *FindCommand("info");
     ParsedArgs parsed;
     if (!ParseArguments(self, ctx.args, parsed) || !CheckOperands(self, parsed, 1, "one BMP file")) return kExitUsage;
-    app::CRastoDoc doc;
-    if (!OpenPicture(doc, parsed.operands[0])) return kExitUsage;
+    core::DibImage image;
+    if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
     if (WasInterrupted()) return ReportInterrupted("nothing printed");
-    const core::DibImage& image = doc.m_dibImage;
     std::printf("width: %d\n", image.GetWidth());
     std::printf("height: %d\n", image.GetHeight());
     std::printf("depth: %u\n", unsigned{image.GetBitCount()});
@@ -33,9 +31,9 @@ int RunCopy(CommandContext& ctx) {
     ParsedArgs parsed;
     if (!ParseArguments(self, ctx.args, parsed) || !CheckOperands(self, parsed, 2, "an input and an output file"))
         return kExitUsage;
-    app::CRastoDoc doc;
-    if (!OpenPicture(doc, parsed.operands[0])) return kExitUsage;
-    return FinishWithPicture(doc, parsed.operands[1]);
+    core::DibImage image;
+    if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
+    return FinishWithPicture(image, parsed.operands[1]);
 }
 
 CommandRegistrar info(10, {"info", {}, "FILE.bmp", "print a picture's width, height, depth, colours, stride and bits size",

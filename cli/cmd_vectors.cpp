@@ -2,12 +2,14 @@
 // extension names (.dxf, .mif, .di, .asc, .txt, .arc or .svg). Exit 2 when the input cannot be read
 // or is malformed, 1 when the output cannot be written, 128 + the signal's number after a
 // signal, which leaves OUT as it was before.
-#include "app/vector_file_commands.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/signals.h"
 #include "cli/vector_output.h"
 #include "core/shell.h"
+#include "ops/line_ops.h"
 #include "res/string_ids.h"
+#include "vector/vector_data.h"
 #include "vectorio/vector_format.h"
 
 #include <cstdio>
@@ -29,7 +31,7 @@ void ReportReadFailure(const std::string& path, const vectorio::ArcReadReport& r
 int RunVectors(CommandContext& ctx) {
     const Command& self = *FindCommand("vectors");
     ParsedArgs parsed;
-    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed, ctx.platform) ||
+    if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
         !CheckOperands(self, parsed, 2, "an ARC input file and an output file"))
         return kExitUsage;
     const std::string& in = parsed.operands[0];
@@ -38,18 +40,19 @@ int RunVectors(CommandContext& ctx) {
     if (!inExtension || vectorio::UpperAscii(*inExtension) != ".ARC") return UsageError(self, "the input must be an .arc file");
     if (!HasVectorFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc or .svg");
 
-    app::CRastoDoc doc;
+    vector::CVectorData vectors;
     vectorio::ArcReadReport readReport;
-    if (app::ReadVectorFile(doc, in, &readReport) != 1) {
+    StderrProgress messages;  // the reader's messages, each on a line of its own
+    if (!ops::ReadArc(in, vectors, {}, messages, &readReport).Succeeded()) {
         ReportReadFailure(in, readReport);
         return kExitUsage;
     }
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
-    if (doc.m_polylines.empty()) {
+    if (vectors.m_polylines.empty()) {
         std::fprintf(stderr, "%s\n%s: no polylines\n", core::LoadResString(res::IDS_NO_VECTOR_DATA), in.c_str());
         return kExitFailed;
     }
-    return WriteVectors(doc, out);
+    return WriteVectors(vectors.m_polylines, {}, out);  // an ARC file tells no picture size
 }
 
 CommandRegistrar vectors(100, {"vectors", RunOptions(), "IN.arc OUT.{dxf,mif,di,asc,txt,arc,svg}",

@@ -2,8 +2,6 @@
 // summary), the registry every cmd_*.cpp file adds itself to, and the usage messages.
 #pragma once
 
-#include "core/headless_platform.h"
-
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,7 +24,6 @@ struct OptionSpec {
 
 struct CommandContext {
     std::vector<std::string> args;  // the command's own arguments, options included
-    core::HeadlessPlatform& platform;
 };
 
 struct Command {

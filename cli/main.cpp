@@ -1,9 +1,8 @@
-// rastovec-cli: the batch front end. It runs the same model as the desktop, headless, with
-// the desktop's message boxes on stderr and the exit codes 0 (done), 1 (the operation failed),
+// rastovec-cli: the batch front end. It runs the operations the desktop's commands run, with
+// the messages they report on stderr and the exit codes 0 (done), 1 (the operation failed),
 // 2 (bad usage or an unreadable input) and 128 + the signal's number when SIGINT (Ctrl-C),
 // SIGTERM or SIGHUP stopped it.
 #include "cli/command.h"
-#include "cli/progress_line.h"
 #include "cli/signals.h"
 
 #include <cstdio>
@@ -49,13 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rastovec-cli COMMAND [OPTIONS] OPERANDS... (try --help)\n");
         return cli::kExitUsage;
     }
-    core::HeadlessPlatform platform;
-    platform.SetEcho(stderr, false);
-    platform.SetRecording(false);
-    platform.SetBeforeEcho(cli::BeforeMessage);  // a message starts on a line of its own
-    platform.SetDefaultAnswer(core::MessageBoxAnswer::Yes);
-    core::ScopedPlatform installed(platform);
-    cli::CommandContext ctx{{argv + 2, argv + argc}, platform};
+    cli::CommandContext ctx{{argv + 2, argv + argc}};
     for (const std::string& a : ctx.args)
         if (a == "--help") {
             std::printf("usage: rastovec-cli %s %s\n  %s\n", command->name, cli::Synopsis(*command).c_str(),
@@ -63,6 +56,6 @@ int main(int argc, char** argv) {
             return cli::kExitOk;
         }
     // From here on a signal is the Cancel button, for every command and before its first read.
-    cli::InstallInterruptAsCancel(platform);
+    cli::InstallInterruptHandlers();
     return command->run(ctx);
 }

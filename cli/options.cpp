@@ -1,7 +1,7 @@
 // rastovec-cli: splitting a command's arguments into options and operands.
 #include "cli/options.h"
 
-#include "cli/progress_line.h"
+#include "cli/progress.h"
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ bool CheckOperands(const Command& command, const ParsedArgs& parsed, size_t coun
     return false;
 }
 
-bool ApplyRunOptions(const Command& command, const ParsedArgs& parsed, core::HeadlessPlatform& platform) {
+bool ApplyRunOptions(const Command& command, const ParsedArgs& parsed) {
     if (const std::string* value = parsed.Value("threads")) {
         char* end = nullptr;
         const long n = std::strtol(value->c_str(), &end, 10);
@@ -84,7 +84,7 @@ bool ApplyRunOptions(const Command& command, const ParsedArgs& parsed, core::Hea
         UsageError(command, "--progress and --quiet exclude each other");
         return false;
     }
-    if (progress || (!quiet && ::isatty(STDERR_FILENO))) platform.SetProgressListener(DrawProgressLine);
+    ShowProgressBar(progress || (!quiet && ::isatty(STDERR_FILENO)));
     return true;
 }
 

@@ -39,6 +39,6 @@ bool CheckOperands(const Command& command, const ParsedArgs& parsed, size_t coun
 // Applies --threads N (worker threads; default all cores) and --progress / --quiet (the
 // progress bar on stderr forced on or off; default: when stderr is a terminal). False after a
 // usage message when they are malformed.
-bool ApplyRunOptions(const Command& command, const ParsedArgs& parsed, core::HeadlessPlatform& platform);
+bool ApplyRunOptions(const Command& command, const ParsedArgs& parsed);
 
 }  // namespace rastovec::cli

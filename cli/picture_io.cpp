@@ -1,76 +1,85 @@
-// rastovec-cli: opening and saving pictures through the document.
+// rastovec-cli: reading and saving pictures by the picture operations.
 #include "cli/picture_io.h"
 
-#include "app/rasto_doc.h"
-#include "app/rasto_view.h"
-#include "cli/progress_line.h"
+#include "cli/command.h"
+#include "cli/progress.h"
 #include "cli/signals.h"
+#include "core/binary_file.h"
 #include "core/shell.h"
+#include "ops/picture_ops.h"
 #include "res/string_ids.h"
 
 #include <cstdio>
 
 namespace rastovec::cli {
 
-bool OpenPicture(app::CRastoDoc& doc, const std::string& path) {
-    std::string error;
-    if (!doc.OnOpenDocument(path, &error)) {
+bool OpenPicture(const std::string& path, core::DibImage& image) {
+    core::DiskFile file;
+    if (!file.Open(path, core::DiskFile::Mode::Read)) {
         // The file could not be opened: the desktop's framework would say so in its own box.
         std::fprintf(stderr, "%s\n%s: %s\n", core::LoadResString(res::IDS_ERROR_LOADING_BITMAP), path.c_str(),
-                     error.c_str());
+                     file.LastError().c_str());
         return false;
     }
-    const core::DibImage& image = doc.m_dibImage;
+    ops::PictureInfo info;
+    const ops::Result read = ops::ReadPicture(file, image, &info);
+    if (read.Succeeded()) {
+        for (const std::string& warning : info.warnings) PrintLine(warning);
+    } else {
+        PrintLine(read.message.Text());  // the desktop's loading message
+    }
     if (image.IsEmpty()) {
-        // The document has shown its loading message; the reader knows why.
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), doc.GetLoadError().c_str());
+        // The reader knows why.
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), read.message.reason.c_str());
         return false;
     }
-    if (image.WasReadShort())
+    if (info.bShort)
         std::fprintf(stderr, "rastovec-cli: warning: %s is shorter than its header says; the missing bytes read as 0\n",
                      path.c_str());
     return true;
 }
 
-bool SavePicture(app::CRastoDoc& doc, const std::string& path) {
-    std::string error;
-    if (doc.OnSaveDocument(path, &error)) return true;
-    // The document's message box has said what failed (echoed above); the system's reason
-    // follows on a line of its own.
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.empty() ? "the picture was not written in full" : error.c_str());
+bool SavePicture(const std::string& path, const core::DibImage& image) {
+    const ops::Result saved = ops::SavePicture(path, image);
+    if (saved.Succeeded()) return true;
+    // What failed in the desktop's words, then the system's reason on a line of its own (a
+    // picture that cannot be written at all has none: the message's title stands for it).
+    PrintLine(saved.message.Text());
+    const char* fallback = core::LoadResString(res::IDS_ERROR_SAVING_BITMAP);
+    const std::string& reason = saved.message.reason;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), !reason.empty() ? reason.c_str() : fallback ? fallback : "");
     return false;
 }
 
-int FinishWithPicture(app::CRastoDoc& doc, const std::string& out) {
+int FinishWithPicture(const core::DibImage& image, const std::string& out) {
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     // A signal during the save lets it end: either OUT is replaced in full or it stays as it
     // was, and the temporary file is gone in both cases.
-    const bool saved = SavePicture(doc, out);
+    const bool saved = SavePicture(out, image);
     if (WasInterrupted()) return ReportInterrupted(saved ? out + " was written" : NotWritten(out));
     return saved ? kExitOk : kExitFailed;
 }
 
-int RunPictureCommand(CommandContext& ctx, const std::string& in, const std::string& out,
-                      const std::function<void(app::CRastoView&)>& command) {
-    app::CRastoDoc doc;
-    doc.m_bCountHistograms = false;  // nothing here shows them
-    if (!OpenPicture(doc, in)) return kExitUsage;
-    app::CRastoView view(doc);
-    command(view);
-    if (const int status = ExitAfterViewCommand(ctx, view, out); status >= 0) return status;
-    return FinishWithPicture(doc, out);
-}
-
-int ExitAfterViewCommand(CommandContext& ctx, const app::CRastoView& view, const std::string& out, const char* hint) {
+int ExitAfterOperation(const ops::Result& result, const std::string& out, unsigned failedId, const char* hint) {
     EndProgressLine();
     // A cancel leaves the picture unchanged or half changed; neither is the result.
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
-    if (!view.m_nLastResult) {
-        std::fprintf(stderr, "%s\n", ctx.platform.StatusText(core::StatusPane::Message).c_str());
-        if (hint && view.m_bLastCrowded) std::fprintf(stderr, "%s\n", hint);
+    if (!result.Succeeded()) {
+        if (const char* text = failedId ? core::LoadResString(failedId) : nullptr) std::fprintf(stderr, "%s\n", text);
+        if (hint && result.bCrowded) std::fprintf(stderr, "%s\n", hint);
         return kExitFailed;
     }
     return -1;
+}
+
+int RunPictureCommand(const std::string& in, const std::string& out, unsigned failedId,
+                      const PictureOperation& operation) {
+    core::DibImage image;
+    if (!OpenPicture(in, image)) return kExitUsage;
+    StderrProgress progress;
+    const ops::Result result = operation(image, progress);
+    if (const int status = ExitAfterOperation(result, out, failedId); status >= 0) return status;
+    return FinishWithPicture(image, out);
 }
 
 }  // namespace rastovec::cli

@@ -2,7 +2,7 @@
 #include "cli/signals.h"
 
 #include "cli/command.h"
-#include "cli/progress_line.h"
+#include "cli/progress.h"
 
 #include <atomic>
 #include <csignal>
@@ -36,11 +36,10 @@ void Install(int number, bool keepIgnored) {
 }
 }  // namespace
 
-void InstallInterruptAsCancel(core::HeadlessPlatform& platform) {
+void InstallInterruptHandlers() {
     Install(SIGINT, false);
     Install(SIGTERM, false);
     Install(SIGHUP, true);
-    platform.SetCancelPoll([] { return WasInterrupted(); });
 }
 
 bool WasInterrupted() { return g_nSignal.load() != 0; }

@@ -4,17 +4,15 @@
 // it left and exits with 128 + the signal's number.
 #pragma once
 
-#include "core/headless_platform.h"
-
 #include <string>
 #include <string_view>
 
 namespace rastovec::cli {
 
-// Installs the handlers (SIGHUP stays ignored when it was ignored at start, as under nohup)
-// and lets the platform's CheckCancel report a noted signal as Cancel. Called before a command
-// reads anything.
-void InstallInterruptAsCancel(core::HeadlessPlatform& platform);
+// Installs the handlers (SIGHUP stays ignored when it was ignored at start, as under nohup).
+// Called before a command reads anything; from then on the checkpoints of the tool's progress
+// sink (cli/progress.h) answer a noted signal as Cancel.
+void InstallInterruptHandlers();
 
 bool WasInterrupted();
 // 128 + the number of the first signal that came (130 for SIGINT, 143 SIGTERM, 129 SIGHUP).

@@ -1,11 +1,11 @@
-// rastovec-cli: writing the document's polylines.
+// rastovec-cli: writing polylines by the vector write operation.
 #include "cli/vector_output.h"
 
-#include "app/vector_file_commands.h"
 #include "cli/command.h"
-#include "cli/progress_line.h"
+#include "cli/progress.h"
 #include "cli/signals.h"
 #include "core/shell.h"
+#include "ops/line_ops.h"
 #include "res/string_ids.h"
 #include "vectorio/vector_format.h"
 
@@ -18,14 +18,18 @@ bool HasVectorFormatExtension(const std::string& path) {
     return extension && vectorio::FindVectorFormat(vectorio::UpperAscii(*extension));
 }
 
-int WriteVectors(const app::CRastoDoc& doc, const std::string& out) {
+int WriteVectors(const vector::PolylineArray& polylines, const vectorio::VectorFileContext& context,
+                 const std::string& out) {
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     vectorio::VectorWriteOptions options;
     options.bKeepPartialOnCancel = false;
     vectorio::VectorWriteReport report;
-    const int written = app::WriteVectorFile(doc, out, options, &report);
+    const ops::Result written = [&] {
+        StderrProgress progress;
+        return ops::WriteVectors(out, polylines, context, progress, options, &report);
+    }();
     EndProgressLine();
-    if (written == 1) return WasInterrupted() ? ReportInterrupted(out + " was written") : kExitOk;
+    if (written.outcome == ops::Outcome::Done) return WasInterrupted() ? ReportInterrupted(out + " was written") : kExitOk;
     if (report.status == vectorio::VectorWriteStatus::Cancelled) return ReportInterrupted(NotWritten(out));
     std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_VECTOR_FILE));
     if (!report.error.empty()) std::fprintf(stderr, "%s: %s\n", out.c_str(), report.error.c_str());

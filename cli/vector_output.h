@@ -1,12 +1,11 @@
-// rastovec-cli's vector outputs: which names are vector files, and writing the document's
-// polylines in the format the name's extension says.
+// rastovec-cli's vector outputs: which names are vector files, and writing polylines in the
+// format the name's extension says.
 #pragma once
 
-#include <string>
+#include "vector/polyline.h"
+#include "vectorio/vector_file_writer.h"
 
-namespace rastovec::app {
-class CRastoDoc;
-}
+#include <string>
 
 namespace rastovec::cli {
 
@@ -14,9 +13,11 @@ namespace rastovec::cli {
 // .txt, .arc, .svg, in any case).
 bool HasVectorFormatExtension(const std::string& path);
 
-// Writes the document's polylines to OUT in the format its extension names. kExitOk;
-// kExitFailed after "Error Saving Vector File" and why; after a signal 128 + its number, with
-// OUT left as it was (or, when the signal came once the file was complete, written).
-int WriteVectors(const app::CRastoDoc& doc, const std::string& out);
+// Writes the polylines to OUT in the format its extension names, with the picture's size in
+// context (none after reading an ARC file). kExitOk; kExitFailed after "Error Saving Vector
+// File" and why; after a signal 128 + its number, with OUT left as it was (or, when the signal
+// came once the file was complete, written).
+int WriteVectors(const vector::PolylineArray& polylines, const vectorio::VectorFileContext& context,
+                 const std::string& out);
 
 }  // namespace rastovec::cli

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +214,80 @@ TEST_F(ConvertCli, StraighteningAndSmoothingKeepEveryPolyline) {
     // Forced straightening leaves two vertices a polyline: the file shrinks.
     EXPECT_LT(fs::file_size(Path("b.arc")), fs::file_size(Path("a.arc")));
     EXPECT_EQ(PolylinesSaid(spline.out), PolylinesSaid(plain.out));
+}
+
+// Short stepped strokes in cells of 12 x 4 pixels, the first `count` cells of a 3 x 3 grid,
+// each tracing (unreduced) to more than two vertices almost on its chord, a straight-line
+// candidate; and a ring, which is none.
+std::string SaveStrokesAndRing(const std::string& path, int count) {
+    core::DibImage image;
+    image.Create(120, 60, 24);
+    for (int y = 1; y <= 60; ++y)
+        for (int x = 1; x <= 120; ++x) {
+            const int cell = (x - 1) / 12 + 3 * ((y - 1) / 4);
+            const int cx = (x - 1) % 12, cy = (y - 1) % 4;
+            const bool stroke = x <= 36 && y <= 12 && cell < count &&
+                                ((cy == 1 && cx >= 1 && cx <= 5) || (cy == 2 && cx >= 6 && cx <= 10));
+            const int dx = x - 80, dy = y - 35, rr = dx * dx + dy * dy;
+            const uint8_t v = stroke || (rr >= 15 * 15 && rr <= 17 * 17) ? 0 : 255;
+            image.SetPixel(x, y, v, v, v);
+        }
+    EXPECT_TRUE(rastovec::testing::SavePicture(image, path));
+    return path;
+}
+
+// How many polylines of an ARC file are straight lines of two vertices.
+size_t TwoVertexPolylines(const std::string& path) {
+    core::DiskFile file;
+    EXPECT_TRUE(file.Open(path, core::DiskFile::Mode::Read));
+    vector::PolylineArray polylines;
+    EXPECT_TRUE(vectorio::ReadArcRecords(file, polylines));
+    return static_cast<size_t>(std::count_if(polylines.begin(), polylines.end(),
+                                             [](const auto& p) { return p->Vertices().size() == 2; }));
+}
+
+// The editing passes ask nothing: each says in one line on stderr how many polylines it
+// changed, the straightened ones counted as the output's new two-vertex lines; --quiet says
+// nothing and writes the same vectors.
+TEST_F(ConvertCli, EditingPassesSayHowManyPolylinesTheyChanged) {
+    struct Case {
+        int strokes;
+        const char* said;
+    } cases[] = {{9, "rastovec-cli: 9 polylines straightened\n"}, {1, "rastovec-cli: 1 polyline straightened\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strokes);
+        const std::string picture = SaveStrokesAndRing(Path("strokes.bmp"), c.strokes);
+        const CliRun plain = Cli("convert --no-reduce " + picture + " " + Path("plain.arc"));
+        const CliRun straight = Cli("convert --no-reduce --straighten " + picture + " " + Path("straight.arc"));
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        ASSERT_EQ(straight.status, 0) << straight.err;
+        EXPECT_EQ(plain.err, "");
+        const size_t became = TwoVertexPolylines(Path("straight.arc")) - TwoVertexPolylines(Path("plain.arc"));
+        EXPECT_EQ(became, static_cast<size_t>(c.strokes)) << "every stroke and not the ring";
+        EXPECT_EQ(straight.err, "rastovec-cli: " + std::to_string(became) + (became == 1 ? " polyline" : " polylines") +
+                                    " straightened\n");
+        EXPECT_EQ(straight.err, c.said);
+        EXPECT_EQ(PolylinesSaid(straight.out), PolylinesSaid(plain.out));
+    }
+    // Forced, every polyline is straightened, then every one smoothed; quiet, the same run
+    // says nothing and writes the same.
+    const std::string args = "--no-reduce --straighten=forced --spline " +
+                             SaveStrokesAndRing(Path("strokes.bmp"), 9) + " " + Path("both.arc");
+    const auto fileText = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const CliRun both = Cli("convert " + args);
+    ASSERT_EQ(both.status, 0) << both.err;
+    const std::string written = fileText(Path("both.arc"));
+    const std::string n = std::to_string(PolylinesSaid(both.out));
+    EXPECT_EQ(n, "10");
+    EXPECT_EQ(both.err, "rastovec-cli: " + n + " polylines straightened\nrastovec-cli: " + n + " polylines smoothed\n");
+    const CliRun quiet = Cli("convert --quiet " + args);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, both.out);
+    EXPECT_EQ(fileText(Path("both.arc")), written);
 }
 
 TEST_F(ConvertCli, BadOptionsAreUsageErrors) {

@@ -36,10 +36,11 @@ struct Signal {
 const Signal kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
 // Starts rastovec-cli; stdout goes to outPath, stderr to errPath or, when errPipe is given, to
-// a pipe whose reading end is stored there. The signals' actions are the default ones, whatever
-// the test runner set for itself, except SIGHUP when hangUpIgnored (as nohup starts a program).
+// a pipe whose reading end is stored there (holding pipeBytes when given, else the system's
+// default). The signals' actions are the default ones, whatever the test runner set for
+// itself, except SIGHUP when hangUpIgnored (as nohup starts a program).
 pid_t StartCli(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath,
-               int* errPipe = nullptr, bool hangUpIgnored = false) {
+               int* errPipe = nullptr, bool hangUpIgnored = false, int pipeBytes = 0) {
     std::vector<std::string> all{RASTOVEC_CLI};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -47,6 +48,7 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& outPath,
     argv.push_back(nullptr);
     int fds[2] = {-1, -1};
     if (errPipe && ::pipe(fds) != 0) return -1;
+    if (errPipe && pipeBytes > 0 && ::fcntl(fds[1], F_SETPIPE_SZ, pipeBytes) != pipeBytes) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -298,10 +300,13 @@ TEST_F(CliSignals, VectorsSaysWhatItLeft) {
 }
 
 // Straightening every polyline of a picture of 10,000 short stepped strokes, the program
-// deciding: every stroke is a candidate, and its question goes to stderr (answered Yes). The
-// test reads up to the first question and then lets the pipe fill, so the signal comes while
-// the tool is inside the straightening. It stops at its next polyline, long before the last
-// question, goes on to no other edit, and writes nothing.
+// deciding: every stroke is a candidate. Straightening asks nothing; with --progress its bar
+// is redrawn at each of its 101 percentages, 92 bytes a time. stderr is a pipe of one page
+// (4096 bytes): the test reads up to the bar's first line and then reads no more, so the tool
+// can write at most what the test took in that last read and what the pipe holds, both less
+// than a page of the bar (less than 9292 bytes), before it blocks inside the straightening,
+// where the signal comes. It stops at its next polyline, before the bar's 100%, goes on to no
+// other edit, says nothing of what it edited, and writes nothing.
 TEST_F(CliSignals, ASignalInsideStraighteningStopsItThere) {
     constexpr int kColumns = 100, kRows = 100;  // strokes in cells of 12 x 4 pixels
     core::DibImage strokes;
@@ -318,20 +323,22 @@ TEST_F(CliSignals, ASignalInsideStraighteningStopsItThere) {
     SavePicture(strokes, "in.bmp");
     const std::string out = Path("out.arc");
     int errFd = -1;
-    const pid_t pid =
-        StartCli({"vectorise", "--no-reduce", "--straighten", "--spline", Path("in.bmp"), out}, "/dev/null", "", &errFd);
+    const pid_t pid = StartCli({"vectorise", "--progress", "--no-reduce", "--straighten", "--spline", Path("in.bmp"), out},
+                               "/dev/null", "", &errFd, false, 4096);
     ASSERT_GT(pid, 0);
-    const std::string question = "could be a straight line";
+    const std::string caption = "Polyline to Straight Line";
     std::string err;
-    const bool started = ReadUntil(errFd, question, &err);
+    const bool started = ReadUntil(errFd, caption, &err);
     ::kill(pid, SIGINT);
     ReadToEnd(errFd, &err);
     ASSERT_TRUE(started) << err;
     EXPECT_EQ(WaitExit(pid), 130) << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
-    size_t asked = 0;
-    for (size_t at = err.find(question); at != std::string::npos; at = err.find(question, at + 1)) ++asked;
-    EXPECT_LT(asked, static_cast<size_t>(kColumns * kRows)) << "the straightening went to its end";
-    EXPECT_EQ(err.find("Do you want to clear all the selection?"), std::string::npos) << "the edits went on";
+    const size_t bar = err.find(caption);
+    ASSERT_NE(bar, std::string::npos);
+    EXPECT_EQ(err.find("100%", bar), std::string::npos) << "the straightening went to its end";
+    EXPECT_EQ(err.find("Spline/Smooth Polyline"), std::string::npos) << "the edits went on";
+    EXPECT_EQ(err.find("polylines straightened"), std::string::npos);
+    EXPECT_EQ(err.find("could be a straight line"), std::string::npos) << "a question was asked";
     EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + out + " was not written\n"), std::string::npos)
         << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});

@@ -57,9 +57,8 @@ public:
     // case) is refused before anything is written, so BMP bytes never go under a scan's name.
     // On failure *error holds the reason and the document stays modified.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
-    // The format the picture was read from, and why the last load failed ("" after success).
+    // The format the picture was read from.
     imageio::PictureFormat GetSourceFormat() const { return m_sourceFormat; }
-    const std::string& GetLoadError() const { return m_strLoadError; }
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }

@@ -129,10 +129,6 @@ public:
     // selection mode.
     void OnSelectionClick(ViewPoint windowPoint);
     void OnSelectionRightButtonUp();
-    // Asked by the commands that work through the selection one ID at a time (straightening,
-    // spline smoothing) before each ID: true stops the command there, keeping what it has done.
-    // The batch tool stops them so at a signal. The desktop sets none: they run to their end.
-    std::function<bool()> onEditCheckpoint;
     // --- end selection, straightening, splines ---
 
     // --- display, zoom, mouse modes and show toggles (view_display_commands.cpp) ---

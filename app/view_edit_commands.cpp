@@ -157,7 +157,6 @@ void CRastoView::OnPolyToStraight() {
     // polyline repaints where it was, in this window at its zoom and in the others at theirs.
     ViewRect rect;
     ops::EditHooks hooks;
-    if (onEditCheckpoint) hooks.stop = onEditCheckpoint;
     hooks.confirm = [](int32_t id) {
         const MessageBoxAnswer answer = AskNumber(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT, id, MessageBoxKind::YesNoCancel);
         if (answer == MessageBoxAnswer::Yes) return ops::Answer::Yes;
@@ -189,7 +188,6 @@ void CRastoView::OnSplineSmooth() {
     core::ShowStatusString(0, res::IDS_WORKING);
     ViewRect rect;
     ops::EditHooks hooks;
-    if (onEditCheckpoint) hooks.stop = onEditCheckpoint;
     hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, m_fZoom, m_ptScroll); };
     hooks.after = [this, &rect](int32_t) {
         InvalidateRect(rect);

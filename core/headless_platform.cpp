@@ -16,36 +16,25 @@ public:
         m_platform.Record(EventType::ProgressDestroy, {}, m_serial);
     }
     void SetCaption(std::string_view text) override {
-        m_state.caption = text;
         m_platform.Record(EventType::ProgressCaption, std::string(text));
-        m_platform.NotifyProgress(*this);
     }
     void SetItemText(int controlId, std::string_view text) override {
-        if (controlId == 1044) m_state.status = text;
         m_platform.Record(EventType::ProgressItem, std::string(text), controlId);
-        m_platform.NotifyProgress(*this);
     }
     void SetRange(uint16_t lower, uint16_t upper) override {
-        m_state.lower = lower;
-        m_state.upper = upper;
         m_platform.Record(EventType::ProgressRange, {}, lower, upper);
-        m_platform.NotifyProgress(*this);
     }
     void SetPos(int position) override {
-        m_state.position = position;
         m_platform.Record(EventType::ProgressPos, {}, position);
-        m_platform.NotifyProgress(*this);
     }
     void ShowTips() override { m_platform.Record(EventType::ProgressTips); }
 
     ProgressWindowOwner& Owner() { return m_owner; }
-    const ProgressState& State() const { return m_state; }
 
 private:
     HeadlessPlatform& m_platform;
     ProgressWindowOwner& m_owner;
     int64_t m_serial;
-    ProgressState m_state;
 };
 
 HeadlessPlatform::HeadlessPlatform() = default;
@@ -54,10 +43,6 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 void HeadlessPlatform::Record(EventType type, std::string text, int64_t v1, int64_t v2) {
     if (!m_bRecording) return;
     m_events.push_back(Event{type, std::move(text), v1, v2});
-}
-
-void HeadlessPlatform::NotifyProgress(const Window& window) {
-    if (m_progressListener) m_progressListener(window.State());
 }
 
 std::vector<HeadlessPlatform::Event> HeadlessPlatform::EventsOf(EventType type) const {
@@ -107,20 +92,12 @@ MessageBoxAnswer HeadlessPlatform::MessageBox(std::string_view text, MessageBoxK
         if (answer == MessageBoxAnswer::Ok) answer = MessageBoxAnswer::Yes;
     }
     Record(EventType::MessageBox, std::string(text), static_cast<int64_t>(kind), static_cast<int64_t>(answer));
-    if (m_echo) {
-        if (m_beforeEcho) m_beforeEcho();
-        std::fprintf(m_echo, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
     return answer;
 }
 
 void HeadlessPlatform::SetStatusText(StatusPane pane, std::string_view text) {
     m_status[pane == StatusPane::Message ? 0 : 1] = text;
     Record(EventType::StatusText, std::string(text), static_cast<int64_t>(pane));
-    if (m_echo && m_bEchoStatus && pane == StatusPane::Message) {
-        if (m_beforeEcho) m_beforeEcho();
-        std::fprintf(m_echo, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
 }
 
 void HeadlessPlatform::BeginWaitCursor() { Record(EventType::WaitCursorBegin); }

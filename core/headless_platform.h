@@ -1,6 +1,6 @@
-// A platform without windows, for tests and the batch front end. It records every call in
-// order, answers questions from a script, presses Cancel at a chosen CheckCancel and can read
-// time from a fake clock. Optionally it echoes message boxes and status texts to a stream.
+// A platform without windows, for the model's tests (and, quiet, the default before a front end
+// installs its own). It records every call in order, answers questions from a script, presses
+// Cancel at a chosen CheckCancel and can read time from a fake clock.
 #pragma once
 
 #include "core/platform.h"
@@ -38,14 +38,6 @@ public:
         int64_t value1 = 0;
         int64_t value2 = 0;
     };
-    // What the progress listener is told after every change of a progress window.
-    struct ProgressState {
-        std::string caption;
-        std::string status;
-        int lower = 0;
-        int upper = 0;
-        int position = 0;
-    };
 
     HeadlessPlatform();
     ~HeadlessPlatform() override;
@@ -68,17 +60,12 @@ public:
     void SetHasStatusBar(bool has) { m_bHasStatusBar = has; }
     void SetOpenUrlResult(bool ok) { m_bOpenUrlResult = ok; }
     void SetStartProcessResult(bool ok) { m_bStartProcessResult = ok; }
-    // Echo message boxes and status texts (pane 0) to a stream, e.g. stderr in the batch tool.
-    void SetEcho(std::FILE* stream, bool echoStatus) { m_echo = stream; m_bEchoStatus = echoStatus; }
-    // Called before anything is echoed (the batch tool ends its progress bar's line there).
-    void SetBeforeEcho(std::function<void()> hook) { m_beforeEcho = std::move(hook); }
     // Polled at every pump: when it says true, Cancel of the newest progress window is pressed
-    // (the batch tool maps Ctrl-C to it).
+    // (as a user's click during a long run would).
     void SetCancelPoll(std::function<bool()> poll) { m_cancelPoll = std::move(poll); }
-    // Whether calls are recorded (tests) or only carried out (the batch tool, where a long run
-    // would record millions of checkpoints).
+    // Whether calls are recorded (tests) or only carried out (the quiet default platform, where
+    // a long run would record millions of checkpoints).
     void SetRecording(bool record) { m_bRecording = record; }
-    void SetProgressListener(std::function<void(const ProgressState&)> listener) { m_progressListener = std::move(listener); }
 
     // --- the record ---
     const std::vector<Event>& Events() const { return m_events; }
@@ -107,7 +94,6 @@ private:
     class Window;
     friend class Window;
     void Record(EventType type, std::string text = {}, int64_t v1 = 0, int64_t v2 = 0);
-    void NotifyProgress(const Window& window);
 
     std::vector<Event> m_events;
     std::deque<MessageBoxAnswer> m_answers;
@@ -122,12 +108,8 @@ private:
     bool m_bRecording = true;
     bool m_bOpenUrlResult = true;
     bool m_bStartProcessResult = true;
-    std::FILE* m_echo = nullptr;
-    bool m_bEchoStatus = false;
     std::string m_status[2];
-    std::function<void(const ProgressState&)> m_progressListener;
     std::function<bool()> m_cancelPoll;
-    std::function<void()> m_beforeEcho;
 };
 
 }  // namespace rastovec::core

@@ -44,6 +44,47 @@ T AwaitChange(const std::atomic<T>& value, T old) {
     }
 }
 
+// A count that only grows, which other threads wait to reach (how far a worker has come through
+// a pass). Raise makes the new value reach every waiter; Advance is the cheap form for a count
+// raised at every step, a plain store and a look for sleepers: a waiter that went to sleep just
+// as the count advanced is woken by the next Advance or Raise, so a series of Advances ends in a
+// Raise. Only one thread raises a count.
+class RisingCount {
+public:
+    int64_t Load() const { return m_nValue.load(std::memory_order_acquire); }
+    void Advance(int64_t value) {
+        m_nValue.store(value, std::memory_order_release);
+        if (m_nSleepers.load(std::memory_order_relaxed) != 0) Wake();
+    }
+    void Raise(int64_t value) {
+        m_nValue.store(value, std::memory_order_seq_cst);
+        if (m_nSleepers.load(std::memory_order_seq_cst) != 0) Wake();
+    }
+    // Waits until the count is at least `target`: a short look, then sleep.
+    void AwaitAtLeast(int64_t target) const {
+        for (int i = 0; i < pool_detail::kChecksBeforeSleep; ++i) {
+            if (Load() >= target) return;
+            pool_detail::Relax();
+        }
+        m_nSleepers.fetch_add(1, std::memory_order_seq_cst);
+        for (;;) {
+            const uint32_t wakes = m_nWakes.load(std::memory_order_acquire);
+            if (m_nValue.load(std::memory_order_seq_cst) >= target) break;
+            m_nWakes.wait(wakes, std::memory_order_acquire);
+        }
+        m_nSleepers.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+private:
+    void Wake() {
+        m_nWakes.fetch_add(1, std::memory_order_release);
+        m_nWakes.notify_all();
+    }
+    std::atomic<int64_t> m_nValue{0};
+    mutable std::atomic<uint32_t> m_nSleepers{0};
+    mutable std::atomic<uint32_t> m_nWakes{0};
+};
+
 // A call a pool worker runs: call(context, slot).
 using SlotCall = void (*)(void* context, int slot);
 

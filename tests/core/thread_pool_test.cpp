@@ -21,6 +21,12 @@
 #include <thread>
 #include <vector>
 
+#if defined(__has_feature)
+#define RASTOVEC_HAS_THREAD_SANITIZER __has_feature(thread_sanitizer)
+#else
+#define RASTOVEC_HAS_THREAD_SANITIZER 0
+#endif
+
 namespace rastovec::core {
 namespace {
 
@@ -154,6 +160,8 @@ TEST(ThreadPool, ACompanionRunsBesideItsCaller) {
 TEST(ThreadPool, WithoutThreadsFromTheSystemEverythingRunsOnTheCallingThread) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
+#elif defined(__SANITIZE_THREAD__) || RASTOVEC_HAS_THREAD_SANITIZER
+    GTEST_SKIP() << "the thread sanitizer starts no thread in a child of a process with threads";
 #else
     // Workers made before the fork are not in the child: it starts a pool of its own.
     ParallelFor(0, 64, 1, [](int64_t, int64_t) {});

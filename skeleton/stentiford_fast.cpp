@@ -1,5 +1,5 @@
-// The Stentiford thinning step on bit planes, on a team of the pool's worker threads: loading, each
-// pass, the deletion and the unloading are shared out, each worker on its own zone of the
+// The Stentiford thinning step on bit planes, on a team of the pool's worker threads: loading,
+// each pass, the deletion and the unloading are shared out, each worker on its own zone of the
 // raster (see stentiford_pass.cpp for what a pass visits and how neighbouring zones meet).
 // Same raster and same checkpoints as ThinStentiford: the checkpoints of every stage are
 // passed on the calling thread before the stage's work, and a cancel ends the stage before it
@@ -10,8 +10,8 @@
 
 #include "core/memory_budget.h"
 #include "core/parallel.h"
-#include "core/thread_pool.h"
 #include "core/shell.h"
+#include "core/thread_pool.h"
 #include "res/string_ids.h"
 
 #include <algorithm>

@@ -29,7 +29,7 @@ struct Worker {
 
     void Loop() {
         for (uint32_t seen = 0;;) {
-            seen = AwaitChange(posts, seen);
+            seen = AwaitChange(posts, seen, pool_detail::kIdleChecksBeforeSleep);
             call(context, slot);
             done.store(seen, std::memory_order_release);
             done.notify_one();

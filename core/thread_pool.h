@@ -20,19 +20,22 @@ inline void Relax() {
     __builtin_ia32_pause();
 #endif
 }
-// Checks before a waiting thread goes to sleep: the passes of a step follow each other within
-// microseconds, and waking a sleeping thread takes tens of microseconds (far more on a busy
-// machine), so a wait first looks for a while.
-constexpr int kChecksBeforeSleep = 2048;
+// Checks before a waiting thread goes to sleep (about 0.2 ms where the engines were timed): the
+// passes of a step follow each other within microseconds, and waking a sleeping thread takes
+// tens of microseconds (far more on a busy machine), so a wait first looks for a while. With a
+// quarter of the checks the Stentiford step on the A3 drawing took a fifth longer on 15 threads.
+// An idle worker waiting for its next job looks for a shorter time.
+constexpr int kChecksBeforeSleep = 8192;
+constexpr int kIdleChecksBeforeSleep = 2048;
 }  // namespace pool_detail
 
 // Waits until `value` differs from `old` and returns the value it then holds. The one way the
 // program's threads wait for each other: a short look, then sleep in the atomic's own wait.
 // Whoever changes the value must notify it (notify_one or notify_all).
 template <class T>
-T AwaitChange(const std::atomic<T>& value, T old) {
+T AwaitChange(const std::atomic<T>& value, T old, int checks = pool_detail::kChecksBeforeSleep) {
     static_assert(std::is_integral_v<T> && sizeof(T) == 4, "a 32-bit value sleeps on the system's own word");
-    for (int i = 0; i < pool_detail::kChecksBeforeSleep; ++i) {
+    for (int i = 0; i < checks; ++i) {
         const T now = value.load(std::memory_order_acquire);
         if (now != old) return now;
         pool_detail::Relax();

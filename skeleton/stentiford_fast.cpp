@@ -71,11 +71,14 @@ bool DeleteRows(const Planes& planes, int32_t first, int32_t last) {
     return any;
 }
 
-// The step's stages on a team whose members run at once (a pass has them wait for each other).
-// Each member has its own pass (its zone's tables).
+// The step's workers: a team of the pool, whose members run at once, so that a pass may have
+// them wait for each other.
+using Crew = core::Team;
+
+// The step's stages on a crew. Each member has its own pass (its zone's tables).
 class Step {
 public:
-    Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, core::Team& crew,
+    Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
          core::CProgressDlg* progress)
         : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress) {
         for (int member = 0; member < crew.Size(); ++member) m_passes.push_back(std::make_unique<Pass>(planes, scratch, meeting));
@@ -193,7 +196,7 @@ private:
     core::WorkImage& m_P;
     const Planes& m_planes;
     Pass::Scratch& m_scratch;
-    core::Team& m_crew;
+    Crew& m_crew;
     core::CProgressDlg* m_progress;
     std::vector<std::unique_ptr<Pass>> m_passes;
     std::vector<int32_t> m_bandSplit, m_lineSplit;
@@ -234,7 +237,7 @@ int ThinStentifordFast(core::WorkImage& P, core::CProgressDlg* progress) {
         return kStepNoMemory;
     }
     const Planes planes(*store.get(), P.nCols, flags, bases);
-    core::Team crew(WorkersFor(P));
+    Crew crew(WorkersFor(P));
     Pass::Scratch scratch;
     stentiford::Meeting meeting;
     if (!Pass::Prepare(planes, crew.Size(), scratch, meeting)) {

@@ -1,5 +1,6 @@
-// Worker threads for kernels whose rows are independent. The batch front end and the desktop
-// set the bound once; 1 means no worker threads at all (everything on the calling thread).
+// Worker threads for kernels whose rows are independent, on the shared pool (thread_pool.h).
+// The batch front end and the desktop set the bound once; 1 means no worker threads at all
+// (everything on the calling thread).
 // Workers never touch the platform layer: progress and Cancel stay on the calling thread.
 #pragma once
 

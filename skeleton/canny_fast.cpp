@@ -15,6 +15,7 @@
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
+#include "core/thread_pool.h"
 #include "res/string_ids.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -22,7 +23,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -366,14 +366,10 @@ CoreResult FastCannyCore(const core::WorkImage& grey, const CannyKernel& kernel,
         const int64_t workers = std::clamp(rows / kMinRowsPerPart, 1, fast.WorkspaceCount());
         const int64_t parts =
             workers == 1 ? 1 : std::clamp<int64_t>(rows / kMinRowsPerPart, 1, kPartsPerWorker * workers);
-        std::atomic<int64_t> next{0};
-        core::ParallelFor(0, workers, 1, [&](int64_t from, int64_t) {
-            Workspace& ws = fast.WorkspaceAt(from);
-            for (int64_t p = next++; p < parts; p = next++) {
-                const int32_t a = first + static_cast<int32_t>(rows * p / parts);
-                const int32_t b = first + static_cast<int32_t>(rows * (p + 1) / parts);
-                fast.SuppressRows(a, b, ws);
-            }
+        core::ForEachItem(parts, static_cast<int>(workers), [&](int slot, int64_t p) {
+            const int32_t a = first + static_cast<int32_t>(rows * p / parts);
+            const int32_t b = first + static_cast<int32_t>(rows * (p + 1) / parts);
+            fast.SuppressRows(a, b, fast.WorkspaceAt(slot));
         });
     }
     return cancelled ? CoreResult::Cancelled : CoreResult::Done;

@@ -11,9 +11,9 @@
 
 #include "core/parallel.h"
 #include "core/progress_sink.h"
+#include "core/thread_pool.h"
 
 #include <atomic>
-#include <thread>
 
 namespace rastovec::skeleton {
 
@@ -22,13 +22,6 @@ namespace {
 constexpr int32_t kMinRows = 256;
 // Checkpoints the walker counts before it hands them to the calling thread.
 constexpr int64_t kChecksPerHandOver = 2048;
-
-// A moment's wait in a loop that waits for another thread.
-inline void Pause() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __builtin_ia32_pause();
-#endif
-}
 
 class PipelinedWalk {
 public:
@@ -47,6 +40,12 @@ private:
         if (m_dlg.CheckCancel()) m_bCancel = true;
         return true;
     }
+    // The walker: hands `counted` more checkpoints over and wakes the calling thread.
+    void HandOver(int64_t counted) {
+        m_nKnown.fetch_add(counted, std::memory_order_release);
+        m_nHandOvers.fetch_add(1, std::memory_order_release);
+        m_nHandOvers.notify_one();
+    }
 
     BitRaster& m_q;
     BitRaster& m_m;
@@ -56,7 +55,8 @@ private:
     // What the walker changes and what only the calling thread changes, each on its own line of
     // memory, so that neither slows the other.
     alignas(64) std::atomic<int64_t> m_nKnown{0};  // checkpoints handed over
-    std::atomic<bool> m_bWalkTaken{false}, m_bWalked{false};
+    std::atomic<uint32_t> m_nHandOvers{0};         // bumped with every hand-over and at the end
+    std::atomic<bool> m_bWalked{false};
     alignas(64) int64_t m_nMade = 0;  // checkpoints made
     std::atomic<bool> m_bCancel{false};
 };
@@ -69,41 +69,31 @@ void PipelinedWalk::Walk() {
         m_q, m_m, m_s, m_nRows, m_nCols, [this] { return Stopped(); },
         [this, &counted] {
             if (++counted >= kChecksPerHandOver) {
-                m_nKnown.fetch_add(counted, std::memory_order_release);
+                HandOver(counted);
                 counted = 0;
             }
             return false;
         });
-    m_nKnown.fetch_add(counted, std::memory_order_release);
-    m_bWalked = true;
+    m_bWalked.store(true, std::memory_order_release);
+    HandOver(counted);
 }
 
 ParallelOutcome PipelinedWalk::Run(int64_t fixedChecks) {
     m_nKnown = fixedChecks;
-    const std::thread::id caller = std::this_thread::get_id();
-    core::ParallelFor(0, 2, 1, [&](int64_t, int64_t) {
-        // The walk goes to the first thread that is not the calling one; the calling thread
-        // takes it only when no other thread came (the system gave none) and it has nothing
-        // else to do. The checkpoints come first.
-        if (std::this_thread::get_id() != caller) {
-            if (!m_bWalkTaken.exchange(true)) Walk();
-            return;
-        }
-        while (!Stopped()) {
-            if (MakeCheckpoint()) continue;
-            if (m_bWalked.load(std::memory_order_acquire)) {
-                if (!MakeCheckpoint()) break;  // the last counts came with the end of the walk
-                continue;
-            }
-            if (!m_bWalkTaken.load() && !m_bWalkTaken.exchange(true)) {
-                Walk();
-                continue;
-            }
-            // Waiting for the walker's next count: no yield, which may hand the processor to
-            // another process for longer than the walker needs.
-            Pause();
-        }
-    });
+    // The walk goes to a worker of its own, which runs at once beside this thread; when the
+    // system gives none, this thread walks first. The checkpoints come as they are counted.
+    auto walk = [this] { Walk(); };
+    core::Companion walker;
+    if (!walker.Start(walk)) Walk();
+    for (uint32_t seen = m_nHandOvers.load(std::memory_order_acquire); !Stopped();) {
+        if (MakeCheckpoint()) continue;
+        // The end of the walk comes with its last counts: read before looking for more.
+        const bool walked = m_bWalked.load(std::memory_order_acquire);
+        if (MakeCheckpoint()) continue;
+        if (walked) break;
+        seen = core::AwaitChange(m_nHandOvers, seen);
+    }
+    walker.Join();
     while (!Stopped() && MakeCheckpoint()) {
     }
     ParallelOutcome out;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/parallel.h"
+#include "core/thread_pool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 namespace rastovec::skeleton {
@@ -18,10 +18,7 @@ void ForEachChunk(int64_t count, int64_t chunk, Body&& body) {
     if (count <= 0) return;
     chunk = std::max<int64_t>(1, chunk);
     const int64_t chunks = (count + chunk - 1) / chunk;
-    std::atomic<int64_t> next{0};
-    core::ParallelFor(0, std::min<int64_t>(std::max(1, core::WorkerThreads()), chunks), 1, [&](int64_t, int64_t) {
-        for (int64_t k = next++; k < chunks; k = next++) body(k * chunk, std::min(count, (k + 1) * chunk));
-    });
+    core::ForEachItem(chunks, core::WorkerThreads(), [&](int, int64_t k) { body(k * chunk, std::min(count, (k + 1) * chunk)); });
 }
 
 }  // namespace rastovec::skeleton

@@ -1,5 +1,5 @@
-// The Stentiford thinning step on bit planes, on a crew of worker threads: loading, each
-// pass, the deletion and the unloading are shared out, each worker on its own zone of the
+// The Stentiford thinning step on bit planes, on a team of the pool's worker threads: loading,
+// each pass, the deletion and the unloading are shared out, each worker on its own zone of the
 // raster (see stentiford_pass.cpp for what a pass visits and how neighbouring zones meet).
 // Same raster and same checkpoints as ThinStentiford: the checkpoints of every stage are
 // passed on the calling thread before the stage's work, and a cancel ends the stage before it
@@ -11,16 +11,13 @@
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
+#include "core/thread_pool.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace rastovec::skeleton {
@@ -31,92 +28,6 @@ using stentiford::Pass;
 using stentiford::Planes;
 using stentiford::Side;
 using stentiford::Zone;
-
-// Worker threads kept for the whole step: Run hands every member the same job and returns
-// when all have done it; member 0 is the calling thread. Members of a job run at once, so a
-// job may have them wait for each other. When the system gives fewer threads than asked
-// for, the crew is smaller.
-class Crew {
-public:
-    explicit Crew(int wanted) {
-        for (int member = 1; member < wanted; ++member) {
-            try {
-                m_threads.emplace_back(&Crew::Work, this, member);
-            } catch (const std::system_error&) {
-                break;
-            } catch (const std::bad_alloc&) {
-                break;
-            }
-        }
-    }
-    ~Crew() {
-        m_stop = true;
-        m_generation.fetch_add(1, std::memory_order_release);
-        m_generation.notify_all();
-        for (std::thread& thread : m_threads) thread.join();
-    }
-    Crew(const Crew&) = delete;
-    Crew& operator=(const Crew&) = delete;
-
-    int Size() const { return static_cast<int>(m_threads.size()) + 1; }
-
-    void Run(const std::function<void(int)>& job) {
-        if (m_threads.empty()) {
-            job(0);
-            return;
-        }
-        m_job = &job;
-        m_pending.store(static_cast<int>(m_threads.size()), std::memory_order_relaxed);
-        m_generation.fetch_add(1, std::memory_order_release);
-        m_generation.notify_all();
-        job(0);
-        for (int left; (left = m_pending.load(std::memory_order_acquire)) != 0;) m_pending.wait(left, std::memory_order_acquire);
-    }
-
-private:
-    void Work(int member) {
-        uint32_t seen = 0;
-        for (;;) {
-            m_generation.wait(seen, std::memory_order_acquire);
-            seen = m_generation.load(std::memory_order_acquire);
-            if (m_stop) return;
-            (*m_job)(member);
-            if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) m_pending.notify_all();
-        }
-    }
-
-    std::vector<std::thread> m_threads;
-    std::atomic<uint32_t> m_generation{0};
-    std::atomic<int> m_pending{0};
-    const std::function<void(int)>* m_job = nullptr;
-    std::atomic<bool> m_stop{false};
-};
-
-// The members of one crew job meet here: Wait returns once every member has called it.
-// Waiting members spin a little (the others are usually close behind), then sleep.
-class Barrier {
-public:
-    explicit Barrier(int members) : m_nMembers(members) {}
-    void Wait() {
-        if (m_nMembers <= 1) return;
-        const uint32_t phase = m_phase.load(std::memory_order_acquire);
-        if (m_arrived.fetch_add(1, std::memory_order_acq_rel) == m_nMembers - 1) {
-            m_arrived.store(0, std::memory_order_relaxed);
-            m_phase.fetch_add(1, std::memory_order_release);
-            m_phase.notify_all();
-            return;
-        }
-        for (int spins = 0; m_phase.load(std::memory_order_acquire) == phase; ++spins) {
-            if (spins < 2048) stentiford::Pause();
-            else m_phase.wait(phase, std::memory_order_acquire);
-        }
-    }
-
-private:
-    const int m_nMembers;
-    std::atomic<int> m_arrived{0};
-    std::atomic<uint32_t> m_phase{0};
-};
 
 // Passes `count` checkpoints, stopping at a cancel; returns how many came before it.
 int32_t Poll(core::ProgressSink* progress, int32_t count) {
@@ -160,6 +71,10 @@ bool DeleteRows(const Planes& planes, int32_t first, int32_t last) {
     return any;
 }
 
+// The step's workers: a team of the pool, whose members run at once, so that a pass may have
+// them wait for each other.
+using Crew = core::Team;
+
 // The step's stages on a crew. Each member has its own pass (its zone's tables).
 class Step {
 public:
@@ -175,7 +90,7 @@ public:
     void Load() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
         const int members = m_crew.Size();
-        m_crew.Run([&](int member) {
+        m_crew.RunMembers([&](int member) {
             int32_t from, to;
             Share((rows + 63) / 64, member, members, from, to);
             for (int32_t r = 64 * from; r < std::min(64 * to, rows); ++r) {
@@ -214,9 +129,9 @@ public:
         const int32_t rows = Poll(m_progress, m_planes.Rows() - 2);
         const int members = m_crew.Size();
         std::vector<uint8_t> turned(static_cast<size_t>(members), 0);
-        Barrier barrier(members);
+        core::Barrier barrier(members);
         const int64_t serial = 4 * m_nIterations++;
-        m_crew.Run([&](int member) {
+        m_crew.RunMembers([&](int member) {
             Pass& pass = *m_passes[static_cast<size_t>(member)];
             for (int p = 0; p < 4; ++p) {
                 const Side side = kSides[p];
@@ -248,7 +163,7 @@ public:
 
     void Unload() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
-        m_crew.Run([&](int member) {
+        m_crew.RunMembers([&](int member) {
             int32_t from, to;
             Share(rows, member, m_crew.Size(), from, to);
             for (int32_t r = from; r < to; ++r) UnpackInkRow(m_planes.Ink(r), m_P.nCols, m_P.pRow[r]);

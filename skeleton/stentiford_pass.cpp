@@ -37,7 +37,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 namespace rastovec::skeleton::stentiford {
 
@@ -134,7 +133,7 @@ void Pass::Begin(Side side, const Zone& zone) {
     m_seamHigh = zone.index + 1 < zone.count ? high : -1;
     m_seamsTaken[0] = m_seamsTaken[1] = false;
     TakeSeams();
-    m_meeting.progress[static_cast<size_t>(zone.index)].seams.store(zone.serial, std::memory_order_release);
+    m_meeting.progress[static_cast<size_t>(zone.index)].seams.Raise(zone.serial);
     if (!m_rowPass) GatherActive();
 }
 
@@ -181,7 +180,13 @@ void Pass::Run() {
 }
 
 void Pass::Finish(int32_t step) {
-    m_meeting.progress[static_cast<size_t>(m_zone.index)].steps.store((m_zone.serial << 32) | step, std::memory_order_release);
+    m_meeting.progress[static_cast<size_t>(m_zone.index)].steps.Advance((m_zone.serial << 32) | step);
+}
+
+// The zone's last step of the pass reaches every neighbour that waits for it.
+void Pass::FinishPass() {
+    core::RisingCount& steps = m_meeting.progress[static_cast<size_t>(m_zone.index)].steps;
+    steps.Raise(steps.Load());
 }
 
 // The template matched; the neighbour count and connectivity number decide. True when the
@@ -271,17 +276,17 @@ unsigned Pass::OtherCell(bool low, int64_t q, int32_t wait, int32_t r, int32_t c
     const int s = low ? 0 : 1;
     const Progress& neighbour = m_meeting.progress[static_cast<size_t>(low ? m_zone.index - 1 : m_zone.index + 1)];
     if (!m_seamsTaken[s]) {
-        WaitUntil(neighbour.seams, m_zone.serial);
+        neighbour.seams.AwaitAtLeast(m_zone.serial);
         m_seamsTaken[s] = true;
     }
     reached = true;
     if (wait < 0 || !Bit(seam.candidates[s].data(), q)) return Bit(seam.ink[s].data(), q);
     const int64_t target = (m_zone.serial << 32) | wait;
-    if (!block && neighbour.steps.load(std::memory_order_acquire) < target) {
+    if (!block && neighbour.steps.Load() < target) {
         reached = false;
         return 1;
     }
-    WaitUntil(neighbour.steps, target);
+    neighbour.steps.AwaitAtLeast(target);
     if (!m_rowPass) {
         uint64_t& word = m_planes.Ink(low ? r - 1 : r + 1)[q >> 6];
         return static_cast<unsigned>((LoadShared(word) >> (q & 63)) & 1);
@@ -289,15 +294,6 @@ unsigned Pass::OtherCell(bool low, int64_t q, int32_t wait, int32_t r, int32_t c
     const int32_t col = low ? c - 1 : c + 1;
     uint64_t& word = m_planes.Ink(static_cast<int32_t>(q))[col >> 6];
     return static_cast<unsigned>((LoadShared(word) >> (col & 63)) & 1);
-}
-
-// Waits until a neighbour's count reaches `target`: a short spin (the neighbour is usually
-// close), then yielding the processor.
-void Pass::WaitUntil(const std::atomic<int64_t>& count, int64_t target) {
-    for (int spins = 0; count.load(std::memory_order_acquire) < target; ++spins) {
-        if (spins < 1024) Pause();
-        else std::this_thread::yield();
-    }
 }
 
 // Whether row r can hold a cell the pass may mark: one of rows r - 1 ... r + 1 holds marks
@@ -347,6 +343,7 @@ void Pass::RunRows() {
         }
         if constexpr (kShared) Finish(i);
     }
+    if constexpr (kShared) FinishPass();
 }
 
 // The first visited band at or below b (Left: bands upwards from the bottom) or at or above
@@ -481,6 +478,7 @@ void Pass::RunColumns() {
         RunColumn<kShared>(m_side == Side::Left ? i : cols - 1 - i, strip, any, whole);
         if constexpr (kShared) Finish(i);
     }
+    if constexpr (kShared) FinishPass();
 }
 
 template <bool kShared>

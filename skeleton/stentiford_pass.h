@@ -70,7 +70,7 @@ private:
     unsigned SeamIndex(int32_t r, int32_t c);
     unsigned OtherCell(bool low, int64_t q, int32_t wait, int32_t r, int32_t c, bool block, bool& reached);
     void Finish(int32_t step);
-    static void WaitUntil(const std::atomic<int64_t>& count, int64_t target);
+    void FinishPass();
     template <bool kShared>
     bool RowActive(int32_t r) const;
     bool Edge(int32_t unit) const;

@@ -3,6 +3,7 @@
 // (each worker's progress through a pass and the seam lines between neighbouring zones).
 #pragma once
 
+#include "core/thread_pool.h"
 #include "core/work_image.h"
 #include "skeleton/thinner.h"
 
@@ -76,13 +77,6 @@ private:
 
 constexpr int kRowMarked = 0;
 constexpr int kRowDeleted = 1;
-
-// A short rest for a worker spinning on another's progress.
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 inline void StoreShared(uint64_t& word, uint64_t value) { std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed); }
 inline uint64_t LoadShared(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
@@ -236,8 +230,8 @@ private:
 // count of an earlier pass as this one's. On lines of their own, so that workers counting do
 // not slow each other.
 struct alignas(64) Progress {
-    std::atomic<int64_t> steps{0};
-    alignas(64) std::atomic<int64_t> seams{0};
+    core::RisingCount steps;
+    alignas(64) core::RisingCount seams;
 };
 
 // The two lines on either side of the edge between zone z (above, or to the left) and zone

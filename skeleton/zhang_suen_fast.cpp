@@ -1,7 +1,7 @@
 // The Zhang-Suen thinning step on bit rows: the edge test, the survival test and the staircase
 // tests evaluated on 64 cells per word, a scan visiting only rows and words next to a removal
 // of the previous scan, and every pass large enough shared among the members of a worker team.
-// Under a progress window the work runs ahead of the polls on a thread of its own. It gives
+// Under a progress window the work runs ahead of the polls on a pool worker of its own. It gives
 // the same raster and polls the progress window at the same points as ThinZhangSuen.
 //
 // Each buffer of removals keeps the list of its rows and each row the span of words its
@@ -18,15 +18,15 @@
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/shell.h"
+#include "core/thread_pool.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace rastovec::skeleton {
@@ -437,7 +437,7 @@ int32_t StepWork::Scan() {
     return marked.empty() ? end : marked.front();
 }
 
-// The step's work on a thread of its own, ahead of the polls: it recodes, scans until a scan
+// The step's work on a pool worker of its own, ahead of the polls: it recodes, scans until a scan
 // removes nothing, and runs the staircase passes, publishing each scan's first removal; the
 // polling thread waits for a scan only after making that scan's polls. The work runs at most
 // kAhead scans ahead, so that the outcome of every scan not yet polled is still held. A stop
@@ -454,22 +454,12 @@ public:
     WorkAhead& operator=(const WorkAhead&) = delete;
 
     // False when the system gives no thread; the caller then does the work itself.
-    bool Start() {
-        try {
-            m_thread = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            return false;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    }
+    bool Start() { return m_worker.Start(m_run); }
     // What StepWork::Scan returned for scan `index` (0 for the first); waits for it to end.
     // Scans must be asked for in order; asking for one lets the work run on past it.
     int32_t FirstRemoval(int32_t index) {
-        for (int32_t done = m_nDone.load(std::memory_order_acquire); done <= index;
-             done = m_nDone.load(std::memory_order_acquire))
-            m_nDone.wait(done, std::memory_order_acquire);
+        for (int32_t done = m_nDone.load(std::memory_order_acquire); done <= index;)
+            done = core::AwaitChange(m_nDone, done);
         const int32_t first = m_firstRemoval[static_cast<size_t>(index) % kAhead];
         m_nAsked.store(index + 1, std::memory_order_release);
         // A work held up is woken every half window: it has half a window of scans left to
@@ -483,9 +473,7 @@ public:
         m_nAsked.notify_one();
     }
     // Waits for the work to end; after that the caller may use the team again.
-    void Finish() {
-        if (m_thread.joinable()) m_thread.join();
-    }
+    void Finish() { m_worker.Join(); }
 
 private:
     static constexpr int32_t kAhead = 64;
@@ -495,9 +483,8 @@ private:
         const int32_t none = m_work.NoRemoval();
         for (int32_t scan = 0; !m_bStop.load(std::memory_order_relaxed); ++scan) {
             // The slot of scan - kAhead is free once that scan was asked for.
-            for (int32_t asked = m_nAsked.load(std::memory_order_acquire); asked <= scan - kAhead;
-                 asked = m_nAsked.load(std::memory_order_acquire))
-                m_nAsked.wait(asked, std::memory_order_acquire);
+            for (int32_t asked = m_nAsked.load(std::memory_order_acquire); asked <= scan - kAhead;)
+                asked = core::AwaitChange(m_nAsked, asked);
             if (m_bStop.load(std::memory_order_relaxed)) return;
             const int32_t first = m_work.Scan();
             m_firstRemoval[static_cast<size_t>(scan) % kAhead] = first;
@@ -509,11 +496,12 @@ private:
     }
 
     StepWork& m_work;
-    std::thread m_thread;
+    std::function<void()> m_run = [this] { Run(); };
     int32_t m_firstRemoval[kAhead] = {};
     std::atomic<int32_t> m_nDone{0};   // scans ended
     std::atomic<int32_t> m_nAsked{0};  // scans asked for
     std::atomic<bool> m_bStop{false};
+    core::Companion m_worker;  // last: it is joined before the members its call uses go
 };
 
 }  // namespace

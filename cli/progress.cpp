@@ -78,7 +78,7 @@ bool StderrProgress::CheckCancel() {
     return m_bCancel;
 }
 
-void StderrProgress::Report(const core::Message& message) { PrintLine(message.Text()); }
+void StderrProgress::Show(const core::Message& message) { PrintLine(message.Text()); }
 
 void StderrProgress::Draw() const {
     const int span = m_nUpper - m_nLower;

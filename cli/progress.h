@@ -40,7 +40,9 @@ public:
     bool CheckCancel() override;
     bool Cancelled() const override { return m_bCancel; }
     void Close() override { m_bClosed = true; }
-    void Report(const core::Message& message) override;
+
+protected:
+    void Show(const core::Message& message) override;
 
 private:
     void Draw() const;

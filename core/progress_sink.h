@@ -39,6 +39,22 @@ public:
     virtual bool Cancelled() const = 0;
     // Closes the display; nothing happens when none is open.
     virtual void Close() = 0;
+
+    // Shows the message at once (Show) and keeps it, so that whoever ran the operation can say
+    // afterwards why it failed.
+    void Report(const Message& message) final {
+        m_reported.push_back(message);
+        Show(message);
+    }
+    // Every message reported so far, oldest first.
+    const std::vector<Message>& Reported() const { return m_reported; }
+
+protected:
+    // How the sink shows a message the moment it is reported.
+    virtual void Show(const Message& message) = 0;
+
+private:
+    std::vector<Message> m_reported;
 };
 
 constexpr int kIdcStatusLine = res::IDC_PROGRESS_STATUS;  // the status line of the progress display
@@ -69,9 +85,9 @@ inline MessageSink& MessagesOf(ProgressSink* progress) {
     return progress ? static_cast<MessageSink&>(*progress) : PlatformMessages();
 }
 
-// A sink with no display, for library callers and the batch tool: it asks `cancel` at every
-// checkpoint (when given), tells `observe` of every change (when given), and keeps every
-// message reported.
+// A sink with no display, for library callers: it asks `cancel` at every checkpoint (when
+// given), tells `observe` of every change (when given), and shows messages nowhere (they are
+// kept, as by every sink: Reported()).
 class QuietProgress : public ProgressSink {
 public:
     struct State {
@@ -91,10 +107,11 @@ public:
     bool CheckCancel() override;
     bool Cancelled() const override { return m_bCancel; }
     void Close() override {}
-    void Report(const Message& message) override { m_messages.push_back(message); }
 
     const State& GetState() const { return m_state; }
-    const std::vector<Message>& Messages() const { return m_messages; }
+
+protected:
+    void Show(const Message&) override {}
 
 private:
     void Changed() { if (m_observe) m_observe(m_state); }
@@ -103,7 +120,6 @@ private:
     std::function<void(const State&)> m_observe;
     State m_state;
     bool m_bCancel = false;
-    std::vector<Message> m_messages;
 };
 
 }  // namespace rastovec::core

@@ -1,6 +1,7 @@
 // The progress sink of the interactive commands, on the platform's progress window.
 #include "core/window_progress.h"
 
+#include "core/platform.h"
 #include "core/shell.h"
 
 namespace rastovec::core {
@@ -25,7 +26,11 @@ void WindowProgress::SetItemText(int controlId, std::string_view text) { m_pDlg-
 
 void WindowProgress::SetPos(int position) { m_pDlg->SetPos(position); }
 
-bool WindowProgress::CheckCancel() { return m_pDlg->CheckCancel(); }
+bool WindowProgress::CheckCancel() {
+    // What CProgressDlg::CheckCancel does, without a second dispatch at every checkpoint.
+    GetPlatform().PumpMessages();
+    return m_pDlg->m_bCancel;
+}
 
 bool WindowProgress::Cancelled() const { return m_pDlg->m_bCancel; }
 
@@ -35,6 +40,6 @@ void WindowProgress::Close() {
     m_bClosed = true;
 }
 
-void WindowProgress::Report(const Message& message) { MessageBoxText(message.Text()); }
+void WindowProgress::Show(const Message& message) { MessageBoxText(message.Text()); }
 
 }  // namespace rastovec::core

@@ -26,10 +26,12 @@ public:
     bool CheckCancel() override;
     bool Cancelled() const override;
     void Close() override;
-    void Report(const Message& message) override;
 
     // The progress object of the display now open or about to open.
     CProgressDlg& Dlg() { return *m_pDlg; }
+
+protected:
+    void Show(const Message& message) override;
 
 private:
     std::unique_ptr<CProgressDlg> m_pDlg;

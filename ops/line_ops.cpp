@@ -1,7 +1,6 @@
 // The operations on polylines.
 #include "ops/line_ops.h"
 
-#include "ops/recording_sink.h"
 #include "res/string_ids.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
@@ -20,10 +19,10 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
                                [&vectors](const vector::PointList& points) { return vectors.AddPolyline(points); });
-    RecordingSink sink(progress);
-    vector::CVectoriser tracer(output, sink);
+    const size_t since = progress.Reported().size();
+    vector::CVectoriser tracer(output, progress);
     const bool traced = tracer.Vectorise(image) != 0;
-    Result result = sink.Finish(traced);
+    Result result = Finished(progress, since, traced);
     result.bCrowded = tracer.StoppedAtCrowdedPixel();
     if (!traced) vectors.ClearPolylines();  // no partial result stays
     result.nCount = static_cast<int64_t>(vectors.m_polylines.size());
@@ -207,14 +206,14 @@ Result WriteVectors(const std::string& path, const vector::PolylineArray& polyli
         *report = {};
         return Failure(res::IDS_NO_VECTOR_DATA);
     }
-    RecordingSink sink(progress);
-    const bool written = vectorio::WriteVectorFile(path, polylines, context, sink, options, report) == 1;
+    const size_t since = progress.Reported().size();
+    const bool written = vectorio::WriteVectorFile(path, polylines, context, progress, options, report) == 1;
     if (report->status == vectorio::VectorWriteStatus::Cancelled) {
         Result result;
         result.outcome = Outcome::Cancelled;
         return result;
     }
-    Result result = sink.Finish(written);
+    Result result = Finished(progress, since, written);
     if (!written && result.message.Empty()) {
         result.message.id = res::IDS_ERROR_SAVING_VECTOR_FILE;
         result.message.reason = report->error;

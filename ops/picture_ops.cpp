@@ -5,7 +5,6 @@
 #include "core/shell.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
-#include "ops/recording_sink.h"
 #include "res/string_ids.h"
 
 
@@ -93,13 +92,13 @@ Result SavePicture(const std::string& path, const core::DibImage& image,
 }
 
 Result Grey(core::DibImage& image, core::ProgressSink& progress) {
-    RecordingSink sink(progress);
-    return sink.Finish(enhance::ConvertToGrey(image, sink));
+    const size_t since = progress.Reported().size();
+    return Finished(progress, since, enhance::ConvertToGrey(image, progress));
 }
 
 Result Threshold(core::DibImage& image, const ThresholdSettings& settings, core::ProgressSink& progress) {
-    RecordingSink sink(progress);
-    return sink.Finish(enhance::Threshold(image, settings.lower, settings.upper, sink));
+    const size_t since = progress.Reported().size();
+    return Finished(progress, since, enhance::Threshold(image, settings.lower, settings.upper, progress));
 }
 
 bool CountHistograms(const core::DibImage& image, Histograms& histograms) {

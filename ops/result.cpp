@@ -1,6 +1,7 @@
 // Results of the operations.
-#include "ops/recording_sink.h"
 #include "ops/result.h"
+
+#include <algorithm>
 
 namespace rastovec::ops {
 
@@ -13,16 +14,17 @@ Result Failure(core::Message message) {
     return result;
 }
 
-Result RecordingSink::Finish(bool succeeded) const {
+Result Finished(const core::ProgressSink& progress, size_t since, bool succeeded) {
     Result result;
-    result.warnings = m_messages;
+    const std::vector<core::Message>& reported = progress.Reported();
+    result.warnings.assign(reported.begin() + static_cast<std::ptrdiff_t>(std::min(since, reported.size())), reported.end());
     if (!succeeded) {
         result.outcome = Outcome::Failed;
         if (!result.warnings.empty()) {
             result.message = result.warnings.back();
             result.warnings.pop_back();
         }
-    } else if (m_inner.Cancelled()) {
+    } else if (progress.Cancelled()) {
         result.outcome = Outcome::Cancelled;
     }
     return result;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "core/message.h"
+#include "core/progress_sink.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,11 @@ struct Result {
     // 1 for done or cancelled, 0 for failed: the commands' integer results.
     int Code() const { return Succeeded() ? 1 : 0; }
 };
+
+// The result of a run whose engine returned `succeeded`, from what the sink was told since it
+// had `since` messages: Done, Cancelled when a stop was asked for, or Failed with the last
+// message reported as its reason and the earlier ones as warnings.
+Result Finished(const core::ProgressSink& progress, size_t since, bool succeeded);
 
 // A failure with a string-table message as it stands, or with nothing to say (id 0).
 Result Failure(unsigned messageId = 0);

@@ -109,8 +109,8 @@ TEST_F(OpsLibrary, FailuresCarryTheirMessageAndDetail) {
     EXPECT_EQ(thin.message.id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
     EXPECT_TRUE(rastovec::testing::SamePicture(bar, before));
     // The quiet sink kept what was reported, as a library caller reads it.
-    ASSERT_FALSE(progress.Messages().empty());
-    EXPECT_EQ(progress.Messages().back().id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+    ASSERT_FALSE(progress.Reported().empty());
+    EXPECT_EQ(progress.Reported().back().id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
 }
 
 TEST_F(OpsLibrary, TracingAnUnthinnedPictureNamesTheCrowdedPixelAndKeepsNoLine) {

@@ -8,26 +8,7 @@ set -uo pipefail
 check=${1:?usage: test-check-layers.sh CHECK-LAYERS.SH}
 source "$(dirname "$0")/../tests/support/scratch_dir.sh"
 make_scratch_dir tree
-failed=0
-
-expect() {  # expect WHAT WANTED-STATUS WANTED-TEXT (empty: none) COMMAND...
-  local what=$1 status=$2 text=$3
-  shift 3
-  local out rc
-  out=$("$@" 2>&1)
-  rc=$?
-  if [[ $rc != "$status" ]]; then
-    echo "FAIL $what: exit $rc, wanted $status; output:"
-    echo "$out"
-    failed=1
-  elif [[ -n $text && $out != *"$text"* ]]; then
-    echo "FAIL $what: output lacks '$text'; output:"
-    echo "$out"
-    failed=1
-  else
-    echo "ok   $what"
-  fi
-}
+source "$(dirname "$0")/../tests/support/expect.sh"
 
 mkdir -p "$tree"/{low,mid,high,tests/support,tests/mid}
 printf 'low\nmid low\nhigh mid\n' >"$tree/layers.txt"

@@ -6,28 +6,9 @@
 #   test-check-threads.sh CHECK-THREADS.SH
 set -uo pipefail
 check=${1:?usage: test-check-threads.sh CHECK-THREADS.SH}
-tree=$(mktemp -d "${TMPDIR:-/tmp}/rastovec-threads-XXXXXX")
-trap 'rm -rf "$tree"' EXIT
-failed=0
-
-expect() {  # expect WHAT WANTED-STATUS WANTED-TEXT (empty: none) COMMAND...
-  local what=$1 status=$2 text=$3
-  shift 3
-  local out rc
-  out=$("$@" 2>&1)
-  rc=$?
-  if [[ $rc != "$status" ]]; then
-    echo "FAIL $what: exit $rc, wanted $status; output:"
-    echo "$out"
-    failed=1
-  elif [[ -n $text && $out != *"$text"* ]]; then
-    echo "FAIL $what: output lacks '$text'; output:"
-    echo "$out"
-    failed=1
-  else
-    echo "ok   $what"
-  fi
-}
+source "$(dirname "$0")/../tests/support/scratch_dir.sh"
+make_scratch_dir tree
+source "$(dirname "$0")/../tests/support/expect.sh"
 
 mkdir -p "$tree"/{core,skeleton,tests/core,out/build}
 printf '// pool\n#include <thread>\nvoid Start() { std::thread([] {}).detach(); }\n' >"$tree/core/pool.cpp"

@@ -8,9 +8,10 @@ scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
 # Third-party readers the vector file tests check our files against (rsvg-convert renders the
 # SVG files); skipped when absent.
 scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin librsvg2-bin locales
-# A virtual X server for the desktop program's smoke test (xwininfo sees its window), and the
-# freedesktop validator for its desktop entry; both tests are skipped when these are absent.
-scripts/ensure-packages.sh --optional xvfb xauth x11-utils desktop-file-utils
+# A virtual X server and a window manager for the desktop program's smoke test (xwininfo and
+# xprop see its windows), and the freedesktop validator for its desktop entry; both tests are
+# skipped when these are absent.
+scripts/ensure-packages.sh --optional xvfb xauth x11-utils openbox desktop-file-utils
 # A comma-decimal locale, so the number writers are tested against it.
 if command -v localedef >/dev/null && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: starts PROGRAM on SAMPLE under a virtual X server (black
-# root window), waits for a window of the program to be mapped, takes a screenshot with GRAB
-# and checks that it shows more than a uniform screen. Exit status 77 (skipped) without
-# xvfb-run; the whole run is bounded to 60 seconds.
+# root window) with a real window manager (openbox, when it is installed), waits for a window
+# of the program to be mapped, takes a screenshot with GRAB and checks that it shows more than
+# a uniform screen; under the window manager the main window must be maximised, as the
+# program shows it. Exit status 77 (skipped) without xvfb-run; the whole run is bounded to 60
+# seconds.
 #   smoke_test.sh PROGRAM GRAB SAMPLE WORKDIR
 set -uo pipefail
 if [[ ${1:-} == --inner ]]; then
@@ -36,6 +38,16 @@ fi
 # Runs inside the X server: the program in the background, then the checks.
 inner() {
   local program=$1 grab=$2 sample=$3 work=$4
+  local wm=""
+  if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    # The window manager is up once the root window names its check window.
+    for _ in $(seq 1 50); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+  fi
   "$program" "$sample" >"$work/program.log" 2>&1 &
   local pid=$!
   local shown=0
@@ -63,7 +75,20 @@ inner() {
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "the program ended while its window was on the screen"; cat "$work/program.log"; return 1
   fi
+  local maximised=1
+  if [[ -n $wm ]]; then
+    # The main window is the one whose title begins with the program's name.
+    maximised=0
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | grep -i '("rastovec"' | grep '"Rasto' | grep -Eo '^ *0x[0-9a-f]+'); do
+      xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ' && maximised=1
+    done
+  fi
   kill "$pid"; wait "$pid" 2>/dev/null
+  [[ -n $wm ]] && kill "$wm" 2>/dev/null
+  if [[ $maximised -ne 1 ]]; then
+    echo "under the window manager the main window is not maximised"; xwininfo -root -tree | grep -i rastovec; return 1
+  fi
   local colours=${report##* }
   if [[ ! -s $work/screen.png || $colours -lt 3 ]]; then
     echo "the screen shows no picture ($colours colours)"; return 1

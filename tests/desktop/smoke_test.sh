@@ -75,19 +75,20 @@ inner() {
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "the program ended while its window was on the screen"; cat "$work/program.log"; return 1
   fi
-  local maximised=1
+  local maximised=1 windows
+  windows=$(xwininfo -root -tree 2>/dev/null | grep -i '("rastovec"')
   if [[ -n $wm ]]; then
     # The main window is the one whose title begins with the program's name.
     maximised=0
     local id
-    for id in $(xwininfo -root -tree 2>/dev/null | grep -i '("rastovec"' | grep '"Rasto' | grep -Eo '^ *0x[0-9a-f]+'); do
+    for id in $(grep '"Rasto' <<<"$windows" | grep -Eo '^ *0x[0-9a-f]+'); do
       xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ' && maximised=1
     done
   fi
   kill "$pid"; wait "$pid" 2>/dev/null
   [[ -n $wm ]] && kill "$wm" 2>/dev/null
   if [[ $maximised -ne 1 ]]; then
-    echo "under the window manager the main window is not maximised"; xwininfo -root -tree | grep -i rastovec; return 1
+    echo "under the window manager the main window is not maximised; the program's windows:"; echo "$windows"; return 1
   fi
   local colours=${report##* }
   if [[ ! -s $work/screen.png || $colours -lt 3 ]]; then

@@ -84,7 +84,11 @@ QStringList FilterTexts(const std::vector<NameFilter>& filters, PatternCase patt
 }
 
 const std::vector<NameFilter>& OpenImageFilters() {
+    // Every picture the program reads comes first, so that a scan opens without a change of
+    // filter; the BMP and all-files filters follow as they always were.
     static const std::vector<NameFilter> filters = {
+        {QStringLiteral("All Pictures"),
+         {QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
         {QStringLiteral("BMP Files"), {QStringLiteral("*.BMP")}, false},
         {QStringLiteral("Scans"), {QStringLiteral("*.png"), QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
         {QStringLiteral("All Files"), {QStringLiteral("*.*")}},

@@ -29,9 +29,11 @@ TEST(FileDialogFilters, CaseFreePatternsWriteEveryLetterInBothCases) {
 
 TEST(FileDialogFilters, OpenImageFiltersAsWrittenAndCaseFree) {
     EXPECT_EQ(FilterTexts(OpenImageFilters()),
-              (QStringList{"BMP Files(*.BMP)", "Scans (*.png *.tif *.tiff)", "All Files (*.*)"}));
+              (QStringList{"All Pictures (*.bmp *.png *.tif *.tiff)", "BMP Files(*.BMP)", "Scans (*.png *.tif *.tiff)",
+                           "All Files (*.*)"}));
     EXPECT_EQ(FilterTexts(OpenImageFilters(), PatternCase::CaseFree),
-              (QStringList{"BMP Files(*.[bB][mM][pP])", "Scans (*.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF])",
+              (QStringList{"All Pictures (*.[bB][mM][pP] *.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF])",
+                           "BMP Files(*.[bB][mM][pP])", "Scans (*.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF])",
                            "All Files (*.*)"}));
 }
 
@@ -89,8 +91,10 @@ TEST_F(CaseFreeDialogs, QtsDialogListsEveryCaseWithCaseFreePatterns) {
     const QStringList texts = FilterTexts(OpenImageFilters(), PatternCase::CaseFree);
     dialog.setNameFilters(texts);
     const QStringList bmp{"UPPER.BMP", "drawing.bmp"}, scans{"PHOTO.PNG", "map.Tiff", "scan.tif"};
-    EXPECT_EQ(Listed(dialog, m_dir.path(), texts[0], bmp), bmp);
-    EXPECT_EQ(Listed(dialog, m_dir.path(), texts[1], scans), scans);
+    const QStringList all{"PHOTO.PNG", "UPPER.BMP", "drawing.bmp", "map.Tiff", "scan.tif"};
+    EXPECT_EQ(Listed(dialog, m_dir.path(), texts[0], all), all);
+    EXPECT_EQ(Listed(dialog, m_dir.path(), texts[1], bmp), bmp);
+    EXPECT_EQ(Listed(dialog, m_dir.path(), texts[2], scans), scans);
 }
 
 // With native dialogs allowed the program writes its patterns case-free (outside Windows and
@@ -113,19 +117,19 @@ TEST_F(CaseFreeDialogs, OpenImageWithNativeDialogsAllowedRemembersTheFilter) {
         filters = dialog->nameFilters();
         preselected = dialog->selectedNameFilter();
         dialog->setDirectory(m_dir.path());
-        dialog->selectNameFilter(filters.value(1));
+        dialog->selectNameFilter(filters.value(2));
         dialog->selectFile(scan);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
-    int index = 2;
+    int index = 3;
     const std::optional<QString> chosen = ChooseImageToOpen(nullptr, index);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     EXPECT_EQ(filters, FilterTexts(OpenImageFilters(), patternCase));
-    EXPECT_TRUE(preselected == filters.value(2) || preselected == OpenImageFilters()[2].caption)
+    EXPECT_TRUE(preselected == filters.value(3) || preselected == OpenImageFilters()[3].caption)
         << preselected.toStdString();
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QDir::cleanPath(*chosen), QDir::cleanPath(scan));
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(index, 2);
 }
 
 }  // namespace

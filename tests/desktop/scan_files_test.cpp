@@ -28,7 +28,7 @@ TEST_F(DesktopShell, ScansFilterListsPngAndTiffInAnyCaseAndOpensThem) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->nameFilters().value(1), kScans);
+        EXPECT_EQ(dialog->nameFilters().value(2), kScans);
         dialog->setDirectory(QString::fromStdString(m_dir.string()));
         // Choosing the filter is enough: its patterns are the dialog's own.
         dialog->selectNameFilter(kScans);
@@ -53,7 +53,7 @@ TEST_F(DesktopShell, ScansFilterListsPngAndTiffInAnyCaseAndOpensThem) {
     AnswerFileDialog(QString::fromStdString(scan), kScans);
     ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
     ASSERT_EQ(Windows(), 1);
-    EXPECT_EQ(App().m_nOpenImageFilterIndex, 1);
+    EXPECT_EQ(App().m_nOpenImageFilterIndex, 2);
     ASSERT_NE(ActiveDocument(), nullptr);
     EXPECT_EQ(ActiveDocument()->m_dibImage.GetBitCount(), 1);
     EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("scan.tif"));

@@ -29,10 +29,10 @@ TEST_F(DesktopShell, SamePathTwiceActivatesItsWindow) {
     EXPECT_EQ(App().GetDocuments().size(), 2u);
     EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("first.bmp"));
     EXPECT_EQ(Window().MdiArea()->activeSubWindow(), ActiveWindow());
-    // The second filter chosen is the one preselected next time.
+    // The filter chosen is the one preselected next time.
     AnswerFileDialog(QString::fromStdString(first), QStringLiteral("All Files (*.*)"));
     ASSERT_TRUE(Window().Execute(res::ID_FILE_OPEN_IMAGE));
-    EXPECT_EQ(App().m_nOpenImageFilterIndex, 2);
+    EXPECT_EQ(App().m_nOpenImageFilterIndex, 3);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -43,7 +43,8 @@ TEST_F(DesktopShell, SamePathTwiceActivatesItsWindow) {
     App().m_nOpenImageFilterIndex = 0;
 }
 
-// The BMP filter finds the files whatever the case of their extension, and only those.
+// The first filter, every picture the program reads, finds them whatever the case of their
+// extension, and only those.
 TEST_F(DesktopShell, OpenImageFilterMatchesAnyCase) {
     ASSERT_EQ(Start(), 0);
     WritePicture("lower.bmp");
@@ -53,7 +54,7 @@ TEST_F(DesktopShell, OpenImageFilterMatchesAnyCase) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("BMP Files(*.BMP)"));
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("All Pictures (*.bmp *.png *.tif *.tiff)"));
         dialog->setDirectory(QString::fromStdString(m_dir.string()));
         auto* model = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);

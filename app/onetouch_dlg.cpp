@@ -10,6 +10,7 @@ void COneTouchDlg::OnInitDialog() {
     CheckRadioButton(kIdcZhangSuen, kIdcCanny, method);
     CheckRadioButton(kIdcRetainOriginal, kIdcUseProcessed,
                      m_app.m_bRetainOriginal == 1 ? kIdcRetainOriginal : kIdcUseProcessed);
+    CheckDlgButton(kIdcThinEdges, m_app.m_bThinCannyEdges == 1 ? 1 : 0);
 }
 
 bool COneTouchDlg::OnOK() {
@@ -17,6 +18,7 @@ bool COneTouchDlg::OnOK() {
     else if (IsDlgButtonChecked(kIdcStentiford)) m_app.m_nOneTouchMethod = 1;
     else if (IsDlgButtonChecked(kIdcCanny)) m_app.m_nOneTouchMethod = 2;
     m_app.m_bRetainOriginal = IsDlgButtonChecked(kIdcRetainOriginal) ? 1 : 0;
+    m_app.m_bThinCannyEdges = IsDlgButtonChecked(kIdcThinEdges) ? 1 : 0;
     return true;
 }
 

@@ -1,6 +1,6 @@
 // COneTouchDlg: the model of the "One-Touch Vectorisation Option" dialog (template 168). It
-// has no values of its own: opening selects the radio buttons from the two settings, OK writes
-// the selected buttons back to them, Cancel changes nothing.
+// has no values of its own: opening selects the radio buttons and the check box from the three
+// settings, OK writes them back, Cancel changes nothing.
 #pragma once
 
 #include "app/dialog_host.h"
@@ -20,16 +20,18 @@ public:
     // "Source Image Display": a second group.
     static constexpr int kIdcRetainOriginal = res::IDC_RETAIN_ORIGINAL;
     static constexpr int kIdcUseProcessed = res::IDC_USE_PROCESSED;
+    // Thinning of Canny's edge map before it is traced: a check box of its own.
+    static constexpr int kIdcThinEdges = res::IDC_ONE_TOUCH_THIN_EDGES;
 
 
     explicit COneTouchDlg(CRastoApp& app) : m_app(app) {}
     int DialogId() const override { return kTemplateId; }
 
     // Selects 1038 for method 0, 1040 for method 2 and 1039 for any other value; 1049 when the
-    // picture is retained, 1050 otherwise.
+    // picture is retained, 1050 otherwise; 1051 checked when Canny's edges are thinned.
     void OnInitDialog() override;
     // Method <- 0, 1 or 2 by the selected button (unchanged when none is); retain <- 1 when
-    // 1049 is selected, else 0. Always accepts.
+    // 1049 is selected, else 0; thin edges <- 1 when 1051 is checked, else 0. Always accepts.
     bool OnOK() override;
 
 private:

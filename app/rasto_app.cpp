@@ -21,6 +21,7 @@ CRastoSettings::CRastoSettings()
       m_nStraightMode(2),
       m_nOneTouchMethod(1),
       m_bRetainOriginal(1),
+      m_bThinCannyEdges(1),
       m_bSmoothPolylines(1),
       m_bReducePolylines(1),
       m_dReductionTolerance(1.2),

@@ -43,6 +43,7 @@ struct CRastoSettings {
     int16_t m_nStraightMode;        // 1 = forced, 2 = program decides
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
+    int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it
     int32_t m_bSmoothPolylines;     // smooth polylines while vectorising
     int32_t m_bReducePolylines;     // reduce polylines while vectorising
     double m_dReductionTolerance;   // maximum displacement for reduction, in pixel widths

@@ -27,6 +27,7 @@ void CRastoView::OnVectorOneTouch() {
     ops::OneTouchSettings settings;
     settings.method = static_cast<ops::OneTouchMethod>(app.m_nOneTouchMethod);
     settings.bRetainOriginal = app.m_bRetainOriginal == 1;
+    settings.bThinEdges = app.m_bThinCannyEdges == 1;
     settings.canny = {app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
     settings.trace = TraceSettingsOf(app);
     std::optional<core::WaitCursor> wait;

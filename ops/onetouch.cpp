@@ -23,6 +23,11 @@ Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTo
                                       : Thin(image, {static_cast<ThinMethod>(method)}, progress);
         if (hooks.extracted) hooks.extracted(method, extraction);
         if (!extraction.Succeeded()) return extraction;
+        if (method == OneTouchMethod::Canny && settings.bThinEdges) {
+            const Result thinned = Thin(image, {ThinMethod::Stentiford}, progress);
+            if (hooks.extracted) hooks.extracted(OneTouchMethod::Stentiford, thinned);
+            if (!thinned.Succeeded()) return thinned;
+        }
     }
     if (hooks.tracing) hooks.tracing();
     Result traced = Vectorise(image, vectors, settings.trace, progress);

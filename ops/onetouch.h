@@ -21,6 +21,10 @@ enum class OneTouchMethod : int16_t { ZhangSuen = 0, Stentiford = 1, Canny = 2 }
 struct OneTouchSettings {
     OneTouchMethod method = OneTouchMethod::Stentiford;
     bool bRetainOriginal = true;  // the picture is given back unprocessed once the tracing succeeded
+    // Canny's edge map thinned by Stentiford before it is traced: the outlines of a stroke are
+    // lines two or more pixels wide where they run diagonally or meet, which the tracer refuses
+    // as crowded pixels.
+    bool bThinEdges = false;
     CannySettings canny;
     TraceSettings trace;
 };
@@ -29,13 +33,15 @@ struct OneTouchHooks {
     // Told when the run has its backup and starts its work.
     std::function<void()> started;
     // Told once the extraction has run (not when the method extracts nothing), with its result;
-    // the desktop shows the extraction's done or failed text here.
+    // the desktop shows the extraction's done or failed text here. Thinning Canny's edges is
+    // told as a second extraction, by Stentiford.
     std::function<void(OneTouchMethod method, const Result& extraction)> extracted;
     // Told just before the tracing begins.
     std::function<void()> tracing;
 };
 
-// Extracts, then traces into vectors (their old polylines go). Failed with "Out of storage in
+// Extracts (and, for Canny with bThinEdges, thins the edge map), then traces into vectors
+// (their old polylines go). Failed with "Out of storage in
 // new image." and nothing changed when the picture must be retained and no copy of it can be
 // had; Failed with the extraction's result when that failed (the tracing does not run); else
 // the tracing's result (Vectorise). The picture keeps the extraction's result unless

@@ -162,17 +162,19 @@ constexpr DialogControl kCannyParams[] = {
 
 // ---- 168: One-Touch Vectorisation Option ----------------------------------------------
 // Layout ours. The label between Stentiford and Canny does not start a group, so the three
-// method buttons stay one radio group.
+// method buttons stay one radio group; the check box under Canny starts its own tab stop and
+// thins Canny's edge map before it is traced.
 constexpr DialogControl kOneTouch[] = {
-    Group("Extraction Method", 7, 7, 130, 72),
+    Group("Extraction Method", 7, 7, 130, 84),
     Label("Thinning (Centre Line):", 14, 19, 110, 8),
     Radio(IDC_ONE_TOUCH_ZHANG_SUEN, "Zhang/Suen", 22, 30, 90, 10, kGroupTab),
     Radio(IDC_ONE_TOUCH_STENTIFORD, "Stentiford", 22, 41, 90, 10),
     Label("Edge Detection (Boundary/Outline):", 14, 54, 118, 8),
     Radio(IDC_ONE_TOUCH_CANNY, "Canny", 22, 65, 90, 10),
-    Group("Source Image Display", 7, 84, 130, 38),
-    Radio(IDC_RETAIN_ORIGINAL, "Retain Original Image", 14, 95, 110, 10, kGroupTab),
-    Radio(IDC_USE_PROCESSED, "Use Processed Image", 14, 107, 110, 10),
+    {IDC_ONE_TOUCH_THIN_EDGES, ControlKind::CheckBox, "Thin edges before tracing", 22, 77, 112, 10, kGroupTab, 0},
+    Group("Source Image Display", 7, 96, 130, 38),
+    Radio(IDC_RETAIN_ORIGINAL, "Retain Original Image", 14, 107, 110, 10, kGroupTab),
+    Radio(IDC_USE_PROCESSED, "Use Processed Image", 14, 119, 110, 10),
     DefButton(IDC_OK, "OK", 143, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 143, 24, 50, 14),
 };
@@ -254,7 +256,7 @@ constexpr DialogTemplate kTemplates[] = {
      DialogStyle::Child | DialogStyle::SizingFrame, kHistogramBar},
     {IDD_CANNY_PARAMS, "Canny Edge Detection Parameters", 200, 62, kDialogFont,  // size ours
      kModalStyle, kCannyParams},
-    {IDD_ONE_TOUCH, "One-Touch Vectorisation Option", 200, 129, kDialogFont,  // size ours
+    {IDD_ONE_TOUCH, "One-Touch Vectorisation Option", 200, 141, kDialogFont,  // size ours
      kModalStyle, kOneTouch},
     {IDD_SPLASH, "", 279, 151, kDialogFont, DialogStyle::Popup, kSplash},
     {IDD_STRAIGHT, "Polyline to Straight Line Option", 203, 84, kDialogFont, kModalStyle,

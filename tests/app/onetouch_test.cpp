@@ -2,6 +2,7 @@
 // method, retained or processed picture, failed extraction, and tracing cancelled; and the
 // option dialog's model.
 #include "tests/support/window_progress.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/recording_view.h"
 #include "app/dialog_host.h"
 #include "app/onetouch_dlg.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace rastovec::app {
@@ -205,6 +208,43 @@ TEST_F(OneTouch, ACrowdedPixelIsToldFromTheResult) {
     view.OnVectorOneTouch();
     EXPECT_EQ(view.m_nLastResult, 1);
     EXPECT_EQ(view.m_bLastCrowded, 0);
+}
+
+// Canny's outlines of a real drawing meet in crowded pixels; with the box checked (the
+// default) the edge map is thinned first and traced, told as a second extraction.
+TEST_F(OneTouch, CannyThinsItsEdgesBeforeTracingWhenTheBoxIsChecked) {
+    ASSERT_TRUE(rastovec::testing::LoadSampleDrawing(doc.m_dibImage));
+    Settings(2, 1);
+    AfxGetApp()->m_fCannySigma = 2.0f;
+    EXPECT_EQ(AfxGetApp()->m_bThinCannyEdges, 1);
+    view.OnVectorOneTouch();
+    EXPECT_EQ(view.m_nLastResult, 1);
+    EXPECT_FALSE(doc.m_polylines.empty());
+    const auto texts = platform.TextsOf(Event::StatusText);
+    const std::vector<std::string> done = {"Edge Detection done.", "Thinning done.", "Vectorisation done."};
+    std::vector<std::string> seen;
+    for (const std::string& text : texts)
+        if (std::find(done.begin(), done.end(), text) != done.end()) seen.push_back(text);
+    EXPECT_EQ(seen, done);
+
+    ASSERT_TRUE(rastovec::testing::LoadSampleDrawing(doc.m_dibImage));
+    AfxGetApp()->m_bThinCannyEdges = 0;
+    view.OnVectorOneTouch();
+    EXPECT_EQ(view.m_nLastResult, 0);
+    EXPECT_EQ(view.m_bLastCrowded, 1);
+}
+
+TEST(COneTouchDlg, TheThinEdgesBoxShowsAndStoresItsSetting) {
+    CRastoApp app;
+    COneTouchDlg open(app);
+    open.OnInitDialog();
+    EXPECT_EQ(open.IsDlgButtonChecked(COneTouchDlg::kIdcThinEdges), 1);
+    open.CheckDlgButton(COneTouchDlg::kIdcThinEdges, 0);
+    EXPECT_TRUE(open.OnOK());
+    EXPECT_EQ(app.m_bThinCannyEdges, 0);
+    COneTouchDlg again(app);
+    again.OnInitDialog();
+    EXPECT_EQ(again.IsDlgButtonChecked(COneTouchDlg::kIdcThinEdges), 0);
 }
 
 TEST(COneTouchDlg, OkStoresTheChoiceAndCancelKeepsTheSettings) {

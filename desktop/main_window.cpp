@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QStyle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QUrl>

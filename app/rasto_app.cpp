@@ -65,9 +65,21 @@ std::string ComparablePath(const std::string& path) {
     if (error) resolved = std::filesystem::absolute(path, error).lexically_normal();
     return error ? path : resolved.string();
 }
+// The name a file is recorded by, so that it still leads to the file from any working folder:
+// absolute, with its folder by its real name ("." and ".." resolved as the system resolves
+// them), and the file's own name as given. A folder that cannot be resolved is left as written.
+std::string FullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error || absolute.filename().empty()) return error ? path : absolute.lexically_normal().string();
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+    if (error) return absolute.lexically_normal().string();
+    return (folder / absolute.filename()).string();
+}
 }  // namespace
 
-CRastoDoc* CRastoApp::OpenDocumentFile(const std::string& path) {
+CRastoDoc* CRastoApp::OpenDocumentFile(const std::string& given) {
+    const std::string path = FullPath(given);
     const std::string wanted = ComparablePath(path);
     for (const auto& doc : m_documents) {
         if (ComparablePath(doc->GetPathName()) != wanted) continue;

@@ -91,6 +91,8 @@ public:
     // file read; a file that cannot be opened is reported and gives null; a file that is no
     // readable BMP opens with an empty picture. A new document gets a window with a view when
     // there is a main frame. The path goes to the top of the recent-file list either way.
+    // A relative path is taken from the working folder and recorded (as the document's name,
+    // in the recent-file list and in the messages) as the full path.
     CRastoDoc* OpenDocumentFile(const std::string& path);
     // Closes a document whose last window has gone; nothing is asked.
     void CloseDocument(CRastoDoc* doc);

@@ -241,5 +241,9 @@ private:
 // The Data Window's file: the document's path with the extension of its file name replaced by
 // ".TXT" (added when the name has none).
 std::string DataWindowPath(const std::string& documentPath);
+// The file the Data Window shows for that name: the name itself when the file exists, else the
+// same name with its extension spelt otherwise (".txt" first, then any other case of "txt" in
+// name order); empty when there is none.
+std::string FindDataWindowFile(const std::string& textPath);
 
 }  // namespace rastovec::app

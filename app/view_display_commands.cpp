@@ -8,7 +8,9 @@
 #include "res/string_ids.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace rastovec::app {
 
@@ -235,10 +237,46 @@ std::string DataWindowPath(const std::string& documentPath) {
     return (hasExtension ? documentPath.substr(0, dot) : documentPath) + ".TXT";
 }
 
+std::string FindDataWindowFile(const std::string& textPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path wanted(textPath);
+    if (fs::is_regular_file(wanted, error)) return textPath;
+    // Another spelling of the extension, in practice the ".txt" Save Vector As writes; the
+    // lower-case one first, then any other in name order, so the choice does not depend on
+    // the order the folder lists its files in.
+    fs::path lower = wanted;
+    lower.replace_extension(".txt");
+    if (fs::is_regular_file(lower, error)) return lower.string();
+    const std::string stem = wanted.stem().string();
+    const auto isText = [](const std::string& extension) {
+        return extension.size() == 4 && extension[0] == '.' &&
+               std::equal(extension.begin() + 1, extension.end(), "txt",
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    };
+    std::vector<std::string> found;
+    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path name = it->path().filename();
+        if (name.stem().string() == stem && isText(name.extension().string()) && it->is_regular_file(error))
+            found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found.empty() ? std::string() : found.front();
+}
+
 void CRastoView::OnWindowDataWindow() {
     // The editor gets the file name as one argument of its own: blanks, quotes or shell
-    // characters in the name stay part of the name. Nothing is reported when it fails.
-    core::GetPlatform().StartProcess({AfxGetApp()->m_strTextEditor, DataWindowPath(m_document.GetPathName())});
+    // characters in the name stay part of the name. Nothing is reported when it fails to
+    // start; a text file that is not there is, instead of an editor showing nothing.
+    const std::string textPath = DataWindowPath(m_document.GetPathName());
+    const std::string existing = FindDataWindowFile(textPath);
+    if (existing.empty()) {
+        if (const char* format = core::LoadResString(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT))
+            core::MessageBoxText(core::FormatText(format, textPath.c_str()));
+        return;
+    }
+    core::GetPlatform().StartProcess({AfxGetApp()->m_strTextEditor, existing});
 }
 
 }  // namespace rastovec::app

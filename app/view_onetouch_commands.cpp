@@ -36,12 +36,14 @@ void CRastoView::OnVectorOneTouch() {
         wait.emplace();
         core::ShowStatusString(0, res::IDS_PROCESSING);
     };
-    hooks.extracted = [&doc, &settings](ops::OneTouchMethod method, const ops::Result& extraction) {
+    bool extracted = false;
+    hooks.extracted = [&doc, &settings, &extracted](ops::OneTouchMethod method, const ops::Result& extraction) {
         const bool canny = method == ops::OneTouchMethod::Canny;
         if (!extraction.Succeeded()) {
             core::ShowStatusString(0, canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED);
             return;
         }
+        extracted = true;
         if (!settings.bRetainOriginal) doc.SetModifiedFlag(true);
         core::ShowStatusString(0, canny ? res::IDS_EDGE_DETECTION_DONE : res::IDS_THINNING_DONE);
     };
@@ -62,6 +64,14 @@ void CRastoView::OnVectorOneTouch() {
         doc.UpdateHistograms();
         core::ShowStatusString(0, res::IDS_VECTORISATION_DONE);
     } else if (tracing) {
+        // A failed or cancelled tracing leaves the extraction's picture in the document (also
+        // when the original was to be retained): the windows and the histograms show it, so
+        // that what the user sees is what Save Image would write.
+        if (extracted) {
+            core::WaitCursor repaintWait;
+            InvalidateAllViews();
+            doc.UpdateHistograms();
+        }
         core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
     }
 }

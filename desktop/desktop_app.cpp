@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSettings>
 
 namespace rastovec::desktop {
@@ -72,12 +73,19 @@ int DesktopApp::Start(const QStringList& files) {
     m_platform.SetMainWindow(m_pWindow.get());
     m_platform.SetStatusPanes(m_pWindow->StatusPane(0), m_pWindow->StatusPane(1));
     m_dialogHost.SetParent(m_pWindow.get());
+    // The main window shows first, at the size it is about to get, so that the windows that
+    // belong to it (the splash, the histogram window) are mapped after it and the window
+    // manager keeps them above it, and the files' windows are sized for its area.
+    if (const QScreen* screen = m_pWindow->screen()) m_pWindow->resize(screen->availableGeometry().size());
+    m_pWindow->showMaximized();
     ShowSplash(m_pWindow.get(), 5000);
     for (const QString& file : files) {
         // A file that cannot be opened has been reported by the model; start-up fails.
-        if (!m_app.OpenDocumentFile(file.toStdString())) return 1;
+        if (!m_app.OpenDocumentFile(file.toStdString())) {
+            m_pWindow->hide();
+            return 1;
+        }
     }
-    m_pWindow->showMaximized();
     m_pWindow->RefreshCommandStates();
     return 0;
 }

@@ -1,7 +1,7 @@
 // DesktopApp: start-up of the desktop program. It installs the Qt platform and dialog host,
 // gives the application model its program directory, keeps the recent-file list in the
-// user's settings (the only thing stored between runs), creates the main window, shows the
-// splash, opens the files named on the command line and shows the main window maximised.
+// user's settings (the only thing stored between runs), creates the main window, shows it
+// maximised, then the splash over it, and opens the files named on the command line.
 #pragma once
 
 #include "app/rasto_app.h"

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -67,10 +69,35 @@ HistogramWindow::HistogramWindow(app::CMainFrame& mainFrame, QWidget* mainWindow
         }
         resize(std::max(m_pBody->width(), kPlotWidth), m_pBody->height());
     }
-    m_mainFrame.onHistogramBarShown = [this](bool show) { setVisible(show); };
+    m_mainFrame.onHistogramBarShown = [this](bool show) {
+        // A tool window shown before its main window would be mapped ahead of it, and the
+        // window manager would not keep it above: it waits for the main window.
+        QWidget* owner = parentWidget();
+        m_bShowWithOwner = show && owner && !owner->isVisible();
+        if (m_bShowWithOwner) return;
+        setVisible(show);
+        if (show) raise();  // the command brings it to the front
+    };
+    if (mainWindow) mainWindow->installEventFilter(this);
 }
 
 HistogramWindow::~HistogramWindow() { m_mainFrame.onHistogramBarShown = nullptr; }
+
+QRect HistogramWindow::OwnerRectangle(const QWidget& owner) {
+    // A maximised (or full-screen) window covers its screen's free area: that is its rectangle
+    // even while the window system has not yet told it so.
+    if (const QScreen* screen = owner.screen(); screen && owner.isVisible()) {
+        if (owner.isFullScreen()) return screen->geometry();
+        if (owner.isMaximized()) return screen->availableGeometry();
+    }
+    return owner.frameGeometry();
+}
+
+void HistogramWindow::FloatBesideOwner() {
+    if (const QWidget* owner = parentWidget()) move(FloatingPosition(OwnerRectangle(*owner)));
+    m_bFloated = true;
+    m_floatedAt = pos();
+}
 
 QPoint HistogramWindow::FloatingPosition(const QRect& mainWindowFrame) {
     // QRect::right() is the last column inside; the edge is the one after it.
@@ -101,6 +128,26 @@ void HistogramWindow::OnCheckBox(int controlId, bool checked) {
 }
 
 bool HistogramWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The main window has been shown (ShowToParent comes once its window is on the screen; its
+    // Show event comes before): the window floats near its corner, now that the main window
+    // has its place, and shows after it if it was to show. (Shown first: a shown window knows
+    // its frame, so the position is that of the frame's corner on every platform.)
+    if (watched == parentWidget() && event->type() == QEvent::ShowToParent && !m_bFloated) {
+        if (m_bShowWithOwner) {
+            m_bShowWithOwner = false;
+            show();
+        }
+        FloatBesideOwner();
+        // The main window learns its frame once the window system has shown it.
+        QTimer::singleShot(0, this, [this] {
+            if (pos() == m_floatedAt) FloatBesideOwner();
+        });
+    } else if (watched == parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+               m_bFloated && pos() == m_floatedAt) {
+        // The main window's frame and place settle after it is shown (the window system adds
+        // its frame, maximises it): the window keeps to its corner until the user moves it.
+        FloatBesideOwner();
+    }
     // The body is a dialog only by its template: Escape would close it out of its window.
     if (watched == m_pBody && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
@@ -146,11 +193,11 @@ void HistogramWindow::closeEvent(QCloseEvent* event) {
 
 HistogramWindow* CreateHistogramWindow(app::CMainFrame& mainFrame, QWidget& mainWindow) {
     auto* window = new HistogramWindow(mainFrame, &mainWindow);
-    // Shown, its on-flag cleared, then floated: a shown window knows its frame, so the position
-    // is that of the frame's corner on every platform.
+    // Shown, its on-flag cleared, then floated. Before the main window is shown neither has
+    // its place yet: both happen when the main window shows.
     mainFrame.ShowHistogramBar(true);
     mainFrame.m_bHistogramOn = 0;
-    window->move(HistogramWindow::FloatingPosition(mainWindow.frameGeometry()));
+    if (mainWindow.isVisible()) window->FloatBesideOwner();
     return window;
 }
 

@@ -27,6 +27,11 @@ public:
     // Where the window's top-left corner goes for a main window with this frame rectangle:
     // 340 pixels in from its right edge and 90 down from its top edge.
     static QPoint FloatingPosition(const QRect& mainWindowFrame);
+    // The rectangle of a main window for that position: its frame, or, shown maximised, the
+    // free area of its screen, which is where the window system puts it.
+    static QRect OwnerRectangle(const QWidget& owner);
+    // Moves the window to the floating position of its main window's present rectangle.
+    void FloatBesideOwner();
 
     // The document repaints this window after every recount of its histograms.
     void Follow(app::CRastoDoc& document);
@@ -52,10 +57,15 @@ private:
     app::CMainFrame& m_mainFrame;
     QDialog* m_pBody = nullptr;
     enhance::HistogramShowFlags m_show;
+    bool m_bShowWithOwner = false;  // shown by the model before the main window was
+    bool m_bFloated = false;        // placed beside the main window once
+    QPoint m_floatedAt;             // where it was placed; moved from there, it stays put
 };
 
 // The main window's histogram window at start-up: built, shown, its on-flag cleared, and
-// floated near the top-right corner of the main window's present rectangle.
+// floated near the top-right corner of the main window's rectangle. A main window not yet
+// shown has no place on the screen: the histogram window then shows and floats when it does,
+// after it, so that the window manager keeps the tool window above it.
 HistogramWindow* CreateHistogramWindow(app::CMainFrame& mainFrame, QWidget& mainWindow);
 
 }  // namespace rastovec::desktop

@@ -8,6 +8,7 @@
 #include "desktop/child_window.h"
 #include "desktop/histogram_window.h"
 #include "desktop/view_widget.h"
+#include "desktop/window_placement.h"
 #include "res/accelerators.h"
 #include "res/resource_ids.h"
 #include "res/string_ids.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QStyle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QUrl>
@@ -92,6 +92,7 @@ MainWindow::MainWindow(app::CRastoApp& app, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
+    m_pPlacer = new DocumentWindowPlacer(*m_pMdiArea);
     setAcceptDrops(true);
     BuildMenus();
     BuildAccelerators();
@@ -338,31 +339,13 @@ ChildWindow* MainWindow::WindowOf(const app::CChildFrame* frame) const {
 
 ChildWindow* MainWindow::ActiveChildWindow() const { return WindowOf(m_mainFrame.MDIGetActive()); }
 
-// A new document window shows its whole picture at 1:1 when it fits, and otherwise takes three
-// quarters of the room the windows have (the area itself, or, before the main window is shown,
-// the main window's size, which the area will at least get), as a new window of a desktop
-// program usually does.
-QSize MainWindow::InitialChildSize(const ChildWindow& window, const app::CChildFrame& frame) const {
-    const QSize room = m_pMdiArea->isVisible() ? m_pMdiArea->viewport()->size() : size();
-    const QSize cap(room.width() * 3 / 4, room.height() * 3 / 4);
-    const app::CRastoDoc* doc = frame.GetActiveDocument();
-    const int32_t w = doc ? doc->m_dibImage.GetWidth() : 0, h = doc ? doc->m_dibImage.GetHeight() : 0;
-    // The frame and the scroll bars around the picture.
-    const QSize decoration = window.size() - window.widget()->size() +
-                             QSize(window.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4,
-                                   window.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-    QSize wanted(static_cast<int>(std::min<int64_t>(w, cap.width())) + decoration.width(),
-                 static_cast<int>(std::min<int64_t>(h, cap.height())) + decoration.height());
-    wanted = wanted.boundedTo(cap).expandedTo(QSize(240, 180));
-    return wanted;
-}
-
 void MainWindow::OnChildFrameCreated(app::CChildFrame& frame) {
     if (app::CRastoDoc* doc = frame.GetActiveDocument()) m_pHistogramWindow->Follow(*doc);
     auto* window = new ChildWindow(m_mainFrame, frame);
     m_pMdiArea->addSubWindow(window);
-    window->resize(InitialChildSize(*window, frame));
     window->show();
+    const app::CRastoDoc* doc = frame.GetActiveDocument();
+    m_pPlacer->Place(*window, doc ? QSize(doc->m_dibImage.GetWidth(), doc->m_dibImage.GetHeight()) : QSize());
 }
 
 void MainWindow::OnChildFrameDestroying(app::CChildFrame& frame) {

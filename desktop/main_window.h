@@ -25,6 +25,7 @@
 namespace rastovec::desktop {
 
 class ChildWindow;
+class DocumentWindowPlacer;
 class HistogramWindow;
 
 class MainWindow : public QMainWindow {
@@ -84,7 +85,6 @@ private:
     void UpdateRecentEntries();
 
     void OnChildFrameCreated(app::CChildFrame& frame);
-    QSize InitialChildSize(const ChildWindow& window, const app::CChildFrame& frame) const;
     void OnChildFrameDestroying(app::CChildFrame& frame);
     void OnChildFrameActivated(app::CChildFrame* frame);
 
@@ -100,6 +100,7 @@ private:
     app::CMainFrame& m_mainFrame;
     app::CCommandRouter m_router;
     QMdiArea* m_pMdiArea = nullptr;
+    DocumentWindowPlacer* m_pPlacer = nullptr;  // new document windows
     QToolBar* m_pToolBar = nullptr;
     HistogramWindow* m_pHistogramWindow = nullptr;
     std::vector<QLabel*> m_statusPanes;

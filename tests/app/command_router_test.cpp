@@ -393,6 +393,29 @@ TEST_F(AppCommands, RecentFilesKeepFourNewestFirst) {
     EXPECT_EQ(names, (std::vector<std::string>{"3.bmp", "5.bmp", "4.bmp", "2.bmp"}));
 }
 
+// A name relative to the folder the program was started in is kept as the full path, so the
+// recent-file entry and the document's own name still lead to the file from anywhere else.
+TEST_F(AppCommands, ARelativeNameIsKeptAsTheFullPath) {
+    const std::string a = WritePicture("a.bmp");
+    std::filesystem::create_directory(m_dir / "elsewhere");
+    std::filesystem::create_directory(m_dir / "sub");
+    struct WorkingFolder {
+        std::filesystem::path saved = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(saved); }
+    } restore;
+    std::filesystem::current_path(m_dir);
+    CRastoDoc* doc = Open("./sub/../a.bmp");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), a);
+    ASSERT_FALSE(m_app.GetRecentFiles().empty());
+    EXPECT_EQ(m_app.GetRecentFiles().front(), a);
+    m_app.GetMainFrame()->DestroyChildFrame(ActiveFrame());
+    ASSERT_TRUE(m_app.GetDocuments().empty());
+    std::filesystem::current_path(m_dir / "elsewhere");
+    EXPECT_NE(Open(m_app.GetRecentFiles().front()), nullptr);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(AppCommands, RevertReloadsThePictureWithoutAsking) {
     const std::string path = WritePicture("a.bmp");
     CRastoDoc* before = Open(path);

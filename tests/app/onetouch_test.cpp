@@ -4,6 +4,7 @@
 #include "tests/support/window_progress.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_view.h"
+#include "tests/support/fixtures.h"
 #include "app/dialog_host.h"
 #include "app/onetouch_dlg.h"
 #include "app/rasto_app.h"
@@ -168,7 +169,7 @@ TEST_F(OneTouch, CancelledTracingLeavesTheExtractionsPictureAndNoLines) {
         EXPECT_TRUE(d.m_polylines.empty());
         EXPECT_EQ(d.m_nLastFeatureId, 0);
         EXPECT_EQ(platform.TextsOf(Event::StatusText).back(), "Error: Vectorisation failed.");
-        EXPECT_EQ(v.m_nInvalidations, 0);
+        EXPECT_EQ(v.m_nInvalidations, 1);  // the window shows the thinned picture it now holds
     }
 }
 
@@ -245,6 +246,45 @@ TEST(COneTouchDlg, TheThinEdgesBoxShowsAndStoresItsSetting) {
     COneTouchDlg again(app);
     again.OnInitDialog();
     EXPECT_EQ(again.IsDlgButtonChecked(COneTouchDlg::kIdcThinEdges), 0);
+}
+
+// A patch of bare paper from the sample drawing: at sigma 2 its grain gives an edge map with
+// a clump the tracing stops at (a crowded pixel). The picture then holds the edge map, so
+// every window of the document shows it and the histograms count it, as after any other
+// change of the picture; only "Use Processed Image" marks the document.
+TEST_F(OneTouch, AFailedTracingAfterTheExtractionShowsThePictureTheDocumentHolds) {
+    core::DibImage sample;
+    ASSERT_TRUE(rastovec::testing::LoadSampleDrawing(sample));
+    for (int32_t retain : {1, 0}) {
+        SCOPED_TRACE(retain);
+        CRastoDoc d;
+        ASSERT_TRUE(d.m_dibImage.Create(24, 24, 24));
+        for (int y = 1; y <= 24; ++y)
+            for (int x = 1; x <= 24; ++x) {
+                uint8_t r = 0, g = 0, b = 0;
+                ASSERT_TRUE(sample.GetPixel(373 + x, 516 + y, &r, &g, &b));
+                d.m_dibImage.SetPixel(x, y, r, g, b);
+            }
+        rastovec::testing::RecordingView v(d);
+        rastovec::testing::RecordingView other(d);
+        Settings(2, retain);
+        AfxGetApp()->m_fCannySigma = 2.0f;
+        AfxGetApp()->m_bThinCannyEdges = 0;  // the edge map traced as it is: it crowds
+        const std::vector<uint8_t> before = Bits(d.m_dibImage);
+        v.OnVectorOneTouch();
+        ASSERT_EQ(v.m_nLastResult, 0);
+        ASSERT_EQ(v.m_bLastCrowded, 1);
+        EXPECT_NE(Bits(d.m_dibImage), before);
+        EXPECT_EQ(d.IsModified(), retain == 0);
+        EXPECT_TRUE(d.m_polylines.empty());
+        EXPECT_EQ(v.m_nInvalidations, 1);
+        EXPECT_EQ(other.m_nInvalidations, 1);
+        CRastoDoc counted;
+        counted.m_dibImage = core::DibImage(d.m_dibImage);
+        counted.UpdateHistograms();
+        EXPECT_EQ(d.m_histogram, counted.m_histogram);
+        EXPECT_EQ(platform.TextsOf(Event::StatusText).back(), "Error: Vectorisation failed.");
+    }
 }
 
 TEST(COneTouchDlg, OkStoresTheChoiceAndCancelKeepsTheSettings) {

@@ -6,6 +6,7 @@
 #include "core/headless_platform.h"
 #include "res/string_ids.h"
 #include "tests/support/recording_view.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -238,14 +239,55 @@ TEST(DataWindow, TheTextFileNameReplacesTheExtensionOfTheFileName) {
 }
 
 TEST_F(ViewTest, DataWindowStartsTheEditorWithTheFileAsOneArgument) {
-    doc.SetPathName("/maps/it's a \"test\"; rm -rf x.bmp");
+    rastovec::testing::ScratchDir scratch;
+    const std::string stem = (scratch.Path() / "it's a \"test\"; rm -rf x").string();
+    rastovec::testing::WriteFileText(stem + ".TXT", "1\n");
+    doc.SetPathName(stem + ".bmp");
     CRastoView view(doc);
     view.OnWindowDataWindow();
     EXPECT_EQ(platform.TextsOf(Event::StartProcess),
-              std::vector<std::string>{AfxGetApp()->m_strTextEditor + "\n/maps/it's a \"test\"; rm -rf x.TXT\n"});
+              std::vector<std::string>{AfxGetApp()->m_strTextEditor + "\n" + stem + ".TXT\n"});
     platform.SetStartProcessResult(false);
     view.OnWindowDataWindow();
-    EXPECT_TRUE(platform.EventsOf(Event::MessageBox).empty()) << "a failure is not reported";
+    EXPECT_TRUE(platform.EventsOf(Event::MessageBox).empty()) << "a failure to start is not reported";
+}
+
+// Save Vector As writes the name the user typed, in practice "drawing.txt": on a file system
+// that tells cases apart, the editor gets the spelling that exists, the ".TXT" one first. When
+// there is none, the user is told and no editor starts on a file that is not there.
+TEST_F(ViewTest, DataWindowOpensTheSpellingOfTheTextFileThatExists) {
+    struct Case {
+        std::vector<std::string> files;  // in the document's folder besides the picture
+        std::string opened;              // empty: none, and the message names drawing.TXT
+    };
+    const Case cases[] = {
+        {{"drawing.txt"}, "drawing.txt"},
+        {{"drawing.TXT"}, "drawing.TXT"},
+        {{"drawing.txt", "drawing.TXT"}, "drawing.TXT"},
+        {{"drawing.Txt"}, "drawing.Txt"},
+        {{"other.txt", "drawing.txt.bak"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened.empty() ? "none" : c.opened);
+        rastovec::testing::ScratchDir scratch;
+        for (const std::string& name : c.files) rastovec::testing::WriteFileText(scratch.Path() / name, "1\n");
+        platform.ClearEvents();
+        doc.SetPathName((scratch.Path() / "drawing.bmp").string());
+        CRastoView view(doc);
+        view.OnWindowDataWindow();
+        const std::string wanted = (scratch.Path() / "drawing.TXT").string();
+        if (c.opened.empty()) {
+            EXPECT_TRUE(platform.EventsOf(Event::StartProcess).empty());
+            EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+                      std::vector<std::string>{"Unable to open file for Loading:\n" + wanted});
+        } else {
+            EXPECT_EQ(platform.TextsOf(Event::StartProcess),
+                      std::vector<std::string>{AfxGetApp()->m_strTextEditor + "\n" +
+                                               (scratch.Path() / c.opened).string() + "\n"});
+            EXPECT_TRUE(platform.EventsOf(Event::MessageBox).empty());
+        }
+    }
 }
 
 // ---- several views of one document ------------------------------------------------------

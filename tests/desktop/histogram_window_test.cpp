@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QScreen>
+#include <QWindow>
 
 namespace rastovec::testing {
 namespace {
@@ -96,22 +98,74 @@ TEST_F(HistogramWindowTest, FloatsAsAToolWindowOfTheMainWindowNearItsTopRightCor
     // The whole plot, out to the axis end at x = 270, fits in it.
     EXPECT_GE(window.width(), 271);
     EXPECT_FALSE(MainFrame().m_bHistogramOn);
+    // Near the corner of the main window as it is shown, maximised: its screen's free area.
+    ASSERT_TRUE(Window().isMaximized());
+    const QRect main = Window().screen()->availableGeometry();
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(main.x() + main.width() - 340, main.y() + 90));
+    // A window of the main window's for the window manager, which keeps it above it.
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->transientParent(), Window().windowHandle());
 }
 
-// The start-up step on a main window of a known rectangle, not yet shown: the window's frame
-// goes 340 pixels in from the right edge (the column past the last one) and 90 below the top.
-TEST_F(HistogramWindowTest, StartsFloatingFromTheMainWindowsRectangleBeforeItIsShown) {
+// The tool windows of the main window are shown after it is on the screen, never before: a
+// window mapped ahead of the window it belongs to is not kept above it by the window manager.
+// (A widget's Show event comes before its window is shown.)
+TEST_F(DesktopShell, TheSplashAndTheHistogramWindowShowAfterTheMainWindow) {
+    struct ShowOrder : QObject {
+        QStringList shown;  // each tool window, with whether the main window was on the screen
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show && widget && widget->isWindow() && widget->parentWidget()) {
+                const QWindow* owner = widget->parentWidget()->windowHandle();
+                shown << widget->objectName() + (owner && owner->isVisible() ? QStringLiteral(" after") : QStringLiteral(" before"));
+            }
+            return false;
+        }
+    } order;
+    qApp->installEventFilter(&order);
+    const int status = Start({QString::fromStdString(WritePicture("a.bmp"))});
+    qApp->removeEventFilter(&order);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(order.shown.contains(QStringLiteral("splash after"))) << order.shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(order.shown.contains(QStringLiteral("histogram after"))) << order.shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(order.shown.join(QLatin1Char(',')).contains(QStringLiteral("before")))
+        << order.shown.join(QLatin1Char(',')).toStdString();
+    QWidget* splash = desktop::CurrentSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->parentWidget(), &Window());
+    ASSERT_NE(splash->windowHandle(), nullptr);
+    EXPECT_EQ(splash->windowHandle()->transientParent(), Window().windowHandle());
+}
+
+// The start-up step on a main window of a known rectangle: nothing shows before the main window
+// does; then the window's frame goes 340 pixels in from the right edge (the column past the
+// last one) and 90 below the top of the main window's frame as it is shown.
+TEST_F(HistogramWindowTest, FloatsFromTheMainWindowsRectangleOnceItIsShown) {
     ASSERT_EQ(Start(), 0);
     MainFrame().m_bHistogramOn = 1;
     QWidget owner;
     owner.setGeometry(50, 40, 600, 500);
     desktop::HistogramWindow* window = desktop::CreateHistogramWindow(MainFrame(), owner);
     QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(MainFrame().IsHistogramBarVisible());
+    EXPECT_FALSE(MainFrame().m_bHistogramOn);
+    owner.move(80, 60);
+    owner.show();
+    QApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isWindow());
     const QRect frame = owner.frameGeometry();  // the frame's width is the platform's
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(frame.x() + frame.width() - 340, frame.y() + 90));
-    EXPECT_FALSE(MainFrame().m_bHistogramOn);
+    EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
+    // It keeps to the corner as the main window moves, until the user has moved it.
+    owner.move(100, 70);
+    QApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(owner.frameGeometry().right() + 1 - 340, owner.frameGeometry().y() + 90));
+    window->move(5, 5);
+    owner.move(120, 80);
+    QApplication::processEvents();
+    EXPECT_EQ(window->pos(), QPoint(5, 5));
 }
 
 TEST_F(HistogramWindowTest, HasItsTemplatesThreeChannelBoxesAllTicked) {

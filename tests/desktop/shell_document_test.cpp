@@ -4,8 +4,10 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "tests/desktop/shell_fixture.h"
+#include "tests/support/fixtures.h"
 
 #include <QFileSystemModel>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
@@ -272,6 +274,48 @@ TEST_F(DesktopShell, DroppedFilesOpenAsDocuments) {
     EXPECT_EQ(Windows(), 2);
     EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("b.bmp"));
     EXPECT_EQ(Window().CurrentMenuId(), 129u);
+}
+
+// One-touch with Canny on a patch of bare paper from the sample drawing stops at a crowded
+// pixel in the tracing; the document then holds the edge map, and the window shows that
+// picture, not the one it showed before.
+TEST_F(DesktopShell, AFailedOneTouchShowsTheEdgeMapTheDocumentHolds) {
+    core::DibImage sample;
+    ASSERT_TRUE(LoadSampleDrawing(sample));
+    app::CRastoDoc patch;
+    ASSERT_TRUE(patch.m_dibImage.Create(24, 24, 24));
+    for (int y = 1; y <= 24; ++y)
+        for (int x = 1; x <= 24; ++x) {
+            uint8_t r = 0, g = 0, b = 0;
+            ASSERT_TRUE(sample.GetPixel(373 + x, 516 + y, &r, &g, &b));
+            patch.m_dibImage.SetPixel(x, y, r, g, b);
+        }
+    ASSERT_TRUE(patch.OnSaveDocument((m_dir / "patch.bmp").string()));
+    ASSERT_EQ(Start({QString::fromStdString((m_dir / "patch.bmp").string())}), 0);
+    const app::CRastoSettings saved = App();
+    App().m_nOneTouchMethod = 2;
+    App().m_bRetainOriginal = 1;
+    App().m_fCannySigma = 2.0f;
+    App().m_bThinCannyEdges = 0;  // the edge map traced as it is: it crowds
+    const auto shown = [this] {
+        QApplication::processEvents();
+        return ActiveWindow()->View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    ASSERT_TRUE(Window().Execute(res::ID_VECTOR_ONE_TOUCH));
+    App().Settings() = saved;
+    const app::CRastoDoc& doc = *ActiveDocument();
+    ASSERT_TRUE(doc.m_polylines.empty()) << "the tracing stopped";
+    const QImage after = shown();
+    int changed = 0;
+    for (int y = 1; y <= 24; ++y)
+        for (int x = 1; x <= 24; ++x) {
+            uint8_t r = 0, g = 0, b = 0;
+            ASSERT_TRUE(doc.m_dibImage.GetPixel(x, y, &r, &g, &b));
+            ASSERT_EQ(after.pixel(x - 1, y - 1) & 0xFFFFFF, qRgb(r, g, b) & 0xFFFFFF) << x << "," << y;
+            if (after.pixel(x - 1, y - 1) != before.pixel(x - 1, y - 1)) ++changed;
+        }
+    EXPECT_GT(changed, 0);
 }
 
 }  // namespace

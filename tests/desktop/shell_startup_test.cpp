@@ -2,10 +2,12 @@
 // list kept in the settings, and the program's own options run as the real executable.
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "desktop/window_placement.h"
 #include "tests/desktop/shell_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QSettings>
 
@@ -38,6 +40,90 @@ TEST_F(DesktopShell, RecentFilesLiveInTheSettings) {
     ASSERT_TRUE(Window().Execute(res::ID_FILE_MRU_FILE1));
     EXPECT_EQ(Windows(), 1);
     EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("kept.bmp"));
+}
+
+// ---- where document windows open -------------------------------------------------------
+
+TEST(NewDocumentWindowGeometry, PictureAtOneToOneWhenItFitsElseThreeQuartersAndAlwaysInside) {
+    const QSize room(1000, 800), decoration(30, 50);
+    struct Case {
+        QSize picture;
+        int index;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{400, 300}, 0, {0, 0, 430, 350}},      // 1:1 with its frame
+        {{400, 300}, 2, {50, 50, 430, 350}},    // two steps of 25 down and right
+        {{20, 10}, 0, {0, 0, 240, 180}},        // never smaller than the least useful size
+        {{3000, 2000}, 0, {0, 0, 750, 600}},    // three quarters of the room
+        {{3000, 2000}, 8, {200, 200, 750, 600}},  // the last place that keeps it inside
+        {{3000, 2000}, 9, {0, 0, 750, 600}},      // the next would stick out: back to the corner
+        {{740, 100}, 0, {0, 0, 750, 180}},      // too wide at 1:1 with its frame: cut
+    };
+    for (const Case& c : cases) {
+        const QRect got = desktop::NewDocumentWindowGeometry(room, c.picture, decoration, c.index, 25);
+        EXPECT_EQ(got, c.expected) << c.picture.width() << "x" << c.picture.height() << " #" << c.index;
+        EXPECT_TRUE(QRect(QPoint(), room).contains(got));
+    }
+    // A room smaller than the least useful size still holds the window.
+    EXPECT_EQ(desktop::NewDocumentWindowGeometry({200, 100}, {50, 50}, decoration, 3, 25), QRect(0, 0, 200, 100));
+}
+
+// A picture of w x h pixels, 8 bits, all one colour, written as a BMP file.
+std::string WriteBlankPicture(const std::filesystem::path& path, int w, int h) {
+    app::CRastoDoc source;
+    EXPECT_TRUE(source.m_dibImage.Create(w, h, 8));
+    EXPECT_TRUE(source.OnSaveDocument(path.string()));
+    return path.string();
+}
+
+// The windows of files named on the command line: sized from the area the main window has once
+// it is shown (not the size it had before), and each offset from the one before yet wholly
+// inside the area.
+TEST_F(DesktopShell, CommandLineWindowsOpenInsideTheAreaAtAUsefulSize) {
+    const QStringList files = {QString::fromStdString(WriteBlankPicture(m_dir / "a.bmp", 3000, 2000)),
+                               QString::fromStdString(WriteBlankPicture(m_dir / "b.bmp", 3000, 2000)),
+                               QString::fromStdString(WriteBlankPicture(m_dir / "c.bmp", 3000, 2000)),
+                               QString::fromStdString(WriteBlankPicture(m_dir / "d.bmp", 200, 150))};
+    ASSERT_EQ(Start(files), 0);
+    QApplication::processEvents();
+    const QSize room = Window().MdiArea()->viewport()->size();
+    ASSERT_GT(room.width(), 640) << "the maximised main window's area";
+    const QList<QMdiSubWindow*> windows = Window().MdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(windows[i]->size(), QSize(room.width() * 3 / 4, room.height() * 3 / 4));
+        EXPECT_TRUE(QRect(QPoint(), room).contains(windows[i]->geometry()));
+        if (i > 0) {
+            EXPECT_GT(windows[i]->pos().y(), windows[i - 1]->pos().y());
+            EXPECT_GT(windows[i]->pos().x(), windows[i - 1]->pos().x());
+        }
+    }
+    // The small picture shows whole at 1:1, inside the area too.
+    auto* small = qobject_cast<desktop::ChildWindow*>(windows[3]);
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(QRect(QPoint(), room).contains(small->geometry()));
+    EXPECT_GE(small->View()->viewport()->width(), 200);
+    EXPECT_GE(small->View()->viewport()->height(), 150);
+    EXPECT_LT(small->width(), room.width() * 3 / 4);
+}
+
+// A window the area placed before it had its final size is placed again when the area grows,
+// until it has been moved.
+TEST_F(DesktopShell, AnUntouchedWindowFollowsTheAreaUntilItIsMoved) {
+    ASSERT_EQ(Start({QString::fromStdString(WriteBlankPicture(m_dir / "a.bmp", 3000, 2000))}), 0);
+    Window().showNormal();
+    Window().resize(700, 500);
+    QApplication::processEvents();
+    QMdiSubWindow* window = Window().MdiArea()->subWindowList().front();
+    QSize room = Window().MdiArea()->viewport()->size();
+    EXPECT_EQ(window->size(), QSize(room.width() * 3 / 4, room.height() * 3 / 4));
+    window->move(10, 10);
+    Window().showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(room.width() * 3 / 4, room.height() * 3 / 4)) << "moved: left alone";
+    EXPECT_EQ(window->pos(), QPoint(10, 10));
 }
 
 TEST_F(DesktopShell, ProgramDirectoryIsTheExecutablesOwn) {

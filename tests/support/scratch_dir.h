@@ -36,7 +36,10 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "rastovec-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a scratch folder " + pattern + ": " + std::strerror(errno));
-        m_path = pattern;
+        // By its real name, which is how the program records the files it opens.
+        std::error_code ec;
+        m_path = std::filesystem::canonical(pattern, ec);
+        if (ec) m_path = pattern;
     }
     // Folders a test made read-only or unsearchable are opened up first, so that everything
     // goes.

@@ -254,10 +254,7 @@ void MainWindow::RefreshCommandStates() {
     // A document saved under a new name shows it at once.
     for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
         if (auto* child = qobject_cast<ChildWindow*>(window)) child->UpdateTitle();
-    // The main window's title names the active document, as "Rasto - drawing.bmp".
-    const ChildWindow* active = ActiveChildWindow();
-    const QString title = ResText(res::IDS_MAIN_WINDOW_TITLE);
-    setWindowTitle(active ? QStringLiteral("%1 - %2").arg(title, active->windowTitle()) : title);
+    UpdateFrameTitle();
     for (QAction* action : m_commandActions) {
         const app::CommandUi ui = m_router.GetState(action->property(kCommandIdProperty).toUInt());
         action->setEnabled(ui.bEnabled);
@@ -266,6 +263,18 @@ void MainWindow::RefreshCommandStates() {
         action->setChecked(ui.bChecked);
     }
     m_bRefreshing = false;
+}
+
+// The main window's title names the active document, as "Rasto - drawing.bmp". It is set only
+// when it changes: a maximised document window adds its own name to the title whenever the
+// title is set, so setting it at every idle pass would change it at every pass.
+void MainWindow::UpdateFrameTitle() {
+    const ChildWindow* active = ActiveChildWindow();
+    const QString base = ResText(res::IDS_MAIN_WINDOW_TITLE);
+    const QString title = active ? QStringLiteral("%1 - %2").arg(base, active->windowTitle()) : base;
+    if (title == m_frameTitle) return;
+    m_frameTitle = title;
+    setWindowTitle(title);
 }
 
 void MainWindow::UpdateRecentEntries() {

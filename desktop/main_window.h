@@ -83,6 +83,7 @@ private:
     void HookFrames();
     void SwitchMenu(unsigned id);
     void UpdateRecentEntries();
+    void UpdateFrameTitle();
 
     void OnChildFrameCreated(app::CChildFrame& frame);
     void OnChildFrameDestroying(app::CChildFrame& frame);
@@ -107,6 +108,7 @@ private:
     std::map<unsigned, MenuBar> m_menuBars;
     std::vector<RecentEntries> m_recentEntries;
     unsigned m_nCurrentMenu = 0;
+    QString m_frameTitle;  // the title last given to this window
     std::vector<QAction*> m_commandActions;  // menu items and buttons, refreshed when idle
     std::vector<unsigned> m_registeredIds;
     bool m_bRefreshing = false;

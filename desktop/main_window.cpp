@@ -265,13 +265,16 @@ void MainWindow::RefreshCommandStates() {
     m_bRefreshing = false;
 }
 
-// The main window's title names the active document, as "Rasto - drawing.bmp". It is set only
-// when it changes: a maximised document window adds its own name to the title whenever the
-// title is set, so setting it at every idle pass would change it at every pass.
+// The main window's title names the active document, as "Rasto - drawing.bmp". A maximised
+// document window adds its own name to the title itself, as "Rasto - [drawing.bmp]", so then
+// the title here is the program's name alone. It is set only when it changes: the maximised
+// window adds its name again whenever the title is set, so setting it at every idle pass would
+// change it at every pass.
 void MainWindow::UpdateFrameTitle() {
     const ChildWindow* active = ActiveChildWindow();
     const QString base = ResText(res::IDS_MAIN_WINDOW_TITLE);
-    const QString title = active ? QStringLiteral("%1 - %2").arg(base, active->windowTitle()) : base;
+    const QString title =
+        active && !active->isMaximized() ? QStringLiteral("%1 - %2").arg(base, active->windowTitle()) : base;
     if (title == m_frameTitle) return;
     m_frameTitle = title;
     setWindowTitle(title);

@@ -1,5 +1,6 @@
 // The main window's frame around its document windows: the title while a document window is
 // maximised and while the event loop runs idle.
+#include "res/resource_ids.h"
 #include "res/string_ids.h"
 #include "tests/desktop/shell_fixture.h"
 
@@ -52,6 +53,41 @@ TEST_F(DesktopShell, MaximisedDocumentWindowLeavesTheTitleAloneWhileIdle) {
     TitleChangeCounter counter(Window());
     RunEventLoopPasses(500);
     EXPECT_EQ(counter.changes, 0) << Window().windowTitle().toStdString();
+}
+
+// The title names the active document once: "Rasto - a.bmp" beside a document window, and
+// while it is maximised the window's name in brackets after the program's, as an MDI frame
+// shows it ("Rasto - [a.bmp]").
+TEST_F(DesktopShell, TitleNamesTheActiveDocumentOnceMaximisedOrNot) {
+    ASSERT_EQ(Start(), 0);
+    const auto title = [this] {
+        RunEventLoopPasses(5);
+        return Window().windowTitle().toStdString();
+    };
+    EXPECT_EQ(title(), "Rasto");
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("a.bmp")), nullptr);
+    EXPECT_EQ(title(), "Rasto - a.bmp");
+    ActiveWindow()->showMaximized();
+    EXPECT_EQ(title(), "Rasto - [a.bmp]");
+    // Another document opens maximised too, and the title follows the active window.
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("b.bmp")), nullptr);
+    EXPECT_TRUE(ActiveWindow()->isMaximized());
+    EXPECT_EQ(title(), "Rasto - [b.bmp]");
+    Window().MdiArea()->activatePreviousSubWindow();
+    EXPECT_EQ(title(), "Rasto - [a.bmp]");
+    ActiveWindow()->showNormal();
+    EXPECT_EQ(title(), "Rasto - a.bmp");
+    ActiveWindow()->showMaximized();
+    EXPECT_EQ(title(), "Rasto - [a.bmp]");
+    // A document saved under a new name shows it in place of the old one.
+    ActiveDocument()->SetPathName((m_dir / "renamed.bmp").string());
+    EXPECT_EQ(title(), "Rasto - [renamed.bmp]");
+    // Closing maximised windows leaves no name of theirs behind.
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    ActiveWindow()->showMaximized();
+    EXPECT_EQ(title(), "Rasto - [b.bmp]");
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    EXPECT_EQ(title(), "Rasto");
 }
 
 }  // namespace

@@ -8,12 +8,18 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace rastovec::desktop {
 
 ChildWindow::ChildWindow(app::CMainFrame& mainFrame, app::CChildFrame& frame, QWidget* parent)
     : QMdiSubWindow(parent), m_mainFrame(mainFrame), m_pFrame(&frame) {
     setAttribute(Qt::WA_DeleteOnClose, false);  // the model decides when a window goes
+    // The system menu's Close comes with the platform's close keys (Ctrl+F4 or Ctrl+W), bound
+    // once per window and so ambiguous, and doing nothing, as soon as two windows are open.
+    // The program's keys are the main window's; the menu keeps its entries without keys.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) action->setShortcuts({});
     // The widget draws the view model the frame owns, so commands and drawing share one view.
     m_pViewWidget = new ViewWidget(*frame.GetActiveView(), this);
     setWidget(m_pViewWidget);

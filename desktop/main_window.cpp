@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QUrl>
@@ -188,6 +189,13 @@ void MainWindow::BuildAccelerators() {
         connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
         addAction(action);
     }
+    // Ctrl+F4, the key the Close Image entry names, is no entry of the table: it is the MDI
+    // frame's own key for closing the active document, and it sends the entry's command. The
+    // document windows' menus carry no keys (see ChildWindow), so it is bound only here,
+    // whatever key scheme the platform has.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeKey->setContext(Qt::WindowShortcut);
+    connect(closeKey, &QShortcut::activated, this, [this] { Execute(res::ID_FILE_CLOSE_IMAGE); });
 }
 
 void MainWindow::BuildToolBar() {

@@ -6,10 +6,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 
 namespace rastovec::testing {
 namespace {
+
+using core::MessageBoxAnswer;
 
 // Counts the title changes of one widget.
 class TitleChangeCounter : public QObject {
@@ -88,6 +91,46 @@ TEST_F(DesktopShell, TitleNamesTheActiveDocumentOnceMaximisedOrNot) {
     EXPECT_EQ(title(), "Rasto - [b.bmp]");
     ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
     EXPECT_EQ(title(), "Rasto");
+}
+
+// Ctrl+F4, the key the Close Image entry names, closes the active document as the entry does,
+// whatever key scheme the platform gives the document windows' own menus: a document in two
+// windows goes with both, a modified one asks first, and the other documents stay.
+TEST_F(DesktopShell, CtrlF4ClosesTheActiveImageAsTheMenuEntryDoes) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("a.bmp")), nullptr);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("b.bmp")), nullptr);
+    app::CRastoDoc* b = ActiveDocument();
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_NEW));
+    ASSERT_EQ(Windows(), 3);
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    const auto pressCtrlF4 = [this] {
+        // The key goes where the user's keys go: the active picture, or the main window.
+        QWidget* target = ActiveWindow() ? static_cast<QWidget*>(ActiveWindow()->View()) : &Window();
+        QTest::keyClick(target, Qt::Key_F4, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+
+    b->SetModifiedFlag(true);
+    m_platform.QueueAnswer(MessageBoxAnswer::Cancel);
+    pressCtrlF4();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Windows(), 3) << "Cancel keeps the document";
+
+    m_platform.QueueAnswer(MessageBoxAnswer::No);
+    pressCtrlF4();
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Windows(), 1) << "both windows of b.bmp close";
+    ASSERT_EQ(App().GetDocuments().size(), 1u);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(ActiveDocument()->GetPathName())).fileName(), QStringLiteral("a.bmp"));
+
+    pressCtrlF4();
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_TRUE(App().GetDocuments().empty());
+    EXPECT_EQ(Window().CurrentMenuId(), res::IDR_MAINFRAME);
+    pressCtrlF4();  // nothing is open: the key does nothing
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 }  // namespace

@@ -296,6 +296,37 @@ void PaintApplication(QPainter& p) {
     }
 }
 
+// --- the document icon, in a 64 x 64 box ---
+
+// A sheet of paper with its top right corner turned down, holding the application icon's
+// motif: a scanned stroke and the polyline traced from it. The strokes are broad, so the
+// picture still reads at 16 pixels, the size of a window's title bar.
+void PaintDocument(QPainter& p) {
+    const QColor edge(0x2a, 0x4d, 0x80);
+    QPainterPath sheet;
+    sheet.moveTo(8, 3);
+    sheet.lineTo(40, 3);
+    sheet.lineTo(57, 20);
+    sheet.lineTo(57, 61);
+    sheet.lineTo(8, 61);
+    sheet.closeSubpath();
+    p.setPen(QPen(edge, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(kPaper);
+    p.drawPath(sheet);
+    p.setBrush(QColor(0xc8, 0xdc, 0xf4));
+    p.drawPolygon(QPolygonF({{40, 3}, {40, 20}, {57, 20}}));
+    for (int i = 0; i < 4; ++i) {
+        p.fillRect(QRectF(14 + 6 * i, 46 - 6 * i, 6, 10), QColor(0x48, 0x48, 0x48));
+    }
+    const QPolygonF traced({{36, 36}, {42, 28}, {50, 34}, {48, 54}});
+    QPen line(kVectorBlue, 5);
+    line.setJoinStyle(Qt::RoundJoin);
+    Polyline(p, traced, line);
+    for (QPointF at : {traced.front(), traced.back()}) {
+        Node(p, at, 4);
+    }
+}
+
 // Paints `paint`, drawn for a box of `logicalSize` units, into a transparent pixmap of
 // `devicePixels` pixels.
 QPixmap Render(PaintFunction paint, qreal logicalSize, QSize devicePixels) {
@@ -512,6 +543,10 @@ QIcon ToolbarIcon(int imageIndex) {
 }
 
 QIcon ApplicationIcon() { return QIcon(new PaintedIconEngine(PaintApplication, 64, QStringLiteral("rastovec"))); }
+
+QIcon DocumentIcon() {
+    return QIcon(new PaintedIconEngine(PaintDocument, 64, QStringLiteral("rastovec-document")));
+}
 
 QPixmap SplashPicture() { return SplashPicture(ScreenRatio()); }
 QPixmap SplashPicture(qreal devicePixelRatio) {

@@ -29,6 +29,9 @@ QIcon ToolbarIcon(int imageIndex);
 // The program's icon, painted at any size.
 QIcon ApplicationIcon();
 
+// The icon of a document window (a picture being vectorised), painted at any size.
+QIcon DocumentIcon();
+
 // The splash picture (bitmap 176), 400 x 200 logical pixels, with the product name, the
 // build's version and a pointer to the professional edition. The first form is rendered for
 // the primary screen's device pixel ratio, the second for the one given.

@@ -4,6 +4,7 @@
 #include "app/command_router.h"
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
+#include "desktop/artwork.h"
 #include "desktop/view_widget.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,9 @@ ChildWindow::ChildWindow(app::CMainFrame& mainFrame, app::CChildFrame& frame, QW
     // The program's keys are the main window's; the menu keeps its entries without keys.
     if (QMenu* menu = systemMenu())
         for (QAction* action : menu->actions()) action->setShortcuts({});
+    // The document icon in the title bar and, while maximised, in the menu bar; Qt would put
+    // its own logo there, since the window has no icon when it is made.
+    setWindowIcon(DocumentIcon());
     // The widget draws the view model the frame owns, so commands and drawing share one view.
     m_pViewWidget = new ViewWidget(*frame.GetActiveView(), this);
     setWidget(m_pViewWidget);

@@ -117,14 +117,22 @@ TEST(ToolbarIcon, IndexOutsideTheToolbarGivesANullIcon) {
     EXPECT_TRUE(ToolbarIcon(kToolbarImageCount).isNull());
 }
 
-TEST(ApplicationIcon, PaintedAtLargeAndSmallSizes) {
-    const QIcon icon = ApplicationIcon();
+class ProgramIcon : public ::testing::TestWithParam<QIcon (*)()> {};
+
+TEST_P(ProgramIcon, PaintedAtLargeAndSmallSizes) {
+    const QIcon icon = GetParam()();
     ASSERT_FALSE(icon.isNull());
     for (int side : {16, 32, 256}) {
         const QPixmap pixmap = icon.pixmap(QSize(side, side), 1.0);
         EXPECT_EQ(pixmap.size(), QSize(side, side));
         EXPECT_GT(Colours(pixmap.toImage()).size(), 4u) << side;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplicationAndDocument, ProgramIcon, ::testing::Values(&ApplicationIcon, &DocumentIcon));
+
+TEST(DocumentIcon, DiffersFromTheApplicationIcon) {
+    EXPECT_NE(DocumentIcon().pixmap(QSize(32, 32), 1.0).toImage(), ApplicationIcon().pixmap(QSize(32, 32), 1.0).toImage());
 }
 
 struct PictureCase {

@@ -2,12 +2,18 @@
 // maximised and while the event loop runs idle.
 #include "res/resource_ids.h"
 #include "res/string_ids.h"
+#include "desktop/artwork.h"
 #include "tests/desktop/shell_fixture.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
 #include <QMdiSubWindow>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace rastovec::testing {
 namespace {
@@ -131,6 +137,44 @@ TEST_F(DesktopShell, CtrlF4ClosesTheActiveImageAsTheMenuEntryDoes) {
     EXPECT_EQ(Window().CurrentMenuId(), res::IDR_MAINFRAME);
     pressCtrlF4();  // nothing is open: the key does nothing
     EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int LargestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// A document window shows the document icon in its title bar, and so does the menu bar while it
+// is maximised, never the toolkit's own logo.
+TEST_F(DesktopShell, DocumentWindowsShowTheDocumentIcon) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("a.bmp")), nullptr);
+    const QString documentIcon = desktop::DocumentIcon().name();
+    EXPECT_EQ(ActiveWindow()->windowIcon().name().toStdString(), documentIcon.toStdString());
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_NEW));
+    EXPECT_EQ(ActiveWindow()->windowIcon().name().toStdString(), documentIcon.toStdString()) << "a second window";
+
+    ActiveWindow()->showMaximized();
+    RunEventLoopPasses(5);
+    QWidget* label = Window().menuBar()->cornerWidget(Qt::TopLeftCorner);
+    ASSERT_NE(label, nullptr) << "the maximised window's menu button";
+    EXPECT_EQ(label->windowIcon().name().toStdString(), documentIcon.toStdString());
+    // What it shows: the icon's 16-pixel picture on the bar's background (its corner pixel).
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(16, 16));
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(shown.pixel(0, 0));
+    QPainter painter(&expected);
+    painter.drawPixmap(0, 0, desktop::DocumentIcon().pixmap(QSize(16, 16), 1.0));
+    painter.end();
+    EXPECT_LE(LargestDifference(shown, expected), 2);
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ private:
     void OnFileOpenImage();
     void OnAppExit();
     void OnWindowNew();
+    void OnWindowCascade();
     void OnWindowArrange();
     void OnFileMru(size_t index);
     bool HasActiveChild() const;

@@ -13,6 +13,9 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
+#include <utility>
+#include <vector>
+
 namespace rastovec::desktop {
 
 bool MainWindow::HasActiveChild() const { return m_mainFrame.MDIGetActive() != nullptr; }
@@ -33,7 +36,7 @@ void MainWindow::RegisterCommands() {
     }, whenActive);
     add(res::ID_APP_EXIT, [this] { OnAppExit(); });
     add(res::ID_WINDOW_NEW, [this] { OnWindowNew(); }, whenActive);
-    add(res::ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); }, whenActive);
+    add(res::ID_WINDOW_CASCADE, [this] { OnWindowCascade(); }, whenActive);
     add(res::ID_WINDOW_TILE, [this] { m_pMdiArea->tileSubWindows(); }, whenActive);
     add(res::ID_WINDOW_ARRANGE, [this] { OnWindowArrange(); }, whenActive);
     for (size_t i = 0; i < app::CRastoApp::kRecentFiles; ++i) {
@@ -68,6 +71,25 @@ void MainWindow::OnAppExit() { close(); }
 void MainWindow::OnWindowNew() {
     app::CChildFrame* frame = m_mainFrame.MDIGetActive();
     if (app::CRastoDoc* doc = frame ? frame->GetActiveDocument() : nullptr) m_mainFrame.CreateChildFrame(*doc);
+}
+
+void MainWindow::OnWindowCascade() {
+    // Qt's cascade places the windows well but gives every one its size hint, a small standard
+    // size; each keeps its own size instead (a maximised one, which has none of its own here,
+    // takes three quarters of the area, as a new window of a large picture does), cut only
+    // where it would run out of the area at its new place.
+    const QSize area = m_pMdiArea->viewport()->size();
+    const QSize maximisedSize(area.width() * 3 / 4, area.height() * 3 / 4);
+    std::vector<std::pair<QMdiSubWindow*, QSize>> sizes;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+        if (window->isMinimized() || !window->isVisible()) continue;  // the cascade leaves these
+        sizes.emplace_back(window, window->isMaximized() ? maximisedSize : window->size());
+    }
+    m_pMdiArea->cascadeSubWindows();
+    for (auto& [window, size] : sizes) {
+        const QSize room(area.width() - window->x(), area.height() - window->y());
+        window->resize(size.boundedTo(room).expandedTo(window->minimumSizeHint()));
+    }
 }
 
 void MainWindow::OnWindowArrange() {

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+// Sizes and points in the failure messages.
+inline void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << " x " << size.height(); }
+inline void PrintTo(const QPoint& point, std::ostream* out) { *out << "(" << point.x() << ", " << point.y() << ")"; }
+
 namespace rastovec::testing {
 namespace {
 
@@ -175,6 +179,46 @@ TEST_F(DesktopShell, DocumentWindowsShowTheDocumentIcon) {
     painter.drawPixmap(0, 0, desktop::DocumentIcon().pixmap(QSize(16, 16), 1.0));
     painter.end();
     EXPECT_LE(LargestDifference(shown, expected), 2);
+}
+
+// Window › Cascade lines the windows up from the top left, each a title bar's height lower than
+// the one before, and keeps their sizes (a maximised one gets three quarters of the area) as
+// far as the area has room, instead of shrinking them all to a small standard size.
+TEST_F(DesktopShell, CascadeKeepsTheWindowsSizes) {
+    ASSERT_EQ(Start(), 0);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) ASSERT_NE(App().OpenDocumentFile(WritePicture(name)), nullptr);
+    RunEventLoopPasses(5);
+    const QSize area = Window().MdiArea()->viewport()->size();
+    const QList<QMdiSubWindow*> windows = Window().MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 4);
+    const QSize sizes[] = {{area.width() / 2, area.height() / 2}, {area.width() * 2 / 3, area.height() / 3},
+                           {area.width() / 3, area.height() * 2 / 3}};
+    for (int i = 0; i < 3; ++i) windows[i]->resize(sizes[i]);
+    windows[2]->showMinimized();
+    windows[3]->showMaximized();
+    RunEventLoopPasses(5);
+
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_CASCADE));
+    RunEventLoopPasses(5);
+    EXPECT_EQ(windows[0]->size(), sizes[0]);
+    EXPECT_EQ(windows[1]->size(), sizes[1]);
+    EXPECT_TRUE(windows[2]->isMinimized()) << "a minimised window stays where it is";
+    EXPECT_FALSE(windows[3]->isMaximized());
+    EXPECT_EQ(windows[3]->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+    // A cascade: every window lower and further right than the one activated before it, and
+    // all of them inside the area.
+    std::vector<QPoint> places;
+    for (QMdiSubWindow* window : Window().MdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        if (window->isMinimized()) continue;
+        EXPECT_TRUE(QRect(QPoint(), area).contains(window->geometry())) << window->windowTitle().toStdString();
+        places.push_back(window->pos());
+    }
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0], QPoint(0, 0));
+    for (size_t i = 1; i < places.size(); ++i) {
+        EXPECT_GT(places[i].x(), places[i - 1].x());
+        EXPECT_GT(places[i].y(), places[i - 1].y());
+    }
 }
 
 }  // namespace

@@ -157,7 +157,9 @@ void CRastoView::OnPolyToStraight() {
     // polyline repaints where it was, in this window at its zoom and in the others at theirs.
     ViewRect rect;
     ops::EditHooks hooks;
-    hooks.confirm = [](int32_t id) {
+    bool proposed = false;
+    hooks.confirm = [&proposed](int32_t id) {
+        proposed = true;
         const MessageBoxAnswer answer = AskNumber(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT, id, MessageBoxKind::YesNoCancel);
         if (answer == MessageBoxAnswer::Yes) return ops::Answer::Yes;
         core::ShowStatusString(0, res::IDS_CANCELLED);
@@ -171,7 +173,11 @@ void CRastoView::OnPolyToStraight() {
     };
     const ops::StraightenSettings settings{forced ? ops::StraightMode::Forced : ops::StraightMode::ProgramDecides,
                                            app.m_fStraightTolerance};
-    ops::Straighten(m_document, m_selectedIds, settings, hooks);
+    const ops::Result result = ops::Straighten(m_document, m_selectedIds, settings, hooks);
+    // Every answer and every conversion leaves its own text; a run that proposed and converted
+    // nothing would leave "Working..." behind, though the command is over.
+    if (!proposed && result.nCount == 0 && result.outcome == ops::Outcome::Done)
+        core::ShowStatusString(0, res::IDS_READY);
 }
 
 void CRastoView::OnStraightOption() {

@@ -394,6 +394,29 @@ TEST_F(EditCommands, ProgramDecidesUsesTheToleranceSetting) {
     EXPECT_EQ(doc.m_polylines[0]->Vertices().size(), 2u);
 }
 
+// A run that proposes and converts nothing ends on the ready text, not on "Working...": the
+// program finds no candidate, or no polyline has a selected ID.
+TEST_F(EditCommands, StraightenThatProposesNothingEndsReady) {
+    struct Case {
+        int16_t mode;
+        std::vector<int32_t> selected;
+        size_t questions;
+    };
+    for (const Case& c : {Case{2, {2}, 0u}, Case{2, {2, 44}, 0u}, Case{1, {44}, 1u}}) {
+        Forget();
+        AfxGetApp()->m_nStraightMode = c.mode;
+        AfxGetApp()->m_fStraightTolerance = 30.0f;
+        doc.m_polylines.clear();
+        Add(2, {{0, 20}, {-1, 10}, {0, 0}});  // mean 180, chord 0: never proposed
+        view.m_selectedIds = c.selected;
+        if (c.mode == 1) platform.QueueAnswer(MessageBoxAnswer::Yes);  // convert all: yes
+        view.OnPolyToStraight();
+        EXPECT_EQ(Questions().size(), c.questions) << c.mode;
+        EXPECT_EQ(Statuses(), (std::vector<std::string>{"Working...", "Ready"})) << c.mode;
+        EXPECT_EQ(doc.m_polylines[0]->Vertices().size(), 3u);
+    }
+}
+
 TEST_F(EditCommands, ForcedStraightenPassesOverAPolylineWithoutVertices) {
     AfxGetApp()->m_nStraightMode = 1;
     doc.AppendPolyline(std::make_unique<vector::CPolyline>(8, vector::PointList{}));

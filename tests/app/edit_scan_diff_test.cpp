@@ -95,6 +95,7 @@ void PlainStraighten(vector::PolylineArray& a, const std::vector<int32_t>& selec
     const size_t count = a.size();
     if (forced && core::MessageBoxString(res::IDS_STRAIGHT_FORCED_QUERY, MessageBoxKind::YesNo) != MessageBoxAnswer::Yes)
         return;
+    bool asked = false;
     for (const int32_t id : selected) {
         for (size_t i = 0; i < count && i < a.size(); ++i) {
             if (a[i]->m_nID != id || a[i]->Vertices().empty()) continue;
@@ -102,6 +103,7 @@ void PlainStraighten(vector::PolylineArray& a, const std::vector<int32_t>& selec
                 if (!vector::IsStraightCandidate(*a[i], tolerance)) continue;
                 const std::string question =
                     core::FormatText(core::LoadResString(res::IDS_STRAIGHT_CANDIDATE_QUERY_FMT), id);
+                asked = true;
                 const MessageBoxAnswer answer = core::MessageBoxText(question, MessageBoxKind::YesNoCancel);
                 if (answer != MessageBoxAnswer::Yes) {
                     core::ShowStatusString(0, res::IDS_CANCELLED);
@@ -120,6 +122,8 @@ void PlainStraighten(vector::PolylineArray& a, const std::vector<int32_t>& selec
             break;
         }
     }
+    // Nothing proposed, nothing converted: the ready text in place of "Working...".
+    if (!asked && record.updates == 0) core::ShowStatusString(0, res::IDS_READY);
 }
 
 // Spline smoothing with each ID's first polyline found by a scan.

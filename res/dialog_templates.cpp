@@ -109,7 +109,9 @@ constexpr DialogControl kImageInfo[] = {
     Group("Size (Pixels):", 7, 7, 70, 45),
     Label("Width:", 14, 53, 24, 8),         // size ours
     Label("Hight:", 79, 16, 24, 8),         // size ours
-    Label("Depth (Bit):", 13, 27, 35, 8),   // size ours
+    // Size ours: as wide as the room before edit 1011 and two lines high, so a face wider
+    // than the template's wraps "(Bit):" onto a line of its own instead of cutting it off.
+    Label("Depth (Bit):", 13, 27, 36, 16),
     Label("File name:", 7, 74, 45, 8),      // size ours
     Edit(IDC_INFO_WIDTH, 41, 52, 29, 14),
     Edit(IDC_INFO_HEIGHT, 79, 26, 29, 14),

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QLabel>
 
 #include <cstdio>
 #include <utility>
@@ -257,6 +258,27 @@ TEST_F(DialogShell, ImageInformationShowsTheNameDepthAndSize) {
                                 {D::kIdcDepth, "24"}}));
         EXPECT_EQ(ActiveDocument()->m_dibImage.GetWidth(), 20);
     }
+}
+
+// Every label of the dialog shows its whole text in the font the dialog really has: "Depth
+// (Bit):" wrapped onto a line its box did not have showed only "Depth".
+TEST_F(DialogShell, ImageInformationShowsEveryLabelWhole) {
+    OpenPicture(WritePicture("labels.bmp"));
+    std::vector<std::string> labels;
+    WhenDialogOpens([&](QDialog& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            labels.push_back(label->text().toStdString());
+            const QRect box = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(box, Qt::TextWordWrap | int(label->alignment()),
+                                                                   label->text());
+            EXPECT_TRUE(box.contains(needed)) << label->text().toStdString() << ": needs " << needed.width() << " x "
+                                              << needed.height() << ", has " << box.width() << " x " << box.height();
+            EXPECT_TRUE(label->isVisible());
+        }
+        ClickButton(dialog, app::IDOK);
+    });
+    ASSERT_TRUE(Window().Execute(res::ID_IMAGE_INFORMATION));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Width:", "Hight:", "Depth (Bit):", "File name:"}));
 }
 
 }  // namespace

@@ -154,6 +154,24 @@ TEST(TemplateLoader, RadioButtonsFormTheTemplatesGroups) {
     EXPECT_EQ(dialog->findChildren<QButtonGroup*>().size(), 2);
 }
 
+// Every label of every template shows its whole text in the font its dialog really gets,
+// wrapped within its box where it needs more than one line.
+TEST(TemplateLoader, EveryLabelShowsItsWholeText) {
+    for (const res::DialogTemplate& dialogTemplate : res::AllDialogTemplates()) {
+        std::unique_ptr<QDialog> dialog(BuildTemplateDialog(dialogTemplate));
+        ASSERT_NE(dialog, nullptr);
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;  // pictures and texts set at run time
+            const QRect box = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(box, Qt::TextWordWrap | int(label->alignment()),
+                                                                   label->text());
+            EXPECT_TRUE(box.contains(needed)) << dialogTemplate.id << " \"" << label->text().toStdString() << "\" needs "
+                                              << needed.width() << " x " << needed.height() << ", has "
+                                              << box.width() << " x " << box.height();
+        }
+    }
+}
+
 TEST(TemplateLoader, PicturesComeFromTheArtwork) {
     std::unique_ptr<QDialog> product(BuildTemplateDialog(181));
     QLabel* picture = nullptr;

@@ -187,6 +187,8 @@ TEST_F(DesktopShell, DocumentWindowsShowTheDocumentIcon) {
 TEST_F(DesktopShell, CascadeKeepsTheWindowsSizes) {
     ASSERT_EQ(Start(), 0);
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) ASSERT_NE(App().OpenDocumentFile(WritePicture(name)), nullptr);
+    // On a real screen the window manager maximises the main window some time after it shows.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
     RunEventLoopPasses(5);
     const QSize area = Window().MdiArea()->viewport()->size();
     const QList<QMdiSubWindow*> windows = Window().MdiArea()->subWindowList(QMdiArea::CreationOrder);
@@ -197,6 +199,7 @@ TEST_F(DesktopShell, CascadeKeepsTheWindowsSizes) {
     windows[2]->showMinimized();
     windows[3]->showMaximized();
     RunEventLoopPasses(5);
+    ASSERT_EQ(Window().MdiArea()->viewport()->size(), area);
 
     ASSERT_TRUE(Window().Execute(res::ID_WINDOW_CASCADE));
     RunEventLoopPasses(5);

@@ -51,11 +51,11 @@ public:
     // picture leaves the document open with an empty image (LoadImage's messages, the reason
     // in *error) and returns true.
     bool OnOpenDocument(const std::string& path, std::string* error = nullptr);
-    // Saves the picture as a BMP through the save layer (core::SafeSaveFile): links are
-    // written through, devices directly, anything else through a temporary file that replaces
-    // the target only when the write succeeded. A name ending in .png, .tif or .tiff (in any
-    // case) is refused before anything is written, so BMP bytes never go under a scan's name.
-    // On failure *error holds the reason and the document stays modified.
+    // Saves the picture through the save layer (core::SafeSaveFile) in the format the name's
+    // extension names (.png PNG, .tif and .tiff TIFF in any case, anything else BMP; see
+    // ops::SavePicture): links are written through, devices directly, anything else through a
+    // temporary file that replaces the target only when the write succeeded. On failure
+    // *error holds the reason and the document stays modified.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
     // The format the picture was read from.
     imageio::PictureFormat GetSourceFormat() const { return m_sourceFormat; }

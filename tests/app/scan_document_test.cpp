@@ -116,24 +116,31 @@ TEST_F(ScanDocument, SaveProposesTheNameWithBmpAndLeavesTheScan) {
     }
 }
 
-// Whatever the document, a name ending in .png, .tif or .tiff is refused before anything is
-// written; the document stays modified.
-TEST_F(ScanDocument, NoBmpIsWrittenUnderAScanName) {
+// Whatever the document, Save As under a name ending in .png, .tif or .tiff (any case) writes
+// that format; the document takes the name and is no longer modified.
+TEST_F(ScanDocument, SaveAsUnderAScanNameWritesThatFormat) {
     for (const char* fixture : {"bw-g4.tif", "bw.bmp"}) {
         SCOPED_TRACE(fixture);
-        CRastoDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(CopyFixture(fixture, std::string("source-") + fixture)));
-        doc.SetModifiedFlag(true);
-        for (const char* name : {"out.png", "out.TIF", "out.tiff"}) {
+        const std::pair<const char*, imageio::PictureFormat> names[] = {
+            {"out.png", imageio::PictureFormat::Png}, {"out.TIF", imageio::PictureFormat::Tiff},
+            {"out.tiff", imageio::PictureFormat::Tiff}};
+        for (const auto& [name, format] : names) {
+            CRastoDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(CopyFixture(fixture, std::string("source-") + fixture)));
+            doc.SetModifiedFlag(true);
             const std::string target = (m_dir / name).string();
             m_answer = target;
-            EXPECT_FALSE(doc.DoSaveAs()) << name;
-            EXPECT_FALSE(fs::exists(target)) << name;
-            EXPECT_TRUE(doc.IsModified());
+            EXPECT_TRUE(doc.DoSaveAs()) << name;
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_EQ(doc.GetPathName(), target);
+            CRastoDoc back;
+            ASSERT_TRUE(back.OnOpenDocument(target));
+            EXPECT_EQ(back.GetSourceFormat(), format) << name;
+            EXPECT_EQ(back.m_dibImage.GetBitCount(), 1) << name;
+            EXPECT_EQ(back.m_dibImage.GetDimensions(), doc.m_dibImage.GetDimensions()) << name;
         }
     }
-    ASSERT_FALSE(Boxes().empty());
-    EXPECT_NE(Boxes().back().find("out.tiff"), std::string::npos) << Boxes().back();
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
 # Third-party readers the vector file tests check our files against (rsvg-convert renders the
-# SVG files); skipped when absent.
-scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin librsvg2-bin locales
+# SVG files), and ImageMagick, which reads the PNG and TIFF files the picture writer makes;
+# skipped when absent.
+scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin librsvg2-bin locales imagemagick
 # A virtual X server and a window manager for the desktop program's smoke test (xwininfo and
 # xprop see its windows), and the freedesktop validator for its desktop entry; both tests are
 # skipped when these are absent.

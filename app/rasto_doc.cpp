@@ -4,7 +4,6 @@
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
-#include "core/file_names.h"
 #include "core/shell.h"
 #include "ops/picture_ops.h"
 #include "res/string_ids.h"
@@ -48,6 +47,8 @@ bool CRastoDoc::LoadImage(core::BinaryFile& file) {
     const ops::Result read = ops::ReadPicture(file, m_dibImage, &info);
     m_sourceFormat = info.format;
     m_strLoadError = read.message.reason;
+    // The reader's warnings say that the file holds more than was read (pages after the first).
+    m_bReadInPart = read.Succeeded() && !info.warnings.empty();
     if (read.Succeeded()) {
         auto palette = std::make_unique<core::ImagePalette>();
         core::CreateImagePalette(*palette, m_dibImage);
@@ -108,6 +109,8 @@ bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
     }
     SetPathName(path);
     SetModifiedFlag(false);
+    // The file now holds exactly the picture.
+    m_bReadInPart = false;
     return true;
 }
 
@@ -152,16 +155,11 @@ MessageBoxAnswer AskAboutFile(unsigned formatId, const std::string& path) {
 }  // namespace
 
 bool CRastoDoc::DoFileSave() {
-    if (m_strPathName.empty() || IsReadOnlyFile(m_strPathName) || m_sourceFormat != imageio::PictureFormat::Bmp)
-        return DoSaveAs();
+    if (m_strPathName.empty() || IsReadOnlyFile(m_strPathName) || m_bReadInPart) return DoSaveAs();
     return OnSaveDocument(m_strPathName);
 }
 
-std::string CRastoDoc::ProposedSavePath() const {
-    if (m_sourceFormat == imageio::PictureFormat::Bmp) return m_strPathName;
-    const std::string ext = core::ExtensionOf(m_strPathName, core::ExtensionScope::FileName).value_or("");
-    return m_strPathName.substr(0, m_strPathName.size() - ext.size()) + ".bmp";
-}
+std::string CRastoDoc::ProposedSavePath() const { return m_strPathName; }
 
 bool CRastoDoc::DoSaveAs() {
     const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(ProposedSavePath());

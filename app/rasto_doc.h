@@ -51,11 +51,11 @@ public:
     // picture leaves the document open with an empty image (LoadImage's messages, the reason
     // in *error) and returns true.
     bool OnOpenDocument(const std::string& path, std::string* error = nullptr);
-    // Saves the picture as a BMP through the save layer (core::SafeSaveFile): links are
-    // written through, devices directly, anything else through a temporary file that replaces
-    // the target only when the write succeeded. A name ending in .png, .tif or .tiff (in any
-    // case) is refused before anything is written, so BMP bytes never go under a scan's name.
-    // On failure *error holds the reason and the document stays modified.
+    // Saves the picture through the save layer (core::SafeSaveFile) in the format the name's
+    // extension names (.png PNG, .tif and .tiff TIFF in any case, anything else BMP; see
+    // ops::SavePicture): links are written through, devices directly, anything else through a
+    // temporary file that replaces the target only when the write succeeded. On failure
+    // *error holds the reason and the document stays modified.
     bool OnSaveDocument(const std::string& path, std::string* error = nullptr);
     // The format the picture was read from.
     imageio::PictureFormat GetSourceFormat() const { return m_sourceFormat; }
@@ -71,13 +71,13 @@ public:
     // changed polylines; Yes saves. False when the user cancelled or a save did not succeed:
     // the document must then stay open.
     bool SaveModified();
-    // Save Image: under the recorded path, or through Save As when there is none, the file is
-    // read-only or the picture was read from a PNG or TIFF (which a BMP must not replace).
-    // True when the picture reached the disk.
+    // Save Image: under the recorded path, in the format its extension names (a scan read from
+    // a PNG or TIFF stays one), or through Save As when there is no path, the file is
+    // read-only or only part of it was read (the first page of several, which saving in place
+    // would make the only one). True when the picture reached the disk.
     bool DoFileSave();
-    // Save Image As: the application's save-file dialog proposing the current path (for a
-    // picture read from PNG or TIFF the path with ".bmp" in place of its extension), then the
-    // save. False when cancelled or failed.
+    // Save Image As: the application's save-file dialog proposing the current path, then the
+    // save in the format the chosen name's extension names. False when cancelled or failed.
     bool DoSaveAs();
     // The name Save Image As proposes for this document.
     std::string ProposedSavePath() const;
@@ -117,6 +117,8 @@ private:
     bool m_bModified = false;
     std::string m_strPathName;
     imageio::PictureFormat m_sourceFormat = imageio::PictureFormat::Bmp;
+    // The file holds more than the picture read from it, until the picture is saved.
+    bool m_bReadInPart = false;
     std::string m_strLoadError;
     std::vector<CRastoView*> m_views;
 };

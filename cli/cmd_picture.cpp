@@ -38,7 +38,7 @@ int RunCopy(CommandContext& ctx) {
 
 CommandRegistrar info(10, {"info", {}, "FILE.bmp", "print a picture's width, height, depth, colours, stride and bits size",
                            RunInfo});
-CommandRegistrar copy(20, {"copy", {}, "IN.bmp OUT.bmp", "read a picture and write it back as a BMP file", RunCopy});
+CommandRegistrar copy(20, {"copy", {}, "IN.bmp OUT.bmp", "read a picture and write it back (as PNG or TIFF when OUT ends in .png, .tif or .tiff, else BMP)", RunCopy});
 
 }  // namespace
 

@@ -3,10 +3,12 @@
 #include "desktop/file_dialogs.h"
 
 #include "desktop/main_window.h"
+#include "imageio/picture_writer.h"
 #include "vectorio/vector_format.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace rastovec::desktop {
 
@@ -144,11 +146,68 @@ std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request
     return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
 }
 
+const std::vector<NameFilter>& SaveImageFilters() {
+    static const std::vector<NameFilter> filters = {
+        {QStringLiteral("BMP Files"), {QStringLiteral("*.BMP")}, false},
+        {QStringLiteral("PNG Files"), {QStringLiteral("*.png")}},
+        {QStringLiteral("TIFF Files"), {QStringLiteral("*.tif"), QStringLiteral("*.tiff")}},
+        {QStringLiteral("All Files"), {QStringLiteral("*")}},
+    };
+    return filters;
+}
+
+namespace {
+
+// The extension a name typed without one takes under Save Image As's filter at `index`.
+QString SaveImageSuffix(int index) {
+    switch (index) {
+        case 0: return QStringLiteral("bmp");
+        case 1: return QStringLiteral("png");
+        case 2: return QStringLiteral("tif");
+        default: return {};
+    }
+}
+
+int SaveImageFilterFor(const std::string& path) {
+    switch (imageio::FormatForName(path)) {
+        case imageio::PictureFormat::Png: return 1;
+        case imageio::PictureFormat::Tiff: return 2;
+        case imageio::PictureFormat::Bmp: break;
+    }
+    return 0;
+}
+
+// The filter's place by its text, or by its caption where the dialog hides the patterns.
+int FilterIndex(const QString& text, const QStringList& texts, const std::vector<NameFilter>& filters) {
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (texts[i] == text || filters[static_cast<size_t>(i)].caption == text) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
 std::optional<std::string> ChooseImageSavePath(const std::string& proposed) {
     QFileDialog dialog(DialogOwner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Only the all-files filter and no default extension: a name is saved as typed.
-    SetFilters(dialog, {{QStringLiteral("All Files"), {QStringLiteral("*")}}});
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    const std::vector<NameFilter>& filters = SaveImageFilters();
+    const QStringList texts = SetFilters(dialog, filters);
+    const int initial = SaveImageFilterFor(proposed);
+    dialog.selectNameFilter(texts[initial]);
+    dialog.setDefaultSuffix(SaveImageSuffix(initial));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &texts, &filters](const QString& text) {
+        const int index = FilterIndex(text, texts, filters);
+        if (index < 0) return;
+        dialog.setDefaultSuffix(SaveImageSuffix(index));
+        // Qt's own dialog gives a typed name the new filter's extension as the pattern writes
+        // it; a case-free pattern ("*.[pP][nN][gG]") would leave a bracketed one.
+        const QString typed = dialog.selectedFiles().value(0);
+        const QFileInfo info(typed);
+        if (!SaveImageSuffix(index).isEmpty() && info.suffix().contains(QLatin1Char('[')))
+            dialog.selectFile(info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
+                              SaveImageSuffix(index));
+    });
+    // After the filter, so that the proposed name keeps its own extension.
     if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
     const std::optional<QString> path = Chosen(dialog);
     return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;

@@ -51,8 +51,12 @@ std::optional<QString> ChooseImageToOpen(QWidget* parent, int& filterIndex);
 // Save Vector As and Open Vector: the request's filters and default extension; the save dialog
 // asks before it replaces a file. Owned by the active window (or the main window).
 std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request);
-// Save Image As: the all-files filter alone and no default extension, the proposed path
-// preselected.
+// Save Image As's filters: one for each format a picture is written in, then all files.
+const std::vector<NameFilter>& SaveImageFilters();
+// Save Image As: the proposed path preselected, with the filter of the format its extension
+// names (BMP for any other). A name typed without an extension takes the chosen filter's
+// (none under All Files, which saves it as typed, a BMP); one with an extension keeps it, and
+// the extension decides the format. The dialog asks before it replaces a file.
 std::optional<std::string> ChooseImageSavePath(const std::string& proposed);
 
 }  // namespace rastovec::desktop

@@ -1,10 +1,10 @@
 // The picture operations.
 #include "ops/picture_ops.h"
 
-#include "core/file_names.h"
 #include "core/shell.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
+#include "imageio/picture_writer.h"
 #include "res/string_ids.h"
 
 
@@ -32,11 +32,6 @@ Result ReadFromFile(core::BinaryFile& file, core::DibImage& image, PictureInfo* 
     core::Message message{res::IDS_ERROR_LOADING_BITMAP, std::string(title ? title : "") + "\n" + read.error};
     message.reason = read.error;
     return Failure(std::move(message));
-}
-
-bool IsScanName(const std::string& path) {
-    const std::string ext = core::LowerAscii(core::ExtensionOf(path, core::ExtensionScope::FileName).value_or(""));
-    return ext == ".png" || ext == ".tif" || ext == ".tiff";
 }
 
 core::Message CannotOpenForSaving(const std::string& path, const std::string& reason) {
@@ -71,21 +66,20 @@ Result ReadPicture(const std::string& path, core::DibImage& image, PictureInfo* 
 
 Result SavePicture(const std::string& path, const core::DibImage& image,
                    const std::function<void(unsigned statusId)>& status) {
-    if (IsScanName(path)) {
-        // The picture is always written as a BMP: under a scan's name it would pass for a PNG
-        // or TIFF that no program can read, and replace the scan itself.
-        return Failure(CannotOpenForSaving(path, "a picture is saved as BMP, not under a .png, .tif or .tiff name"));
-    }
+    const imageio::PictureFormat format = imageio::FormatForName(path);
     core::SafeSaveFile file;
     if (!file.Open(path)) return Failure(CannotOpenForSaving(path, file.LastError()));
     if (status) status(res::IDS_SAVING);
-    bool ok = image.Write(file);
+    std::string writerError;
+    bool ok = imageio::WritePicture(file, image, format, writerError);
     if (ok && status) status(res::IDS_READY);
     if (ok) ok = file.Commit();
     if (ok) return {};
     core::Message message{res::IDS_ERROR_SAVING_BITMAP};
     message.path = path;
-    message.reason = file.LastError();
+    // The system's words when the file failed; otherwise why the picture could not be put
+    // in this format.
+    message.reason = !file.LastError().empty() ? file.LastError() : writerError;
     // A picture that did not reach the disk leaves the target as it was.
     file.Discard();
     return Failure(std::move(message));

@@ -1,6 +1,7 @@
-// The picture operations: reading a picture of any supported format, saving it as a BMP, grey
-// scale, thresholding and the channel histograms. Each works on a plain core::DibImage; the
-// long ones report to the progress sink they are given and return a Result (ops/result.h).
+// The picture operations: reading a picture of any supported format, saving it as BMP, PNG or
+// TIFF, grey scale, thresholding and the channel histograms. Each works on a plain
+// core::DibImage; the long ones report to the progress sink they are given and return a Result
+// (ops/result.h).
 // Nothing here needs an application object, a platform or a view.
 #pragma once
 
@@ -36,14 +37,17 @@ Result ReadPicture(const std::string& path, core::DibImage& image, PictureInfo* 
 // The same from an open file's current position (no path: the open step cannot fail).
 Result ReadPicture(core::BinaryFile& file, core::DibImage& image, PictureInfo* info = nullptr);
 
-// Saves the picture as a BMP at path through the save layer (a temporary file that replaces
-// the target only once complete; links written through, devices directly). status, when
-// given, hears IDS_SAVING before the write and IDS_READY after a good write (before the file
-// is committed). Failed, the target as it was, with:
-//   - a name ending in .png, .tif or .tiff (any case), or a file that cannot be opened:
-//     IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT with text "format(path)\nreason", path and reason;
-//   - a write or commit that failed: IDS_ERROR_SAVING_BITMAP, reason = the system's ("" when
-//     the picture itself could not be written, as an empty one).
+// Saves the picture at path in the format its extension names (case-free: .png PNG, .tif and
+// .tiff TIFF, anything else BMP; see imageio/picture_writer.h for how each picture is laid out)
+// through the save layer (a temporary file that replaces the target only once complete; links
+// written through, devices directly). status, when given, hears IDS_SAVING before the write and
+// IDS_READY after a good write (before the file is committed). Failed, the target as it was,
+// with:
+//   - a file that cannot be opened: IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT with text
+//     "format(path)\nreason", path and reason;
+//   - a write or commit that failed: IDS_ERROR_SAVING_BITMAP, reason = the system's when the
+//     file failed, else the writer's for a PNG or TIFF ("there is no picture" for an empty
+//     one) and "" for a BMP the picture's writer refused (an empty one).
 Result SavePicture(const std::string& path, const core::DibImage& image,
                    const std::function<void(unsigned statusId)>& status = {});
 

@@ -1,6 +1,7 @@
 // A document opened from a PNG or TIFF: the format told by the bytes whatever the name, the
-// library's reason when the file is refused, the warning of a multi-page file, and a save that
-// always goes through Save Image As with a ".bmp" name, so BMP bytes never replace the scan.
+// library's reason when the file is refused, the warning of a multi-page file; Save writes the
+// scan in place in its own format (a multi-page file, of which only the first page was read,
+// through Save As), Save As proposes its own name and writes the format the name asks for.
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "tests/app/shell_fixture.h"
@@ -92,48 +93,105 @@ TEST_F(ScanDocument, MultiPageFileOpensItsFirstPageAfterAWarning) {
     EXPECT_NE(Boxes()[0].find("only the first is read"), std::string::npos) << Boxes()[0];
 }
 
-// Save Image on a scan asks for a name, proposing the scan's with ".bmp", and writes a BMP
-// there; the scan itself is untouched.
-TEST_F(ScanDocument, SaveProposesTheNameWithBmpAndLeavesTheScan) {
-    for (const char* name : {"scan.tif", "SCAN.TIFF", "photo.Png"}) {
+// Save Image on a scan writes it in place in its own format, without asking for a name; the
+// change is in the file.
+TEST_F(ScanDocument, SaveWritesTheScanInPlaceInItsOwnFormat) {
+    const std::pair<const char*, imageio::PictureFormat> names[] = {
+        {"scan.tif", imageio::PictureFormat::Tiff}, {"SCAN.TIFF", imageio::PictureFormat::Tiff},
+        {"photo.Png", imageio::PictureFormat::Png}};
+    for (const auto& [name, format] : names) {
         SCOPED_TRACE(name);
-        const std::string scan = CopyFixture(std::string(name).find('P') != std::string::npos ? "rgb.png" : "bw-g4.tif", name);
+        const bool png = format == imageio::PictureFormat::Png;
+        const std::string scan = CopyFixture(png ? "rgb.png" : "bw-g4.tif", name);
         const std::vector<uint8_t> before = Bytes(scan);
         CRastoDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(scan));
+        uint8_t r = 0, g = 0, b = 0;
+        ASSERT_TRUE(doc.m_dibImage.GetPixel(5, 4, &r, &g, &b));
+        ASSERT_TRUE(doc.m_dibImage.SetPixel(5, 4, 255 - r, 255 - g, 255 - b));
         doc.SetModifiedFlag(true);
-        const std::string bmp = scan.substr(0, scan.find_last_of('.')) + ".bmp";
         m_proposed.clear();
-        m_answer = bmp;
         EXPECT_TRUE(doc.DoFileSave());
-        EXPECT_EQ(m_proposed, std::vector<std::string>{bmp});
-        EXPECT_EQ(Bytes(scan), before);
-        core::DibImage saved;
-        ASSERT_TRUE(testing::LoadPicture(bmp, saved));
-        EXPECT_EQ(saved.GetBitCount(), doc.m_dibImage.GetBitCount());
-        EXPECT_EQ(doc.GetPathName(), bmp);
+        EXPECT_TRUE(m_proposed.empty());
+        EXPECT_TRUE(Bytes(scan) != before);
+        EXPECT_EQ(doc.GetPathName(), scan);
         EXPECT_FALSE(doc.IsModified());
+        CRastoDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(scan));
+        EXPECT_EQ(back.GetSourceFormat(), format);
+        EXPECT_EQ(back.m_dibImage.GetBitCount(), doc.m_dibImage.GetBitCount());
+        uint8_t r2 = 0, g2 = 0, b2 = 0;
+        ASSERT_TRUE(back.m_dibImage.GetPixel(5, 4, &r2, &g2, &b2));
+        EXPECT_EQ((std::vector<int>{r2, g2, b2}), (std::vector<int>{255 - r, 255 - g, 255 - b}));
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Save Image As proposes the document's own name, whatever its format.
+TEST_F(ScanDocument, SaveAsProposesTheDocumentsOwnName) {
+    for (const auto& [fixture, name] : {std::pair{"bw-g4.tif", "scan.TIF"}, std::pair{"rgb.png", "photo.png"},
+                                        std::pair{"bw.bmp", "drawing.bmp"}}) {
+        const std::string path = CopyFixture(fixture, name);
+        CRastoDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        m_proposed.clear();
+        m_answer.reset();
+        EXPECT_FALSE(doc.DoSaveAs());
+        EXPECT_EQ(m_proposed, std::vector<std::string>{path});
+        EXPECT_EQ(doc.ProposedSavePath(), path);
     }
 }
 
-// Whatever the document, a name ending in .png, .tif or .tiff is refused before anything is
-// written; the document stays modified.
-TEST_F(ScanDocument, NoBmpIsWrittenUnderAScanName) {
+// Only the first page of a multi-page TIFF is read: saving it in place would lose the others,
+// so Save asks for a name (proposing the file's own) and a cancel leaves the file as it was.
+TEST_F(ScanDocument, SaveOfAPartlyReadFileAsksForAName) {
+    const std::string pages = CopyFixture("bw-two-pages.tif", "pages.tif");
+    const std::vector<uint8_t> before = Bytes(pages);
+    CRastoDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(pages));
+    doc.SetModifiedFlag(true);
+    m_proposed.clear();
+    m_answer.reset();
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_EQ(m_proposed, std::vector<std::string>{pages});
+    EXPECT_TRUE(Bytes(pages) == before);
+    EXPECT_TRUE(doc.IsModified());
+    const std::string single = (m_dir / "first.tif").string();
+    m_answer = single;
+    EXPECT_TRUE(doc.DoFileSave());
+    EXPECT_EQ(doc.GetPathName(), single);
+    // Saved as a file of one page, the document saves in place from now on.
+    m_proposed.clear();
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.DoFileSave());
+    EXPECT_TRUE(m_proposed.empty());
+}
+
+// Whatever the document, Save As under a name ending in .png, .tif or .tiff (any case) writes
+// that format; the document takes the name and is no longer modified.
+TEST_F(ScanDocument, SaveAsUnderAScanNameWritesThatFormat) {
     for (const char* fixture : {"bw-g4.tif", "bw.bmp"}) {
         SCOPED_TRACE(fixture);
-        CRastoDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(CopyFixture(fixture, std::string("source-") + fixture)));
-        doc.SetModifiedFlag(true);
-        for (const char* name : {"out.png", "out.TIF", "out.tiff"}) {
+        const std::pair<const char*, imageio::PictureFormat> names[] = {
+            {"out.png", imageio::PictureFormat::Png}, {"out.TIF", imageio::PictureFormat::Tiff},
+            {"out.tiff", imageio::PictureFormat::Tiff}};
+        for (const auto& [name, format] : names) {
+            CRastoDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(CopyFixture(fixture, std::string("source-") + fixture)));
+            doc.SetModifiedFlag(true);
             const std::string target = (m_dir / name).string();
             m_answer = target;
-            EXPECT_FALSE(doc.DoSaveAs()) << name;
-            EXPECT_FALSE(fs::exists(target)) << name;
-            EXPECT_TRUE(doc.IsModified());
+            EXPECT_TRUE(doc.DoSaveAs()) << name;
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_EQ(doc.GetPathName(), target);
+            CRastoDoc back;
+            ASSERT_TRUE(back.OnOpenDocument(target));
+            EXPECT_EQ(back.GetSourceFormat(), format) << name;
+            EXPECT_EQ(back.m_dibImage.GetBitCount(), 1) << name;
+            EXPECT_EQ(back.m_dibImage.GetDimensions(), doc.m_dibImage.GetDimensions()) << name;
         }
     }
-    ASSERT_FALSE(Boxes().empty());
-    EXPECT_NE(Boxes().back().find("out.tiff"), std::string::npos) << Boxes().back();
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

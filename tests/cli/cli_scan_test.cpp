@@ -1,7 +1,10 @@
 // rastovec-cli on scans end to end: a G4 TIFF converted to DXF and a PNG to SVG write the very
 // bytes the same picture as BMP gives; a refused scan ends with exit 2 and the library's
-// reason; a multi-page file converts its first page after a warning; no picture is written
-// under a scan's name.
+// reason; a multi-page file converts its first page after a warning; a picture is written as
+// PNG or TIFF when its name says so.
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+#include "imageio/picture_reader.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_dir.h"
@@ -70,12 +73,42 @@ TEST(ScanCli, MultiPageFileConvertsItsFirstPageAfterAWarning) {
     EXPECT_EQ(ReadFileText(dir / "pages.dxf"), ReadFileText(dir / "first.dxf"));
 }
 
-TEST(ScanCli, NoPictureIsWrittenUnderAScanName) {
+// The output's name chooses its format: the thinned scan written as PNG and TIFF reads back
+// with the very colours of the one written as BMP.
+TEST(ScanCli, APictureIsWrittenInTheFormatItsNameAsks) {
     ScratchDir dir;
-    const CliRun r = RunCli({"thin", "--quiet", "--method", "zhang-suen", Fixture("bw.png"), dir / "thin.png"});
-    EXPECT_NE(r.status, 0);
-    EXPECT_FALSE(std::filesystem::exists(dir / "thin.png"));
-    EXPECT_EQ(RunCli({"thin", "--quiet", "--method", "zhang-suen", Fixture("bw.png"), dir / "thin.bmp"}).status, 0);
+    const auto read = [](const std::string& path, core::DibImage& image, imageio::PictureFormat& format) {
+        core::DiskFile file;
+        imageio::PictureReadResult result;
+        const bool ok = file.Open(path, core::DiskFile::Mode::Read) && imageio::ReadPicture(file, image, result);
+        format = result.format;
+        return ok;
+    };
+    ASSERT_EQ(RunCli({"thin", "--quiet", "--method", "zhang-suen", Fixture("bw.png"), dir / "thin.bmp"}).status, 0);
+    core::DibImage bmp;
+    imageio::PictureFormat format = imageio::PictureFormat::Png;
+    ASSERT_TRUE(read(dir / "thin.bmp", bmp, format));
+    EXPECT_EQ(format, imageio::PictureFormat::Bmp);
+    for (const auto& [name, want] : {std::pair{"thin.png", imageio::PictureFormat::Png},
+                                     std::pair{"THIN.TIF", imageio::PictureFormat::Tiff}}) {
+        SCOPED_TRACE(name);
+        const CliRun r = RunCli({"thin", "--quiet", "--method", "zhang-suen", Fixture("bw.png"), dir / name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        core::DibImage image;
+        ASSERT_TRUE(read(dir / name, image, format));
+        EXPECT_EQ(format, want);
+        ASSERT_EQ(image.GetDimensions(), bmp.GetDimensions());
+        EXPECT_EQ(image.GetBitCount(), bmp.GetBitCount());
+        int differing = 0;
+        for (int32_t y = 1; y <= bmp.GetHeight(); ++y)
+            for (int32_t x = 1; x <= bmp.GetWidth(); ++x) {
+                uint8_t r1 = 0, g1 = 0, b1 = 0, r2 = 0, g2 = 0, b2 = 0;
+                image.GetPixel(x, y, &r1, &g1, &b1);
+                bmp.GetPixel(x, y, &r2, &g2, &b2);
+                differing += r1 != r2 || g1 != g2 || b1 != b2;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,11 @@ TEST(FileDialogFilters, OpenImageFiltersAsWrittenAndCaseFree) {
               (QStringList{"All Pictures (*.[bB][mM][pP] *.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF])",
                            "BMP Files(*.[bB][mM][pP])", "Scans (*.[pP][nN][gG] *.[tT][iI][fF] *.[tT][iI][fF][fF])",
                            "All Files (*.*)"}));
+}
+
+TEST(FileDialogFilters, SaveImageFiltersOneForEachFormatWritten) {
+    EXPECT_EQ(FilterTexts(SaveImageFilters()),
+              (QStringList{"BMP Files(*.BMP)", "PNG Files (*.png)", "TIFF Files (*.tif *.tiff)", "All Files (*)"}));
 }
 
 // The captions and patterns come from the table: whatever the request calls a format and
@@ -130,6 +136,80 @@ TEST_F(CaseFreeDialogs, OpenImageWithNativeDialogsAllowedRemembersTheFilter) {
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QDir::cleanPath(*chosen), QDir::cleanPath(scan));
     EXPECT_EQ(index, 2);
+}
+
+// Save Image As run with Qt's dialog: the filter of the proposed name's format preselected;
+// the filter the user then picks (with the keyboard, as a user would) and the name typed; what
+// comes back. A name typed without an extension takes the chosen filter's, one with an
+// extension keeps it. With native dialogs allowed the patterns are case-free, and a name's
+// extension changed with the filter is still a real one.
+struct SaveAsCase {
+    const char* proposed;
+    const char* preselected;  // caption
+    int filter;               // the filter picked, -1 for none
+    const char* typed;        // nullptr: the proposed name as it stands
+    const char* chosen;
+};
+
+struct SaveAsRun {
+    QString preselected;
+    std::optional<std::string> chosen;
+};
+
+SaveAsRun RunSaveAs(const QString& dir, const SaveAsCase& c) {
+    SaveAsRun run;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        run.preselected = dialog->selectedNameFilter();
+        if (c.filter >= 0) {
+            // Picked as a user picks it: from the neighbouring entry, by one key.
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (!combo) return dialog->reject();
+            const QStringList filters = dialog->nameFilters();
+            const bool fromAbove = c.filter > 0;
+            dialog->selectNameFilter(filters.value(fromAbove ? c.filter - 1 : c.filter + 1));
+            combo->setFocus();
+            QTest::keyClick(combo, fromAbove ? Qt::Key_Down : Qt::Key_Up);
+        }
+        if (c.typed) dialog->selectFile(dir + QLatin1Char('/') + QString::fromLatin1(c.typed));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    run.chosen = ChooseImageSavePath(c.proposed ? (dir + QLatin1Char('/') + QString::fromLatin1(c.proposed)).toStdString() : "");
+    return run;
+}
+
+TEST_F(CaseFreeDialogs, SaveImageAsTakesTheFiltersExtensionForANameWithoutOne) {
+    const SaveAsCase cases[] = {
+        {"photo.png", "PNG Files", -1, nullptr, "photo.png"},
+        {"scan.TIFF", "TIFF Files", -1, nullptr, "scan.TIFF"},
+        {"drawing.bmp", "BMP Files", -1, nullptr, "drawing.bmp"},
+        {"notes.txt", "BMP Files", -1, nullptr, "notes.txt"},
+        {"drawing.bmp", "BMP Files", 1, "plan", "plan.png"},
+        {"drawing.bmp", "BMP Files", 2, "plan", "plan.tif"},
+        {"photo.png", "PNG Files", 0, "plan", "plan.bmp"},
+        {"photo.png", "PNG Files", 3, "plan", "plan"},
+        {"photo.png", "PNG Files", -1, "plan", "plan.png"},
+        {"drawing.bmp", "BMP Files", 1, "plan.tif", "plan.tif"},
+        {"photo.png", "PNG Files", 2, "plan.BMP", "plan.BMP"},
+        {"drawing.bmp", "BMP Files", 2, nullptr, "drawing.tif"},
+    };
+    // A folder of its own: no name chosen there exists, so the dialog never asks to replace one.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("save")));
+    const QString dir = m_dir.filePath(QStringLiteral("save"));
+    for (const bool native : {false, true}) {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, !native);
+        for (const SaveAsCase& c : cases) {
+            SCOPED_TRACE(std::string(native ? "native allowed, " : "") + c.proposed + ", filter " +
+                         std::to_string(c.filter) + ", " + (c.typed ? c.typed : "as proposed"));
+            const SaveAsRun run = RunSaveAs(dir, c);
+            EXPECT_TRUE(run.preselected.startsWith(QString::fromLatin1(c.preselected))) << run.preselected.toStdString();
+            ASSERT_TRUE(run.chosen.has_value());
+            EXPECT_EQ(QDir::cleanPath(QString::fromStdString(*run.chosen)).toStdString(),
+                      QDir::cleanPath(dir + QLatin1Char('/') + QString::fromLatin1(c.chosen)).toStdString());
+        }
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
 }
 
 }  // namespace

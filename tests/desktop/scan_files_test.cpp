@@ -1,6 +1,6 @@
 // Scans in the desktop: Open Image's "Scans" filter, second after the BMP filter, lists PNG
-// and TIFF files whatever the case of their names and opens them; Save Image on a scan asks
-// for a name through the save dialog, proposing the scan's name with ".bmp".
+// and TIFF files whatever the case of their names and opens them; Save Image on a scan writes
+// it in place in its own format, without a dialog.
 #include "res/string_ids.h"
 #include "tests/desktop/shell_fixture.h"
 
@@ -60,24 +60,29 @@ TEST_F(DesktopShell, ScansFilterListsPngAndTiffInAnyCaseAndOpensThem) {
     App().m_nOpenImageFilterIndex = 0;
 }
 
-TEST_F(DesktopShell, SaveImageOnAScanProposesTheNameWithBmp) {
+TEST_F(DesktopShell, SaveImageOnAScanSavesItInPlaceWithoutADialog) {
     ASSERT_EQ(Start(), 0);
     const std::string scan = CopyScan(m_dir, "rgb.png", "photo.png");
     ASSERT_NE(App().OpenDocumentFile(scan), nullptr);
     ActiveDocument()->SetModifiedFlag(true);
-    QString proposed;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        proposed = dialog->selectedFiles().value(0);
-        QMetaObject::invokeMethod(dialog, "accept");
+    bool asked = false;
+    // Were a dialog to come up, it would be turned down and noted; the timer is this test's
+    // own, so it cannot fire after it.
+    QTimer watch;
+    watch.setSingleShot(true);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
     });
+    watch.start(0);
     ASSERT_TRUE(Window().Execute(res::ID_FILE_SAVE_IMAGE));
-    const std::string bmp = (m_dir / "photo.bmp").string();
-    EXPECT_EQ(proposed.toStdString(), bmp);
-    EXPECT_TRUE(std::filesystem::exists(bmp));
-    EXPECT_EQ(ActiveDocument()->GetPathName(), bmp);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(ActiveDocument()->GetPathName(), scan);
     EXPECT_FALSE(ActiveDocument()->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "photo.bmp"));
     app::CRastoDoc reread;
     ASSERT_TRUE(reread.OnOpenDocument(scan));
     EXPECT_EQ(reread.GetSourceFormat(), imageio::PictureFormat::Png);

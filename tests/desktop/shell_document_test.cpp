@@ -92,21 +92,23 @@ TEST_F(DesktopShell, FileThatIsNoBmpOpensAnEmptyWindowAfterItsMessage) {
     EXPECT_EQ(Boxes().size(), 2u);
 }
 
-TEST_F(DesktopShell, SaveAsWritesTheNewNameAsTypedAndRetitles) {
+// A name typed without an extension takes the preselected filter's (BMP for a BMP document).
+TEST_F(DesktopShell, SaveAsWritesTheNewNameWithTheFiltersExtensionAndRetitles) {
     ASSERT_EQ(Start(), 0);
     ASSERT_NE(App().OpenDocumentFile(WritePicture("line.bmp")), nullptr);
     ActiveDocument()->SetModifiedFlag(true);
     const std::string copy = (m_dir / "copy").string();
     AnswerFileDialog(QString::fromStdString(copy));
     ASSERT_TRUE(Window().Execute(res::ID_FILE_SAVE_IMAGE_AS));
-    EXPECT_TRUE(std::filesystem::exists(copy));
-    EXPECT_FALSE(std::filesystem::exists(copy + ".bmp"));
-    EXPECT_EQ(ActiveDocument()->GetPathName(), copy);
+    EXPECT_TRUE(std::filesystem::exists(copy + ".bmp"));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(ActiveDocument()->GetPathName(), copy + ".bmp");
     EXPECT_FALSE(ActiveDocument()->IsModified());
     Window().RefreshCommandStates();
-    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("copy"));
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("copy.bmp"));
     app::CRastoDoc reread;
-    ASSERT_TRUE(reread.OnOpenDocument(copy));
+    ASSERT_TRUE(reread.OnOpenDocument(copy + ".bmp"));
+    EXPECT_EQ(reread.GetSourceFormat(), imageio::PictureFormat::Bmp);
     EXPECT_EQ(reread.m_dibImage.GetWidth(), 20);
 }
 

@@ -9,6 +9,7 @@
 #include "ops/picture_ops.h"
 #include "res/string_ids.h"
 #include "tests/ops/ops_fixtures.h"
+#include "tests/support/device_nodes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/scratch_dir.h"
@@ -170,20 +171,18 @@ TEST_F(OpsLibrary, ReadingTellsAMissingFileAJunkFileAndARefusedScanApart) {
     EXPECT_FALSE(scan.IsEmpty());
 }
 
-TEST_F(OpsLibrary, SavingRefusesAScanNameAndAMissingFolderAndKeepsWhatWasThere) {
+TEST_F(OpsLibrary, SavingRefusesAMissingFolderAndKeepsWhatWasThere) {
     rastovec::testing::ScratchDir dir;
     core::DibImage picture = DrawnPicture(kBar);
-    rastovec::testing::WriteFileText(dir / "scan.PNG", "the scan");
     std::vector<unsigned> statuses;
     const auto status = [&statuses](unsigned id) { statuses.push_back(id); };
 
-    Result r = SavePicture(dir / "scan.PNG", picture, status);
-    EXPECT_EQ(r.outcome, Outcome::Failed);
-    EXPECT_EQ(r.message.id, res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT);
-    EXPECT_EQ(rastovec::testing::ReadFileText(dir / "scan.PNG"), "the scan");
-    r = SavePicture(dir / "no/such/folder.bmp", picture, status);
-    EXPECT_EQ(r.message.id, res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT);
-    EXPECT_NE(r.message.Text().find(r.message.reason), std::string::npos);
+    for (const char* name : {"no/such/folder.bmp", "no/such/folder.png", "no/such/folder.tif"}) {
+        const Result r = SavePicture(dir / name, picture, status);
+        EXPECT_EQ(r.outcome, Outcome::Failed) << name;
+        EXPECT_EQ(r.message.id, res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT) << name;
+        EXPECT_NE(r.message.Text().find(r.message.reason), std::string::npos) << name;
+    }
     EXPECT_TRUE(statuses.empty());
 
     ASSERT_TRUE(SavePicture(dir / "bar.bmp", picture, status).Succeeded());
@@ -191,6 +190,61 @@ TEST_F(OpsLibrary, SavingRefusesAScanNameAndAMissingFolderAndKeepsWhatWasThere) 
     core::DibImage back;
     ASSERT_TRUE(ReadPicture(dir / "bar.bmp", back).Succeeded());
     EXPECT_TRUE(rastovec::testing::SamePicture(back, picture));
+}
+
+// The name's extension (case-free) chooses the format; what was there is replaced, and a BMP
+// is byte for byte what the picture's own writer makes.
+TEST_F(OpsLibrary, SavingChoosesTheFormatByTheExtension) {
+    rastovec::testing::ScratchDir dir;
+    core::DibImage picture = DrawnPicture(kBar);
+    core::MemoryFile bmp;
+    ASSERT_TRUE(picture.Write(bmp));
+    const std::pair<const char*, imageio::PictureFormat> cases[] = {
+        {"bar.bmp", imageio::PictureFormat::Bmp},   {"bar", imageio::PictureFormat::Bmp},
+        {"bar.txt", imageio::PictureFormat::Bmp},   {"scan.PNG", imageio::PictureFormat::Png},
+        {"bar.png", imageio::PictureFormat::Png},   {"bar.Tif", imageio::PictureFormat::Tiff},
+        {"bar.TIFF", imageio::PictureFormat::Tiff},
+    };
+    for (const auto& [name, format] : cases) {
+        SCOPED_TRACE(name);
+        rastovec::testing::WriteFileText(dir / name, "what was there");
+        std::vector<unsigned> statuses;
+        const Result r = SavePicture(dir / name, picture, [&statuses](unsigned id) { statuses.push_back(id); });
+        ASSERT_TRUE(r.Succeeded()) << r.message.Text();
+        EXPECT_EQ(statuses, (std::vector<unsigned>{res::IDS_SAVING, res::IDS_READY}));
+        core::DibImage back;
+        PictureInfo info;
+        ASSERT_TRUE(ReadPicture(dir / name, back, &info).Succeeded());
+        EXPECT_EQ(info.format, format);
+        EXPECT_TRUE(rastovec::testing::SamePicture(back, picture));
+        if (format == imageio::PictureFormat::Bmp)
+            EXPECT_EQ(rastovec::testing::ReadFileText(dir / name), std::string(bmp.Bytes().begin(), bmp.Bytes().end()));
+    }
+}
+
+// A PNG or TIFF that cannot be written leaves the old file whole, with the writer's reason (an
+// empty picture) or the system's (a full device).
+TEST_F(OpsLibrary, AFailedPngOrTiffSaveKeepsTheOldFile) {
+    rastovec::testing::ScratchDir dir;
+    const core::DibImage empty;
+    for (const char* name : {"old.png", "old.tiff"}) {
+        SCOPED_TRACE(name);
+        rastovec::testing::WriteFileText(dir / name, "the old file");
+        const Result r = SavePicture(dir / name, empty);
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.message.id, res::IDS_ERROR_SAVING_BITMAP);
+        EXPECT_EQ(r.message.path, dir / name);
+        EXPECT_EQ(r.message.reason, "there is no picture");
+        EXPECT_EQ(rastovec::testing::ReadFileText(dir / name), "the old file");
+    }
+    const std::string full = rastovec::testing::DeviceNode(dir.Path(), "device", 1, 7, "/dev/full");
+    if (full.empty()) GTEST_SKIP() << "no full device to write";
+    for (const char* name : {"full.png", "full.tif"}) {
+        std::filesystem::create_symlink(full, dir / name);
+        const Result r = SavePicture(dir / name, DrawnPicture(kBar));
+        EXPECT_EQ(r.message.id, res::IDS_ERROR_SAVING_BITMAP) << name;
+        EXPECT_EQ(r.message.reason, "No space left on device") << name;
+    }
 }
 
 TEST_F(OpsLibrary, WritingVectorsByExtensionOrByTheFormatGiven) {

@@ -47,8 +47,10 @@ bool CRastoDoc::LoadImage(core::BinaryFile& file) {
     const ops::Result read = ops::ReadPicture(file, m_dibImage, &info);
     m_sourceFormat = info.format;
     m_strLoadError = read.message.reason;
-    // The reader's warnings say that the file holds more than was read (pages after the first).
-    m_bReadInPart = read.Succeeded() && !info.warnings.empty();
+    // The reader's warnings say that the file holds more than was read (pages after the first);
+    // a file of 16-bit samples or with transparency holds more than the picture keeps. Save
+    // then goes through Save As, so that it never writes the lesser picture over the file.
+    m_bReadInPart = read.Succeeded() && (!info.warnings.empty() || info.bReduced);
     if (read.Succeeded()) {
         auto palette = std::make_unique<core::ImagePalette>();
         core::CreateImagePalette(*palette, m_dibImage);

@@ -27,6 +27,9 @@ struct PictureReadResult {
     std::string error;
     // What the user is told once the picture is in (only the first of several pages read).
     std::vector<std::string> warnings;
+    // The file holds more than the picture keeps: samples of 16 bits brought down to 8, or
+    // transparency laid on white. Writing the picture over that file would lose it.
+    bool bReduced = false;
 };
 
 // Reads the picture from the file's current position into `image`. True on success; false

@@ -25,6 +25,7 @@ struct PngJob {
     std::string error;
     PictureKind kind = PictureKind::Rgb24;
     SampleLayout layout;
+    bool bTransparent = false;         // a tRNS chunk: its opacity is laid on white
     std::vector<uint8_t> rows;         // one decoded row, or every row of an interlaced file
     std::vector<png_bytep> rowStarts;  // an interlaced file's rows
 };
@@ -65,6 +66,7 @@ void ChooseKind(png_structp png, png_infop info, PngJob& job) {
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    job.bTransparent = transparent;
     SampleLayout& l = job.layout;
     l.bits = static_cast<unsigned>(bitDepth);
     l.bBigEndian16 = true;
@@ -176,7 +178,10 @@ bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureRea
     const bool made = info != nullptr;
     const bool ok = made && RunGuarded(png, info, job);
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-    if (ok) return true;
+    if (ok) {
+        result.bReduced = job.layout.bits > 8 || job.layout.alpha >= 0 || job.bTransparent;
+        return true;
+    }
     image.Clear();
     if (!made) job.error = "out of memory";
     result.error = "PNG file refused: " + job.error;

@@ -219,9 +219,10 @@ bool DecodeBand(TIFF* tif, const TiffLayout& t, uint32_t band, uint8_t* rows, si
 }
 
 // The first directory's pixels into the picture; false with the reason.
-bool DecodeTiff(TIFF* tif, core::DibImage& image, std::string& error) {
+bool DecodeTiff(TIFF* tif, core::DibImage& image, std::string& error, bool& reduced) {
     TiffLayout t;
     if (!DescribeTiff(tif, t, error)) return false;
+    reduced = t.rowLayout.bits > 8 || t.rowLayout.alpha >= 0;
     if (!CreatePicture(image, t.width, t.height, t.kind, error)) return false;
     if (t.kind == PictureKind::Palette8 && !FillColourMap(tif, t, image, error)) return false;
     if (t.width == 0 || t.height == 0) return true;
@@ -277,7 +278,7 @@ bool ReadTiff(const uint8_t* data, size_t size, core::DibImage& image, PictureRe
                                   TiffUnmap, options);
     TIFFOpenOptionsFree(options);
     std::string error;
-    bool ok = tif != nullptr && DecodeTiff(tif, image, error);
+    bool ok = tif != nullptr && DecodeTiff(tif, image, error, result.bReduced);
     if (ok && !TIFFLastDirectory(tif)) {
         const tdir_t pages = TIFFNumberOfDirectories(tif);
         result.warnings.push_back("The TIFF file holds " + (pages > 1 ? std::to_string(pages) : std::string("several")) +

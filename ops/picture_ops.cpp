@@ -19,6 +19,7 @@ Result ReadFromFile(core::BinaryFile& file, core::DibImage& image, PictureInfo* 
         info->format = read.format;
         info->warnings = read.warnings;
         info->bShort = ok && image.WasReadShort();
+        info->bReduced = ok && read.bReduced;
     }
     if (ok) return {};
     if (read.format == imageio::PictureFormat::Bmp) {

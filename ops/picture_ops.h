@@ -24,6 +24,7 @@ struct PictureInfo {
     imageio::PictureFormat format = imageio::PictureFormat::Bmp;
     std::vector<std::string> warnings;  // to tell the user once the picture is in
     bool bShort = false;                // a BMP shorter than its header says (the rest read as 0)
+    bool bReduced = false;              // the file holds more than the picture (16 bits, opacity)
 };
 
 // Reads the picture at path (BMP, PNG or TIFF, told by the first bytes) into image. Done with

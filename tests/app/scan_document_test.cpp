@@ -167,6 +167,35 @@ TEST_F(ScanDocument, SaveOfAPartlyReadFileAsksForAName) {
     EXPECT_TRUE(m_proposed.empty());
 }
 
+// A file of 16-bit samples or with transparency holds more than the picture keeps (8 bits laid
+// on white): Save asks for a name rather than write the lesser picture over it; files the
+// picture holds whole save in place.
+TEST_F(ScanDocument, SaveOfAFileThePictureReducedAsksForAName) {
+    const struct {
+        const char* fixture;
+        bool asks;
+    } cases[] = {
+        {"rgb16.png", true}, {"grey16.tif", true}, {"grey-alpha.png", true}, {"pal-trns.png", true},
+        {"rgb.png", false}, {"pal.png", false}, {"bw-g4.tif", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = CopyFixture(c.fixture, std::string("copy-") + c.fixture);
+        const std::vector<uint8_t> before = Bytes(path);
+        CRastoDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_FALSE(doc.m_dibImage.IsEmpty());
+        doc.SetModifiedFlag(true);
+        m_proposed.clear();
+        m_answer.reset();
+        EXPECT_EQ(doc.DoFileSave(), !c.asks);
+        EXPECT_EQ(m_proposed.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_TRUE(Bytes(path) == before);
+        }
+    }
+}
+
 // Whatever the document, Save As under a name ending in .png, .tif or .tiff (any case) writes
 // that format; the document takes the name and is no longer modified.
 TEST_F(ScanDocument, SaveAsUnderAScanNameWritesThatFormat) {

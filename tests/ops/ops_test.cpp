@@ -217,8 +217,9 @@ TEST_F(OpsLibrary, SavingChoosesTheFormatByTheExtension) {
         ASSERT_TRUE(ReadPicture(dir / name, back, &info).Succeeded());
         EXPECT_EQ(info.format, format);
         EXPECT_TRUE(rastovec::testing::SamePicture(back, picture));
-        if (format == imageio::PictureFormat::Bmp)
+        if (format == imageio::PictureFormat::Bmp) {
             EXPECT_EQ(rastovec::testing::ReadFileText(dir / name), std::string(bmp.Bytes().begin(), bmp.Bytes().end()));
+        }
     }
 }
 

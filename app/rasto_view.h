@@ -61,6 +61,11 @@ public:
     // drawn. A desktop view that keeps a rendered copy of the picture rebuilds it then and only
     // then; zooming, scrolling and the show toggles keep it.
     std::function<void()> onDocumentChanged;
+    // Told when the pen changed pixels of one picture row (0 from the top), before the repaint
+    // of that spot is asked for: a rendered copy of the picture takes the row again first, since
+    // the repaint may come at once (a status text shown meanwhile flushes the window's pending
+    // repaints).
+    std::function<void(int32_t row)> onPictureRowChanged;
     // --- end repainting ---
 
     // --- grey scale and thresholding (view_enhance_commands.cpp) ---

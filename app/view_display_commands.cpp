@@ -155,6 +155,7 @@ void CRastoView::OnPenClick(ViewPoint windowPoint) {
     image.SetPixel(ix + 1, iy + 1, 0, 0, 0);
     uint8_t red = 0, green = 0, blue = 0;
     image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
+    if (onPictureRowChanged) onPictureRowChanged(iy);
     // Six image pixels around the edited one, in window coordinates.
     const auto scaled = [this](int32_t v) { return static_cast<int32_t>(static_cast<float>(v) * m_fZoom); };
     InvalidateRect({scaled(ix - 3) - m_ptScroll.x, scaled(iy - 3) - m_ptScroll.y, scaled(ix + 3) - m_ptScroll.x,

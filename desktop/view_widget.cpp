@@ -36,6 +36,7 @@ void ViewWidget::Attach() {
         viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     };
     m_view->onDocumentChanged = [this] { OnDocumentChanged(); };
+    m_view->onPictureRowChanged = [this](int32_t row) { m_renderer.RefreshRow(row); };
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,6 +56,7 @@ ViewWidget::~ViewWidget() {
     m_view->onInvalidate = nullptr;
     m_view->onInvalidateRect = nullptr;
     m_view->onDocumentChanged = nullptr;
+    m_view->onPictureRowChanged = nullptr;
 }
 
 app::CRastoView& ViewWidget::View() { return *m_view; }
@@ -132,11 +134,8 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
-    const bool pen = m_view->m_bPenMode != 0;
-    // The pen's row, as the model finds it: view coordinate over the zoom, truncated.
-    const auto row = static_cast<int32_t>(static_cast<float>(at.y() + m_view->m_ptScroll.y) / m_view->m_fZoom);
+    // A pen edit refreshes its row of the rendered copy through onPictureRowChanged.
     m_view->OnLButtonDown({at.x(), at.y()});
-    if (pen) m_renderer.RefreshRow(row);
     UpdateCursor();
 }
 

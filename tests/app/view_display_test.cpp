@@ -159,6 +159,20 @@ TEST_F(ViewTest, PenBlackensTheClickedPixelAndRepaintsSixPixelsAround) {
     EXPECT_EQ(view.m_fZoom, zoom) << "no mouse mode is left on";
 }
 
+// The pen tells its window which row of the picture changed before it asks for the repaint,
+// so a rendered copy is up to date whenever that repaint comes.
+TEST_F(ViewTest, PenTellsTheChangedRowBeforeTheRepaint) {
+    MakePicture(doc);
+    CRastoView view(doc);
+    std::vector<std::string> order;
+    view.onPictureRowChanged = [&](int32_t row) { order.push_back("row " + std::to_string(row)); };
+    view.onInvalidateRect = [&](const CRastoView::ViewRect&) { order.push_back("repaint"); };
+    view.OnEditWithPen();
+    view.m_fZoom = 2.0f;
+    view.OnLButtonDown({5, 9});  // picture pixel (2, 4) counted from 0
+    EXPECT_EQ(order, (std::vector<std::string>{"row 4", "repaint"}));
+}
+
 TEST_F(ViewTest, LeftButtonActsByPenThenZoomThenSelection) {
     MakePicture(doc);
     vector::PointBuffer line;

@@ -2,10 +2,14 @@
 // pen with its small repaint, the coordinate pane and the colour read-out of what is shown, the
 // cursors of the modes, and two windows on one document.
 #include "desktop/artwork.h"
+#include "desktop/qt_platform.h"
 #include "tests/desktop/view_fixture.h"
 
+#include <QLabel>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace rastovec::desktop::testing {
 namespace {
@@ -76,6 +80,49 @@ TEST_F(ViewFixture, PenBlackensThePixelUnderThePointer) {
     EXPECT_EQ(shown.pixel(40, 24) & 0xFFFFFF, 0u);
     EXPECT_EQ(shown.pixel(41, 25) & 0xFFFFFF, 0u);
     EXPECT_EQ(Pane(0), "New value is R 0, G 0, B 0");
+}
+
+// A pen click shows its pixel at once in a window with the real status bar, whose labels
+// repaint at once when a text is set (and so flush whatever else of the window waits to be
+// painted): every click's pixel is on the screen right after its click, not only after the next
+// one.
+TEST_F(ViewFixture, PenClickIsOnTheScreenAtOnce) {
+    MakePicture(doc, 400, 300);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto widget = std::make_unique<ViewWidget>(doc, &window);
+    widget->setFrameShape(QFrame::NoFrame);
+    auto* message = new QLabel(&window);
+    auto* coordinates = new QLabel(&window);
+    layout->addWidget(widget.get());
+    layout->addWidget(message);
+    layout->addWidget(coordinates);
+    window.resize(260, 220);
+    window.show();
+    QApplication::processEvents();
+    QtPlatform qt;
+    qt.SetStatusPanes(message, coordinates);
+    core::ScopedPlatform onQt(qt);
+    app::CRastoView& view = widget->View();
+    view.OnEditWithPen();
+    QApplication::processEvents();
+    // What the screen shows at a point of the view's client area.
+    const auto onScreen = [&](QPoint at) {
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        return screen.pixel(widget->viewport()->mapTo(&window, at)) & 0xFFFFFF;
+    };
+    for (float zoom : {1.0f, 4.0f}) {
+        view.m_fZoom = zoom;
+        view.ApplyZoom(0, 0);
+        QApplication::processEvents();
+        const QPoint clicks[] = {{21, 17}, {63, 45}, {101, 90}};
+        for (const QPoint at : clicks) {
+            ASSERT_NE(onScreen(at), 0u) << "zoom " << zoom;
+            Click(*widget, at);
+            EXPECT_EQ(onScreen(at), 0u) << "zoom " << zoom << " at " << at.x() << "," << at.y();
+            EXPECT_EQ(widget->LastFrame().pixel(at) & 0xFFFFFF, 0u);
+        }
+    }
 }
 
 // The coordinate pane and the colour of what is shown: over a green line 0, 255, 0, over the

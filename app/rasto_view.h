@@ -6,6 +6,7 @@
 #include "app/command_router.h"
 #include "app/rasto_doc.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -156,6 +157,26 @@ public:
     void OnUpdateViewShowImage(CommandUi& ui);
     void OnUpdateViewShowVectors(CommandUi& ui);
     void OnUpdateViewFilterMode(CommandUi& ui);
+
+    // The mapping between view coordinates and the picture, one for the drawing and the mouse.
+    // The picture is drawn at ImageScale() device pixels per picture pixel: its size over its
+    // size at the zoom truncated to whole pixels, the smaller of the two axes' ratios (an axis
+    // whose zoomed extent is 0 gives no ratio; with neither the zoom itself is the scale). That
+    // is the zoom where the zoom divides the picture's size, and a little more elsewhere (about
+    // 16.09 for a picture 1,700 pixels wide at 16), so a mapping by the zoom alone drifts away
+    // from what is drawn with the distance from the origin.
+    double ImageScale() const;
+    // The picture column or row (counted from 0) that a view coordinate shows at a scale.
+    static int64_t ImagePixelAt(int64_t viewCoordinate, double scale) {
+        return static_cast<int64_t>(std::floor(static_cast<double>(viewCoordinate) / scale));
+    }
+    // The first view coordinate that shows a picture column or row at a scale.
+    static int64_t ViewStartOf(int64_t imagePixel, double scale) {
+        return static_cast<int64_t>(std::ceil(static_cast<double>(imagePixel) * scale));
+    }
+    // The picture pixel under a window point (scroll position added), counted from 0; outside
+    // the picture it is negative or beyond its size.
+    ViewPoint ImagePointAt(ViewPoint windowPoint) const;
 
     // The zoom ladder 1/16 ... 1/2, 1, 2 ... 16: one rung, changing only m_fZoom.
     void ZoomInStep();

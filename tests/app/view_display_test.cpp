@@ -212,6 +212,36 @@ TEST_F(ViewTest, MouseMoveShowsImagePixelsAndTheScreenColour) {
     EXPECT_EQ(platform.StatusText(core::StatusPane::Coordinates), "X 252, Y 255") << "not limited to the picture";
 }
 
+// The drawing's scale, which the mouse maps back with: the zoom where it divides the picture's
+// size, else the smaller axis ratio of the size over its truncated zoomed size.
+TEST_F(ViewTest, ImageScaleAndThePixelUnderAWindowPoint) {
+    struct Case {
+        int w, h;
+        float zoom;
+        double scale;
+        CRastoView::ViewPoint scroll, window, pixel;
+    };
+    const Case cases[] = {
+        {20, 12, 2.0f, 2.0, {4, 10}, {7, 3}, {5, 6}},
+        {410, 300, 16.0f, 16.4, {5900, 4400}, {107, 83}, {366, 273}},   // 410 / 25; 300 / 18 is more
+        {1700, 1210, 16.0f, 1700.0 / 106, {27000, 0}, {0, 0}, {1683, 0}},  // 1210 / 75 is more
+        {410, 300, 0.5f, 2.0 / 4.0, {0, 0}, {101, 3}, {202, 6}},
+        {5, 40, 8.0f, 8.0, {0, 0}, {-1, 17}, {-1, 2}},                  // 5 / 8 gives no ratio
+    };
+    for (const Case& c : cases) {
+        CRastoDoc picture;
+        ASSERT_TRUE(picture.m_dibImage.Create(c.w, c.h, 24));
+        CRastoView view(picture);
+        view.m_fZoom = c.zoom;
+        view.m_ptScroll = c.scroll;
+        EXPECT_DOUBLE_EQ(view.ImageScale(), c.scale) << c.w << " x " << c.h << " at " << c.zoom;
+        EXPECT_EQ(view.ImagePointAt(c.window), c.pixel) << c.w << " x " << c.h << " at " << c.zoom;
+        view.OnMouseMove(c.window, 0);
+        EXPECT_EQ(platform.StatusText(core::StatusPane::Coordinates),
+                  "X " + std::to_string(c.pixel.x) + ", Y " + std::to_string(c.pixel.y));
+    }
+}
+
 TEST_F(ViewTest, FilterShowsOnlyListedIds) {
     CRastoView view(doc);
     EXPECT_TRUE(view.IsShown(7));

@@ -125,6 +125,45 @@ TEST_F(ViewFixture, PenClickIsOnTheScreenAtOnce) {
     }
 }
 
+// At zoom 16 on a picture the zoom does not divide (410 x 300: drawn at 410 / 25 = 16.4 device
+// pixels a pixel) the pen blackens the block drawn under the pointer far from the origin too,
+// and the coordinate pane names that pixel; mapping by the zoom alone would miss by ten pixels.
+TEST_F(ViewFixture, PenAtZoom16HitsTheBlockUnderThePointer) {
+    MakePicture(doc, 410, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = 16.0f;
+    view.ApplyZoom(5900, 4400);
+    view.OnEditWithPen();
+    const QPoint scroll(widget->horizontalScrollBar()->value(), widget->verticalScrollBar()->value());
+    ASSERT_EQ(scroll, QPoint(5900, 4400));
+    const QPoint at(107, 83);  // view (6007, 4483)
+    // The block the window shows there: the pixels of the same colour as the one under the
+    // pointer, in the row and column through it.
+    const QImage before = Grab(*widget);
+    const QRgb under = before.pixel(at);
+    int left = at.x(), right = at.x(), top = at.y(), bottom = at.y();
+    while (left > 0 && before.pixel(left - 1, at.y()) == under) --left;
+    while (right < 199 && before.pixel(right + 1, at.y()) == under) ++right;
+    while (top > 0 && before.pixel(at.x(), top - 1) == under) --top;
+    while (bottom < 149 && before.pixel(at.x(), bottom + 1) == under) ++bottom;
+    ASSERT_GE(right - left + 1, 16);
+    ASSERT_LE(right - left + 1, 17);
+    Move(*widget, at);
+    const int px = static_cast<int>(std::floor(6007 / 16.4)), py = static_cast<int>(std::floor(4483 / 16.4));
+    ASSERT_EQ(px, 366);
+    EXPECT_EQ(under & 0xFFFFFF, PictureColour(px % 42, py % 31) & 0xFFFFFF) << "the drawn block is that pixel";
+    EXPECT_EQ(Pane(1), "X 366, Y 273");
+    Click(*widget, at);
+    uint8_t r = 1, g = 1, b = 1;
+    ASSERT_TRUE(doc.m_dibImage.GetPixel(px + 1, py + 1, &r, &g, &b));
+    EXPECT_EQ(r + g + b, 0) << "the model's pixel under the pointer";
+    const QImage shown = Grab(*widget);
+    const QRect block(left, top, right - left + 1, bottom - top + 1);
+    EXPECT_EQ(Count(shown, block, qRgb(0, 0, 0)), block.width() * block.height()) << "the whole block is black";
+    EXPECT_EQ(Count(shown, shown.rect(), qRgb(0, 0, 0)), block.width() * block.height()) << "and nothing else";
+}
+
 // The coordinate pane and the colour of what is shown: over a green line 0, 255, 0, over the
 // hidden picture white, over the picture its pixel.
 TEST_F(ViewFixture, CoordinatePaneAndColourReadOut) {

@@ -181,6 +181,10 @@ public:
     // The zoom ladder 1/16 ... 1/2, 1, 2 ... 16: one rung, changing only m_fZoom.
     void ZoomInStep();
     void ZoomOutStep();
+    // `rungs` rungs up the zoom ladder (down when negative) about a window point: the picture
+    // point under it stays under it, as far as the scroll range allows. At the ladder's end
+    // nothing changes and nothing is repainted.
+    void ZoomAbout(ViewPoint windowPoint, int rungs);
     // Scroll sizes for the zoomed picture, the scroll position (x, y) in view coordinates where
     // the client area is smaller than the picture, and a repaint.
     void ApplyZoom(int32_t x, int32_t y);

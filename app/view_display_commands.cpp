@@ -109,6 +109,21 @@ void CRastoView::ApplyZoom(int32_t x, int32_t y) {
     Invalidate();
 }
 
+void CRastoView::ZoomAbout(ViewPoint windowPoint, int rungs) {
+    // The picture point at the middle of the device pixel under the pointer.
+    const double before = ImageScale();
+    const double px = (static_cast<double>(windowPoint.x) + m_ptScroll.x + 0.5) / before;
+    const double py = (static_cast<double>(windowPoint.y) + m_ptScroll.y + 0.5) / before;
+    const float old = m_fZoom;
+    for (; rungs > 0; --rungs) ZoomInStep();
+    for (; rungs < 0; ++rungs) ZoomOutStep();
+    if (m_fZoom == old) return;
+    // The scroll position that puts that point back at the middle of the same device pixel.
+    const double after = ImageScale();
+    const auto scroll = [after](double p, int32_t window) { return Clamp32(std::llround(p * after - 0.5 - window)); };
+    ApplyZoom(scroll(px, windowPoint.x), scroll(py, windowPoint.y));
+}
+
 void CRastoView::OnViewZoomIn() {
     ZoomInStep();
     ZoomInStep();

@@ -5,12 +5,14 @@
 
 #include "desktop/artwork.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -159,6 +161,34 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     UpdateCursor();
 }
 
+void ViewWidget::wheelEvent(QWheelEvent* event) {
+    Wheel(*event, event->position().toPoint(), false);
+    event->accept();
+}
+
+void ViewWidget::Wheel(const QWheelEvent& event, QPoint at, bool sideways) {
+    const QPoint angle = event.angleDelta();  // eighths of a degree; a notch is 120
+    if (event.modifiers() & Qt::ControlModifier) {
+        // Zoom: whole notches only, the rest kept for the next turn the same way.
+        const int turn = angle.y() != 0 ? angle.y() : angle.x();
+        if ((turn > 0) != (m_zoomAngle > 0)) m_zoomAngle = 0;
+        m_zoomAngle += turn;
+        const int notches = m_zoomAngle / QWheelEvent::DefaultDeltasPerStep;
+        m_zoomAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) m_view->ZoomAbout({at.x(), at.y()}, notches);
+        return;
+    }
+    // Scrolling: kWheelLinePixels screen pixels a line, the desktop's lines a notch; a fine
+    // wheel or a touchpad scrolls its share.
+    constexpr int kWheelLinePixels = 16;
+    const int perNotch = kWheelLinePixels * std::max(1, QApplication::wheelScrollLines());
+    QPoint pixels = event.pixelDelta();
+    if (pixels.isNull()) pixels = angle * perNotch / QWheelEvent::DefaultDeltasPerStep;
+    if (sideways || (event.modifiers() & Qt::ShiftModifier)) pixels = QPoint(pixels.x() != 0 ? pixels.x() : pixels.y(), 0);
+    if (pixels.x() != 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - pixels.x());
+    if (pixels.y() != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - pixels.y());
+}
+
 void ViewWidget::UpdateCursor() {
     // The mode's cursor over the whole window, scroll bars included.
     const int mode = m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
@@ -172,6 +202,15 @@ void ViewWidget::UpdateCursor() {
 
 bool ViewWidget::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel && watched != viewport()) {
+        // Over a scroll bar the wheel does what it does over the picture (the bar's own would
+        // step by its line size, a tenth of the zoomed picture).
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint at = viewport()->mapFromGlobal(wheel->globalPosition()).toPoint();
+        Wheel(*wheel, at, watched == horizontalScrollBar());
+        wheel->accept();
+        return true;
+    }
     if (type == QEvent::Enter || (type == QEvent::MouseMove && watched != viewport())) UpdateCursor();
     return QAbstractScrollArea::eventFilter(watched, event);
 }

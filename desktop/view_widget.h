@@ -51,6 +51,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The wheel: plain, a fixed number of screen pixels a notch down or up at every zoom;
+    // with Shift (or a sideways wheel) as far left or right; with Ctrl one rung of the zoom
+    // ladder a notch about the point under the pointer.
+    void wheelEvent(QWheelEvent* event) override;
+    // The wheel's work at a viewport point; over the horizontal scroll bar a plain turn scrolls
+    // sideways (`sideways`).
+    void Wheel(const QWheelEvent& event, QPoint at, bool sideways);
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,6 +78,7 @@ private:
     QImage m_frame;  // last painted window contents
     core::ImageSize m_pictureSize;  // the size the scroll sizes were made for
     bool m_bSyncing = false;
+    int m_zoomAngle = 0;  // Ctrl+wheel turn not yet a whole notch (a fine wheel sends parts)
     QCursor m_zoomCursor;
     int m_cursorMode = -1;  // the mode whose cursor is set: 0 arrow, 1 pen, 2 zoom
 };

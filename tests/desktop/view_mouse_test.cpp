@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace rastovec::desktop::testing {
 namespace {
@@ -162,6 +163,100 @@ TEST_F(ViewFixture, PenAtZoom16HitsTheBlockUnderThePointer) {
     const QRect block(left, top, right - left + 1, bottom - top + 1);
     EXPECT_EQ(Count(shown, block, qRgb(0, 0, 0)), block.width() * block.height()) << "the whole block is black";
     EXPECT_EQ(Count(shown, shown.rect(), qRgb(0, 0, 0)), block.width() * block.height()) << "and nothing else";
+}
+
+// One notch of the wheel as the window system sends it at a viewport point.
+void SendWheel(ViewWidget& widget, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers, QWidget* target = nullptr) {
+    QWidget* receiver = target ? target : widget.viewport();
+    const QPointF global = widget.viewport()->mapToGlobal(QPointF(at));
+    QWheelEvent event(receiver->mapFromGlobal(global), global, QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(receiver, &event);
+    QApplication::processEvents();
+}
+
+// The plain wheel scrolls the same number of screen pixels a notch at every zoom, down and up;
+// with Shift, or over the horizontal scroll bar, it scrolls sideways; over the vertical bar as
+// over the picture.
+TEST_F(ViewFixture, WheelScrollsAFixedNumberOfScreenPixelsAtEveryZoom) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    QScrollBar* h = widget->horizontalScrollBar();
+    QScrollBar* v = widget->verticalScrollBar();
+    const int notch = 16 * QApplication::wheelScrollLines();
+    for (float zoom : {1.0f, 2.0f, 16.0f, 0.5f}) {
+        view.m_fZoom = zoom;
+        view.ApplyZoom(100, 100);
+        QApplication::processEvents();
+        const QPoint start(h->value(), v->value());
+        struct Turn {
+            QPoint angle;
+            Qt::KeyboardModifiers modifiers;
+            QWidget* over;
+            QPoint moved;
+        };
+        const Turn turns[] = {
+            {{0, -120}, Qt::NoModifier, nullptr, {0, notch}},
+            {{0, 120}, Qt::NoModifier, nullptr, {0, 0}},
+            {{0, -240}, Qt::NoModifier, nullptr, {0, 2 * notch}},
+            {{0, -120}, Qt::ShiftModifier, nullptr, {notch, 2 * notch}},
+            {{0, 120}, Qt::ShiftModifier, nullptr, {0, 2 * notch}},
+            {{0, -120}, Qt::NoModifier, h, {notch, 2 * notch}},
+            {{0, -120}, Qt::NoModifier, v, {notch, 3 * notch}},
+        };
+        for (const Turn& t : turns) {
+            SendWheel(*widget, {100, 75}, t.angle, t.modifiers, t.over);
+            // Where the picture fits the window there is nothing to scroll.
+            const QPoint expected(std::min(start.x() + t.moved.x(), h->maximum()), std::min(start.y() + t.moved.y(), v->maximum()));
+            EXPECT_EQ(QPoint(h->value(), v->value()), expected) << "zoom " << zoom << " angle " << t.angle.y();
+            EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), expected);
+        }
+        EXPECT_FLOAT_EQ(view.m_fZoom, zoom) << "the plain wheel does not zoom";
+    }
+}
+
+// Ctrl+wheel moves one rung of the zoom ladder a notch, up turning away from the user, about
+// the point under the pointer: the picture pixel under it stays under it (as the screen shows),
+// over the horizontal scroll bar too; at the ladder's ends it stays.
+TEST_F(ViewFixture, CtrlWheelZoomsOneRungANotchAboutThePointer) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = 2.0f;
+    view.ApplyZoom(200, 150);
+    QApplication::processEvents();
+    struct Turn {
+        QPoint at;
+        int angle;
+        float zoom;
+    };
+    const Turn turns[] = {
+        {{61, 47}, 120, 3.0f}, {{61, 47}, 120, 4.0f}, {{150, 20}, 240, 6.0f}, {{150, 20}, -120, 5.0f},
+        {{30, 120}, -360, 2.0f}, {{30, 120}, 60, 2.0f}, {{30, 120}, 60, 3.0f},  // two halves: one notch
+    };
+    for (const Turn& t : turns) {
+        const app::CRastoView::ViewPoint under = view.ImagePointAt({t.at.x(), t.at.y()});
+        const QRgb shown = Grab(*widget).pixel(t.at);
+        SendWheel(*widget, t.at, {0, t.angle}, Qt::ControlModifier);
+        EXPECT_FLOAT_EQ(view.m_fZoom, t.zoom);
+        EXPECT_EQ(view.ImagePointAt({t.at.x(), t.at.y()}), under) << "to zoom " << t.zoom;
+        EXPECT_EQ(Grab(*widget).pixel(t.at), shown) << "to zoom " << t.zoom;
+        EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y),
+                  QPoint(widget->horizontalScrollBar()->value(), widget->verticalScrollBar()->value()));
+    }
+    view.m_fZoom = 16.0f;
+    view.ApplyZoom(3000, 2000);
+    SendWheel(*widget, {10, 10}, {0, 120}, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 16.0f);
+    EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), QPoint(3000, 2000));
+    // Over the scroll bar the point is where the pointer is, beyond the client's bottom edge.
+    SendWheel(*widget, {100, 160}, {0, -120}, Qt::ControlModifier, widget->horizontalScrollBar());
+    EXPECT_FLOAT_EQ(view.m_fZoom, 15.0f);
+    // Zooming out to a picture that fits the window leaves nothing to scroll.
+    for (int i = 0; i < 40; ++i) SendWheel(*widget, {100, 75}, {0, -120}, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 1.0f / 16);
+    EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), QPoint(0, 0));
 }
 
 // The coordinate pane and the colour of what is shown: over a green line 0, 255, 0, over the

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -134,6 +135,12 @@ void ViewWidget::DrawViewArea(QPainter& painter, const QRect& area) { m_renderer
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    if (Panning()) return;
+    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_bSpaceHeld)) {
+        m_panButton = event->button();
+        BeginPan(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
     // A pen edit refreshes its row of the rendered copy through onPictureRowChanged.
@@ -142,6 +149,10 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (Panning()) {
+        if (event->button() == m_panButton) EndPan();
+        return;
+    }
     if (event->button() != Qt::RightButton) return;
     const QPoint at = event->position().toPoint();
     m_view->OnRButtonUp({at.x(), at.y()});
@@ -150,6 +161,12 @@ void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (Panning()) {
+        // The picture point under the pointer when the pan began stays under it.
+        const QPoint moved = at - m_panFrom;
+        horizontalScrollBar()->setValue(m_panScroll.x() - moved.x());
+        verticalScrollBar()->setValue(m_panScroll.y() - moved.y());
+    }
     // What the window shows there, from the last painted frame; white where nothing is known.
     uint32_t colour = 0xFFFFFF;
     if (!m_frame.isNull() && m_frame.rect().contains(at)) {
@@ -189,12 +206,46 @@ void ViewWidget::Wheel(const QWheelEvent& event, QPoint at, bool sideways) {
     if (pixels.y() != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - pixels.y());
 }
 
+void ViewWidget::BeginPan(QPoint at) {
+    m_panFrom = at;
+    m_panScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    UpdateCursor();
+}
+
+void ViewWidget::EndPan() {
+    m_panButton = Qt::NoButton;
+    UpdateCursor();
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        m_bSpaceHeld = true;
+        UpdateCursor();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        m_bSpaceHeld = false;
+        UpdateCursor();
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void ViewWidget::UpdateCursor() {
-    // The mode's cursor over the whole window, scroll bars included.
-    const int mode = m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
+    // The mode's cursor over the whole window, scroll bars included; a hand while panning or
+    // ready to pan with Space.
+    const int mode = Panning() ? 4 : m_bSpaceHeld ? 3 : m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
     if (mode == m_cursorMode) return;
     m_cursorMode = mode;
-    const QCursor cursor = mode == 1 ? QCursor(Qt::CrossCursor) : mode == 2 ? m_zoomCursor : QCursor(Qt::ArrowCursor);
+    const QCursor cursor = mode == 4 ? QCursor(Qt::ClosedHandCursor)
+                         : mode == 3 ? QCursor(Qt::OpenHandCursor)
+                         : mode == 1 ? QCursor(Qt::CrossCursor)
+                         : mode == 2 ? m_zoomCursor
+                                     : QCursor(Qt::ArrowCursor);
     for (QWidget* w : {static_cast<QWidget*>(viewport()), static_cast<QWidget*>(horizontalScrollBar()),
                        static_cast<QWidget*>(verticalScrollBar())})
         w->setCursor(cursor);
@@ -213,6 +264,14 @@ bool ViewWidget::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::Enter || (type == QEvent::MouseMove && watched != viewport())) UpdateCursor();
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ViewWidget::focusOutEvent(QFocusEvent* event) {
+    // A Space released elsewhere is never seen here.
+    QAbstractScrollArea::focusOutEvent(event);
+    m_bSpaceHeld = false;
+    if (Panning()) EndPan();
+    UpdateCursor();
 }
 
 void ViewWidget::focusInEvent(QFocusEvent* event) {

@@ -59,6 +59,9 @@ protected:
     // sideways (`sideways`).
     void Wheel(const QWheelEvent& event, QPoint at, bool sideways);
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,6 +70,11 @@ private:
     // (clamped by the bars) into the model.
     void SyncScrollBars();
     void UpdateCursor();
+    // Panning: while the middle button is held (or the left one with Space held) the picture
+    // follows the pointer; the mode's cursor comes back at the release.
+    void BeginPan(QPoint at);
+    void EndPan();
+    bool Panning() const { return m_panButton != Qt::NoButton; }
     void OnDocumentChanged();
 
     // Connects the model's repaint requests to this widget, then its first showing.
@@ -80,7 +88,11 @@ private:
     bool m_bSyncing = false;
     int m_zoomAngle = 0;  // Ctrl+wheel turn not yet a whole notch (a fine wheel sends parts)
     QCursor m_zoomCursor;
-    int m_cursorMode = -1;  // the mode whose cursor is set: 0 arrow, 1 pen, 2 zoom
+    int m_cursorMode = -1;  // the cursor set: 0 arrow, 1 pen, 2 zoom, 3 ready to pan, 4 panning
+    Qt::MouseButton m_panButton = Qt::NoButton;  // the button that pans, while one does
+    QPoint m_panFrom;        // where the pan began, in the viewport
+    QPoint m_panScroll;      // the scroll bars' values then
+    bool m_bSpaceHeld = false;
 };
 
 }  // namespace rastovec::desktop

@@ -259,6 +259,49 @@ TEST_F(ViewFixture, CtrlWheelZoomsOneRungANotchAboutThePointer) {
     EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), QPoint(0, 0));
 }
 
+// Dragging with the middle button, or with the left one while Space is held, pans: the picture
+// point under the pointer stays under it, the mode's click does nothing (the pen edits no pixel,
+// zoom mode keeps the zoom), and the hand shows meanwhile.
+TEST_F(ViewFixture, DraggingWithTheMiddleButtonOrWithSpacePans) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = 2.0f;
+    view.ApplyZoom(300, 200);
+    widget->setFocus();
+    QApplication::processEvents();
+    const auto scroll = [&] { return QPoint(view.m_ptScroll.x, view.m_ptScroll.y); };
+    const auto drag = [&](Qt::MouseButton button, QPoint from, QPoint to) {
+        SendMouse(*widget, QEvent::MouseButtonPress, from, button, button);
+        EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::ClosedHandCursor);
+        SendMouse(*widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, button);
+        SendMouse(*widget, QEvent::MouseMove, to, Qt::NoButton, button);
+        SendMouse(*widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+    };
+    const QRgb under = Grab(*widget).pixel(50, 40);
+    drag(Qt::MiddleButton, {50, 40}, {120, 100});
+    EXPECT_EQ(scroll(), QPoint(230, 140));
+    EXPECT_EQ(Grab(*widget).pixel(120, 100), under);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 2.0f) << "zoom mode did not zoom";
+    EXPECT_EQ(widget->viewport()->cursor().shape(), ZoomCursor().shape());
+    // Beyond the range the bars stop it.
+    drag(Qt::MiddleButton, {10, 10}, {190, 140});
+    EXPECT_EQ(scroll(), QPoint(50, 10));
+    drag(Qt::MiddleButton, {190, 140}, {0, 0});
+    EXPECT_EQ(scroll(), QPoint(240, 150));
+    // Space held: the left button pans, even in pen mode, and edits nothing.
+    view.OnEditWithPen();
+    QTest::keyPress(widget.get(), Qt::Key_Space);
+    EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::OpenHandCursor);
+    drag(Qt::LeftButton, {100, 100}, {60, 80});
+    EXPECT_EQ(scroll(), QPoint(280, 170));
+    QTest::keyRelease(widget.get(), Qt::Key_Space);
+    EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(doc.IsModified()) << "no pixel was edited";
+    Click(*widget, {60, 80});
+    EXPECT_TRUE(doc.IsModified()) << "without Space the pen edits again";
+}
+
 // The coordinate pane and the colour of what is shown: over a green line 0, 255, 0, over the
 // hidden picture white, over the picture its pixel.
 TEST_F(ViewFixture, CoordinatePaneAndColourReadOut) {

@@ -141,6 +141,10 @@ public:
     void OnViewZoomIn();        // 32790: two rungs up the zoom ladder
     void OnViewZoomOut();       // 32791: two rungs down
     void OnViewZoomReset();     // 32792: 1:1
+    // 32900 "Fit to &Window": the highest rung of the zoom ladder at which the whole picture,
+    // as drawn, fits the client area, scrolled to the top left (1/16 when none does); without
+    // a picture or a client area nothing changes.
+    void OnViewZoomFit();
     void OnViewRedraw();        // 32833
     void OnViewZoomMode();      // 32795: toggles zoom mode, pen mode off
     void OnEditWithPen();       // 32773: pen mode on, zoom mode off

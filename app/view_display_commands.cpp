@@ -142,6 +142,23 @@ void CRastoView::OnViewZoomReset() {
     Invalidate();
 }
 
+void CRastoView::OnViewZoomFit() {
+    const int32_t w = m_document.m_dibImage.GetWidth(), h = m_document.m_dibImage.GetHeight();
+    if (w <= 0 || h <= 0 || m_szClient.cx <= 0 || m_szClient.cy <= 0) return;
+    // Down the ladder from its top: the first rung whose drawn picture and scroll range both
+    // fit (the drawing's scale is at least the zoom, so the drawn size decides).
+    const auto fits = [&] {
+        const double scale = ImageScale();
+        return ViewStartOf(w, scale) <= m_szClient.cx && ViewStartOf(h, scale) <= m_szClient.cy &&
+               static_cast<int64_t>(static_cast<float>(w) * m_fZoom) <= m_szClient.cx &&
+               static_cast<int64_t>(static_cast<float>(h) * m_fZoom) <= m_szClient.cy;
+    };
+    m_fZoom = static_cast<float>(kLadderTop);
+    while (!fits() && m_fZoom > 1.0f / static_cast<float>(kLadderTop)) ZoomOutStep();
+    m_ptScroll = {0, 0};
+    ApplyZoom(0, 0);
+}
+
 void CRastoView::OnViewRedraw() { Invalidate(); }
 
 // ---- mouse modes ----------------------------------------------------------------------

@@ -45,6 +45,7 @@ QKeySequence ToKeySequence(const res::Accelerator& accelerator) {
     const auto key = static_cast<uint16_t>(accelerator.key);
     int qtKey = 0;
     if (key >= 'A' && key <= 'Z') qtKey = Qt::Key_A + (key - 'A');
+    else if (key >= '0' && key <= '9') qtKey = Qt::Key_0 + (key - '0');
     else if (key >= static_cast<uint16_t>(res::Key::F1) && key <= static_cast<uint16_t>(res::Key::F12))
         qtKey = Qt::Key_F1 + (key - static_cast<uint16_t>(res::Key::F1));
     else if (accelerator.key == res::Key::Backspace) qtKey = Qt::Key_Backspace;

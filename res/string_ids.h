@@ -188,6 +188,9 @@ enum StringId : unsigned {
     ID_FILE_TWAIN_ACQUIRE = 32871,
     ID_FILE_TWAIN_SELECT_SOURCE = 32872,
 
+    // ---- Commands of this program's own navigation ---------------------------
+    ID_VIEW_ZOOM_FIT = 32900,
+
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN_IMAGE = 57601,

@@ -58,6 +58,7 @@ constexpr StringEntry kEntries[] = {
     {ID_HELP_PRO_EDITION,
      "About Rastovec Professinal Edition\nAbout Rastovec Professinal Edition"},
     {ID_VIEW_REDRAW, "Redraw\nRedraw"},
+    {ID_VIEW_ZOOM_FIT, "Zoom so that the whole picture fits the window\nFit to Window"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},

@@ -103,6 +103,47 @@ TEST_F(ViewTest, ZoomCommandsMoveTwoRungsAndMouseZoomOne) {
     }
 }
 
+// Fit to Window: the highest rung at which the whole picture as drawn fits the client, at the
+// top left; a window without a picture or client keeps its zoom.
+TEST_F(ViewTest, FitToWindowTakesTheHighestRungThatShowsTheWholePicture) {
+    struct Case {
+        int w, h;
+        CRastoView::ViewSize client;
+        float zoom;
+    };
+    const Case cases[] = {
+        {20, 12, {800, 600}, 16.0f},         // 320 x 192
+        {160, 80, {800, 600}, 5.0f},         // 800 x 400; at 6 drawn 160 / 26 a pixel, 985 wide
+        {160, 80, {799, 600}, 4.0f},
+        {160, 80, {800, 399}, 4.0f},
+        {100, 50, {800, 600}, 7.0f},         // at 8 drawn 100 / 12 a pixel, 834 wide
+        {410, 300, {200, 150}, 1.0f / 3},    // 1/2 draws 205 wide
+        {1400, 1000, {1900, 1000}, 1.0f},
+        {1400, 1000, {1399, 1000}, 1.0f / 2},
+        {14043, 9933, {1900, 1000}, 1.0f / 10},
+        {100000, 10, {100, 100}, 1.0f / 16},  // none fits: the lowest rung
+    };
+    for (const Case& c : cases) {
+        CRastoDoc picture;
+        ASSERT_TRUE(picture.m_dibImage.Create(c.w, c.h, 1));
+        RecordingView view(picture);
+        view.m_szClient = c.client;
+        view.m_fZoom = 2.0f;
+        view.m_ptScroll = {40, 30};
+        view.OnViewZoomFit();
+        EXPECT_FLOAT_EQ(view.m_fZoom, c.zoom) << c.w << " x " << c.h << " in " << c.client.cx << " x " << c.client.cy;
+        EXPECT_EQ(view.m_ptScroll, (CRastoView::ViewPoint{0, 0}));
+        EXPECT_GE(view.m_nInvalidations, 1);
+        const auto total = static_cast<int32_t>(static_cast<float>(c.w) * c.zoom);
+        EXPECT_EQ(view.m_scrollSizes.total.cx, total) << "the scroll sizes of the zoom";
+    }
+    RecordingView empty(doc);
+    empty.m_szClient = {800, 600};
+    empty.OnViewZoomFit();
+    EXPECT_FLOAT_EQ(empty.m_fZoom, 1.0f);
+    EXPECT_EQ(empty.m_nInvalidations, 0);
+}
+
 TEST_F(ViewTest, ApplyZoomSetsScrollSizesAndKeepsThePositionInRange) {
     MakePicture(doc, 100, 50);
     RecordingView view(doc);

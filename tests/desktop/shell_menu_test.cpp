@@ -12,6 +12,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <cmath>
+#include <map>
+
 namespace rastovec::testing {
 namespace {
 
@@ -110,6 +113,18 @@ TEST_F(DesktopShell, AcceleratorKeysAreTheTableOnly) {
     EXPECT_GT(view.m_fZoom, 1.0f);
     QTest::keyClick(&Window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(view.m_fZoom, 1.0f);
+    // Ctrl+0 fits the picture (20 x 12) into the window: drawn whole at the zoom, not a rung up.
+    QTest::keyClick(&Window(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_GT(view.m_fZoom, 1.0f);
+    EXPECT_LE(std::ceil(20 * view.ImageScale()), view.m_szClient.cx);
+    EXPECT_LE(std::ceil(12 * view.ImageScale()), view.m_szClient.cy);
+    if (view.m_fZoom < 16.0f) {
+        const float fitted = view.m_fZoom;
+        view.ZoomInStep();
+        EXPECT_TRUE(std::ceil(20 * view.ImageScale()) > view.m_szClient.cx ||
+                    std::ceil(12 * view.ImageScale()) > view.m_szClient.cy);
+        view.m_fZoom = fitted;
+    }
     // Keys of commands without a handler do nothing, and nothing breaks.
     for (auto [key, modifiers] : {std::pair{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier},
                                   {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier}})
@@ -125,6 +140,7 @@ TEST_F(DesktopShell, AcceleratorKeysAreTheTableOnly) {
     EXPECT_EQ(bound.size(), table->entries.size());
     EXPECT_EQ(bound[QStringLiteral("Alt+F4")], res::ID_APP_EXIT);
     EXPECT_EQ(bound[QStringLiteral("Ctrl+I")], res::ID_FILE_OPEN_VECTOR);
+    EXPECT_EQ(bound[QStringLiteral("Ctrl+0")], res::ID_VIEW_ZOOM_FIT);
     EXPECT_EQ(bound.count(QStringLiteral("Ctrl+T")), 0u);
     EXPECT_EQ(bound[QStringLiteral("Shift+Ins")], res::ID_EDIT_PASTE);
 }

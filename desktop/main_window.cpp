@@ -229,9 +229,28 @@ void MainWindow::BuildStatusBar() {
             pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 2 * pane->frameWidth() + 8);
             if (i == 1) pane->setText(text);
             bar->addPermanentWidget(pane);
+            if (i == 1) {
+                m_pZoomPane = new QLabel(bar);
+                m_pZoomPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                m_pZoomPane->setAlignment(Qt::AlignCenter);
+                m_pZoomPane->setMinimumWidth(m_pZoomPane->fontMetrics().horizontalAdvance(ResText(res::IDS_INDICATOR_ZOOM)) +
+                                             2 * m_pZoomPane->frameWidth() + 8);
+                bar->addPermanentWidget(m_pZoomPane);
+            }
         }
         m_statusPanes.push_back(pane);
     }
+}
+
+void MainWindow::UpdateZoomPane() {
+    // The zoom as the ratio of screen pixels to picture pixels, "3:1" or "1:3".
+    QString text;
+    if (const ChildWindow* active = ActiveChildWindow(); active && active->View()) {
+        const float zoom = active->View()->View().m_fZoom;
+        if (zoom >= 1.0f) text = QStringLiteral("%1:1").arg(QString::number(zoom, 'g', 3));
+        else if (zoom > 0.0f) text = QStringLiteral("1:%1").arg(QString::number(1.0 / zoom, 'g', 3));
+    }
+    m_pZoomPane->setText(text);  // the label repaints only when the text is another
 }
 
 void MainWindow::UpdateLockPanes(bool caps, bool num) {
@@ -265,6 +284,7 @@ void MainWindow::RefreshCommandStates() {
         action->setCheckable(ui.bChecked);
         action->setChecked(ui.bChecked);
     }
+    UpdateZoomPane();
     m_bRefreshing = false;
 }
 

@@ -14,6 +14,7 @@ namespace rastovec::res {
 enum StringId : unsigned {
     // ---- Application, frame and status-bar indicators ---------------------
     IDS_INDICATOR_COORDINATES = 101,    // "X 00000, Y 00000" (coordinate pane)
+    IDS_INDICATOR_ZOOM = 102,           // "16:1", the zoom pane's widest text
     IDS_MAIN_WINDOW_TITLE = 128,        // "Rasto"
     IDS_DOCUMENT_TEMPLATE = 129,        // document template fields, "\n"-separated
     IDS_APP_TITLE = 57344,              // "Rasto"

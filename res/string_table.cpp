@@ -22,6 +22,7 @@ namespace {
 constexpr StringEntry kEntries[] = {
     // Status-bar coordinate pane, main window and document template.
     {IDS_INDICATOR_COORDINATES, "X 00000, Y 00000"},
+    {IDS_INDICATOR_ZOOM, "16:1"},
     {IDS_MAIN_WINDOW_TITLE, "Rasto"},
     // Window title (empty), document name, new-file name, filter name (empty),
     // filter extension, registry file-type id, registry file-type name.

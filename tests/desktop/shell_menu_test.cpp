@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <map>
@@ -203,6 +204,40 @@ TEST_F(DesktopShell, StatusPanesAndTheBarToggles) {
     ASSERT_TRUE(Window().Execute(res::ID_VIEW_TOOLBAR));
     EXPECT_TRUE(Window().ToolBar()->isHidden());
     EXPECT_FALSE(Window().Router().GetState(res::ID_VIEW_TOOLBAR).bChecked);
+}
+
+// The zoom pane beside the coordinates shows the active window's zoom, whichever way it changed
+// (commands, the mouse, the wheel), and is empty without a document window.
+TEST_F(DesktopShell, ZoomPaneShowsTheActiveWindowsZoom) {
+    ASSERT_EQ(Start(), 0);
+    QLabel* pane = Window().ZoomPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->text().isEmpty());
+    EXPECT_GE(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(QStringLiteral("16:1")));
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("one.bmp")), nullptr);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:1"));
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_IN));
+    EXPECT_EQ(pane->text(), QStringLiteral("3:1"));
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_OUT));
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_OUT));
+    EXPECT_EQ(pane->text(), QStringLiteral("1:3"));
+    // The wheel with Ctrl, one rung.
+    desktop::ViewWidget* widget = ActiveWindow()->View();
+    QWheelEvent wheel(QPointF(5, 5), widget->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget->viewport(), &wheel);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:2"));
+    // A second window has a zoom of its own; activating the first shows the first's again.
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("two.bmp")), nullptr);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:1"));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:2"));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    EXPECT_TRUE(pane->text().isEmpty());
 }
 
 TEST_F(DesktopShell, WhileBusyEveryEntryIsDisabledAndRefused) {

@@ -98,9 +98,12 @@ void CRastoView::OnInitialUpdate() {
 }
 
 void CRastoView::ApplyZoom(int32_t x, int32_t y) {
-    const auto w = static_cast<float>(m_document.m_dibImage.GetWidth());
-    const auto h = static_cast<float>(m_document.m_dibImage.GetHeight());
-    const ViewSize total{static_cast<int32_t>(w * m_fZoom), static_cast<int32_t>(h * m_fZoom)};
+    // The scroll range is the picture as drawn: at a zoom that does not divide the picture's
+    // size the drawing's scale is a little more than the zoom (16.09 for 1,400 pixels at 16),
+    // and a range of size × zoom would leave its last columns and rows out of reach.
+    const double scale = ImageScale();
+    const ViewSize total{Clamp32(ViewStartOf(m_document.m_dibImage.GetWidth(), scale)),
+                         Clamp32(ViewStartOf(m_document.m_dibImage.GetHeight(), scale))};
     m_scrollSizes = {total, {total.cx / 2, total.cy / 2}, {total.cx / 10, total.cy / 10}};
     // Where the client area shows the whole picture there is no scrolling; elsewhere the
     // scroll bars keep the position inside their range.
@@ -145,13 +148,10 @@ void CRastoView::OnViewZoomReset() {
 void CRastoView::OnViewZoomFit() {
     const int32_t w = m_document.m_dibImage.GetWidth(), h = m_document.m_dibImage.GetHeight();
     if (w <= 0 || h <= 0 || m_szClient.cx <= 0 || m_szClient.cy <= 0) return;
-    // Down the ladder from its top: the first rung whose drawn picture and scroll range both
-    // fit (the drawing's scale is at least the zoom, so the drawn size decides).
+    // Down the ladder from its top: the first rung whose drawn picture (the scroll range) fits.
     const auto fits = [&] {
         const double scale = ImageScale();
-        return ViewStartOf(w, scale) <= m_szClient.cx && ViewStartOf(h, scale) <= m_szClient.cy &&
-               static_cast<int64_t>(static_cast<float>(w) * m_fZoom) <= m_szClient.cx &&
-               static_cast<int64_t>(static_cast<float>(h) * m_fZoom) <= m_szClient.cy;
+        return ViewStartOf(w, scale) <= m_szClient.cx && ViewStartOf(h, scale) <= m_szClient.cy;
     };
     m_fZoom = static_cast<float>(kLadderTop);
     while (!fits() && m_fZoom > 1.0f / static_cast<float>(kLadderTop)) ZoomOutStep();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,8 +135,7 @@ TEST_F(ViewTest, FitToWindowTakesTheHighestRungThatShowsTheWholePicture) {
         EXPECT_FLOAT_EQ(view.m_fZoom, c.zoom) << c.w << " x " << c.h << " in " << c.client.cx << " x " << c.client.cy;
         EXPECT_EQ(view.m_ptScroll, (CRastoView::ViewPoint{0, 0}));
         EXPECT_GE(view.m_nInvalidations, 1);
-        const auto total = static_cast<int32_t>(static_cast<float>(c.w) * c.zoom);
-        EXPECT_EQ(view.m_scrollSizes.total.cx, total) << "the scroll sizes of the zoom";
+        EXPECT_EQ(view.m_scrollSizes.total.cx, std::ceil(c.w * view.ImageScale())) << "the scroll sizes of the zoom";
     }
     RecordingView empty(doc);
     empty.m_szClient = {800, 600};
@@ -159,6 +159,36 @@ TEST_F(ViewTest, ApplyZoomSetsScrollSizesAndKeepsThePositionInRange) {
     EXPECT_EQ(view.m_ptScroll.x, 0);
     view.OnViewZoomReset();
     EXPECT_EQ(view.m_scrollSizes, (CRastoView::ScrollSizes{{100, 50}, {10, 5}, {1, 0}}));
+}
+
+// The scroll range is the picture as drawn: where the zoom does not divide the picture's size the
+// drawing's scale is more than the zoom, and the range grows with it, so the last columns and
+// rows can be scrolled to.
+TEST_F(ViewTest, TheScrollRangeIsThePictureAsDrawn) {
+    struct Case {
+        int w, h;
+        float zoom;
+        CRastoView::ViewSize total;
+        CRastoView::ViewPoint last;  // the pixel under the window's last pixel at the end
+    };
+    const Case cases[] = {
+        {100, 80, 2.0f, {200, 160}, {99, 79}},
+        {410, 300, 16.0f, {6724, 4920}, {409, 299}},       // 410 x 16.4, 300 x 16.4
+        {1400, 1000, 16.0f, {22529, 16092}, {1399, 999}},  // 1400 / 87 a pixel
+        {1400, 1000, 1.0f / 3, {467, 334}, {1398, 999}},   // every third column shown
+    };
+    for (const Case& c : cases) {
+        CRastoDoc picture;
+        ASSERT_TRUE(picture.m_dibImage.Create(c.w, c.h, 1));
+        RecordingView view(picture);
+        view.m_szClient = {200, 150};
+        view.m_fZoom = c.zoom;
+        view.ApplyZoom(1000000, 1000000);
+        EXPECT_EQ(view.m_scrollSizes.total, c.total) << c.w << " at " << c.zoom;
+        EXPECT_EQ(view.m_ptScroll, (CRastoView::ViewPoint{c.total.cx - 200, c.total.cy - 150}));
+        // The last column and row drawn are under the window's last pixel there.
+        EXPECT_EQ(view.ImagePointAt({199, 149}), c.last) << c.w << " at " << c.zoom;
+    }
 }
 
 // ---- mouse modes and the pen ----------------------------------------------------------

@@ -165,6 +165,22 @@ TEST_F(ViewFixture, PenAtZoom16HitsTheBlockUnderThePointer) {
     EXPECT_EQ(Count(shown, shown.rect(), qRgb(0, 0, 0)), block.width() * block.height()) << "and nothing else";
 }
 
+// At zoom 16 on a picture the zoom does not divide, the scroll bars reach the picture's last
+// column and row as drawn: at their ends the window's last pixel shows the last picture pixel.
+TEST_F(ViewFixture, AtZoom16TheScrollBarsReachTheLastPixel) {
+    MakePicture(doc, 410, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = 16.0f;
+    view.ApplyZoom(0, 0);
+    QApplication::processEvents();
+    widget->horizontalScrollBar()->setValue(widget->horizontalScrollBar()->maximum());
+    widget->verticalScrollBar()->setValue(widget->verticalScrollBar()->maximum());
+    const QImage shown = Grab(*widget);
+    EXPECT_EQ(shown.pixel(199, 149) & 0xFFFFFF, PictureColour(409 % 42, 299 % 31) & 0xFFFFFF);
+    EXPECT_EQ(Count(shown, shown.rect(), qRgb(200, 200, 200)), 0) << "no hatch: the range ends with the picture";
+}
+
 // One notch of the wheel as the window system sends it at a viewport point.
 void SendWheel(ViewWidget& widget, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers, QWidget* target = nullptr) {
     QWidget* receiver = target ? target : widget.viewport();

@@ -178,6 +178,12 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     UpdateCursor();
 }
 
+int ViewWidget::WheelNotchPixels() {
+    // 16 screen pixels a line, the desktop's lines a notch.
+    constexpr int kWheelLinePixels = 16;
+    return kWheelLinePixels * std::max(1, QApplication::wheelScrollLines());
+}
+
 void ViewWidget::wheelEvent(QWheelEvent* event) {
     Wheel(*event, event->position().toPoint(), false);
     event->accept();
@@ -195,10 +201,8 @@ void ViewWidget::Wheel(const QWheelEvent& event, QPoint at, bool sideways) {
         if (notches != 0) m_view->ZoomAbout({at.x(), at.y()}, notches);
         return;
     }
-    // Scrolling: kWheelLinePixels screen pixels a line, the desktop's lines a notch; a fine
-    // wheel or a touchpad scrolls its share.
-    constexpr int kWheelLinePixels = 16;
-    const int perNotch = kWheelLinePixels * std::max(1, QApplication::wheelScrollLines());
+    // Scrolling: WheelNotchPixels a notch; a fine wheel or a touchpad scrolls its share.
+    const int perNotch = WheelNotchPixels();
     QPoint pixels = event.pixelDelta();
     if (pixels.isNull()) pixels = angle * perNotch / QWheelEvent::DefaultDeltasPerStep;
     if (sideways || (event.modifiers() & Qt::ShiftModifier)) pixels = QPoint(pixels.x() != 0 ? pixels.x() : pixels.y(), 0);
@@ -223,7 +227,29 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
         UpdateCursor();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    // The keys scroll by screen pixels, as the wheel does, at every zoom: an arrow a notch's
+    // worth, Page Up and Page Down the window's height but a notch, Home and End to the top
+    // and the bottom (the scroll bars' own steps are a tenth and a half of the zoomed picture).
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int notch = WheelNotchPixels();
+    const int page = std::max(notch, viewport()->height() - notch);
+    switch (event->key()) {
+    case Qt::Key_Left: h->setValue(h->value() - notch); break;
+    case Qt::Key_Right: h->setValue(h->value() + notch); break;
+    case Qt::Key_Up: v->setValue(v->value() - notch); break;
+    case Qt::Key_Down: v->setValue(v->value() + notch); break;
+    case Qt::Key_PageUp: v->setValue(v->value() - page); break;
+    case Qt::Key_PageDown: v->setValue(v->value() + page); break;
+    case Qt::Key_Home: v->setValue(v->minimum()); break;
+    case Qt::Key_End: v->setValue(v->maximum()); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void ViewWidget::keyReleaseEvent(QKeyEvent* event) {

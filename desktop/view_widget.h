@@ -58,6 +58,8 @@ protected:
     // The wheel's work at a viewport point; over the horizontal scroll bar a plain turn scrolls
     // sideways (`sideways`).
     void Wheel(const QWheelEvent& event, QPoint at, bool sideways);
+    // The screen pixels one notch of the wheel (and one arrow key) scrolls at every zoom.
+    static int WheelNotchPixels();
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -232,6 +232,44 @@ TEST_F(ViewFixture, WheelScrollsAFixedNumberOfScreenPixelsAtEveryZoom) {
     }
 }
 
+// The keys scroll by screen pixels at every zoom too: an arrow a notch's worth, Page Down the
+// window's height but a notch, Home and End to the ends.
+TEST_F(ViewFixture, KeysScrollByScreenPixelsAtEveryZoom) {
+    MakePicture(doc, 400, 300);
+    auto widget = MakeWidget(200, 150);
+    app::CRastoView& view = widget->View();
+    QScrollBar* h = widget->horizontalScrollBar();
+    QScrollBar* v = widget->verticalScrollBar();
+    const int notch = 16 * QApplication::wheelScrollLines();
+    widget->setFocus();
+    for (float zoom : {1.0f, 4.0f, 16.0f}) {
+        view.m_fZoom = zoom;
+        view.ApplyZoom(150, 140);
+        QApplication::processEvents();
+        struct Press {
+            Qt::Key key;
+            QPoint step;  // the move asked for, which the bars keep inside their range
+        };
+        const int page = 150 - notch;
+        const Press presses[] = {
+            {Qt::Key_Down, {0, notch}},  {Qt::Key_Right, {notch, 0}},   {Qt::Key_Up, {0, -notch}},
+            {Qt::Key_Left, {-notch, 0}}, {Qt::Key_PageDown, {0, page}}, {Qt::Key_PageUp, {0, -page}},
+            {Qt::Key_Home, {0, -100000}},
+        };
+        QPoint expected(h->value(), v->value());
+        ASSERT_EQ(expected, QPoint(150, 140));
+        for (const Press& p : presses) {
+            QTest::keyClick(widget.get(), p.key);
+            expected = QPoint(std::clamp(expected.x() + p.step.x(), 0, h->maximum()),
+                              std::clamp(expected.y() + p.step.y(), 0, v->maximum()));
+            EXPECT_EQ(QPoint(h->value(), v->value()), expected) << "zoom " << zoom << " key " << p.key;
+            EXPECT_EQ(QPoint(view.m_ptScroll.x, view.m_ptScroll.y), expected);
+        }
+        QTest::keyClick(widget.get(), Qt::Key_End);
+        EXPECT_EQ(v->value(), v->maximum());
+    }
+}
+
 // Ctrl+wheel moves one rung of the zoom ladder a notch, up turning away from the user, about
 // the point under the pointer: the picture pixel under it stays under it (as the screen shows),
 // over the horizontal scroll bar too; at the ladder's ends it stays.

@@ -1,6 +1,7 @@
-// CRastoView: the view's own display commands — the zoom ladder and its commands, Redraw, the
-// mouse modes with the pixel pen, the show toggles, the filter test, the mouse-move read-out
-// and the Data Window.
+// CRastoView: the view's own display commands — the mapping between the view and the picture,
+// the zoom ladder and its commands (Fit to Window, zooming about a point), Redraw, the mouse
+// modes with the pixel pen, the show toggles, the filter test, the mouse-move read-out and the
+// Data Window.
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "core/platform.h"

@@ -1,6 +1,8 @@
 // ViewWidget: one document window's client, a scroll area that shows its view model (picture,
 // polylines, end nodes, IDs, the hatched background), drawn by the view's renderer, and turns
-// mouse input into the model's calls. A repaint draws only the part of the window it needs.
+// mouse input into the model's calls; the wheel and the keys scroll by screen pixels, Ctrl+wheel
+// zooms about the pointer, the middle button (or Space and the left one) pans. A repaint draws
+// only the part of the window it needs.
 #pragma once
 
 #include "app/rasto_doc.h"

@@ -1,4 +1,5 @@
-// The view's own commands: the zoom ladder and ApplyZoom, the mouse modes with the pixel pen,
+// The view's own commands: the mapping to the picture, the zoom ladder, ApplyZoom and Fit to
+// Window, the mouse modes with the pixel pen,
 // the mouse-move read-out, the show filter, the Data Window; and the document's list of views,
 // through which an edit in one window repaints every window of the document.
 #include "app/rasto_app.h"

@@ -1,6 +1,8 @@
-// The view's mouse: zoom mode clicks with ApplyZoom's scroll positions on the scroll bars, the
-// pen with its small repaint, the coordinate pane and the colour read-out of what is shown, the
-// cursors of the modes, and two windows on one document.
+// The view's mouse and keys: zoom mode clicks with ApplyZoom's scroll positions on the scroll
+// bars, the pen with its small repaint shown at once and where it is drawn, the coordinate pane
+// and the colour read-out of what is shown, the wheel (scrolling by screen pixels, Ctrl zooming
+// about the pointer), the keys' scrolling, panning, the cursors of the modes, and two windows on
+// one document.
 #include "desktop/artwork.h"
 #include "desktop/qt_platform.h"
 #include "tests/desktop/view_fixture.h"

@@ -45,6 +45,7 @@ constexpr std::array kViewCommands{
     Entry{res::ID_VIEW_ZOOM_IN, &V::OnViewZoomIn, nullptr},
     Entry{res::ID_VIEW_ZOOM_OUT, &V::OnViewZoomOut, nullptr},
     Entry{res::ID_VIEW_ZOOM_RESET, &V::OnViewZoomReset, nullptr},
+    Entry{res::ID_VIEW_ZOOM_FIT, &V::OnViewZoomFit, nullptr},
     Entry{res::ID_VIEW_REDRAW, &V::OnViewRedraw, nullptr},
     Entry{res::ID_VIEW_ZOOM_MODE, &V::OnViewZoomMode, &V::OnUpdateViewZoomMode},
     Entry{res::ID_EDIT_WITH_PEN, &V::OnEditWithPen, nullptr},

@@ -6,6 +6,7 @@
 #include "app/command_router.h"
 #include "app/rasto_doc.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,11 @@ public:
     // drawn. A desktop view that keeps a rendered copy of the picture rebuilds it then and only
     // then; zooming, scrolling and the show toggles keep it.
     std::function<void()> onDocumentChanged;
+    // Told when the pen changed pixels of one picture row (0 from the top), before the repaint
+    // of that spot is asked for: a rendered copy of the picture takes the row again first, since
+    // the repaint may come at once (a status text shown meanwhile flushes the window's pending
+    // repaints).
+    std::function<void(int32_t row)> onPictureRowChanged;
     // --- end repainting ---
 
     // --- grey scale and thresholding (view_enhance_commands.cpp) ---
@@ -135,6 +141,10 @@ public:
     void OnViewZoomIn();        // 32790: two rungs up the zoom ladder
     void OnViewZoomOut();       // 32791: two rungs down
     void OnViewZoomReset();     // 32792: 1:1
+    // 32900 "Fit to &Window": the highest rung of the zoom ladder at which the whole picture,
+    // as drawn, fits the client area, scrolled to the top left (1/16 when none does); without
+    // a picture or a client area nothing changes.
+    void OnViewZoomFit();
     void OnViewRedraw();        // 32833
     void OnViewZoomMode();      // 32795: toggles zoom mode, pen mode off
     void OnEditWithPen();       // 32773: pen mode on, zoom mode off
@@ -152,9 +162,33 @@ public:
     void OnUpdateViewShowVectors(CommandUi& ui);
     void OnUpdateViewFilterMode(CommandUi& ui);
 
+    // The mapping between view coordinates and the picture, one for the drawing and the mouse.
+    // The picture is drawn at ImageScale() device pixels per picture pixel: its size over its
+    // size at the zoom truncated to whole pixels, the smaller of the two axes' ratios (an axis
+    // whose zoomed extent is 0 gives no ratio; with neither the zoom itself is the scale). That
+    // is the zoom where the zoom divides the picture's size, and a little more elsewhere (about
+    // 16.09 for a picture 1,700 pixels wide at 16), so a mapping by the zoom alone drifts away
+    // from what is drawn with the distance from the origin.
+    double ImageScale() const;
+    // The picture column or row (counted from 0) that a view coordinate shows at a scale.
+    static int64_t ImagePixelAt(int64_t viewCoordinate, double scale) {
+        return static_cast<int64_t>(std::floor(static_cast<double>(viewCoordinate) / scale));
+    }
+    // The first view coordinate that shows a picture column or row at a scale.
+    static int64_t ViewStartOf(int64_t imagePixel, double scale) {
+        return static_cast<int64_t>(std::ceil(static_cast<double>(imagePixel) * scale));
+    }
+    // The picture pixel under a window point (scroll position added), counted from 0; outside
+    // the picture it is negative or beyond its size.
+    ViewPoint ImagePointAt(ViewPoint windowPoint) const;
+
     // The zoom ladder 1/16 ... 1/2, 1, 2 ... 16: one rung, changing only m_fZoom.
     void ZoomInStep();
     void ZoomOutStep();
+    // `rungs` rungs up the zoom ladder (down when negative) about a window point: the picture
+    // point under it stays under it, as far as the scroll range allows. At the ladder's end
+    // nothing changes and nothing is repainted.
+    void ZoomAbout(ViewPoint windowPoint, int rungs);
     // Scroll sizes for the zoomed picture, the scroll position (x, y) in view coordinates where
     // the client area is smaller than the picture, and a repaint.
     void ApplyZoom(int32_t x, int32_t y);

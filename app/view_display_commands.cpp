@@ -1,6 +1,7 @@
-// CRastoView: the view's own display commands — the zoom ladder and its commands, Redraw, the
-// mouse modes with the pixel pen, the show toggles, the filter test, the mouse-move read-out
-// and the Data Window.
+// CRastoView: the view's own display commands — the mapping between the view and the picture,
+// the zoom ladder and its commands (Fit to Window, zooming about a point), Redraw, the mouse
+// modes with the pixel pen, the show toggles, the filter test, the mouse-move read-out and the
+// Data Window.
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "core/platform.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace rastovec::app {
 
@@ -27,9 +29,9 @@ CRastoView::ViewPoint ToView(CRastoView::ViewPoint windowPoint, CRastoView::View
     return {windowPoint.x + scroll.x, windowPoint.y + scroll.y};
 }
 
-// A view coordinate in image pixels at the current zoom, truncated toward zero.
-int32_t ToImage(int32_t viewCoordinate, float zoom) {
-    return static_cast<int32_t>(static_cast<float>(viewCoordinate) / zoom);
+// A coordinate into the 32-bit range.
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void ShowStatusFormat(int pane, unsigned formatId, int a) {
@@ -41,6 +43,30 @@ void ShowStatusFormat(int pane, unsigned formatId, int a, int b, int c) {
 }
 
 }  // namespace
+
+// ---- the mapping between the view and the picture -------------------------------------
+
+double CRastoView::ImageScale() const {
+    const double zoom = m_fZoom;
+    // The window extent of an axis is trunc(size / zoom) (in single precision, as the zoom is
+    // kept); an axis whose extent would be 0 (a picture narrower than one zoomed pixel) gives
+    // no ratio.
+    const auto ratio = [zoom](int32_t size) {
+        if (!(zoom > 0)) return 0.0;
+        const auto extent = static_cast<int64_t>(static_cast<float>(size) / static_cast<float>(zoom));
+        return extent > 0 ? static_cast<double>(size) / static_cast<double>(extent) : 0.0;
+    };
+    const double rx = ratio(m_document.m_dibImage.GetWidth()), ry = ratio(m_document.m_dibImage.GetHeight());
+    if (rx > 0 && ry > 0) return std::min(rx, ry);
+    if (rx > 0 || ry > 0) return std::max(rx, ry);
+    return zoom > 0 ? zoom : 1.0;
+}
+
+CRastoView::ViewPoint CRastoView::ImagePointAt(ViewPoint windowPoint) const {
+    const double scale = ImageScale();
+    return {Clamp32(ImagePixelAt(int64_t{windowPoint.x} + m_ptScroll.x, scale)),
+            Clamp32(ImagePixelAt(int64_t{windowPoint.y} + m_ptScroll.y, scale))};
+}
 
 // ---- zoom ladder ----------------------------------------------------------------------
 
@@ -75,15 +101,33 @@ void CRastoView::OnInitialUpdate() {
 }
 
 void CRastoView::ApplyZoom(int32_t x, int32_t y) {
-    const auto w = static_cast<float>(m_document.m_dibImage.GetWidth());
-    const auto h = static_cast<float>(m_document.m_dibImage.GetHeight());
-    const ViewSize total{static_cast<int32_t>(w * m_fZoom), static_cast<int32_t>(h * m_fZoom)};
+    // The scroll range is the picture as drawn: at a zoom that does not divide the picture's
+    // size the drawing's scale is a little more than the zoom (16.09 for 1,400 pixels at 16),
+    // and a range of size × zoom would leave its last columns and rows out of reach.
+    const double scale = ImageScale();
+    const ViewSize total{Clamp32(ViewStartOf(m_document.m_dibImage.GetWidth(), scale)),
+                         Clamp32(ViewStartOf(m_document.m_dibImage.GetHeight(), scale))};
     m_scrollSizes = {total, {total.cx / 2, total.cy / 2}, {total.cx / 10, total.cy / 10}};
     // Where the client area shows the whole picture there is no scrolling; elsewhere the
     // scroll bars keep the position inside their range.
     if (m_szClient.cx < total.cx) m_ptScroll.x = std::clamp(x, 0, total.cx - m_szClient.cx);
     if (m_szClient.cy < total.cy) m_ptScroll.y = std::clamp(y, 0, total.cy - m_szClient.cy);
     Invalidate();
+}
+
+void CRastoView::ZoomAbout(ViewPoint windowPoint, int rungs) {
+    // The picture point at the middle of the device pixel under the pointer.
+    const double before = ImageScale();
+    const double px = (static_cast<double>(windowPoint.x) + m_ptScroll.x + 0.5) / before;
+    const double py = (static_cast<double>(windowPoint.y) + m_ptScroll.y + 0.5) / before;
+    const float old = m_fZoom;
+    for (; rungs > 0; --rungs) ZoomInStep();
+    for (; rungs < 0; ++rungs) ZoomOutStep();
+    if (m_fZoom == old) return;
+    // The scroll position that puts that point back at the middle of the same device pixel.
+    const double after = ImageScale();
+    const auto scroll = [after](double p, int32_t window) { return Clamp32(std::llround(p * after - 0.5 - window)); };
+    ApplyZoom(scroll(px, windowPoint.x), scroll(py, windowPoint.y));
 }
 
 void CRastoView::OnViewZoomIn() {
@@ -102,6 +146,20 @@ void CRastoView::OnViewZoomReset() {
     m_fZoom = 1.0f;
     SetScrollSizesDefault({m_document.m_dibImage.GetWidth(), m_document.m_dibImage.GetHeight()});
     Invalidate();
+}
+
+void CRastoView::OnViewZoomFit() {
+    const int32_t w = m_document.m_dibImage.GetWidth(), h = m_document.m_dibImage.GetHeight();
+    if (w <= 0 || h <= 0 || m_szClient.cx <= 0 || m_szClient.cy <= 0) return;
+    // Down the ladder from its top: the first rung whose drawn picture (the scroll range) fits.
+    const auto fits = [&] {
+        const double scale = ImageScale();
+        return ViewStartOf(w, scale) <= m_szClient.cx && ViewStartOf(h, scale) <= m_szClient.cy;
+    };
+    m_fZoom = static_cast<float>(kLadderTop);
+    while (!fits() && m_fZoom > 1.0f / static_cast<float>(kLadderTop)) ZoomOutStep();
+    m_ptScroll = {0, 0};
+    ApplyZoom(0, 0);
 }
 
 void CRastoView::OnViewRedraw() { Invalidate(); }
@@ -146,29 +204,32 @@ void CRastoView::OnRButtonUp(ViewPoint windowPoint) {
 
 void CRastoView::OnPenClick(ViewPoint windowPoint) {
     ShowStatusFormat(0, res::IDS_EDIT_IMAGE_MODE_FMT, 0);
-    const ViewPoint at = ToView(windowPoint, m_ptScroll);
-    const int32_t ix = ToImage(at.x, m_fZoom);
-    const int32_t iy = ToImage(at.y, m_fZoom);
+    // The pixel drawn under the cursor, by the drawing's own mapping.
+    const ViewPoint pixel = ImagePointAt(windowPoint);
+    const int32_t ix = pixel.x, iy = pixel.y;
     // The picture counts columns and rows from 1, the click from 0: ix + 1, iy + 1 is the
     // pixel under the cursor, so the clicked pixel turns black (the top row and left column
     // can be edited too). Outside the picture, or without black in its colour table, nothing
     // changes and the read-back stays 0, 0, 0.
     core::DibImage& image = m_document.m_dibImage;
-    image.SetPixel(ix + 1, iy + 1, 0, 0, 0);
+    const bool inside = ix >= 0 && iy >= 0 && ix < image.GetWidth() && iy < image.GetHeight();
+    if (inside) image.SetPixel(ix + 1, iy + 1, 0, 0, 0);
     uint8_t red = 0, green = 0, blue = 0;
-    image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
+    if (inside) image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
+    if (inside && onPictureRowChanged) onPictureRowChanged(iy);
     // Six image pixels around the edited one, in window coordinates.
-    const auto scaled = [this](int32_t v) { return static_cast<int32_t>(static_cast<float>(v) * m_fZoom); };
-    InvalidateRect({scaled(ix - 3) - m_ptScroll.x, scaled(iy - 3) - m_ptScroll.y, scaled(ix + 3) - m_ptScroll.x,
-                    scaled(iy + 3) - m_ptScroll.y});
+    const double scale = ImageScale();
+    const auto start = [scale](int32_t v, int32_t scroll) { return Clamp32(ViewStartOf(v, scale) - scroll); };
+    InvalidateRect({start(ix - 3, m_ptScroll.x), start(iy - 3, m_ptScroll.y), start(ix + 3, m_ptScroll.x),
+                    start(iy + 3, m_ptScroll.y)});
     m_document.UpdateAllViews(this, 0);
     m_document.SetModifiedFlag(true);
     ShowStatusFormat(0, res::IDS_PEN_NEW_VALUE_FMT, red, green, blue);
 }
 
 void CRastoView::OnMouseMove(ViewPoint windowPoint, uint32_t screenColour) {
-    const ViewPoint at = ToView(windowPoint, m_ptScroll);
-    core::ShowStatusText(1, "X %d, Y %d", ToImage(at.x, m_fZoom), ToImage(at.y, m_fZoom));
+    const ViewPoint pixel = ImagePointAt(windowPoint);
+    core::ShowStatusText(1, "X %d, Y %d", pixel.x, pixel.y);
     ShowStatusFormat(0, res::IDS_PIXEL_COLOUR_FMT, static_cast<int>(screenColour & 0xFF),
                      static_cast<int>((screenColour >> 8) & 0xFF), static_cast<int>((screenColour >> 16) & 0xFF));
 }

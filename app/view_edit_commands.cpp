@@ -48,10 +48,11 @@ bool CRastoView::IsSelected(int32_t id) const {
 }
 
 // The window rectangle that shows a polyline's bounding rectangle widened by `margin` image
-// pixels on each side: scaled by the zoom, truncated, then moved by the scroll position.
-static CRastoView::ViewRect PolylineRepaintRect(const vector::CPolyline& polyline, double margin, float zoom,
+// pixels on each side: scaled by the view's drawing scale, truncated, then moved by the scroll
+// position.
+static CRastoView::ViewRect PolylineRepaintRect(const vector::CPolyline& polyline, double margin, double scale,
                                                 CRastoView::ViewPoint scroll) {
-    const double z = zoom;
+    const double z = scale;
     CRastoView::ViewRect rect;
     rect.left = TruncateToInt((polyline.m_dMinX - margin) * z) - scroll.x;
     rect.top = TruncateToInt((polyline.m_dMinY - margin) * z) - scroll.y;
@@ -64,11 +65,12 @@ static CRastoView::ViewRect PolylineRepaintRect(const vector::CPolyline& polylin
 
 void CRastoView::OnSelectionClick(ViewPoint windowPoint) {
     core::ShowStatusString(0, res::IDS_SELECT_LINE_BY_MOUSE);
-    // Window to view coordinates, then to image pixels.
+    // Window to view coordinates, then to image pixels by the drawing's scale.
     const double viewX = static_cast<double>(windowPoint.x) + m_ptScroll.x;
     const double viewY = static_cast<double>(windowPoint.y) + m_ptScroll.y;
-    const int32_t x = TruncateToInt(viewX / static_cast<double>(m_fZoom));
-    const int32_t y = TruncateToInt(viewY / static_cast<double>(m_fZoom));
+    const double scale = ImageScale();
+    const int32_t x = TruncateToInt(viewX / scale);
+    const int32_t y = TruncateToInt(viewY / scale);
     const int32_t id = ops::PickPolyline(m_document, x, y);
     if (id == vector::kNoHitId) return;
     if (IsSelected(id)) {
@@ -78,7 +80,7 @@ void CRastoView::OnSelectionClick(ViewPoint windowPoint) {
     m_selectedIds.push_back(id);
     ShowStatusNumber(res::IDS_SELECTED_FEATURE_FMT, id);
     if (const vector::CPolyline* polyline = m_document.FindPolylineById(id))
-        InvalidateRect(PolylineRepaintRect(*polyline, 3.0, m_fZoom, m_ptScroll));
+        InvalidateRect(PolylineRepaintRect(*polyline, 3.0, ImageScale(), m_ptScroll));
 }
 
 void CRastoView::OnSelectionRightButtonUp() {
@@ -137,7 +139,7 @@ void CRastoView::OnUnselect() {
     m_selectedIds.pop_back();
     const vector::CPolyline* polyline = m_document.FindPolylineById(id);
     if (!polyline) return;  // the status keeps "Working..."
-    InvalidateRect(PolylineRepaintRect(*polyline, 2.0, m_fZoom, m_ptScroll));
+    InvalidateRect(PolylineRepaintRect(*polyline, 2.0, ImageScale(), m_ptScroll));
     ShowStatusNumber(res::IDS_UNSELECT_DONE_FMT, id);
 }
 
@@ -165,7 +167,7 @@ void CRastoView::OnPolyToStraight() {
         core::ShowStatusString(0, res::IDS_CANCELLED);
         return answer == MessageBoxAnswer::No ? ops::Answer::No : ops::Answer::Stop;
     };
-    hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, m_fZoom, m_ptScroll); };
+    hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, ImageScale(), m_ptScroll); };
     hooks.after = [this, &rect](int32_t) {
         InvalidateRect(rect);
         m_document.UpdateAllViews(this, 0);  // the other windows show the polyline at their own zoom
@@ -194,7 +196,7 @@ void CRastoView::OnSplineSmooth() {
     core::ShowStatusString(0, res::IDS_WORKING);
     ViewRect rect;
     ops::EditHooks hooks;
-    hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, m_fZoom, m_ptScroll); };
+    hooks.before = [this, &rect](const vector::CPolyline& old) { rect = PolylineRepaintRect(old, 2.0, ImageScale(), m_ptScroll); };
     hooks.after = [this, &rect](int32_t) {
         InvalidateRect(rect);
         InvalidateAllViews();

@@ -46,6 +46,7 @@ QKeySequence ToKeySequence(const res::Accelerator& accelerator) {
     const auto key = static_cast<uint16_t>(accelerator.key);
     int qtKey = 0;
     if (key >= 'A' && key <= 'Z') qtKey = Qt::Key_A + (key - 'A');
+    else if (key >= '0' && key <= '9') qtKey = Qt::Key_0 + (key - '0');
     else if (key >= static_cast<uint16_t>(res::Key::F1) && key <= static_cast<uint16_t>(res::Key::F12))
         qtKey = Qt::Key_F1 + (key - static_cast<uint16_t>(res::Key::F1));
     else if (accelerator.key == res::Key::Backspace) qtKey = Qt::Key_Backspace;
@@ -237,9 +238,28 @@ void MainWindow::BuildStatusBar() {
             pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 2 * pane->frameWidth() + 8);
             if (i == 1) pane->setText(text);
             bar->addPermanentWidget(pane);
+            if (i == 1) {
+                m_pZoomPane = new QLabel(bar);
+                m_pZoomPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                m_pZoomPane->setAlignment(Qt::AlignCenter);
+                m_pZoomPane->setMinimumWidth(m_pZoomPane->fontMetrics().horizontalAdvance(ResText(res::IDS_INDICATOR_ZOOM)) +
+                                             2 * m_pZoomPane->frameWidth() + 8);
+                bar->addPermanentWidget(m_pZoomPane);
+            }
         }
         m_statusPanes.push_back(pane);
     }
+}
+
+void MainWindow::UpdateZoomPane() {
+    // The zoom as the ratio of screen pixels to picture pixels, "3:1" or "1:3".
+    QString text;
+    if (const ChildWindow* active = ActiveChildWindow(); active && active->View()) {
+        const float zoom = active->View()->View().m_fZoom;
+        if (zoom >= 1.0f) text = QStringLiteral("%1:1").arg(QString::number(zoom, 'g', 3));
+        else if (zoom > 0.0f) text = QStringLiteral("1:%1").arg(QString::number(1.0 / zoom, 'g', 3));
+    }
+    m_pZoomPane->setText(text);  // the label repaints only when the text is another
 }
 
 void MainWindow::UpdateLockPanes(bool caps, bool num) {
@@ -270,6 +290,7 @@ void MainWindow::RefreshCommandStates() {
         action->setCheckable(ui.bChecked);
         action->setChecked(ui.bChecked);
     }
+    UpdateZoomPane();
     m_bRefreshing = false;
 }
 

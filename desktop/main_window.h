@@ -44,6 +44,9 @@ public:
     unsigned CurrentMenuId() const { return m_nCurrentMenu; }
     // Status panes 0 (messages), 1 (coordinates), 2 ... 4 (CAPS, NUM, SCRL).
     QLabel* StatusPane(int index) const { return m_statusPanes.at(static_cast<size_t>(index)); }
+    // The pane beside the coordinates that shows the active window's zoom ("2:1", "1:1",
+    // "1:3"); empty without a document window.
+    QLabel* ZoomPane() const { return m_pZoomPane; }
     ChildWindow* WindowOf(const app::CChildFrame* frame) const;
     ChildWindow* ActiveChildWindow() const;
     // The floating histogram window, made at start-up and living as long as this window.
@@ -78,6 +81,7 @@ private:
     void BuildAccelerators();
     void BuildToolBar();
     void BuildStatusBar();
+    void UpdateZoomPane();
     void RegisterCommands();
     void UnregisterCommands();
     void HookFrames();
@@ -106,6 +110,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     HistogramWindow* m_pHistogramWindow = nullptr;
     std::vector<QLabel*> m_statusPanes;
+    QLabel* m_pZoomPane = nullptr;
     std::map<unsigned, MenuBar> m_menuBars;
     std::vector<RecentEntries> m_recentEntries;
     unsigned m_nCurrentMenu = 0;

@@ -59,21 +59,8 @@ void SetLinePixels(uchar* bits, qsizetype stride, const QRect& clip, QPoint a, Q
 
 ViewScale ComputeViewScale(const app::CRastoView& view) {
     ViewScale scale;
-    const double zoom = view.m_fZoom;
-    const auto& image = view.GetDocument().m_dibImage;
-    const int32_t w = image.GetWidth(), h = image.GetHeight();
-    // The window extent of each axis is trunc(size / zoom); an axis whose extent would be 0 (a
-    // picture narrower than one zoomed pixel) gives no ratio, and with neither the zoom itself
-    // is the scale.
-    const auto ratio = [zoom](int32_t size) {
-        if (!(zoom > 0)) return 0.0;
-        const auto extent = static_cast<int64_t>(static_cast<float>(size) / static_cast<float>(zoom));
-        return extent > 0 ? static_cast<double>(size) / static_cast<double>(extent) : 0.0;
-    };
-    const double rx = ratio(w), ry = ratio(h);
-    if (rx > 0 && ry > 0) scale.image = std::min(rx, ry);
-    else if (rx > 0 || ry > 0) scale.image = std::max(rx, ry);
-    else scale.image = zoom > 0 ? zoom : 1.0;
+    // The model's mapping, which the mouse maps back with.
+    scale.image = view.ImageScale();
     const int k = view.m_fZoom >= 10.0f ? 10 : static_cast<int>(view.m_fZoom);
     scale.k = k > 0 ? k : 1;
     scale.half = scale.k / 2;
@@ -187,7 +174,7 @@ void ViewRenderer::BlitPicture(QImage& frame, const QRect& dirty, QPoint origin,
     const int y1 = static_cast<int>(std::min<int64_t>(dirty.bottom() + 1, extent(h) - sy));
     if (x0 >= x1 || y0 >= y1) return;
     const auto pictureIndex = [s](int64_t v, int32_t size) {
-        return static_cast<int32_t>(std::min<int64_t>(size - 1, static_cast<int64_t>(std::floor(static_cast<double>(v) / s))));
+        return static_cast<int32_t>(std::min<int64_t>(size - 1, app::CRastoView::ImagePixelAt(v, s)));
     };
     const size_t columns = static_cast<size_t>(x1 - x0);
     if (!view.m_bShowImage) {

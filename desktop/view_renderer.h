@@ -19,8 +19,8 @@ class QPainter;
 namespace rastovec::desktop {
 
 // The isotropic scale the view draws with: the picture at `image` device pixels per picture
-// pixel (the smaller of w / trunc(w / zoom) and h / trunc(h / zoom)), the polylines in logical
-// units of 1/k picture pixel, `line` device pixels each, with pen width `half` units.
+// pixel (the view model's ImageScale, the mouse's mapping too), the polylines in logical units
+// of 1/k picture pixel, `line` device pixels each, with pen width `half` units.
 struct ViewScale {
     double image = 1.0;
     int k = 1;

@@ -5,12 +5,15 @@
 
 #include "desktop/artwork.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -36,6 +39,7 @@ void ViewWidget::Attach() {
         viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     };
     m_view->onDocumentChanged = [this] { OnDocumentChanged(); };
+    m_view->onPictureRowChanged = [this](int32_t row) { m_renderer.RefreshRow(row); };
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,6 +59,7 @@ ViewWidget::~ViewWidget() {
     m_view->onInvalidate = nullptr;
     m_view->onInvalidateRect = nullptr;
     m_view->onDocumentChanged = nullptr;
+    m_view->onPictureRowChanged = nullptr;
 }
 
 app::CRastoView& ViewWidget::View() { return *m_view; }
@@ -130,17 +135,24 @@ void ViewWidget::DrawViewArea(QPainter& painter, const QRect& area) { m_renderer
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    if (Panning()) return;
+    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_bSpaceHeld)) {
+        m_panButton = event->button();
+        BeginPan(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
-    const bool pen = m_view->m_bPenMode != 0;
-    // The pen's row, as the model finds it: view coordinate over the zoom, truncated.
-    const auto row = static_cast<int32_t>(static_cast<float>(at.y() + m_view->m_ptScroll.y) / m_view->m_fZoom);
+    // A pen edit refreshes its row of the rendered copy through onPictureRowChanged.
     m_view->OnLButtonDown({at.x(), at.y()});
-    if (pen) m_renderer.RefreshRow(row);
     UpdateCursor();
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (Panning()) {
+        if (event->button() == m_panButton) EndPan();
+        return;
+    }
     if (event->button() != Qt::RightButton) return;
     const QPoint at = event->position().toPoint();
     m_view->OnRButtonUp({at.x(), at.y()});
@@ -149,6 +161,12 @@ void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (Panning()) {
+        // The picture point under the pointer when the pan began stays under it.
+        const QPoint moved = at - m_panFrom;
+        horizontalScrollBar()->setValue(m_panScroll.x() - moved.x());
+        verticalScrollBar()->setValue(m_panScroll.y() - moved.y());
+    }
     // What the window shows there, from the last painted frame; white where nothing is known.
     uint32_t colour = 0xFFFFFF;
     if (!m_frame.isNull() && m_frame.rect().contains(at)) {
@@ -160,12 +178,100 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     UpdateCursor();
 }
 
+int ViewWidget::WheelNotchPixels() {
+    // 16 screen pixels a line, the desktop's lines a notch.
+    constexpr int kWheelLinePixels = 16;
+    return kWheelLinePixels * std::max(1, QApplication::wheelScrollLines());
+}
+
+void ViewWidget::wheelEvent(QWheelEvent* event) {
+    Wheel(*event, event->position().toPoint(), false);
+    event->accept();
+}
+
+void ViewWidget::Wheel(const QWheelEvent& event, QPoint at, bool sideways) {
+    const QPoint angle = event.angleDelta();  // eighths of a degree; a notch is 120
+    if (event.modifiers() & Qt::ControlModifier) {
+        // Zoom: whole notches only, the rest kept for the next turn the same way.
+        const int turn = angle.y() != 0 ? angle.y() : angle.x();
+        if ((turn > 0) != (m_zoomAngle > 0)) m_zoomAngle = 0;
+        m_zoomAngle += turn;
+        const int notches = m_zoomAngle / QWheelEvent::DefaultDeltasPerStep;
+        m_zoomAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) m_view->ZoomAbout({at.x(), at.y()}, notches);
+        return;
+    }
+    // Scrolling: WheelNotchPixels a notch; a fine wheel or a touchpad scrolls its share.
+    const int perNotch = WheelNotchPixels();
+    QPoint pixels = event.pixelDelta();
+    if (pixels.isNull()) pixels = angle * perNotch / QWheelEvent::DefaultDeltasPerStep;
+    if (sideways || (event.modifiers() & Qt::ShiftModifier)) pixels = QPoint(pixels.x() != 0 ? pixels.x() : pixels.y(), 0);
+    if (pixels.x() != 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - pixels.x());
+    if (pixels.y() != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - pixels.y());
+}
+
+void ViewWidget::BeginPan(QPoint at) {
+    m_panFrom = at;
+    m_panScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    UpdateCursor();
+}
+
+void ViewWidget::EndPan() {
+    m_panButton = Qt::NoButton;
+    UpdateCursor();
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        m_bSpaceHeld = true;
+        UpdateCursor();
+        return;
+    }
+    // The keys scroll by screen pixels, as the wheel does, at every zoom: an arrow a notch's
+    // worth, Page Up and Page Down the window's height but a notch, Home and End to the top
+    // and the bottom (the scroll bars' own steps are a tenth and a half of the zoomed picture).
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int notch = WheelNotchPixels();
+    const int page = std::max(notch, viewport()->height() - notch);
+    switch (event->key()) {
+    case Qt::Key_Left: h->setValue(h->value() - notch); break;
+    case Qt::Key_Right: h->setValue(h->value() + notch); break;
+    case Qt::Key_Up: v->setValue(v->value() - notch); break;
+    case Qt::Key_Down: v->setValue(v->value() + notch); break;
+    case Qt::Key_PageUp: v->setValue(v->value() - page); break;
+    case Qt::Key_PageDown: v->setValue(v->value() + page); break;
+    case Qt::Key_Home: v->setValue(v->minimum()); break;
+    case Qt::Key_End: v->setValue(v->maximum()); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        m_bSpaceHeld = false;
+        UpdateCursor();
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void ViewWidget::UpdateCursor() {
-    // The mode's cursor over the whole window, scroll bars included.
-    const int mode = m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
+    // The mode's cursor over the whole window, scroll bars included; a hand while panning or
+    // ready to pan with Space.
+    const int mode = Panning() ? 4 : m_bSpaceHeld ? 3 : m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
     if (mode == m_cursorMode) return;
     m_cursorMode = mode;
-    const QCursor cursor = mode == 1 ? QCursor(Qt::CrossCursor) : mode == 2 ? m_zoomCursor : QCursor(Qt::ArrowCursor);
+    const QCursor cursor = mode == 4 ? QCursor(Qt::ClosedHandCursor)
+                         : mode == 3 ? QCursor(Qt::OpenHandCursor)
+                         : mode == 1 ? QCursor(Qt::CrossCursor)
+                         : mode == 2 ? m_zoomCursor
+                                     : QCursor(Qt::ArrowCursor);
     for (QWidget* w : {static_cast<QWidget*>(viewport()), static_cast<QWidget*>(horizontalScrollBar()),
                        static_cast<QWidget*>(verticalScrollBar())})
         w->setCursor(cursor);
@@ -173,8 +279,25 @@ void ViewWidget::UpdateCursor() {
 
 bool ViewWidget::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel && watched != viewport()) {
+        // Over a scroll bar the wheel does what it does over the picture (the bar's own would
+        // step by its line size, a tenth of the zoomed picture).
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint at = viewport()->mapFromGlobal(wheel->globalPosition()).toPoint();
+        Wheel(*wheel, at, watched == horizontalScrollBar());
+        wheel->accept();
+        return true;
+    }
     if (type == QEvent::Enter || (type == QEvent::MouseMove && watched != viewport())) UpdateCursor();
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ViewWidget::focusOutEvent(QFocusEvent* event) {
+    // A Space released elsewhere is never seen here.
+    QAbstractScrollArea::focusOutEvent(event);
+    m_bSpaceHeld = false;
+    if (Panning()) EndPan();
+    UpdateCursor();
 }
 
 void ViewWidget::focusInEvent(QFocusEvent* event) {

@@ -1,6 +1,8 @@
 // ViewWidget: one document window's client, a scroll area that shows its view model (picture,
 // polylines, end nodes, IDs, the hatched background), drawn by the view's renderer, and turns
-// mouse input into the model's calls. A repaint draws only the part of the window it needs.
+// mouse input into the model's calls; the wheel and the keys scroll by screen pixels, Ctrl+wheel
+// zooms about the pointer, the middle button (or Space and the left one) pans. A repaint draws
+// only the part of the window it needs.
 #pragma once
 
 #include "app/rasto_doc.h"
@@ -51,7 +53,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The wheel: plain, a fixed number of screen pixels a notch down or up at every zoom;
+    // with Shift (or a sideways wheel) as far left or right; with Ctrl one rung of the zoom
+    // ladder a notch about the point under the pointer.
+    void wheelEvent(QWheelEvent* event) override;
+    // The wheel's work at a viewport point; over the horizontal scroll bar a plain turn scrolls
+    // sideways (`sideways`).
+    void Wheel(const QWheelEvent& event, QPoint at, bool sideways);
+    // The screen pixels one notch of the wheel (and one arrow key) scrolls at every zoom.
+    static int WheelNotchPixels();
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,6 +74,11 @@ private:
     // (clamped by the bars) into the model.
     void SyncScrollBars();
     void UpdateCursor();
+    // Panning: while the middle button is held (or the left one with Space held) the picture
+    // follows the pointer; the mode's cursor comes back at the release.
+    void BeginPan(QPoint at);
+    void EndPan();
+    bool Panning() const { return m_panButton != Qt::NoButton; }
     void OnDocumentChanged();
 
     // Connects the model's repaint requests to this widget, then its first showing.
@@ -71,8 +90,13 @@ private:
     QImage m_frame;  // last painted window contents
     core::ImageSize m_pictureSize;  // the size the scroll sizes were made for
     bool m_bSyncing = false;
+    int m_zoomAngle = 0;  // Ctrl+wheel turn not yet a whole notch (a fine wheel sends parts)
     QCursor m_zoomCursor;
-    int m_cursorMode = -1;  // the mode whose cursor is set: 0 arrow, 1 pen, 2 zoom
+    int m_cursorMode = -1;  // the cursor set: 0 arrow, 1 pen, 2 zoom, 3 ready to pan, 4 panning
+    Qt::MouseButton m_panButton = Qt::NoButton;  // the button that pans, while one does
+    QPoint m_panFrom;        // where the pan began, in the viewport
+    QPoint m_panScroll;      // the scroll bars' values then
+    bool m_bSpaceHeld = false;
 };
 
 }  // namespace rastovec::desktop

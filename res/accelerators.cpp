@@ -1,4 +1,4 @@
-// Accelerator table 128: the program's twenty key bindings.
+// Accelerator table 128: the program's twenty-one key bindings.
 //
 // Copy, Cut, Paste and Undo are bound although nothing handles them: like their disabled
 // menu items, their keys do nothing. F6 and Shift+F6 are the framework's next and previous
@@ -26,6 +26,7 @@ constexpr Accelerator kMainEntries[] = {
     {Key::D, kCtrl, ID_VIEW_ZOOM_IN},
     {Key::A, kCtrl, ID_VIEW_ZOOM_OUT},
     {Key::R, kCtrl, ID_VIEW_ZOOM_RESET},
+    {Key::D0, kCtrl, ID_VIEW_ZOOM_FIT},
     {Key::F2, kNone, ID_VIEW_REDRAW},
     {Key::F10, kNone, ID_VECTOR_ONE_TOUCH},
     {Key::F4, kAlt, ID_APP_EXIT},

@@ -6,12 +6,14 @@
 
 namespace rastovec::res {
 
-// Keys by their virtual-key number: letters are their upper-case character codes, F1 ... F12
-// run consecutively from 0x70. Only keys of one meaning on every keyboard layout are here.
+// Keys by their virtual-key number: digits and letters are their (upper-case) character codes,
+// F1 ... F12 run consecutively from 0x70. Only keys of one meaning on every keyboard layout are
+// here.
 enum class Key : uint16_t {
     Backspace = 0x08,
     Insert = 0x2D,
     Delete = 0x2E,
+    D0 = '0', D1, D2, D3, D4, D5, D6, D7, D8, D9,
     A = 'A', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     F1 = 0x70, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };

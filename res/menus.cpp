@@ -97,6 +97,7 @@ constexpr MenuItem kDocView[] = {
     Command("Zoom &Out\tCtrl-A", ID_VIEW_ZOOM_OUT),
     Command("Re&draw\tF2", ID_VIEW_REDRAW),
     Command("&Reset (1:1)\tCtrl-R", ID_VIEW_ZOOM_RESET),
+    Command("Fit to &Window\tCtrl+0", ID_VIEW_ZOOM_FIT),
     Separator(),
     Command("Show &Line End Nodes", ID_VIEW_SHOW_END_NODES),
     Command("Show Line &IDs", ID_VIEW_SHOW_LINE_IDS),

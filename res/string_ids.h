@@ -14,6 +14,7 @@ namespace rastovec::res {
 enum StringId : unsigned {
     // ---- Application, frame and status-bar indicators ---------------------
     IDS_INDICATOR_COORDINATES = 101,    // "X 00000, Y 00000" (coordinate pane)
+    IDS_INDICATOR_ZOOM = 102,           // "16:1", the zoom pane's widest text
     IDS_MAIN_WINDOW_TITLE = 128,        // "Rasto"
     IDS_DOCUMENT_TEMPLATE = 129,        // document template fields, "\n"-separated
     IDS_APP_TITLE = 57344,              // "Rasto"
@@ -187,6 +188,9 @@ enum StringId : unsigned {
     ID_FILE_SAVE_WORLD_FILE = 32869,
     ID_FILE_TWAIN_ACQUIRE = 32871,
     ID_FILE_TWAIN_SELECT_SOURCE = 32872,
+
+    // ---- Commands of this program's own navigation ---------------------------
+    ID_VIEW_ZOOM_FIT = 32900,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

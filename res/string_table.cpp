@@ -22,6 +22,7 @@ namespace {
 constexpr StringEntry kEntries[] = {
     // Status-bar coordinate pane, main window and document template.
     {IDS_INDICATOR_COORDINATES, "X 00000, Y 00000"},
+    {IDS_INDICATOR_ZOOM, "16:1"},
     {IDS_MAIN_WINDOW_TITLE, "Rasto"},
     // Window title (empty), document name, new-file name, filter name (empty),
     // filter extension, registry file-type id, registry file-type name.
@@ -58,6 +59,7 @@ constexpr StringEntry kEntries[] = {
     {ID_HELP_PRO_EDITION,
      "About Rastovec Professinal Edition\nAbout Rastovec Professinal Edition"},
     {ID_VIEW_REDRAW, "Redraw\nRedraw"},
+    {ID_VIEW_ZOOM_FIT, "Zoom so that the whole picture fits the window\nFit to Window"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},

@@ -49,7 +49,7 @@ const std::vector<Row> kStateTable = {
      true, false},
     // The view's and the document's commands, whatever the document holds.
     {kWithView,
-     {res::ID_VIEW_ZOOM_IN, res::ID_VIEW_ZOOM_OUT, res::ID_VIEW_ZOOM_RESET, res::ID_VIEW_REDRAW,
+     {res::ID_VIEW_ZOOM_IN, res::ID_VIEW_ZOOM_OUT, res::ID_VIEW_ZOOM_RESET, res::ID_VIEW_ZOOM_FIT, res::ID_VIEW_REDRAW,
       res::ID_EDIT_WITH_PEN, res::ID_WINDOW_DATA_WINDOW, res::ID_IMAGE_GREY_SCALE, res::ID_IMAGE_THRESHOLD,
       res::ID_IMAGE_THIN_ZHANG_SUEN, res::ID_IMAGE_THIN_STENTIFORD, res::ID_IMAGE_CANNY,
       res::ID_IMAGE_CANNY_PARAMETERS, res::ID_VECTOR_VECTORISE, res::ID_VECTOR_ONE_TOUCH,

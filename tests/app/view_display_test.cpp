@@ -1,4 +1,5 @@
-// The view's own commands: the zoom ladder and ApplyZoom, the mouse modes with the pixel pen,
+// The view's own commands: the mapping to the picture, the zoom ladder, ApplyZoom and Fit to
+// Window, the mouse modes with the pixel pen,
 // the mouse-move read-out, the show filter, the Data Window; and the document's list of views,
 // through which an edit in one window repaints every window of the document.
 #include "app/rasto_app.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +106,46 @@ TEST_F(ViewTest, ZoomCommandsMoveTwoRungsAndMouseZoomOne) {
     }
 }
 
+// Fit to Window: the highest rung at which the whole picture as drawn fits the client, at the
+// top left; a window without a picture or client keeps its zoom.
+TEST_F(ViewTest, FitToWindowTakesTheHighestRungThatShowsTheWholePicture) {
+    struct Case {
+        int w, h;
+        CRastoView::ViewSize client;
+        float zoom;
+    };
+    const Case cases[] = {
+        {20, 12, {800, 600}, 16.0f},         // 320 x 192
+        {160, 80, {800, 600}, 5.0f},         // 800 x 400; at 6 drawn 160 / 26 a pixel, 985 wide
+        {160, 80, {799, 600}, 4.0f},
+        {160, 80, {800, 399}, 4.0f},
+        {100, 50, {800, 600}, 7.0f},         // at 8 drawn 100 / 12 a pixel, 834 wide
+        {410, 300, {200, 150}, 1.0f / 3},    // 1/2 draws 205 wide
+        {1400, 1000, {1900, 1000}, 1.0f},
+        {1400, 1000, {1399, 1000}, 1.0f / 2},
+        {14043, 9933, {1900, 1000}, 1.0f / 10},
+        {100000, 10, {100, 100}, 1.0f / 16},  // none fits: the lowest rung
+    };
+    for (const Case& c : cases) {
+        CRastoDoc picture;
+        ASSERT_TRUE(picture.m_dibImage.Create(c.w, c.h, 1));
+        RecordingView view(picture);
+        view.m_szClient = c.client;
+        view.m_fZoom = 2.0f;
+        view.m_ptScroll = {40, 30};
+        view.OnViewZoomFit();
+        EXPECT_FLOAT_EQ(view.m_fZoom, c.zoom) << c.w << " x " << c.h << " in " << c.client.cx << " x " << c.client.cy;
+        EXPECT_EQ(view.m_ptScroll, (CRastoView::ViewPoint{0, 0}));
+        EXPECT_GE(view.m_nInvalidations, 1);
+        EXPECT_EQ(view.m_scrollSizes.total.cx, std::ceil(c.w * view.ImageScale())) << "the scroll sizes of the zoom";
+    }
+    RecordingView empty(doc);
+    empty.m_szClient = {800, 600};
+    empty.OnViewZoomFit();
+    EXPECT_FLOAT_EQ(empty.m_fZoom, 1.0f);
+    EXPECT_EQ(empty.m_nInvalidations, 0);
+}
+
 TEST_F(ViewTest, ApplyZoomSetsScrollSizesAndKeepsThePositionInRange) {
     MakePicture(doc, 100, 50);
     RecordingView view(doc);
@@ -119,6 +161,36 @@ TEST_F(ViewTest, ApplyZoomSetsScrollSizesAndKeepsThePositionInRange) {
     EXPECT_EQ(view.m_ptScroll.x, 0);
     view.OnViewZoomReset();
     EXPECT_EQ(view.m_scrollSizes, (CRastoView::ScrollSizes{{100, 50}, {10, 5}, {1, 0}}));
+}
+
+// The scroll range is the picture as drawn: where the zoom does not divide the picture's size the
+// drawing's scale is more than the zoom, and the range grows with it, so the last columns and
+// rows can be scrolled to.
+TEST_F(ViewTest, TheScrollRangeIsThePictureAsDrawn) {
+    struct Case {
+        int w, h;
+        float zoom;
+        CRastoView::ViewSize total;
+        CRastoView::ViewPoint last;  // the pixel under the window's last pixel at the end
+    };
+    const Case cases[] = {
+        {100, 80, 2.0f, {200, 160}, {99, 79}},
+        {410, 300, 16.0f, {6724, 4920}, {409, 299}},       // 410 x 16.4, 300 x 16.4
+        {1400, 1000, 16.0f, {22529, 16092}, {1399, 999}},  // 1400 / 87 a pixel
+        {1400, 1000, 1.0f / 3, {467, 334}, {1398, 999}},   // every third column shown
+    };
+    for (const Case& c : cases) {
+        CRastoDoc picture;
+        ASSERT_TRUE(picture.m_dibImage.Create(c.w, c.h, 1));
+        RecordingView view(picture);
+        view.m_szClient = {200, 150};
+        view.m_fZoom = c.zoom;
+        view.ApplyZoom(1000000, 1000000);
+        EXPECT_EQ(view.m_scrollSizes.total, c.total) << c.w << " at " << c.zoom;
+        EXPECT_EQ(view.m_ptScroll, (CRastoView::ViewPoint{c.total.cx - 200, c.total.cy - 150}));
+        // The last column and row drawn are under the window's last pixel there.
+        EXPECT_EQ(view.ImagePointAt({199, 149}), c.last) << c.w << " at " << c.zoom;
+    }
 }
 
 // ---- mouse modes and the pen ----------------------------------------------------------
@@ -160,6 +232,20 @@ TEST_F(ViewTest, PenBlackensTheClickedPixelAndRepaintsSixPixelsAround) {
     EXPECT_EQ(view.m_fZoom, zoom) << "no mouse mode is left on";
 }
 
+// The pen tells its window which row of the picture changed before it asks for the repaint,
+// so a rendered copy is up to date whenever that repaint comes.
+TEST_F(ViewTest, PenTellsTheChangedRowBeforeTheRepaint) {
+    MakePicture(doc);
+    CRastoView view(doc);
+    std::vector<std::string> order;
+    view.onPictureRowChanged = [&](int32_t row) { order.push_back("row " + std::to_string(row)); };
+    view.onInvalidateRect = [&](const CRastoView::ViewRect&) { order.push_back("repaint"); };
+    view.OnEditWithPen();
+    view.m_fZoom = 2.0f;
+    view.OnLButtonDown({5, 9});  // picture pixel (2, 4) counted from 0
+    EXPECT_EQ(order, (std::vector<std::string>{"row 4", "repaint"}));
+}
+
 TEST_F(ViewTest, LeftButtonActsByPenThenZoomThenSelection) {
     MakePicture(doc);
     vector::PointBuffer line;
@@ -197,6 +283,36 @@ TEST_F(ViewTest, MouseMoveShowsImagePixelsAndTheScreenColour) {
     EXPECT_EQ(platform.StatusText(core::StatusPane::Message), "R 0, G 255, B 0");
     view.OnMouseMove({500, 500}, 0xFFFFFF);
     EXPECT_EQ(platform.StatusText(core::StatusPane::Coordinates), "X 252, Y 255") << "not limited to the picture";
+}
+
+// The drawing's scale, which the mouse maps back with: the zoom where it divides the picture's
+// size, else the smaller axis ratio of the size over its truncated zoomed size.
+TEST_F(ViewTest, ImageScaleAndThePixelUnderAWindowPoint) {
+    struct Case {
+        int w, h;
+        float zoom;
+        double scale;
+        CRastoView::ViewPoint scroll, window, pixel;
+    };
+    const Case cases[] = {
+        {20, 12, 2.0f, 2.0, {4, 10}, {7, 3}, {5, 6}},
+        {410, 300, 16.0f, 16.4, {5900, 4400}, {107, 83}, {366, 273}},   // 410 / 25; 300 / 18 is more
+        {1700, 1210, 16.0f, 1700.0 / 106, {27000, 0}, {0, 0}, {1683, 0}},  // 1210 / 75 is more
+        {410, 300, 0.5f, 2.0 / 4.0, {0, 0}, {101, 3}, {202, 6}},
+        {5, 40, 8.0f, 8.0, {0, 0}, {-1, 17}, {-1, 2}},                  // 5 / 8 gives no ratio
+    };
+    for (const Case& c : cases) {
+        CRastoDoc picture;
+        ASSERT_TRUE(picture.m_dibImage.Create(c.w, c.h, 24));
+        CRastoView view(picture);
+        view.m_fZoom = c.zoom;
+        view.m_ptScroll = c.scroll;
+        EXPECT_DOUBLE_EQ(view.ImageScale(), c.scale) << c.w << " x " << c.h << " at " << c.zoom;
+        EXPECT_EQ(view.ImagePointAt(c.window), c.pixel) << c.w << " x " << c.h << " at " << c.zoom;
+        view.OnMouseMove(c.window, 0);
+        EXPECT_EQ(platform.StatusText(core::StatusPane::Coordinates),
+                  "X " + std::to_string(c.pixel.x) + ", Y " + std::to_string(c.pixel.y));
+    }
 }
 
 TEST_F(ViewTest, FilterShowsOnlyListedIds) {

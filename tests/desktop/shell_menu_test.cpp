@@ -11,6 +11,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <map>
 
 namespace rastovec::testing {
 namespace {
@@ -110,6 +114,18 @@ TEST_F(DesktopShell, AcceleratorKeysAreTheTableOnly) {
     EXPECT_GT(view.m_fZoom, 1.0f);
     QTest::keyClick(&Window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(view.m_fZoom, 1.0f);
+    // Ctrl+0 fits the picture (20 x 12) into the window: drawn whole at the zoom, not a rung up.
+    QTest::keyClick(&Window(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_GT(view.m_fZoom, 1.0f);
+    EXPECT_LE(std::ceil(20 * view.ImageScale()), view.m_szClient.cx);
+    EXPECT_LE(std::ceil(12 * view.ImageScale()), view.m_szClient.cy);
+    if (view.m_fZoom < 16.0f) {
+        const float fitted = view.m_fZoom;
+        view.ZoomInStep();
+        EXPECT_TRUE(std::ceil(20 * view.ImageScale()) > view.m_szClient.cx ||
+                    std::ceil(12 * view.ImageScale()) > view.m_szClient.cy);
+        view.m_fZoom = fitted;
+    }
     // Keys of commands without a handler do nothing, and nothing breaks.
     for (auto [key, modifiers] : {std::pair{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier},
                                   {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier}})
@@ -125,6 +141,7 @@ TEST_F(DesktopShell, AcceleratorKeysAreTheTableOnly) {
     EXPECT_EQ(bound.size(), table->entries.size());
     EXPECT_EQ(bound[QStringLiteral("Alt+F4")], res::ID_APP_EXIT);
     EXPECT_EQ(bound[QStringLiteral("Ctrl+I")], res::ID_FILE_OPEN_VECTOR);
+    EXPECT_EQ(bound[QStringLiteral("Ctrl+0")], res::ID_VIEW_ZOOM_FIT);
     EXPECT_EQ(bound.count(QStringLiteral("Ctrl+T")), 0u);
     EXPECT_EQ(bound[QStringLiteral("Shift+Ins")], res::ID_EDIT_PASTE);
 }
@@ -187,6 +204,40 @@ TEST_F(DesktopShell, StatusPanesAndTheBarToggles) {
     ASSERT_TRUE(Window().Execute(res::ID_VIEW_TOOLBAR));
     EXPECT_TRUE(Window().ToolBar()->isHidden());
     EXPECT_FALSE(Window().Router().GetState(res::ID_VIEW_TOOLBAR).bChecked);
+}
+
+// The zoom pane beside the coordinates shows the active window's zoom, whichever way it changed
+// (commands, the mouse, the wheel), and is empty without a document window.
+TEST_F(DesktopShell, ZoomPaneShowsTheActiveWindowsZoom) {
+    ASSERT_EQ(Start(), 0);
+    QLabel* pane = Window().ZoomPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->text().isEmpty());
+    EXPECT_GE(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(QStringLiteral("16:1")));
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("one.bmp")), nullptr);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:1"));
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_IN));
+    EXPECT_EQ(pane->text(), QStringLiteral("3:1"));
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_OUT));
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_OUT));
+    EXPECT_EQ(pane->text(), QStringLiteral("1:3"));
+    // The wheel with Ctrl, one rung.
+    desktop::ViewWidget* widget = ActiveWindow()->View();
+    QWheelEvent wheel(QPointF(5, 5), widget->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget->viewport(), &wheel);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:2"));
+    // A second window has a zoom of its own; activating the first shows the first's again.
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("two.bmp")), nullptr);
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:1"));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    Window().RefreshCommandStates();
+    EXPECT_EQ(pane->text(), QStringLiteral("1:2"));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    EXPECT_TRUE(pane->text().isEmpty());
 }
 
 TEST_F(DesktopShell, WhileBusyEveryEntryIsDisabledAndRefused) {

@@ -94,6 +94,7 @@ TEST(Menus, ItemTextsAreVerbatim) {
         {129, 32793, "Open Vec&tor...\tCtrl-T"},
         {129, 57643, "&Undo\tCtrl-Z"},
         {129, 32792, "&Reset (1:1)\tCtrl-R"},
+        {129, 32900, "Fit to &Window\tCtrl+0"},
         {129, 32836, "Show &Elevation (Z Value)"},
         {129, 32841, "Despeckle..."},
         {129, 32771, "Thinning - &Zhang && Suen Method"},
@@ -214,7 +215,7 @@ std::optional<KeyCombo> ParseHint(std::string hint) {
             }
         }
     }
-    if (hint.size() == 1 && hint[0] >= 'A' && hint[0] <= 'Z') {
+    if (hint.size() == 1 && ((hint[0] >= 'A' && hint[0] <= 'Z') || (hint[0] >= '0' && hint[0] <= '9'))) {
         return KeyCombo{static_cast<Key>(hint[0]), modifiers};
     }
     if (hint.size() >= 2 && hint[0] == 'F') {
@@ -267,7 +268,7 @@ TEST(Menus, ShortcutHintsAgreeWithTheAcceleratorTable) {
         });
     }
     EXPECT_EQ(textOnlySeen, textOnly);
-    EXPECT_EQ(hints, 2 + 18);  // menu 128: Open, Exit; menu 129: eighteen hints
+    EXPECT_EQ(hints, 2 + 19);  // menu 128: Open, Exit; menu 129: nineteen hints
 }
 
 } // namespace

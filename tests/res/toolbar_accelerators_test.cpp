@@ -98,6 +98,7 @@ TEST(Accelerators, KeysSendTheirCommands) {
         {Key::S, M::Ctrl, 57603},       {Key::I, M::Ctrl, 32793},
         {Key::P, M::Ctrl, 57607},       {Key::D, M::Ctrl, 32790},
         {Key::A, M::Ctrl, 32791},       {Key::R, M::Ctrl, 32792},
+        {Key::D0, M::Ctrl, 32900},      {Key::D0, M::None, 0},
         {Key::F2, M::None, 32833},      {Key::F10, M::None, 32809},
         {Key::F4, M::Alt, 57665},       {Key::C, M::Ctrl, 57634},
         {Key::Insert, M::Ctrl, 57634},  {Key::X, M::Ctrl, 57635},
@@ -116,7 +117,7 @@ TEST(Accelerators, KeysSendTheirCommands) {
             << "key " << static_cast<int>(c.key) << " modifiers "
             << static_cast<int>(c.modifiers);
     }
-    EXPECT_EQ(MainAccelerators().size(), 20u);
+    EXPECT_EQ(MainAccelerators().size(), 21u);
     EXPECT_EQ(FindAcceleratorTable(129), nullptr);
 }
 

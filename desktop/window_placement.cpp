@@ -23,8 +23,8 @@ QRect NewDocumentWindowGeometry(QSize room, QSize picture, QSize decoration, int
     return QRect(QPoint(place * step, place * step), size);
 }
 
-DocumentWindowPlacer::DocumentWindowPlacer(QMdiArea& area) : QObject(&area), m_area(area) {
-    m_area.viewport()->installEventFilter(this);
+DocumentWindowPlacer::DocumentWindowPlacer(QMdiArea& area) : QObject(&area), m_area(area), m_viewport(area.viewport()) {
+    m_viewport->installEventFilter(this);
 }
 
 QSize DocumentWindowPlacer::Room() const { return m_area.viewport()->size(); }
@@ -64,7 +64,9 @@ void DocumentWindowPlacer::Apply(Placed& placed) {
 }
 
 bool DocumentWindowPlacer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_area.viewport() && event->type() == QEvent::Resize) {
+    // The viewport is compared as it was taken: while the area is being destroyed its children
+    // still send events here, and the area is no longer one to ask.
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
         for (Placed& placed : m_placed)
             if (placed.window && placed.geometry.isValid() && placed.window->geometry() == placed.geometry) Apply(placed);
     }

@@ -50,6 +50,7 @@ private:
     void Apply(Placed& placed);
 
     QMdiArea& m_area;
+    QWidget* m_viewport;  // the area's viewport, watched for its size
     std::vector<Placed> m_placed;
 };
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace rastovec::desktop {
 
 ChildWindow::ChildWindow(app::CMainFrame& mainFrame, app::CChildFrame& frame, QWidget* parent)
@@ -35,9 +37,20 @@ ChildWindow::ChildWindow(app::CMainFrame& mainFrame, app::CChildFrame& frame, QW
 
 ChildWindow::~ChildWindow() = default;
 
+// The document's file name; ":n" when the document has more than one window (n counting its
+// windows in the order they were opened); a leading "*" while the picture or its polylines
+// hold changes that no save has written.
 void ChildWindow::UpdateTitle() {
     if (!m_pFrame || !m_pFrame->GetActiveDocument()) return;
-    setWindowTitle(QFileInfo(QString::fromStdString(m_pFrame->GetActiveDocument()->GetPathName())).fileName());
+    const app::CRastoDoc& doc = *m_pFrame->GetActiveDocument();
+    QString title = QFileInfo(QString::fromStdString(doc.GetPathName())).fileName();
+    const auto& views = doc.GetViews();
+    if (views.size() > 1) {
+        const auto it = std::find(views.begin(), views.end(), m_pFrame->GetActiveView());
+        if (it != views.end()) title += QStringLiteral(":%1").arg(it - views.begin() + 1);
+    }
+    if (doc.IsModified() || doc.IsVectorsModified()) title.prepend(QLatin1Char('*'));
+    if (title != windowTitle()) setWindowTitle(title);
 }
 
 void ChildWindow::DetachFromModel() {

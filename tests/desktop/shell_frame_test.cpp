@@ -103,6 +103,32 @@ TEST_F(DesktopShell, TitleNamesTheActiveDocumentOnceMaximisedOrNot) {
     EXPECT_EQ(title(), "Rasto");
 }
 
+// A document window's title marks unsaved changes with a leading "*" (of the picture or of its
+// polylines) and numbers the windows of a document shown in more than one (":1", ":2").
+TEST_F(DesktopShell, DocumentWindowTitlesMarkChangesAndNumberTheWindowsOfADocument) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("a.bmp")), nullptr);
+    const auto titles = [this] {
+        RunEventLoopPasses(5);
+        std::vector<std::string> all;
+        for (QMdiSubWindow* window : Window().MdiArea()->subWindowList()) all.push_back(window->windowTitle().toStdString());
+        return all;
+    };
+    EXPECT_EQ(titles(), std::vector<std::string>{"a.bmp"});
+    ASSERT_TRUE(Window().Execute(res::ID_IMAGE_GREY_SCALE));
+    EXPECT_EQ(titles(), std::vector<std::string>{"*a.bmp"});
+    EXPECT_EQ(Window().windowTitle().toStdString(), "Rasto - *a.bmp");
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_SAVE_IMAGE));
+    EXPECT_EQ(titles(), std::vector<std::string>{"a.bmp"});
+    ActiveDocument()->SetVectorsModifiedFlag(true);
+    EXPECT_EQ(titles(), std::vector<std::string>{"*a.bmp"});
+    ActiveDocument()->SetVectorsModifiedFlag(false);
+    ASSERT_TRUE(Window().Execute(res::ID_WINDOW_NEW));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"a.bmp:1", "a.bmp:2"}));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    EXPECT_TRUE(titles().empty());
+}
+
 // Ctrl+F4, the key the Close Image entry names, closes the active document as the entry does,
 // whatever key scheme the platform gives the document windows' own menus: a document in two
 // windows goes with both, a modified one asks first, and the other documents stay.

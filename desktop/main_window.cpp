@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -141,6 +142,10 @@ QAction* MainWindow::MakeCommandAction(unsigned id, const QString& text, QObject
 QMenu* MainWindow::BuildMenu(const char* title, std::span<const res::MenuItem> items) {
     auto* menu = new QMenu(QString::fromUtf8(title), this);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::RefreshCommandStates);
+    // The menu that arranges the windows lists them too, as the framework's Window menu does.
+    const bool windows = std::any_of(items.begin(), items.end(),
+                                     [](const res::MenuItem& item) { return item.commandId == res::ID_WINDOW_CASCADE; });
+    if (windows) connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(*menu); });
     for (const res::MenuItem& item : items) {
         if (item.IsSeparator()) {
             menu->addSeparator();
@@ -307,6 +312,31 @@ void MainWindow::UpdateFrameTitle() {
     if (title == m_frameTitle) return;
     m_frameTitle = title;
     setWindowTitle(title);
+}
+
+// After a separator, "&1 a.bmp" to "&9 ..." for the first nine document windows in the order
+// they were opened, the active one checked; choosing one activates it.
+void MainWindow::FillWindowList(QMenu& menu) {
+    for (QAction* action : m_windowListActions) {
+        menu.removeAction(action);
+        action->deleteLater();
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    m_windowListActions.push_back(menu.addSeparator());
+    const QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
+        QMdiSubWindow* window = windows[i];
+        QAction* action = menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(window == active);
+        const QPointer<QMdiSubWindow> target(window);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target) m_pMdiArea->setActiveSubWindow(target);
+        });
+        m_windowListActions.push_back(action);
+    }
 }
 
 void MainWindow::UpdateRecentEntries() {

@@ -88,6 +88,8 @@ private:
     void SwitchMenu(unsigned id);
     void UpdateRecentEntries();
     void UpdateFrameTitle();
+    // The Window menu's list of the open document windows, made anew as the menu opens.
+    void FillWindowList(QMenu& menu);
 
     void OnChildFrameCreated(app::CChildFrame& frame);
     void OnChildFrameDestroying(app::CChildFrame& frame);
@@ -116,6 +118,7 @@ private:
     unsigned m_nCurrentMenu = 0;
     QString m_frameTitle;  // the title last given to this window
     std::vector<QAction*> m_commandActions;  // menu items and buttons, refreshed when idle
+    std::vector<QAction*> m_windowListActions;  // the Window menu's list, with its separator
     std::vector<unsigned> m_registeredIds;
     bool m_bRefreshing = false;
     bool m_bExitConfirmed = false;

@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QMdiSubWindow>
@@ -127,6 +128,36 @@ TEST_F(DesktopShell, DocumentWindowTitlesMarkChangesAndNumberTheWindowsOfADocume
     EXPECT_EQ(titles(), (std::vector<std::string>{"a.bmp:1", "a.bmp:2"}));
     ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
     EXPECT_TRUE(titles().empty());
+}
+
+// The Window menu lists the open document windows under its own entries, numbered, the active
+// one checked; choosing one activates it.
+TEST_F(DesktopShell, WindowMenuListsTheOpenWindowsAndActivatesTheOneChosen) {
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("a.bmp")), nullptr);
+    ASSERT_NE(App().OpenDocumentFile(WritePicture("b.bmp")), nullptr);
+    RunEventLoopPasses(5);
+    QMenu* menu = nullptr;
+    for (QAction* entry : Window().menuBar()->actions())
+        if (entry->menu() && entry->text() == QStringLiteral("&Window")) menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto listed = [menu] {
+        emit menu->aboutToShow();
+        std::vector<std::pair<std::string, bool>> entries;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLatin1Char('&')) && action->text().size() > 1 && action->text()[1].isDigit())
+                entries.emplace_back(action->text().toStdString(), action->isChecked());
+        return entries;
+    };
+    using Entries = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(listed(), (Entries{{"&1 a.bmp", false}, {"&2 b.bmp", true}}));
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("&1 a.bmp")) action->trigger();
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("a.bmp"));
+    EXPECT_EQ(listed(), (Entries{{"&1 a.bmp", true}, {"&2 b.bmp", false}}));
+    ASSERT_TRUE(Window().Execute(res::ID_FILE_CLOSE_IMAGE));
+    RunEventLoopPasses(5);
+    EXPECT_EQ(listed(), (Entries{{"&1 b.bmp", true}}));
 }
 
 // Ctrl+F4, the key the Close Image entry names, closes the active document as the entry does,

@@ -417,12 +417,6 @@ void MainWindow::OnChildFrameCreated(app::CChildFrame& frame) {
     window->show();
     const app::CRastoDoc* doc = frame.GetActiveDocument();
     m_pPlacer->Place(*window, doc ? QSize(doc->m_dibImage.GetWidth(), doc->m_dibImage.GetHeight()) : QSize());
-    // A picture larger than its new window opens fitted to it, as Fit to Window would show it.
-    app::CRastoView* view = frame.GetActiveView();
-    if (doc && view && window->View()) {
-        const QSize room = window->View()->size();
-        if (doc->m_dibImage.GetWidth() > room.width() || doc->m_dibImage.GetHeight() > room.height()) view->OnViewZoomFit();
-    }
 }
 
 void MainWindow::OnChildFrameDestroying(app::CChildFrame& frame) {

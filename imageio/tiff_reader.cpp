@@ -5,6 +5,7 @@
 // interleaved samples, and each row converted into the picture.
 #include "imageio/picture_reader.h"
 #include "imageio/row_convert.h"
+#include "imageio/tiff_messages.h"
 
 #include "core/memory_budget.h"
 
@@ -54,21 +55,6 @@ int TiffMap(thandle_t handle, void** base, toff_t* size) {
     return 1;
 }
 void TiffUnmap(thandle_t, void*, toff_t) {}
-
-struct TiffJob {
-    std::string error;  // libtiff's first complaint
-};
-
-int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
-    auto* job = static_cast<TiffJob*>(user);
-    if (job->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, args);
-        job->error = module && *module ? std::string(module) + ": " + text : std::string(text);
-    }
-    return 1;  // handled: the process-wide handler (which prints) is not called
-}
-int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // What the directory says about the pixels, and what picture they become.
 struct TiffLayout {

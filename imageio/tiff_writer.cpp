@@ -4,6 +4,7 @@
 // only, never to its process-wide ones, so nothing is printed.
 #include "imageio/picture_writer.h"
 #include "imageio/row_export.h"
+#include "imageio/tiff_messages.h"
 
 #include "core/memory_budget.h"
 
@@ -65,21 +66,6 @@ int TiffClose(thandle_t) { return 0; }
 toff_t TiffSize(thandle_t handle) { return static_cast<GrowingTiff*>(handle)->bytes.size(); }
 int TiffMap(thandle_t, void**, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, void*, toff_t) {}
-
-struct TiffJob {
-    std::string error;  // libtiff's first complaint
-};
-
-int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
-    auto* job = static_cast<TiffJob*>(user);
-    if (job->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, args);
-        job->error = module && *module ? std::string(module) + ": " + text : std::string(text);
-    }
-    return 1;
-}
-int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // The directory of the one page: size, sample layout, compression, colour map, resolution.
 bool DescribePage(TIFF* tif, const core::DibImage& image, ExportKind kind) {

@@ -28,11 +28,8 @@ CRastoDoc::~CRastoDoc() {
 
 void CRastoDoc::UpdateHistograms() {
     if (!m_bCountHistograms) return;
-    ops::Histograms counted;
-    counted.counts = m_histogram;  // a picture without pixels leaves the counts as they were
-    ops::CountHistograms(m_dibImage, counted);
-    auto& h = m_histogram;
-    h = counted.counts;
+    ops::CountHistograms(m_dibImage, m_histogram);  // without pixels the counts stay as they were
+    const auto& h = m_histogram;
     auto& m = m_histogramMax;
     for (int v = 0; v < 256; ++v) {
         for (int c = 0; c < 3; ++c) m[c] = std::max(m[c], h[c][v]);

@@ -9,6 +9,7 @@
 #include "core/dib_image.h"
 #include "core/image_palette.h"
 #include "imageio/picture_reader.h"
+#include "ops/picture_ops.h"
 #include "vector/polyline.h"
 #include "vector/vector_data.h"
 
@@ -107,7 +108,7 @@ public:
 
     core::DibImage m_dibImage;
     std::unique_ptr<core::ImagePalette> m_pPalette;
-    std::array<std::array<int32_t, 256>, 3> m_histogram{};  // red, green, blue
+    ops::Histograms m_histogram{};  // red, green, blue
     std::array<int32_t, 4> m_histogramMax{-1, -1, -1, -1};  // red, green, blue, largest of them
 
 protected:

@@ -77,10 +77,10 @@ int RunHistogram(CommandContext& ctx) {
         return kExitUsage;
     core::DibImage image;
     if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
-    ops::Histograms histograms;  // a picture without pixels counts nothing
+    ops::Histograms histograms{};  // a picture without pixels counts nothing
     ops::CountHistograms(image, histograms);
     if (WasInterrupted()) return ReportInterrupted("nothing printed");
-    for (const auto& channel : histograms.counts) {
+    for (const auto& channel : histograms) {
         for (size_t v = 0; v < channel.size(); ++v) std::printf(v ? " %d" : "%d", channel[v]);
         std::printf("\n");
     }

@@ -70,8 +70,6 @@ public:
     ~ProgressScope() { m_sink.Close(); }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
-    ProgressSink& Sink() { return m_sink; }
-    ProgressSink* operator->() { return &m_sink; }
 
 private:
     ProgressSink& m_sink;

@@ -1,6 +1,7 @@
 // Shared interface routines over the platform layer.
 #include "core/shell.h"
 
+#include "core/message.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 
@@ -37,8 +38,7 @@ MessageBoxAnswer MessageBoxText(std::string_view text, MessageBoxKind kind) {
 }
 
 MessageBoxAnswer MessageBoxString(unsigned stringId, MessageBoxKind kind) {
-    const char* text = LoadResString(stringId);
-    return MessageBoxText(text ? std::string(text) : FormatText("(string %u)", stringId), kind);
+    return MessageBoxText(MessageOf(stringId).Text(), kind);
 }
 
 void ShowStatusText(int paneKind, const char* format, ...) {

@@ -1,7 +1,6 @@
 // The progress sink of the interactive commands, on the platform's progress window.
 #include "core/window_progress.h"
 
-#include "core/platform.h"
 #include "core/shell.h"
 
 namespace rastovec::core {
@@ -26,11 +25,8 @@ void WindowProgress::SetItemText(int controlId, std::string_view text) { m_pDlg-
 
 void WindowProgress::SetPos(int position) { m_pDlg->SetPos(position); }
 
-bool WindowProgress::CheckCancel() {
-    // What CProgressDlg::CheckCancel does, without a second dispatch at every checkpoint.
-    GetPlatform().PumpMessages();
-    return m_pDlg->m_bCancel;
-}
+// The dialog's own checkpoint, called directly: no second dispatch at every checkpoint.
+bool WindowProgress::CheckCancel() { return m_pDlg->CProgressDlg::CheckCancel(); }
 
 bool WindowProgress::Cancelled() const { return m_pDlg->m_bCancel; }
 

@@ -97,7 +97,7 @@ Result Threshold(core::DibImage& image, const ThresholdSettings& settings, core:
 }
 
 bool CountHistograms(const core::DibImage& image, Histograms& histograms) {
-    auto& h = histograms.counts;
+    auto& h = histograms;
     return enhance::ComputeHistograms(image, h[0].data(), 256, h[1].data(), 256, h[2].data(), 256);
 }
 

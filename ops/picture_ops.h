@@ -65,10 +65,8 @@ struct ThresholdSettings {
 Result Threshold(core::DibImage& image, const ThresholdSettings& settings, core::ProgressSink& progress);
 
 // The three channel histograms of the picture (red, green, blue; 256 counts each). False for
-// a picture without pixels (the counts are then 0).
-struct Histograms {
-    std::array<std::array<int32_t, 256>, 3> counts{};
-};
+// a picture without pixels, which leaves the counts as they were.
+using Histograms = std::array<std::array<int32_t, 256>, 3>;
 bool CountHistograms(const core::DibImage& image, Histograms& histograms);
 
 }  // namespace rastovec::ops

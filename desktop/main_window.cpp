@@ -4,6 +4,7 @@
 
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
+#include "core/number_text.h"
 #include "desktop/artwork.h"
 #include "desktop/child_window.h"
 #include "desktop/histogram_window.h"
@@ -261,8 +262,9 @@ void MainWindow::UpdateZoomPane() {
     QString text;
     if (const ChildWindow* active = ActiveChildWindow(); active && active->View()) {
         const float zoom = active->View()->View().m_fZoom;
-        if (zoom >= 1.0f) text = QStringLiteral("%1:1").arg(QString::number(zoom, 'g', 3));
-        else if (zoom > 0.0f) text = QStringLiteral("1:%1").arg(QString::number(1.0 / zoom, 'g', 3));
+        // The numbers through the formatter every number shown to the user goes through.
+        if (zoom >= 1.0f) text = QString::fromStdString(core::FormatGeneral(zoom, 3) + ":1");
+        else if (zoom > 0.0f) text = QString::fromStdString("1:" + core::FormatGeneral(1.0 / zoom, 3));
     }
     m_pZoomPane->setText(text);  // the label repaints only when the text is another
 }

@@ -7,8 +7,10 @@
 #include "vectorio/vector_format.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace rastovec::desktop {
 
@@ -45,12 +47,45 @@ int ChosenFilter(const QFileDialog& dialog, const QStringList& texts, const std:
     return 0;
 }
 
-std::optional<QString> Chosen(QFileDialog& dialog) {
+// The folder a dialog of `kind` opens in: the remembered one, else the working folder (not the
+// toolkit's last folder, which another kind of file may have left).
+QString StartFolder(FileKind kind) {
+    const QString folder = RememberedFolder(kind);
+    return folder.isEmpty() ? QDir::currentPath() : folder;
+}
+
+// Runs the dialog from the folder `kind` was last chosen in, and remembers the folder of the
+// file chosen now.
+std::optional<QString> Chosen(QFileDialog& dialog, FileKind kind) {
+    dialog.setDirectory(StartFolder(kind));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    RememberFolder(kind, chosen);
+    return chosen;
+}
+
+constexpr const char* kFoldersGroup = "Last Folders";
+
+QString FolderKey(FileKind kind) {
+    return kind == FileKind::Pictures ? QStringLiteral("Pictures") : QStringLiteral("Vectors");
 }
 
 }  // namespace
+
+QString RememberedFolder(FileKind kind) {
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+    settings.beginGroup(QLatin1String(kFoldersGroup));
+    const QString folder = settings.value(FolderKey(kind)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void RememberFolder(FileKind kind, const QString& chosenFile) {
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    if (folder.isEmpty()) return;
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+    settings.beginGroup(QLatin1String(kFoldersGroup));
+    settings.setValue(FolderKey(kind), folder);
+}
 
 PatternCase DialogPatternCase() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
@@ -122,7 +157,7 @@ std::optional<QString> ChooseImageToOpen(QWidget* parent, int& filterIndex) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QStringList texts = SetFilters(dialog, OpenImageFilters());
     dialog.selectNameFilter(texts.value(filterIndex, texts.front()));
-    std::optional<QString> path = Chosen(dialog);
+    std::optional<QString> path = Chosen(dialog, FileKind::Pictures);
     if (path) filterIndex = ChosenFilter(dialog, texts, OpenImageFilters());
     return path;
 }
@@ -142,7 +177,7 @@ std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     }
-    const std::optional<QString> path = Chosen(dialog);
+    const std::optional<QString> path = Chosen(dialog, FileKind::Vectors);
     return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
 }
 
@@ -207,9 +242,15 @@ std::optional<std::string> ChooseImageSavePath(const std::string& proposed) {
             dialog.selectFile(info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
                               SaveImageSuffix(index));
     });
-    // After the filter, so that the proposed name keeps its own extension.
+    // The remembered folder first, then the proposed name, whose own folder (the document's)
+    // wins when it has one; after the filter, so that the name keeps its own extension.
+    dialog.setDirectory(StartFolder(FileKind::Pictures));
     if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
-    const std::optional<QString> path = Chosen(dialog);
+    std::optional<QString> path;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        path = dialog.selectedFiles().front();
+        RememberFolder(FileKind::Pictures, *path);
+    }
     return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
 }
 

@@ -37,6 +37,15 @@ QString CaseFreePattern(const QString& pattern);
 QString FilterText(const NameFilter& filter, PatternCase patternCase = PatternCase::AsWritten);
 QStringList FilterTexts(const std::vector<NameFilter>& filters, PatternCase patternCase = PatternCase::AsWritten);
 
+// The kinds of file whose dialogs remember, each for itself, the folder a file was last chosen
+// in: pictures (Open Image, Save Image As) and vector files (Save Vector As, Open Vector).
+enum class FileKind { Pictures, Vectors };
+// The folder the last file of `kind` was chosen in, kept in the settings across sessions;
+// empty when none was chosen yet or the folder is gone.
+QString RememberedFolder(FileKind kind);
+// Remembers the folder of `chosenFile` for the next dialog of `kind`.
+void RememberFolder(FileKind kind, const QString& chosenFile);
+
 // Open Image's filters, in the order of the remembered filter index: BMP, the scans the
 // picture reader knows, everything.
 const std::vector<NameFilter>& OpenImageFilters();
@@ -46,7 +55,8 @@ const std::vector<NameFilter>& OpenImageFilters();
 std::vector<NameFilter> VectorFilters(const app::VectorFileDialog& request);
 
 // Open Image (57601): an existing file, with the filter at filterIndex preselected; the filter
-// chosen is written back to filterIndex. Nothing when cancelled.
+// chosen is written back to filterIndex. Nothing when cancelled. Every dialog below opens in the
+// folder its kind of file was last chosen in (the proposed name's own folder for Save Image As).
 std::optional<QString> ChooseImageToOpen(QWidget* parent, int& filterIndex);
 // Save Vector As and Open Vector: the request's filters and default extension; the save dialog
 // asks before it replaces a file. Owned by the active window (or the main window).

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +214,64 @@ TEST_F(CaseFreeDialogs, SaveImageAsTakesTheFiltersExtensionForANameWithoutOne) {
         }
     }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+}
+
+// Runs one of the dialogs through `call`, picks `pick` in it (cancels when empty) and returns
+// the folder the dialog opened in.
+std::string OpenedIn(const std::function<void()>& call, const QString& pick) {
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        opened = QDir::cleanPath(dialog->directory().absolutePath());
+        if (pick.isEmpty()) return dialog->reject();
+        dialog->setDirectory(QFileInfo(pick).absolutePath());
+        dialog->selectFile(pick);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    call();
+    return opened.toStdString();
+}
+
+// Pictures and vector files each reopen in the folder a file of their kind was last chosen in,
+// through the settings (so across sessions); a cancelled dialog changes nothing, a folder since
+// removed is forgotten, and Save Image As starts in the document's own folder.
+TEST_F(CaseFreeDialogs, EachKindOfFileReopensInTheFolderItWasLastChosenIn) {
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Last Folders"));
+    const QDir root(m_dir.path());
+    for (const char* sub : {"pictures", "vectors", "elsewhere"}) ASSERT_TRUE(root.mkdir(QString::fromLatin1(sub)));
+    const QString pictures = root.filePath(QStringLiteral("pictures")), vectors = root.filePath(QStringLiteral("vectors"));
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    for (const QString& name : {pictures + "/plan.bmp", vectors + "/plan.arc"}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    int index = 0;
+    const auto openImage = [&] { (void)ChooseImageToOpen(nullptr, index); };
+    const app::VectorFileDialog request{true, "arc", "Arcs|*.ARC||"};
+    const auto openVector = [&] { (void)ChooseVectorFile(request); };
+    const std::string start = QDir::cleanPath(QDir::currentPath()).toStdString();
+
+    EXPECT_EQ(OpenedIn(openImage, pictures + "/plan.bmp"), start);
+    EXPECT_EQ(RememberedFolder(FileKind::Pictures).toStdString(), pictures.toStdString());
+    EXPECT_EQ(OpenedIn(openVector, QString()), start);  // the picture's folder is not the vectors'
+    EXPECT_EQ(OpenedIn(openVector, vectors + "/plan.arc"), start);
+    EXPECT_EQ(OpenedIn(openImage, QString()), pictures.toStdString());
+    EXPECT_EQ(OpenedIn(openVector, QString()), vectors.toStdString());  // cancelled: still the same folder
+    EXPECT_EQ(OpenedIn(openVector, QString()), vectors.toStdString());
+    EXPECT_EQ(QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).value(QStringLiteral("Last Folders/Vectors")).toString().toStdString(),
+              vectors.toStdString());
+
+    // Save Image As: in the document's folder when the proposal has one, else the remembered one;
+    // where it saves becomes the pictures' folder.
+    const auto saveAs = [](const std::string& proposed) { return [proposed] { (void)ChooseImageSavePath(proposed); }; };
+    EXPECT_EQ(OpenedIn(saveAs((elsewhere + "/drawing.bmp").toStdString()), elsewhere + "/copy.bmp"), elsewhere.toStdString());
+    EXPECT_EQ(RememberedFolder(FileKind::Pictures).toStdString(), elsewhere.toStdString());
+    EXPECT_EQ(OpenedIn(saveAs(""), QString()), elsewhere.toStdString());
+
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    EXPECT_TRUE(RememberedFolder(FileKind::Pictures).isEmpty());
+    EXPECT_EQ(OpenedIn(openImage, QString()), start);
 }
 
 }  // namespace

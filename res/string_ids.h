@@ -116,6 +116,11 @@ enum StringId : unsigned {
     IDS_COMMAND_LINE_USAGE = 61642,              // the text of "rastovec --help"
     IDS_VERSION_FMT = 61643,                     // %s = version number
 
+    // ---- Printing: how the picture is laid on the paper --------------------
+    IDS_PRINT_SCALE = 61650,                     // the print dialog's tab and the preview's group
+    IDS_PRINT_FIT_TO_PAGE = 61651,
+    IDS_PRINT_ONE_TO_ONE = 61652,
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number

@@ -171,6 +171,11 @@ constexpr StringEntry kEntries[] = {
      "  --version  show the version and exit\n"},
     {IDS_VERSION_FMT, "rastovec %s\n"},
 
+    // Printing.
+    {IDS_PRINT_SCALE, "Scale"},
+    {IDS_PRINT_FIT_TO_PAGE, "Fit to Page"},
+    {IDS_PRINT_ONE_TO_ONE, "1:1 (one pixel per printer dot)"},
+
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},
     {IDS_PARSE_REAL, "Please enter a number."},

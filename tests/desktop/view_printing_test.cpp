@@ -12,11 +12,22 @@
 #include "desktop/view_printing.h"
 #include "tests/desktop/view_fixture.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QFile>
+#include <QGroupBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -241,7 +252,7 @@ TEST_F(ViewFixture, PdfPageHoldsTheScreensPixels) {
         const QImage shown = Grab(*widget);
         const QSize total(widget->View().m_scrollSizes.total.cx, widget->View().m_scrollSizes.total.cy);
         const QString path = dir.filePath(QStringLiteral("view%1.pdf").arg(zoomIns));
-        ASSERT_TRUE(PrintViewToFile(*widget, path));
+        ASSERT_TRUE(PrintViewToFile(*widget, path, PrintScale::OneToOne));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const PdfImages pdf = ImagesOfPdf(file.readAll());
@@ -258,6 +269,130 @@ TEST_F(ViewFixture, PdfPageHoldsTheScreensPixels) {
         EXPECT_EQ(differing, 0) << zoomIns;
         EXPECT_GT(red, 20) << zoomIns;
     }
+}
+
+// Fitted to the page, the whole view is one page, as large as the page holds and centred: each
+// dot of an enlarged page is the screen's pixel it magnifies; a reduced page shows at each dot
+// one of the screen's pixels it stands for; the paper around it stays paper.
+struct FitCase {
+    const char* name;
+    QSize page;
+    QRect fitted;  // where the 40 x 30 view lands
+};
+
+class FittedPrinting : public ViewFixture, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FittedPrinting, OnePageHoldsTheWholeViewScaled) {
+    const FitCase& c = GetParam();
+    MakePicture(doc, 40, 30);
+    AddLine(doc, {{5, 5}, {30, 5}});
+    AddLine(doc, {{2, 28}, {38, 1}});
+    auto widget = MakeWidget(200, 150);
+    const QImage shown = Grab(*widget);
+    EXPECT_EQ(FittedArea(QSize(40, 30), c.page), QRectF(c.fitted));
+    QImage page(c.page, QImage::Format_RGB32);
+    page.fill(kPaper);
+    QPainter painter(&page);
+    int turned = 0;
+    ASSERT_TRUE(DrawPages(widget->Renderer(), widget->View(), painter, c.page, [&] { return ++turned, true; },
+                          PrintScale::FitToPage));
+    painter.end();
+    EXPECT_EQ(turned, 0);
+    const double s = c.fitted.width() / 40.0;
+    int lineDots = 0;
+    for (int y = 0; y < c.page.height(); ++y)
+        for (int x = 0; x < c.page.width(); ++x) {
+            const QRgb dot = page.pixel(x, y) & 0xFFFFFF;
+            const std::string where = std::string(c.name) + " at " + std::to_string(x) + "," + std::to_string(y);
+            if (!c.fitted.contains(x, y)) {
+                ASSERT_EQ(dot, kPaper & 0xFFFFFF) << where;
+                continue;
+            }
+            lineDots += dot == (qRgb(0, 255, 0) & 0xFFFFFF);
+            // The screen's pixels this dot stands for.
+            const int x0 = static_cast<int>((x - c.fitted.left()) / s), y0 = static_cast<int>((y - c.fitted.top()) / s);
+            const int span = s >= 1 ? 1 : static_cast<int>(std::lround(1 / s));
+            bool found = false;
+            for (int dy = 0; dy < span && !found; ++dy)
+                for (int dx = 0; dx < span && !found; ++dx)
+                    found = (shown.pixel(x0 + dx, y0 + dy) & 0xFFFFFF) == dot;
+            ASSERT_TRUE(found) << where;
+        }
+    EXPECT_GT(lineDots, 5) << c.name;  // the lines drawn too (a reduction drops some of their dots)
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FittedPrinting,
+                         ::testing::Values(FitCase{"enlarged_twice", QSize(80, 100), QRect(0, 20, 80, 60)},
+                                           FitCase{"enlarged_by_width", QSize(120, 500), QRect(0, 205, 120, 90)},
+                                           FitCase{"reduced_to_half", QSize(20, 25), QRect(0, 5, 20, 15)},
+                                           FitCase{"as_large_on_a_wide_page", QSize(200, 30), QRect(80, 0, 40, 30)}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// The dots of `image` in colour: the picture's, where the paper, the preview's background and
+// the page's shadow are grey.
+int Inked(const QImage& image) {
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            inked += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 40;
+        }
+    return inked;
+}
+
+// The preview opens at the session's scale, shown checked in its tool bar; the other one redraws
+// the page at once and becomes the session's scale. The print dialog offers both in its "Scale"
+// tab, the session's checked; a cancelled dialog keeps the scale.
+TEST_F(ViewFixture, PreviewAndPrintDialogShowAndChangeTheScale) {
+    SetPrintScale(PrintScale::FitToPage);
+    MakePicture(doc, 40, 30);
+    auto widget = MakeWidget(200, 150);
+    QStringList checked;
+    int fittedInk = 0, actualInk = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        auto* bar = dialog->findChild<QToolBar*>();
+        if (!preview || !bar) return dialog->reject();
+        preview->setZoomMode(QPrintPreviewWidget::FitInView);
+        QAction* oneToOne = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->isCheckable() && action->isChecked()) checked << action->text();
+            else if (action->text() == QStringLiteral("1:1 (one pixel per printer dot)")) oneToOne = action;
+        QTest::qWait(50);
+        fittedInk = Inked(preview->grab().toImage());
+        if (oneToOne) oneToOne->trigger();
+        QTest::qWait(50);
+        actualInk = Inked(preview->grab().toImage());
+        dialog->reject();
+    });
+    PrintPreviewView(*widget, nullptr);
+    EXPECT_TRUE(checked.contains(QStringLiteral("Fit to Page"))) << checked.join(',').toStdString();
+    EXPECT_EQ(ChosenPrintScale(), PrintScale::OneToOne);
+    // A 40 x 30 picture fills the page's width fitted, and is a speck at one pixel per dot.
+    EXPECT_GT(fittedInk, 1000);
+    EXPECT_LT(actualInk * 50, fittedInk) << fittedInk << " " << actualInk;
+
+    QStringList offered;
+    int checkedId = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* tab = dialog->findChild<QGroupBox*>(QStringLiteral("printScale"))) {
+            for (QRadioButton* button : tab->findChildren<QRadioButton*>()) {
+                offered << button->text();
+                if (button->isChecked()) checkedId = offered.size() - 1;
+            }
+            tab->findChildren<QRadioButton*>().front()->click();  // Fit to Page, then Cancel
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(PrintView(*widget, nullptr));
+    EXPECT_EQ(offered, (QStringList{"Fit to Page", "1:1 (one pixel per printer dot)"}));
+    EXPECT_EQ(checkedId, 1);
+    EXPECT_EQ(ChosenPrintScale(), PrintScale::OneToOne);
+    SetPrintScale(PrintScale::FitToPage);
 }
 
 }  // namespace

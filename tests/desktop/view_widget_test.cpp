@@ -252,7 +252,7 @@ TEST_F(ViewFixture, PrintingDrawsTheSamePixels) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("view.pdf");
-    ASSERT_TRUE(PrintViewToFile(*widget, path));
+    ASSERT_TRUE(PrintViewToFile(*widget, path, ChosenPrintScale()));
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();

@@ -30,6 +30,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace rastovec::desktop {
 
@@ -418,7 +420,19 @@ void MainWindow::OnChildFrameCreated(app::CChildFrame& frame) {
     m_pMdiArea->addSubWindow(window);
     window->show();
     const app::CRastoDoc* doc = frame.GetActiveDocument();
-    m_pPlacer->Place(*window, doc ? QSize(doc->m_dibImage.GetWidth(), doc->m_dibImage.GetHeight()) : QSize());
+    const QSize picture = doc ? QSize(doc->m_dibImage.GetWidth(), doc->m_dibImage.GetHeight()) : QSize();
+    // A picture larger than the whole area opens fitted to its window, and is fitted again each
+    // time the window follows the area (the area settles after the main window shows); one the
+    // area holds opens at 1:1. Once the user zooms, the zoom is the user's.
+    auto zoomSet = std::make_shared<std::optional<float>>();
+    m_pPlacer->Place(*window, picture, [this, window, picture, zoomSet] {
+        app::CRastoView* view = window->Frame() ? window->Frame()->GetActiveView() : nullptr;
+        if (!view || picture.isEmpty() || (*zoomSet && view->m_fZoom != **zoomSet)) return;
+        const QSize room = m_pPlacer->Room();
+        if (picture.width() > room.width() || picture.height() > room.height()) view->OnViewZoomFit();
+        else if (view->m_fZoom != 1.0f) view->OnViewZoomReset();
+        *zoomSet = view->m_fZoom;
+    });
 }
 
 void MainWindow::OnChildFrameDestroying(app::CChildFrame& frame) {

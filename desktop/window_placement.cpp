@@ -29,16 +29,16 @@ DocumentWindowPlacer::DocumentWindowPlacer(QMdiArea& area) : QObject(&area), m_a
 
 QSize DocumentWindowPlacer::Room() const { return m_area.viewport()->size(); }
 
-void DocumentWindowPlacer::Place(QMdiSubWindow& window, QSize picture) {
+void DocumentWindowPlacer::Place(QMdiSubWindow& window, QSize picture, std::function<void()> placed) {
     std::erase_if(m_placed, [](const Placed& placed) { return !placed.window; });
     // The offset counts the other windows of the area, so the n-th open window takes the n-th
     // place whatever was closed before.
     int others = 0;
     for (QMdiSubWindow* other : m_area.subWindowList())
         if (other != &window && !other->isHidden()) ++others;
-    Placed placed{&window, picture, others, QRect()};
-    Apply(placed);
-    m_placed.push_back(placed);
+    Placed entry{&window, picture, others, QRect(), std::move(placed)};
+    Apply(entry);
+    m_placed.push_back(std::move(entry));
 }
 
 void DocumentWindowPlacer::Apply(Placed& placed) {
@@ -46,6 +46,7 @@ void DocumentWindowPlacer::Apply(Placed& placed) {
     // A window that opens maximised (another one is) is the area's to size.
     if (window.isMaximized() || window.isMinimized()) {
         placed.geometry = QRect();
+        if (placed.placed) placed.placed();
         return;
     }
     // Around the picture: the window's frame and title bar, and the view's frame and scroll
@@ -61,6 +62,7 @@ void DocumentWindowPlacer::Apply(Placed& placed) {
     placed.geometry = NewDocumentWindowGeometry(Room(), placed.picture, decoration, placed.index, step);
     window.setGeometry(placed.geometry);
     placed.geometry = window.geometry();
+    if (placed.placed) placed.placed();
 }
 
 bool DocumentWindowPlacer::eventFilter(QObject* watched, QEvent* event) {

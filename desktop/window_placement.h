@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 namespace rastovec::desktop {
@@ -32,8 +33,9 @@ class DocumentWindowPlacer : public QObject {
 public:
     explicit DocumentWindowPlacer(QMdiArea& area);
 
-    // Places a window of the area that shows a picture of this size (in pixels).
-    void Place(QMdiSubWindow& window, QSize picture);
+    // Places a window of the area that shows a picture of this size (in pixels); `placed` is
+    // called after the window has its geometry, each time it is placed.
+    void Place(QMdiSubWindow& window, QSize picture, std::function<void()> placed = {});
     // The room the windows have: the area's viewport.
     QSize Room() const;
 
@@ -46,6 +48,7 @@ private:
         QSize picture;
         int index = 0;
         QRect geometry;  // as given; a window that no longer has it was placed by someone else
+        std::function<void()> placed;
     };
     void Apply(Placed& placed);
 

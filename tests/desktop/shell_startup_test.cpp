@@ -100,9 +100,20 @@ TEST_F(DesktopShell, CommandLineWindowsOpenInsideTheAreaAtAUsefulSize) {
             EXPECT_GT(windows[i]->pos().x(), windows[i - 1]->pos().x());
         }
     }
+    // The pictures larger than the area open fitted to their windows: below 1:1 and whole.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* big = qobject_cast<desktop::ChildWindow*>(windows[i]);
+        ASSERT_NE(big, nullptr);
+        const float zoom = big->Frame()->GetActiveView()->m_fZoom;
+        EXPECT_LT(zoom, 1.0f);
+        EXPECT_LE(3000 * zoom, big->View()->viewport()->width());
+        EXPECT_LE(2000 * zoom, big->View()->viewport()->height());
+    }
     // The small picture shows whole at 1:1, inside the area too.
     auto* small = qobject_cast<desktop::ChildWindow*>(windows[3]);
     ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Frame()->GetActiveView()->m_fZoom, 1.0f);
     EXPECT_TRUE(QRect(QPoint(), room).contains(small->geometry()));
     EXPECT_GE(small->View()->viewport()->width(), 200);
     EXPECT_GE(small->View()->viewport()->height(), 150);
@@ -124,6 +135,34 @@ TEST_F(DesktopShell, AnUntouchedWindowFollowsTheAreaUntilItIsMoved) {
     QApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(room.width() * 3 / 4, room.height() * 3 / 4)) << "moved: left alone";
     EXPECT_EQ(window->pos(), QPoint(10, 10));
+}
+
+// The zoom a picture opens at follows the window's placing: fitted while the area is smaller
+// than the picture, 1:1 once the area holds it, and left alone once the user has zoomed.
+TEST_F(DesktopShell, AnOpeningPictureIsFittedWhileTheAreaIsSmallerThanIt) {
+    ASSERT_EQ(Start({QString::fromStdString(WriteBlankPicture(m_dir / "a.bmp", 900, 700))}), 0);
+    Window().showNormal();
+    Window().resize(700, 500);
+    QApplication::processEvents();
+    auto* window = qobject_cast<desktop::ChildWindow*>(Window().MdiArea()->subWindowList().front());
+    ASSERT_NE(window, nullptr);
+    app::CRastoView& view = *window->Frame()->GetActiveView();
+    ASSERT_LT(Window().MdiArea()->viewport()->width(), 900);
+    EXPECT_LT(view.m_fZoom, 1.0f);
+    EXPECT_LE(900 * view.m_fZoom, window->View()->viewport()->width());
+    Window().resize(1400, 1100);  // the area now holds the picture: 1:1
+    QApplication::processEvents();
+    ASSERT_GE(Window().MdiArea()->viewport()->width(), 900);
+    ASSERT_GE(Window().MdiArea()->viewport()->height(), 700);
+    EXPECT_EQ(view.m_fZoom, 1.0f);
+    Window().resize(700, 500);  // fitted again
+    QApplication::processEvents();
+    EXPECT_LT(view.m_fZoom, 1.0f);
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_ZOOM_IN));  // the user's zoom from here on
+    const float chosen = view.m_fZoom;
+    Window().resize(1400, 1100);
+    QApplication::processEvents();
+    EXPECT_EQ(view.m_fZoom, chosen);
 }
 
 TEST_F(DesktopShell, ProgramDirectoryIsTheExecutablesOwn) {

@@ -39,9 +39,11 @@ CChildFrame* CMainFrame::CreateChildFrame(CRastoDoc& doc) {
     CRastoView* created = view.get();
     m_childFrames.push_back(std::make_unique<CChildFrame>(std::move(view)));
     CChildFrame* frame = m_childFrames.back().get();
+    // The view's first update comes before the window is shown and placed, so that what the
+    // window then does to the view (a zoom that fits the picture) is not undone.
+    created->OnInitialUpdate();
     if (onChildFrameCreated) onChildFrameCreated(*frame);
     MDIActivate(frame);
-    created->OnInitialUpdate();
     return frame;
 }
 

@@ -105,10 +105,13 @@ TEST_F(DesktopShell, CommandLineWindowsOpenInsideTheAreaAtAUsefulSize) {
         SCOPED_TRACE(i);
         auto* big = qobject_cast<desktop::ChildWindow*>(windows[i]);
         ASSERT_NE(big, nullptr);
-        const float zoom = big->Frame()->GetActiveView()->m_fZoom;
-        EXPECT_LT(zoom, 1.0f);
-        EXPECT_LE(3000 * zoom, big->View()->viewport()->width());
-        EXPECT_LE(2000 * zoom, big->View()->viewport()->height());
+        const app::CRastoView& view = *big->Frame()->GetActiveView();
+        EXPECT_LT(view.m_fZoom, 1.0f);
+        EXPECT_LE(3000 * view.m_fZoom, big->View()->viewport()->width());
+        EXPECT_LE(2000 * view.m_fZoom, big->View()->viewport()->height());
+        // Its scroll range is the fitted picture's: nothing to scroll.
+        EXPECT_LE(view.m_scrollSizes.total.cx, big->View()->viewport()->width());
+        EXPECT_LE(view.m_scrollSizes.total.cy, big->View()->viewport()->height());
     }
     // The small picture shows whole at 1:1, inside the area too.
     auto* small = qobject_cast<desktop::ChildWindow*>(windows[3]);

@@ -10,7 +10,6 @@
 
 #include <QActionGroup>
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -56,7 +55,7 @@ bool PrintPages(ViewWidget& view, QPrinter& printer, PrintScale scale) {
 
 // The print dialog's "Scale" tab: the two scales as radio buttons, the chosen one checked.
 QWidget* MakeScaleTab(QButtonGroup*& buttons) {
-    auto* tab = new QGroupBox(Text(res::IDS_PRINT_SCALE));
+    auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("printScale"));
     tab->setWindowTitle(Text(res::IDS_PRINT_SCALE));  // the tab's caption
     auto* layout = new QVBoxLayout(tab);

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
-#include <QGroupBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -379,7 +378,7 @@ TEST_F(ViewFixture, PreviewAndPrintDialogShowAndChangeTheScale) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        if (auto* tab = dialog->findChild<QGroupBox*>(QStringLiteral("printScale"))) {
+        if (auto* tab = dialog->findChild<QWidget*>(QStringLiteral("printScale"))) {
             for (QRadioButton* button : tab->findChildren<QRadioButton*>()) {
                 offered << button->text();
                 if (button->isChecked()) checkedId = offered.size() - 1;

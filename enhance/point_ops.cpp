@@ -1,0 +1,102 @@
+// Negative, Brightness and Contrast: a channel table each, applied to the pixels or the colour
+// table.
+#include "enhance/point_ops.h"
+
+#include "core/parallel.h"
+#include "res/string_ids.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace rastovec::enhance {
+
+namespace {
+
+constexpr int kEntryBytes = 4;  // colour-table entry: blue, green, red, reserved
+
+uint8_t Clamp(int64_t value) { return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255)); }
+
+// numerator / denominator (denominator > 0) rounded to the nearest integer, halves away from 0.
+int64_t RoundDiv(int64_t numerator, int64_t denominator) {
+    const int64_t magnitude = (2 * std::llabs(numerator) + denominator) / (2 * denominator);
+    return numerator < 0 ? -magnitude : magnitude;
+}
+
+int ClampLevel(int v) { return std::clamp(v, kLevelMin, kLevelMax); }
+
+}  // namespace
+
+ChannelTable NegativeTable() {
+    ChannelTable table{};
+    for (int x = 0; x < 256; ++x) table[x] = static_cast<uint8_t>(255 - x);
+    return table;
+}
+
+ChannelTable BrightnessTable(int v) {
+    const int64_t shift = RoundDiv(int64_t{ClampLevel(v)} * 255, 100);
+    ChannelTable table{};
+    for (int x = 0; x < 256; ++x) table[x] = Clamp(x + shift);
+    return table;
+}
+
+ChannelTable ContrastTable(int v) {
+    const int64_t factor = 100 + ClampLevel(v);
+    ChannelTable table{};
+    for (int x = 0; x < 256; ++x) table[x] = Clamp(RoundDiv((x - 128) * factor, 100) + 128);
+    return table;
+}
+
+bool MapChannels(core::DibImage& image, const ChannelTable& table, unsigned titleId, core::ProgressSink& progress) {
+    if (image.IsEmpty() || !image.GetBits() || image.GetWidth() <= 0 || image.GetHeight() <= 0) {
+        progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
+        return false;
+    }
+    const unsigned depth = image.GetBitCount();
+    const bool palette = depth == 1 || depth == 4 || depth == 8;
+    if (!palette && depth != 24) {
+        progress.Report(core::MessageOf(res::IDS_CLEAN_DEPTH_NOT_TAKEN));
+        return false;
+    }
+    if (palette && (!image.GetColorTable() || image.GetInfoSize() < core::bmp::kInfoHeaderSize + kEntryBytes * (1 << depth))) {
+        progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
+        return false;
+    }
+    core::ProgressScope scope(progress, titleId, 0, 1, res::IDS_WORKING);
+    progress.SetPos(0);
+    if (progress.CheckCancel()) return true;
+    if (palette) {
+        uint8_t* entries = image.GetColorTable();
+        for (int i = 0; i < (1 << depth); ++i) {
+            uint8_t* e = entries + kEntryBytes * i;
+            e[0] = table[e[0]];
+            e[1] = table[e[1]];
+            e[2] = table[e[2]];
+        }
+    } else {
+        const int64_t bytes = int64_t{3} * image.GetWidth();
+        const int64_t rowsPerShare = std::max<int64_t>(1, (int64_t{1} << 18) / bytes);
+        core::ParallelFor(1, int64_t{image.GetHeight()} + 1, rowsPerShare, [&](int64_t from, int64_t to) {
+            for (int64_t y = from; y < to; ++y) {
+                uint8_t* row = image.RowBits(static_cast<int32_t>(y));
+                for (int64_t i = 0; i < bytes; ++i) row[i] = table[row[i]];
+            }
+        });
+    }
+    progress.SetPos(1);
+    return true;
+}
+
+bool Negative(core::DibImage& image, core::ProgressSink& progress) {
+    return MapChannels(image, NegativeTable(), res::IDS_PROGRESS_NEGATIVE, progress);
+}
+
+bool Brightness(core::DibImage& image, int v, core::ProgressSink& progress) {
+    return MapChannels(image, BrightnessTable(v), res::IDS_PROGRESS_BRIGHTNESS, progress);
+}
+
+bool Contrast(core::DibImage& image, int v, core::ProgressSink& progress) {
+    return MapChannels(image, ContrastTable(v), res::IDS_PROGRESS_CONTRAST, progress);
+}
+
+}  // namespace rastovec::enhance

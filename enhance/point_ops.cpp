@@ -25,6 +25,36 @@ int64_t RoundDiv(int64_t numerator, int64_t denominator) {
 
 int ClampLevel(int v) { return std::clamp(v, kLevelMin, kLevelMax); }
 
+// How the bytes of a 24-bit row change: through the table, or (for the two commands whose table
+// is plain arithmetic) by loops the compiler turns into vector code, giving the table's bytes.
+enum class RowKind { Table, Invert, Shift };
+
+// Cloned for the processor's vector unit: the two arithmetic loops run at the speed of memory.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void MapRow(uint8_t* row, int64_t bytes, const ChannelTable& table, RowKind kind, int shift) {
+    switch (kind) {
+        case RowKind::Invert:
+            for (int64_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+            break;
+        case RowKind::Shift:
+            for (int64_t i = 0; i < bytes; ++i) {
+                const int v = row[i] + shift;
+                row[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+            }
+            break;
+        case RowKind::Table:
+            for (int64_t i = 0; i < bytes; ++i) row[i] = table[row[i]];
+            break;
+    }
+}
+
+int64_t BrightnessShift(int v) { return RoundDiv(int64_t{ClampLevel(v)} * 255, 100); }
+
+bool MapChannelsAs(core::DibImage& image, const ChannelTable& table, RowKind kind, int shift, unsigned titleId,
+                   core::ProgressSink& progress);
+
 }  // namespace
 
 ChannelTable NegativeTable() {
@@ -34,7 +64,7 @@ ChannelTable NegativeTable() {
 }
 
 ChannelTable BrightnessTable(int v) {
-    const int64_t shift = RoundDiv(int64_t{ClampLevel(v)} * 255, 100);
+    const int64_t shift = BrightnessShift(v);
     ChannelTable table{};
     for (int x = 0; x < 256; ++x) table[x] = Clamp(x + shift);
     return table;
@@ -48,6 +78,13 @@ ChannelTable ContrastTable(int v) {
 }
 
 bool MapChannels(core::DibImage& image, const ChannelTable& table, unsigned titleId, core::ProgressSink& progress) {
+    return MapChannelsAs(image, table, RowKind::Table, 0, titleId, progress);
+}
+
+namespace {
+
+bool MapChannelsAs(core::DibImage& image, const ChannelTable& table, RowKind kind, int shift, unsigned titleId,
+                   core::ProgressSink& progress) {
     if (image.IsEmpty() || !image.GetBits() || image.GetWidth() <= 0 || image.GetHeight() <= 0) {
         progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
         return false;
@@ -79,7 +116,7 @@ bool MapChannels(core::DibImage& image, const ChannelTable& table, unsigned titl
         core::ParallelFor(1, int64_t{image.GetHeight()} + 1, rowsPerShare, [&](int64_t from, int64_t to) {
             for (int64_t y = from; y < to; ++y) {
                 uint8_t* row = image.RowBits(static_cast<int32_t>(y));
-                for (int64_t i = 0; i < bytes; ++i) row[i] = table[row[i]];
+                MapRow(row, bytes, table, kind, shift);
             }
         });
     }
@@ -87,12 +124,15 @@ bool MapChannels(core::DibImage& image, const ChannelTable& table, unsigned titl
     return true;
 }
 
+}  // namespace
+
 bool Negative(core::DibImage& image, core::ProgressSink& progress) {
-    return MapChannels(image, NegativeTable(), res::IDS_PROGRESS_NEGATIVE, progress);
+    return MapChannelsAs(image, NegativeTable(), RowKind::Invert, 0, res::IDS_PROGRESS_NEGATIVE, progress);
 }
 
 bool Brightness(core::DibImage& image, int v, core::ProgressSink& progress) {
-    return MapChannels(image, BrightnessTable(v), res::IDS_PROGRESS_BRIGHTNESS, progress);
+    return MapChannelsAs(image, BrightnessTable(v), RowKind::Shift, static_cast<int>(BrightnessShift(v)),
+                         res::IDS_PROGRESS_BRIGHTNESS, progress);
 }
 
 bool Contrast(core::DibImage& image, int v, core::ProgressSink& progress) {

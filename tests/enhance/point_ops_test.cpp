@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace rastovec::enhance {
@@ -53,19 +54,30 @@ TEST(PointOps, LevelsClampAtTheEndsAndRoundHalvesAwayFromZero) {
     EXPECT_EQ(ContrastTable(-500), ContrastTable(-100));
 }
 
-TEST(PointOps, TwentyFourBitPixelsChangeEveryChannelOnEveryThreadCount) {
+TEST(PointOps, TwentyFourBitPixelsChangeEveryChannelByTheTableOnEveryThreadCount) {
     std::mt19937 rng(3);
     const core::DibImage source = testing::RandomPicture(24, 301, 207, rng);
-    const ChannelTable table = ContrastTable(37);
-    core::DibImage expected = testing::Clone(source);
-    for (int32_t y = 1; y <= source.GetHeight(); ++y)
-        for (int32_t i = 0; i < 3 * source.GetWidth(); ++i) expected.RowBits(y)[i] = table[source.RowBits(y)[i]];
-    for (const int threads : {1, 16}) {
-        testing::ScopedWorkerThreads scoped(threads);
-        core::DibImage image = testing::Clone(source);
-        core::QuietProgress progress;
-        ASSERT_TRUE(Contrast(image, 37, progress));
-        EXPECT_TRUE(testing::SamePicture(image, expected)) << testing::FirstDifference(image, expected);
+    struct Case {
+        const char* name;
+        ChannelTable table;
+        std::function<bool(core::DibImage&, core::ProgressSink&)> run;
+    };
+    std::vector<Case> cases = {
+        {"negative", NegativeTable(), [](core::DibImage& i, core::ProgressSink& p) { return Negative(i, p); }},
+        {"contrast 37", ContrastTable(37), [](core::DibImage& i, core::ProgressSink& p) { return Contrast(i, 37, p); }}};
+    for (const int v : {-100, -57, -10, 10, 33, 100})
+        cases.push_back({"brightness", BrightnessTable(v), [v](core::DibImage& i, core::ProgressSink& p) { return Brightness(i, v, p); }});
+    for (const Case& c : cases) {
+        core::DibImage expected = testing::Clone(source);
+        for (int32_t y = 1; y <= source.GetHeight(); ++y)
+            for (int32_t i = 0; i < 3 * source.GetWidth(); ++i) expected.RowBits(y)[i] = c.table[source.RowBits(y)[i]];
+        for (const int threads : {1, 16}) {
+            testing::ScopedWorkerThreads scoped(threads);
+            core::DibImage image = testing::Clone(source);
+            core::QuietProgress progress;
+            ASSERT_TRUE(c.run(image, progress)) << c.name;
+            EXPECT_TRUE(testing::SamePicture(image, expected)) << c.name << ": " << testing::FirstDifference(image, expected);
+        }
     }
 }
 

@@ -113,9 +113,12 @@ bool MapChannelsAs(core::DibImage& image, const ChannelTable& table, RowKind kin
     } else {
         const int64_t bytes = int64_t{3} * image.GetWidth();
         const int64_t rowsPerShare = std::max<int64_t>(1, (int64_t{1} << 18) / bytes);
-        core::ParallelFor(1, int64_t{image.GetHeight()} + 1, rowsPerShare, [&](int64_t from, int64_t to) {
-            for (int64_t y = from; y < to; ++y) {
-                uint8_t* row = image.RowBits(static_cast<int32_t>(y));
+        // Rows in memory order (bottom-up), which the processor's prefetching follows best.
+        uint8_t* bits = image.GetBits();
+        const int64_t stride = image.GetStride();
+        core::ParallelFor(0, int64_t{image.GetHeight()}, rowsPerShare, [&](int64_t from, int64_t to) {
+            for (int64_t r = from; r < to; ++r) {
+                uint8_t* row = bits + r * stride;
                 MapRow(row, bytes, table, kind, shift);
             }
         });

@@ -161,16 +161,20 @@ InkBits ReadInk(const core::DibImage& image) {
     const unsigned depth = image.GetBitCount();
     std::array<bool, 256> ink{};
     if (depth != 24) ink = InkEntries(image);
-    if (depth == 24) RequireMemory(core::MulSize(static_cast<uint64_t>(width), 1));
+    const int threads = core::WorkerThreads();
+    std::vector<std::vector<uint8_t>> flags(static_cast<size_t>(threads));
+    if (depth == 24) {
+        RequireMemory(core::MulSize(static_cast<uint64_t>(width), static_cast<uint64_t>(threads)));
+        for (auto& f : flags) f.resize(static_cast<size_t>(width));
+    }
     // Rows in memory order (bottom-up), which the processor's prefetching follows best: memory
     // row m is picture row height - m, bit row height - 1 - m.
-    core::ParallelFor(0, height, RowsPerShare(width), [&](int64_t from, int64_t to) {
-        std::vector<uint8_t> flags(depth == 24 ? static_cast<size_t>(width) : 0);
+    ForEachRange(height, RowsPerShare(width), threads, [&](int slot, int64_t from, int64_t to) {
         for (int64_t m = from; m < to; ++m) {
             const int64_t r = height - 1 - m;
             const uint8_t* px = image.RowBits(static_cast<int32_t>(r + 1));
             uint64_t* words = bits.Row(static_cast<int32_t>(r));
-            if (depth == 24) ReadRow24(px, width, words, flags.data());
+            if (depth == 24) ReadRow24(px, width, words, flags[static_cast<size_t>(slot)].data());
             else ReadRowPalette(px, depth, width, ink, words);
         }
     });

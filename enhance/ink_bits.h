@@ -8,7 +8,9 @@
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/thread_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +37,21 @@ struct InkBits {
     bool operator==(const InkBits&) const = default;
 };
 
+// Calls body(slot, from, to) on disjoint ranges covering [0, count), each of at least
+// minPerRange (the last may be shorter), on up to `threads` threads; slot (below `threads`)
+// names the thread, so scratch taken beforehand, one per slot, needs no allocation on a worker
+// (where memory running out could not be answered).
+template <class Body>
+void ForEachRange(int64_t count, int64_t minPerRange, int threads, const Body& body) {
+    if (count <= 0) return;
+    threads = std::max(1, threads);
+    const int64_t ranges = std::clamp<int64_t>(count / std::max<int64_t>(1, minPerRange), 1, int64_t{4} * threads);
+    const int64_t size = (count + ranges - 1) / ranges;
+    core::ForEachItem((count + size - 1) / size, threads, [&](int slot, int64_t i) {
+        body(slot, i * size, std::min(count, (i + 1) * size));
+    });
+}
+
 // A raster of the given size, all background. Throws std::bad_alloc when the machine cannot
 // give its memory (asked before anything is taken).
 InkBits NewInkBits(int32_t width, int32_t height);
@@ -44,6 +61,8 @@ InkBits CopyInkBits(const InkBits& bits);
 // Throws std::bad_alloc unless `bytes` more fit in what the machine can give now: the engines
 // ask before every allocation that grows with the picture.
 void RequireMemory(uint64_t bytes);
+// a + b, or UINT64_MAX when the sum does not fit (as core::MulSize saturates its products).
+constexpr uint64_t AddSize(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 // Why an engine of this kind cannot work on the picture, as a string-table id, or 0 when it
 // can: IDS_CLEAN_NO_PICTURE for no picture, a picture without pixels or a palette picture

@@ -1,11 +1,13 @@
-// Prune on bits: ends found on the worker threads, their branches walked on the workers from
-// the picture before the pass, the short ones removed together.
+// Prune on bits: the ends found and their branches walked on the worker threads, band by
+// band, from the picture before the pass; the short ones removed together after it.
 #include "enhance/prune.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -98,50 +100,44 @@ bool ShortBranch(const InkBits& bits, Pixel e, int64_t length, std::vector<Pixel
 int64_t PruneBits(InkBits& bits, int64_t length, core::ProgressSink* progress) {
     if (length <= 1 || bits.bits.empty()) return 0;
     const int threads = core::WorkerThreads();
-    const int64_t bands = threads <= 1 ? 1 : std::min<int64_t>(bits.height, 8 * int64_t{threads});
-    const auto bandStart = [&](int64_t b) { return static_cast<int32_t>(bits.height * b / bands); };
+    // Every allocation up front, on this thread: the pixels a pass removes (set by the workers
+    // with atomic ORs, since branches of two bands may share a word), a branch buffer and a
+    // count for each thread. A walk never holds more than `length` pixels.
+    const uint64_t most = std::min<uint64_t>(static_cast<uint64_t>(length),
+                                             core::MulSize(static_cast<uint64_t>(bits.width), static_cast<uint64_t>(bits.height))) + 1;
+    RequireMemory(AddSize(core::MulSize(bits.bits.size(), sizeof(uint64_t)),
+                          core::MulSize(most, sizeof(Pixel), static_cast<uint64_t>(threads))));
+    std::vector<uint64_t> remove(bits.bits.size(), 0);
+    std::vector<std::vector<Pixel>> branches(static_cast<size_t>(threads));
+    for (auto& branch : branches) branch.reserve(static_cast<size_t>(most));
+    std::vector<int64_t> found(static_cast<size_t>(threads), 0);
+    const int64_t rowsPerRange = std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, bits.width));
     int64_t removed = 0;
     for (;;) {
         if (core::CheckCancel(progress)) return -1;
-        // The ends, band by band in row order.
-        std::vector<std::vector<Pixel>> ends(static_cast<size_t>(bands));
-        core::ParallelFor(0, bands, 1, [&](int64_t from, int64_t to) {
-            for (int64_t b = from; b < to; ++b) {
-                for (int32_t y = bandStart(b); y < bandStart(b + 1); ++y) {
-                    const uint64_t* row = bits.Row(y);
-                    for (int32_t k = 0; k < bits.words; ++k)
-                        for (uint64_t w = row[k]; w; w &= w - 1) {
-                            const int32_t x = 64 * k + std::countr_zero(w);
-                            if (IsEnd(bits, x, y)) ends[b].push_back({x, y});
+        std::fill(remove.begin(), remove.end(), 0);
+        std::fill(found.begin(), found.end(), 0);
+        // Every end's branch, walked on the picture before the pass; the short ones marked.
+        ForEachRange(bits.height, rowsPerRange, threads, [&](int slot, int64_t from, int64_t to) {
+            std::vector<Pixel>& branch = branches[static_cast<size_t>(slot)];
+            for (int64_t y = from; y < to; ++y) {
+                const uint64_t* row = bits.Row(static_cast<int32_t>(y));
+                for (int32_t k = 0; k < bits.words; ++k)
+                    for (uint64_t w = row[k]; w; w &= w - 1) {
+                        const Pixel end{64 * k + std::countr_zero(w), static_cast<int32_t>(y)};
+                        if (!IsEnd(bits, end.x, end.y) || !ShortBranch(bits, end, length, branch)) continue;
+                        ++found[static_cast<size_t>(slot)];
+                        for (const Pixel& p : branch) {
+                            const size_t word = static_cast<size_t>(p.y) * static_cast<size_t>(bits.words) + static_cast<size_t>(p.x >> 6);
+                            std::atomic_ref<uint64_t>(remove[word]).fetch_or(uint64_t{1} << (p.x & 63), std::memory_order_relaxed);
                         }
-                }
-            }
-        });
-        std::vector<Pixel> all;
-        for (const auto& band : ends) all.insert(all.end(), band.begin(), band.end());
-        if (all.empty()) break;
-        // Each end's branch from the picture before the pass; the short ones are kept aside.
-        const int64_t shares = std::min<int64_t>(static_cast<int64_t>(all.size()), 8 * int64_t{std::max(1, threads)});
-        std::vector<std::vector<Pixel>> found(static_cast<size_t>(shares));
-        std::vector<int64_t> foundBranches(static_cast<size_t>(shares), 0);
-        core::ParallelFor(0, shares, 1, [&](int64_t from, int64_t to) {
-            std::vector<Pixel> branch;
-            for (int64_t s = from; s < to; ++s) {
-                const size_t first = all.size() * static_cast<size_t>(s) / static_cast<size_t>(shares);
-                const size_t last = all.size() * static_cast<size_t>(s + 1) / static_cast<size_t>(shares);
-                for (size_t i = first; i < last; ++i) {
-                    if (!ShortBranch(bits, all[i], length, branch)) continue;
-                    found[s].insert(found[s].end(), branch.begin(), branch.end());
-                    ++foundBranches[s];
-                }
+                    }
             }
         });
         int64_t pass = 0;
-        for (size_t s = 0; s < found.size(); ++s) {
-            for (const Pixel& p : found[s]) bits.Set(p.x, p.y, false);
-            pass += foundBranches[s];
-        }
+        for (const int64_t n : found) pass += n;
         if (pass == 0) break;
+        for (size_t i = 0; i < remove.size(); ++i) bits.bits[i] &= ~remove[i];
         removed += pass;
     }
     return removed;

@@ -1,6 +1,7 @@
 // Snap Edges on bits: 64 pixels at once, the neighbour counts formed by bit-sliced adders.
 #include "enhance/snap_edges.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -67,13 +68,16 @@ inline Sum Count8(const uint64_t (&n)[8]) {
 
 int64_t SnapEdgesBits(const InkBits& before, InkBits& after) {
     const int32_t words = before.words, height = before.height;
-    RequireMemory(static_cast<uint64_t>(words) * 8 * 4);
+    const int threads = core::WorkerThreads();
+    // A zero row, and three rows of thick pixels for each thread.
+    RequireMemory(AddSize(core::MulSize(static_cast<uint64_t>(words), 8, 1 + 3 * static_cast<uint64_t>(threads)),
+                          core::MulSize(static_cast<uint64_t>(height), sizeof(int64_t))));
     std::vector<uint64_t> zero(static_cast<size_t>(words), 0);
+    std::vector<std::vector<uint64_t>> scratch(static_cast<size_t>(threads), std::vector<uint64_t>(3 * static_cast<size_t>(words)));
     std::vector<int64_t> changedByRow(static_cast<size_t>(height), 0);
     const int64_t rowsPerShare = std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, before.width));
-    core::ParallelFor(0, height, rowsPerShare, [&](int64_t from, int64_t to) {
-        std::vector<uint64_t> thick(3 * static_cast<size_t>(words));
-        uint64_t* tUp = thick.data();
+    ForEachRange(height, rowsPerShare, threads, [&](int slot, int64_t from, int64_t to) {
+        uint64_t* tUp = scratch[static_cast<size_t>(slot)].data();
         uint64_t* tMid = tUp + words;
         uint64_t* tDown = tMid + words;
         ThickRow(before, static_cast<int32_t>(from) - 1, zero.data(), tUp);

@@ -125,7 +125,7 @@ TEST_F(CliClean, ValuesOutOfRangeAreUsageErrors) {
         EXPECT_NE(r.err.find("rastovec-cli " + c.args[0] + ": " + c.said + "\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage: rastovec-cli " + c.args[0] + " "), std::string::npos) << r.err;
     }
-    for (const std::vector<std::string> bad : {std::vector<std::string>{"--prune", "0"}, {"--despeckle", "-2"}, {"--fill-holes", "z"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--prune", "0"}, {"--despeckle", "-2"}, {"--fill-holes", "z"}}) {
         const CliRun r = rastovec::testing::RunCli({"convert", bad[0], bad[1], Path("in.bmp"), Path("out.dxf")});
         EXPECT_EQ(r.status, 2) << bad[0];
         EXPECT_NE(r.err.find("rastovec-cli convert: " + bad[0] + " takes a whole number from"), std::string::npos) << r.err;

@@ -49,7 +49,9 @@ TEST_F(CleanOps, EachIsDoneOnTheDrawingAndCountsWhatItDid) {
         const Result result = operation(image, progress);
         EXPECT_EQ(result.outcome, Outcome::Done) << name;
         EXPECT_FALSE(rastovec::testing::SamePicture(image, drawing)) << name << " changed nothing";
-        if (name != "negative" && name != "brightness" && name != "contrast") EXPECT_GT(result.nCount, 0) << name;
+        if (name != "negative" && name != "brightness" && name != "contrast") {
+            EXPECT_GT(result.nCount, 0) << name;
+        }
     }
     core::DibImage image = rastovec::testing::ExactCopy(drawing);
     core::QuietProgress progress;

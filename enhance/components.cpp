@@ -60,7 +60,7 @@ int64_t CountRuns(const uint64_t* row, int32_t words, int32_t width, bool ink) {
         uint64_t w = ink ? row[k] : ~row[k];
         if (k == full) w &= (uint64_t{1} << (width & 63)) - 1;  // the last, partial word
         const uint64_t before = (w << 1) | carry;
-        count += std::popcount(w & ~before);
+        count += CountBits(w & ~before);
         carry = w >> 63;
     }
     return count;

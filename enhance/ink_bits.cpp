@@ -75,10 +75,20 @@ void ReadRowPalette(const uint8_t* px, unsigned depth, int32_t width, const std:
     const int32_t nWords = (width + 63) / 64;
     std::fill(words, words + nWords, 0);
     if (depth == 1) {
-        // Eight pixels a byte: the byte's bits in column order, as ink.
-        const uint8_t inkOf0 = ink[0] ? 0xFF : 0, inkOf1 = ink[1] ? 0xFF : 0;
+        // Sixty-four pixels a word: eight bytes with the bits of each turned round (a picture's
+        // first pixel is its byte's top bit), then as ink by the two entries.
+        const uint64_t inkOf0 = ink[0] ? ~uint64_t{0} : 0, inkOf1 = ink[1] ? ~uint64_t{0} : 0;
+        const int32_t full = width / 64;
+        for (int32_t k = 0; k < full; ++k) {
+            uint64_t w;
+            std::memcpy(&w, px + 8 * static_cast<int64_t>(k), 8);
+            w = ((w >> 1) & 0x5555555555555555ULL) | ((w & 0x5555555555555555ULL) << 1);
+            w = ((w >> 2) & 0x3333333333333333ULL) | ((w & 0x3333333333333333ULL) << 2);
+            w = ((w >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((w & 0x0F0F0F0F0F0F0F0FULL) << 4);
+            words[k] = (w & inkOf1) | (~w & inkOf0);
+        }
         const int32_t bytes = (width + 7) / 8;
-        for (int32_t j = 0; j < bytes; ++j) {
+        for (int32_t j = 8 * full; j < bytes; ++j) {
             const uint8_t ones = kReversed[px[j]];
             uint8_t v = static_cast<uint8_t>((ones & inkOf1) | (~ones & inkOf0));
             if (8 * j + 8 > width) v &= static_cast<uint8_t>((1u << (width - 8 * j)) - 1);
@@ -221,7 +231,7 @@ unsigned WriteChangedPixels(core::DibImage& image, const InkBits& before, const 
 
 int64_t CountChanged(const InkBits& before, const InkBits& after) {
     int64_t count = 0;
-    for (size_t i = 0; i < before.bits.size(); ++i) count += std::popcount(before.bits[i] ^ after.bits[i]);
+    for (size_t i = 0; i < before.bits.size(); ++i) count += CountBits(before.bits[i] ^ after.bits[i]);
     return count;
 }
 

@@ -37,6 +37,16 @@ struct InkBits {
     bool operator==(const InkBits&) const = default;
 };
 
+// The set bits of a word. Counted by shifts and adds: without a population-count instruction
+// in the processors the build targets, std::popcount is a library call, which cost Snap Edges
+// a sixth of its time.
+constexpr int CountBits(uint64_t w) {
+    w = w - ((w >> 1) & 0x5555555555555555ULL);
+    w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((w * 0x0101010101010101ULL) >> 56);
+}
+
 // Calls body(slot, from, to) on disjoint ranges covering [0, count), each of at least
 // minPerRange (the last may be shorter), on up to `threads` threads; slot (below `threads`)
 // names the thread, so scratch taken beforehand, one per slot, needs no allocation on a worker

@@ -109,7 +109,7 @@ int64_t SnapEdgesBits(const InkBits& before, InkBits& after) {
                 uint64_t word = (mid[k] & ~remove) | add;
                 if (k == words - 1 && (before.width & 63)) word &= (uint64_t{1} << (before.width & 63)) - 1;
                 out[k] = word;
-                changed += std::popcount(word ^ mid[k]);
+                changed += CountBits(word ^ mid[k]);
             }
             changedByRow[r] = changed;
             std::swap(tUp, tMid);

@@ -4,13 +4,16 @@
 #include "enhance/morphology.h"
 #include "tests/enhance/clean_fixtures.h"
 #include "tests/enhance/enhance_fixtures.h"
+#include "tests/support/worker_threads.h"
 
+#include "core/ink.h"
 #include "core/memory_budget.h"
 #include "res/string_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace rastovec::enhance {
 namespace {
@@ -64,6 +67,28 @@ TEST(Morphology, DespeckleWorksAlikeOnEveryDepth) {
         EXPECT_EQ(counts.nHoles, 1);
         EXPECT_TRUE(testing::SamePicture(image, testing::PictureOf(kSpecksCleaned, depth))) << depth;
     }
+}
+
+TEST(Morphology, TheInkReadIsTheInkTestOfEveryPixelAtEveryDepthAndWidth) {
+    std::mt19937 rng(11);
+    for (const uint16_t depth : {1, 4, 8, 24})
+        for (const int32_t width : {1, 7, 63, 64, 65, 129, 200}) {
+            const core::DibImage image = testing::RandomPicture(depth, width, 5, rng);
+            for (const int threads : {1, 8}) {
+                testing::ScopedWorkerThreads scoped(threads);
+                const InkBits bits = ReadInk(image);
+                for (int32_t y = 1; y <= image.GetHeight(); ++y)
+                    for (int32_t x = 1; x <= width; ++x) {
+                        const Rgb c = PixelAt(image, x, y);
+                        ASSERT_EQ(bits.Get(x - 1, y - 1), core::IsInkColour(c.r, c.g, c.b))
+                            << "depth " << depth << " width " << width << " at " << x << "," << y;
+                    }
+                // Nothing past the last column.
+                for (int32_t r = 0; r < bits.height && width % 64; ++r) {
+                    EXPECT_EQ(bits.Row(r)[bits.words - 1] >> (width % 64), 0u);
+                }
+            }
+        }
 }
 
 TEST(Morphology, OnlyTheChangedPixelsAreWrittenAndTheyTakeWhiteOrBlack) {

@@ -39,6 +39,10 @@ std::array<bool, 256> InkEntries(const core::DibImage& image) {
 // Bit i of the result is set when byte i of the eight flags (each 0 or 1) is 1.
 inline uint64_t PackFlags(uint64_t flags) { return (flags * 0x0102040810204080ULL) >> 56; }
 
+// Cloned for the processor's vector unit, which the flag loop runs on.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
     for (int32_t c = 0; c < width; ++c) {
         const uint8_t m = std::min(std::min(px[3 * c], px[3 * c + 1]), px[3 * c + 2]);

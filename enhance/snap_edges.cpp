@@ -32,6 +32,11 @@ void ThickRow(const InkBits& bits, int32_t r, const uint64_t* zero, uint64_t* ou
     // A block's top-left pixel at (x, y) needs (x + 1, y), (x, y + 1), (x + 1, y + 1): blocks
     // with their top row r - 1 or r, and their left column x - 1 or x.
     for (int32_t k = 0; k < words; ++k) {
+        // A block needs ink in this word of the middle row or at its ends.
+        if ((mid[k] | (k > 0 ? mid[k - 1] >> 63 : 0) | (k + 1 < words ? mid[k + 1] << 63 : 0)) == 0) {
+            out[k] = 0;
+            continue;
+        }
         const uint64_t midE = East(mid, k, words), midW = West(mid, k);
         const uint64_t above = up[k] & mid[k];  // columns whose pixel and the one above are ink
         const uint64_t below = mid[k] & down[k];
@@ -91,6 +96,14 @@ int64_t SnapEdgesBits(const InkBits& before, InkBits& after) {
             uint64_t* out = after.Row(r);
             int64_t changed = 0;
             for (int32_t k = 0; k < words; ++k) {
+                // Most words of a drawing see no ink in their neighbourhood: they stay background.
+                const uint64_t near = up[k] | mid[k] | down[k] |
+                                      (k > 0 ? (up[k - 1] | mid[k - 1] | down[k - 1]) >> 63 : 0) |
+                                      (k + 1 < words ? (up[k + 1] | mid[k + 1] | down[k + 1]) << 63 : 0);
+                if (near == 0) {
+                    out[k] = 0;
+                    continue;
+                }
                 // The ring in order: N, NE, E, SE, S, SW, W, NW.
                 const uint64_t n[8] = {up[k],   East(up, k, words), East(mid, k, words), East(down, k, words),
                                        down[k], West(down, k),      West(mid, k),        West(up, k)};

@@ -127,7 +127,7 @@ TEST(SnapEdges, ReadsThePictureAsItWasBeforeThePass) {
 
 TEST(SnapEdges, MatchesThePlainRuleOnRandomPicturesOnEveryThreadCount) {
     std::mt19937 rng(6);
-    for (const auto& [w, h, d] : {std::tuple{1, 1, 0.5}, {64, 9, 0.5}, {65, 31, 0.6}, {130, 97, 0.45}, {257, 300, 0.5}}) {
+    for (const auto& [w, h, d] : {std::tuple{1, 1, 0.5}, {64, 9, 0.5}, {65, 31, 0.6}, {130, 97, 0.45}, {257, 300, 0.5}, {300, 200, 0.004}, {191, 150, 0.02}}) {
         const InkBits in = testing::RandomInk(w, h, d, true, rng);
         const InkBits expected = SnapReference(in);
         for (const int threads : {1, 4, 16}) {

@@ -32,8 +32,8 @@ void ThickRow(const InkBits& bits, int32_t r, const uint64_t* zero, uint64_t* ou
     // A block's top-left pixel at (x, y) needs (x + 1, y), (x, y + 1), (x + 1, y + 1): blocks
     // with their top row r - 1 or r, and their left column x - 1 or x.
     for (int32_t k = 0; k < words; ++k) {
-        // A block needs ink in this word of the middle row or at its ends.
-        if ((mid[k] | (k > 0 ? mid[k - 1] >> 63 : 0) | (k + 1 < words ? mid[k + 1] << 63 : 0)) == 0) {
+        // Only an ink pixel is thick.
+        if (mid[k] == 0) {
             out[k] = 0;
             continue;
         }
@@ -96,11 +96,9 @@ int64_t SnapEdgesBits(const InkBits& before, InkBits& after) {
             uint64_t* out = after.Row(r);
             int64_t changed = 0;
             for (int32_t k = 0; k < words; ++k) {
-                // Most words of a drawing see no ink in their neighbourhood: they stay background.
-                const uint64_t near = up[k] | mid[k] | down[k] |
-                                      (k > 0 ? (up[k - 1] | mid[k - 1] | down[k - 1]) >> 63 : 0) |
-                                      (k + 1 < words ? (up[k + 1] | mid[k + 1] | down[k + 1]) << 63 : 0);
-                if (near == 0) {
+                // Most words of a drawing have no ink above, in or below them: their pixels have at
+                // most three ink neighbours (in the columns either side), so they stay background.
+                if ((up[k] | mid[k] | down[k]) == 0) {
                     out[k] = 0;
                     continue;
                 }

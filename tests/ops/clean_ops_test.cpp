@@ -9,6 +9,7 @@
 #include "tests/support/picture_copy.h"
 #include "tests/support/worker_threads.h"
 
+#include "core/memory_budget.h"
 #include "res/string_ids.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,47 @@ TEST_F(CleanOps, EveryOneIsTheSameOnOneThreadAndOnSixteen) {
         core::DibImage many = rastovec::testing::ExactCopy(drawing);
         ASSERT_TRUE(operation(many, progress).Succeeded()) << name;
         EXPECT_TRUE(rastovec::testing::SamePicture(many, one)) << name;
+    }
+}
+
+TEST_F(CleanOps, UnderAnyMemoryBudgetTheResultIsWholeOrThePictureUnchanged) {
+    const core::DibImage drawing = Drawing();
+    const uint64_t bitsBytes = (uint64_t{1400} + 63) / 64 * 8 * 1000;  // the drawing's ink bits
+    auto operations = Operations();
+    // A long prune takes its walks' buffers after the bits: a failure there must not leave half
+    // a result either.
+    operations.push_back({"long prune", [](core::DibImage& i, core::ProgressSink& p) { return Prune(i, {100000}, p); }});
+    for (const auto& [name, operation] : operations) {
+        core::DibImage full = rastovec::testing::ExactCopy(drawing);
+        core::QuietProgress progress;
+        ASSERT_TRUE(operation(full, progress).Succeeded()) << name;
+        int failures = 0;
+        bool failedPastTheBits = false;
+        bool lastSucceeded = false;
+        for (uint64_t budget = 1024; budget <= (uint64_t{64} << 20); budget *= 2) {
+            core::DibImage image = rastovec::testing::ExactCopy(drawing);
+            core::SetMemoryBudgetForTesting(budget);
+            core::QuietProgress limited;
+            const Result result = operation(image, limited);
+            core::SetMemoryBudgetForTesting(std::nullopt);
+            lastSucceeded = result.Succeeded();
+            if (result.Succeeded()) {
+                EXPECT_TRUE(rastovec::testing::SamePicture(image, full)) << name << " budget " << budget;
+            } else {
+                EXPECT_EQ(result.message.id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE) << name << " budget " << budget;
+                EXPECT_TRUE(rastovec::testing::SamePicture(image, drawing)) << name << " budget " << budget;
+                ++failures;
+                failedPastTheBits = failedPastTheBits || budget > 2 * bitsBytes;
+            }
+        }
+        // The point operations need no memory of their own; the ink ones fail under the small
+        // budgets, and all succeed under the largest.
+        const bool point = name == "negative" || name == "brightness" || name == "contrast";
+        EXPECT_EQ(failures > 0, !point) << name;
+        EXPECT_TRUE(lastSucceeded) << name;
+        if (name == "long prune") {
+            EXPECT_TRUE(failedPastTheBits);
+        }
     }
 }
 

@@ -86,8 +86,10 @@ int RunDespeckle(CommandContext& ctx) {
     ParsedArgs parsed;
     ops::DespeckleSettings settings;
     if (!ParseCommon(self, ctx, parsed) ||
-        !ReadInteger(self, parsed, "specks", 0, ops::DespeckleSettings::kMaxArea, true, &settings.nSpecks) ||
-        !ReadInteger(self, parsed, "holes", 0, ops::DespeckleSettings::kMaxArea, false, &settings.nHoles) ||
+        !ReadInteger(self, parsed, "specks", ops::DespeckleSettings::kMinSpecks, ops::DespeckleSettings::kMaxSpecks, true,
+                     &settings.nSpecks) ||
+        !ReadInteger(self, parsed, "holes", ops::DespeckleSettings::kMinHoles, ops::DespeckleSettings::kMaxHoles, false,
+                     &settings.nHoles) ||
         !CheckOperands(self, parsed, 2, kFiles))
         return kExitUsage;
     int64_t specks = 0, holes = 0;
@@ -107,7 +109,8 @@ int RunFillHoles(CommandContext& ctx) {
     ParsedArgs parsed;
     ops::FillHolesSettings settings;
     if (!ParseCommon(self, ctx, parsed) ||
-        !ReadInteger(self, parsed, "area", 0, ops::FillHolesSettings::kMaxArea, true, &settings.nArea) ||
+        !ReadInteger(self, parsed, "area", ops::FillHolesSettings::kMinArea, ops::FillHolesSettings::kMaxArea, true,
+                     &settings.nArea) ||
         !CheckOperands(self, parsed, 2, kFiles))
         return kExitUsage;
     int64_t filled = 0;

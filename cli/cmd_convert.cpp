@@ -312,8 +312,8 @@ bool ReadCleanOptions(const Command& self, const ParsedArgs& parsed, ConvertRequ
         return true;
     };
     request.bSnapEdges = parsed.Has("snap-edges");
-    return read("despeckle", 0, ops::DespeckleSettings::kMaxArea, request.despeckle) &&
-           read("fill-holes", 0, ops::FillHolesSettings::kMaxArea, request.fillHoles) &&
+    return read("despeckle", ops::DespeckleSettings::kMinSpecks, ops::DespeckleSettings::kMaxSpecks, request.despeckle) &&
+           read("fill-holes", ops::FillHolesSettings::kMinArea, ops::FillHolesSettings::kMaxArea, request.fillHoles) &&
            read("prune", ops::PruneSettings::kMinLength, ops::PruneSettings::kMaxLength, request.prune);
 }
 

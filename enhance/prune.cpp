@@ -62,18 +62,21 @@ constexpr std::array<bool, 256> kEndRing = [] {
 
 bool IsEnd(const InkBits& bits, int32_t x, int32_t y) { return kEndRing[RingOf(bits, x, y)]; }
 
-// Walks the branch from end e; true with its pixels in `branch` when it is shorter than
-// `length`, false when it is a line or long enough.
-bool ShortBranch(const InkBits& bits, Pixel e, int64_t length, std::vector<Pixel>& branch) {
-    branch.clear();
+// Walks the branch from end e, handing each of its pixels to visit(pixel) in walking order;
+// true when it is a branch shorter than `length`, false when it is a line or long enough (the
+// pixels visited then are no branch to remove). Only the last four pixels walked are kept.
+template <class Visit>
+bool WalkBranch(const InkBits& bits, Pixel e, int64_t length, Visit visit) {
+    Pixel recent[4] = {};
+    int64_t walked = 0;
     Pixel cur = e;
     for (;;) {
         unsigned candidates = RingOf(bits, cur.x, cur.y);
         // Leave out the pixels just walked.
-        const size_t recent = std::min<size_t>(branch.size(), 4);
-        for (size_t j = branch.size() - recent; j < branch.size(); ++j) {
+        for (int64_t j = std::max<int64_t>(0, walked - 4); j < walked; ++j) {
+            const Pixel& p = recent[j & 3];
             for (int i = 0; i < 8; ++i)
-                if (branch[j].x == cur.x + kDx[i] && branch[j].y == cur.y + kDy[i]) candidates &= ~(1u << i);
+                if (p.x == cur.x + kDx[i] && p.y == cur.y + kDy[i]) candidates &= ~(1u << i);
         }
         const int count = std::popcount(candidates);
         int next = -1;
@@ -84,13 +87,14 @@ bool ShortBranch(const InkBits& bits, Pixel e, int64_t length, std::vector<Pixel
             // A staircase step: on to the side neighbour (even ring positions), not the corner.
             next = std::countr_zero(candidates & 0x55u);
         } else if (kStretches[candidates] == 1) {
-            branch.push_back(cur);  // the stem's last pixel, touching the line it joins
-            return static_cast<int64_t>(branch.size()) < length;
+            visit(cur);  // the stem's last pixel, touching the line it joins
+            return walked + 1 < length;
         } else {
-            return static_cast<int64_t>(branch.size()) < length;  // cur is the junction
+            return walked < length;  // cur is the junction
         }
-        branch.push_back(cur);
-        if (static_cast<int64_t>(branch.size()) >= length) return false;
+        visit(cur);
+        recent[walked & 3] = cur;
+        if (++walked >= length) return false;
         cur = {cur.x + kDx[next], cur.y + kDy[next]};
     }
 }
@@ -101,15 +105,12 @@ int64_t PruneBits(InkBits& bits, int64_t length, core::ProgressSink* progress) {
     if (length <= 1 || bits.bits.empty()) return 0;
     const int threads = core::WorkerThreads();
     // Every allocation up front, on this thread: the pixels a pass removes (set by the workers
-    // with atomic ORs, since branches of two bands may share a word), a branch buffer and a
-    // count for each thread. A walk never holds more than `length` pixels.
-    const uint64_t most = std::min<uint64_t>(static_cast<uint64_t>(length),
-                                             core::MulSize(static_cast<uint64_t>(bits.width), static_cast<uint64_t>(bits.height))) + 1;
+    // with atomic ORs, since branches of two bands may share a word) and a count for each
+    // thread. A walk keeps nothing but its last pixels: a short branch is walked a second time
+    // to mark it.
     RequireMemory(AddSize(core::MulSize(bits.bits.size(), sizeof(uint64_t)),
-                          core::MulSize(most, sizeof(Pixel), static_cast<uint64_t>(threads))));
+                          core::MulSize(static_cast<uint64_t>(threads), sizeof(int64_t))));
     std::vector<uint64_t> remove(bits.bits.size(), 0);
-    std::vector<std::vector<Pixel>> branches(static_cast<size_t>(threads));
-    for (auto& branch : branches) branch.reserve(static_cast<size_t>(most));
     std::vector<int64_t> found(static_cast<size_t>(threads), 0);
     const int64_t rowsPerRange = std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, bits.width));
     int64_t removed = 0;
@@ -119,18 +120,19 @@ int64_t PruneBits(InkBits& bits, int64_t length, core::ProgressSink* progress) {
         std::fill(found.begin(), found.end(), 0);
         // Every end's branch, walked on the picture before the pass; the short ones marked.
         ForEachRange(bits.height, rowsPerRange, threads, [&](int slot, int64_t from, int64_t to) {
-            std::vector<Pixel>& branch = branches[static_cast<size_t>(slot)];
+            const auto ignore = [](const Pixel&) {};
+            const auto mark = [&](const Pixel& p) {
+                const size_t word = static_cast<size_t>(p.y) * static_cast<size_t>(bits.words) + static_cast<size_t>(p.x >> 6);
+                std::atomic_ref<uint64_t>(remove[word]).fetch_or(uint64_t{1} << (p.x & 63), std::memory_order_relaxed);
+            };
             for (int64_t y = from; y < to; ++y) {
                 const uint64_t* row = bits.Row(static_cast<int32_t>(y));
                 for (int32_t k = 0; k < bits.words; ++k)
                     for (uint64_t w = row[k]; w; w &= w - 1) {
                         const Pixel end{64 * k + std::countr_zero(w), static_cast<int32_t>(y)};
-                        if (!IsEnd(bits, end.x, end.y) || !ShortBranch(bits, end, length, branch)) continue;
+                        if (!IsEnd(bits, end.x, end.y) || !WalkBranch(bits, end, length, ignore)) continue;
                         ++found[static_cast<size_t>(slot)];
-                        for (const Pixel& p : branch) {
-                            const size_t word = static_cast<size_t>(p.y) * static_cast<size_t>(bits.words) + static_cast<size_t>(p.x >> 6);
-                            std::atomic_ref<uint64_t>(remove[word]).fetch_or(uint64_t{1} << (p.x & 63), std::memory_order_relaxed);
-                        }
+                        WalkBranch(bits, end, length, mark);
                     }
             }
         });

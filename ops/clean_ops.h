@@ -33,9 +33,11 @@ Result Contrast(core::DibImage& image, const LevelSettings& settings, core::Prog
 // Despeckle: ink components of at most nSpecks pixels removed, then holes of at most nHoles
 // pixels filled (0: none). nCount = specks removed; the holes filled come beside the result.
 struct DespeckleSettings {
-    static constexpr int64_t kMaxArea = 1000000000000;  // beyond any picture's pixels
-    int64_t nSpecks = 4;   // 0 ... kMaxArea
-    int64_t nHoles = 0;    // 0 ... kMaxArea
+    // The limits the desktop's dialog and the batch tool take.
+    static constexpr int64_t kMinSpecks = 1, kMaxSpecks = 100000000;
+    static constexpr int64_t kMinHoles = 0, kMaxHoles = 100000000;
+    int64_t nSpecks = 4;
+    int64_t nHoles = 0;
 };
 struct DespeckleResult {
     Result result;
@@ -46,8 +48,8 @@ DespeckleResult Despeckle(core::DibImage& image, const DespeckleSettings& settin
 // Fill Holes: background regions not touching the border of at most nArea pixels become ink.
 // nCount = holes filled.
 struct FillHolesSettings {
-    static constexpr int64_t kMaxArea = DespeckleSettings::kMaxArea;
-    int64_t nArea = 16;  // 0 ... kMaxArea
+    static constexpr int64_t kMinArea = 1, kMaxArea = 1000000000;
+    int64_t nArea = 16;
 };
 Result FillHoles(core::DibImage& image, const FillHolesSettings& settings, core::ProgressSink& progress);
 
@@ -56,7 +58,7 @@ Result SnapEdges(core::DibImage& image, core::ProgressSink& progress);
 
 // Prune: end branches shorter than nLength pixels removed, repeatedly. nCount = branches removed.
 struct PruneSettings {
-    static constexpr int64_t kMinLength = 1, kMaxLength = 100000;
+    static constexpr int64_t kMinLength = 1, kMaxLength = 1000000;
     int64_t nLength = 10;
 };
 Result Prune(core::DibImage& image, const PruneSettings& settings, core::ProgressSink& progress);

@@ -110,12 +110,15 @@ TEST_F(CliClean, ValuesOutOfRangeAreUsageErrors) {
         {{"brightness", "--value", "-101"}, "--value takes a whole number from -100 to 100, not '-101'"},
         {{"brightness"}, "--value takes a whole number from -100 to 100"},
         {{"contrast", "--value", "1.5"}, "--value takes a whole number from -100 to 100, not '1.5'"},
-        {{"despeckle", "--specks", "-1"}, "--specks takes a whole number from 0 to 1000000000000, not '-1'"},
-        {{"despeckle", "--holes", "3"}, "--specks takes a whole number from 0 to 1000000000000"},
-        {{"despeckle", "--specks", "3", "--holes", "x"}, "--holes takes a whole number from 0 to 1000000000000, not 'x'"},
-        {{"fill-holes", "--area", ""}, "--area takes a whole number from 0 to 1000000000000, not ''"},
-        {{"prune", "--length", "0"}, "--length takes a whole number from 1 to 100000, not '0'"},
-        {{"prune", "--length", "100001"}, "--length takes a whole number from 1 to 100000, not '100001'"},
+        {{"despeckle", "--specks", "0"}, "--specks takes a whole number from 1 to 100000000, not '0'"},
+        {{"despeckle", "--holes", "3"}, "--specks takes a whole number from 1 to 100000000"},
+        {{"despeckle", "--specks", "3", "--holes", "x"}, "--holes takes a whole number from 0 to 100000000, not 'x'"},
+        {{"despeckle", "--specks", "3", "--holes", "100000001"},
+         "--holes takes a whole number from 0 to 100000000, not '100000001'"},
+        {{"fill-holes", "--area", ""}, "--area takes a whole number from 1 to 1000000000, not ''"},
+        {{"fill-holes", "--area", "0"}, "--area takes a whole number from 1 to 1000000000, not '0'"},
+        {{"prune", "--length", "0"}, "--length takes a whole number from 1 to 1000000, not '0'"},
+        {{"prune", "--length", "1000001"}, "--length takes a whole number from 1 to 1000000, not '1000001'"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,45 +122,52 @@ TEST_F(CleanOps, EveryOneIsTheSameOnOneThreadAndOnSixteen) {
     }
 }
 
-TEST_F(CleanOps, UnderAnyMemoryBudgetTheResultIsWholeOrThePictureUnchanged) {
-    const core::DibImage drawing = Drawing();
-    const uint64_t bitsBytes = (uint64_t{1400} + 63) / 64 * 8 * 1000;  // the drawing's ink bits
-    auto operations = Operations();
-    // A long prune takes its walks' buffers after the bits: a failure there must not leave half
-    // a result either.
-    operations.push_back({"long prune", [](core::DibImage& i, core::ProgressSink& p) { return Prune(i, {100000}, p); }});
-    for (const auto& [name, operation] : operations) {
-        core::DibImage full = rastovec::testing::ExactCopy(drawing);
-        core::QuietProgress progress;
-        ASSERT_TRUE(operation(full, progress).Succeeded()) << name;
-        int failures = 0;
-        bool failedPastTheBits = false;
-        bool lastSucceeded = false;
-        for (uint64_t budget = 1024; budget <= (uint64_t{64} << 20); budget *= 2) {
-            core::DibImage image = rastovec::testing::ExactCopy(drawing);
-            core::SetMemoryBudgetForTesting(budget);
-            core::QuietProgress limited;
-            const Result result = operation(image, limited);
-            core::SetMemoryBudgetForTesting(std::nullopt);
-            lastSucceeded = result.Succeeded();
-            if (result.Succeeded()) {
-                EXPECT_TRUE(rastovec::testing::SamePicture(image, full)) << name << " budget " << budget;
-            } else {
-                EXPECT_EQ(result.message.id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE) << name << " budget " << budget;
-                EXPECT_TRUE(rastovec::testing::SamePicture(image, drawing)) << name << " budget " << budget;
-                ++failures;
-                failedPastTheBits = failedPastTheBits || budget > 2 * bitsBytes;
-            }
-        }
-        // The point operations need no memory of their own; the ink ones fail under the small
-        // budgets, and all succeed under the largest.
-        const bool point = name == "negative" || name == "brightness" || name == "contrast";
-        EXPECT_EQ(failures > 0, !point) << name;
-        EXPECT_TRUE(lastSucceeded) << name;
-        if (name == "long prune") {
-            EXPECT_TRUE(failedPastTheBits);
+// Runs the operation under budgets from 1 KiB to 64 MiB: each result is the whole one or the
+// picture as it was with the out-of-storage message. Returns the largest budget that failed.
+uint64_t LargestFailingBudget(const std::string& name, const Operation& operation, const core::DibImage& picture) {
+    core::DibImage full = rastovec::testing::ExactCopy(picture);
+    core::QuietProgress progress;
+    EXPECT_TRUE(operation(full, progress).Succeeded()) << name;
+    uint64_t largest = 0;
+    for (uint64_t budget = 1024; budget <= (uint64_t{64} << 20); budget *= 2) {
+        core::DibImage image = rastovec::testing::ExactCopy(picture);
+        core::SetMemoryBudgetForTesting(budget);
+        core::QuietProgress limited;
+        const Result result = operation(image, limited);
+        core::SetMemoryBudgetForTesting(std::nullopt);
+        if (result.Succeeded()) {
+            EXPECT_TRUE(rastovec::testing::SamePicture(image, full)) << name << " budget " << budget;
+        } else {
+            EXPECT_EQ(result.message.id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE) << name << " budget " << budget;
+            EXPECT_TRUE(rastovec::testing::SamePicture(image, picture)) << name << " budget " << budget;
+            largest = budget;
         }
     }
+    EXPECT_LT(largest, uint64_t{64} << 20) << name << " never succeeded";
+    return largest;
+}
+
+TEST_F(CleanOps, UnderAnyMemoryBudgetTheResultIsWholeOrThePictureUnchanged) {
+    const core::DibImage drawing = Drawing();
+    for (const auto& [name, operation] : Operations()) {
+        const uint64_t largest = LargestFailingBudget(name, operation, drawing);
+        // The point operations need no memory of their own; the ink ones fail under the small
+        // budgets.
+        const bool point = name == "negative" || name == "brightness" || name == "contrast";
+        EXPECT_EQ(largest > 0, !point) << name;
+    }
+    // Noise has far more runs than its bits take: Despeckle fails after it had the bits, in its
+    // labelling, and must still leave the picture as it was.
+    std::mt19937 rng(9);
+    core::DibImage noise;
+    noise.Create(300, 300, 24);
+    for (int32_t y = 1; y <= 300; ++y)
+        for (int32_t x = 1; x <= 300; ++x) {
+            const uint8_t v = rng() % 2 ? 0 : 255;
+            noise.SetPixel(x, y, v, v, v);
+        }
+    const uint64_t bitsBytes = (300 + 63) / 64 * 8 * 300;
+    EXPECT_GT(LargestFailingBudget("despeckle of noise", Operations()[3].second, noise), 2 * bitsBytes);
 }
 
 }  // namespace

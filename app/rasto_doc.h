@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/command_router.h"
+#include "app/history.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"
@@ -102,6 +103,22 @@ public:
     // dialog for vector files.
     void OnFileSaveVectorAs();
     void OnFileOpenVector();
+
+    // --- undo and redo ---
+    // Every command that changes the picture or the polylines is one step of the history:
+    // BeginStep before the change (false: the step could not be kept, the user was asked and
+    // chose not to run the command), EndStep after it (changed: whether the document changed).
+    bool BeginStep(unsigned commandId, StepParts parts, RowSpan rows = {});
+    void EndStep(bool changed, StepParts parts);
+    // 57643 "&Undo" and our Redo: the last step taken back or done again, views and histograms
+    // brought up to date; the entries name the step ("&Undo Despeckle\tCtrl+Z").
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CommandUi& ui);
+    void OnUpdateEditRedo(CommandUi& ui);
+    // What a step of this command is called: its menu entry without "&", "..." and the key.
+    static std::string StepName(unsigned commandId);
+    CHistory m_history;
 
     // Hook the desktop sets: repaint the histogram window.
     std::function<void()> onHistogramsChanged;

@@ -213,7 +213,10 @@ void CRastoView::OnPenClick(ViewPoint windowPoint) {
     // changes and the read-back stays 0, 0, 0.
     core::DibImage& image = m_document.m_dibImage;
     const bool inside = ix >= 0 && iy >= 0 && ix < image.GetWidth() && iy < image.GetHeight();
+    // Each click is a step of its own, holding the one row it changes.
+    if (inside && !m_document.BeginStep(res::ID_EDIT_WITH_PEN, StepParts::Picture, {iy + 1, 1})) return;
     if (inside) image.SetPixel(ix + 1, iy + 1, 0, 0, 0);
+    if (inside) m_document.EndStep(true, StepParts::Picture);
     uint8_t red = 0, green = 0, blue = 0;
     if (inside) image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
     if (inside && onPictureRowChanged) onPictureRowChanged(iy);

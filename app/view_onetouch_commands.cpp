@@ -54,8 +54,16 @@ void CRastoView::OnVectorOneTouch() {
     };
     // After a crowded pixel the tracing's progress window stays open until the failure text
     // is shown.
+    if (!doc.BeginStep(res::ID_VECTOR_ONE_TOUCH, StepParts::Both)) return;
+    const size_t linesBefore = doc.m_polylines.size();
     core::WindowProgress progress;
     const ops::Result result = ops::OneTouch(doc.m_dibImage, doc, settings, progress, hooks);
+    // The picture the document holds changed unless the original was kept and the run came
+    // through; a retaining run counts as no change of the picture (it does not mark it
+    // modified), though a failed one leaves the extraction: Undo brings the original back.
+    const bool pictureChanged = extracted && !(settings.bRetainOriginal && result.Succeeded());
+    doc.EndStep(pictureChanged || result.Succeeded() || doc.m_polylines.size() != linesBefore,
+                extracted && !settings.bRetainOriginal ? StepParts::Both : StepParts::Vectors);
     m_nLastResult = result.Code();
     m_bLastCrowded = result.bCrowded;
     if (m_nLastResult) {

@@ -82,6 +82,7 @@ constexpr MenuItem kDocFile[] = {
 
 constexpr MenuItem kDocEdit[] = {
     Command("&Undo\tCtrl-Z", ID_EDIT_UNDO),
+    Command("&Redo\tCtrl+Y", ID_EDIT_REDO),
     Separator(),
     Command("Cu&t\tCtrl+X", ID_EDIT_CUT),
     Command("&Copy\tCtrl+C", ID_EDIT_COPY),

@@ -121,6 +121,12 @@ enum StringId : unsigned {
     IDS_PRINT_FIT_TO_PAGE = 61651,
     IDS_PRINT_ONE_TO_ONE = 61652,
 
+    // ---- Undo and redo -----------------------------------------------------
+    IDS_UNDO_STEP_FMT = 61660,                   // %s = the step's name
+    IDS_REDO_STEP_FMT = 61661,                   // %s = the step's name
+    IDS_UNDO_NO_ROOM_QUERY_FMT = 61662,          // %s = the step's name; Yes/No question
+    IDS_UNDO_NO_MEMORY = 61663,
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number
@@ -196,6 +202,7 @@ enum StringId : unsigned {
 
     // ---- Commands of this program's own navigation ---------------------------
     ID_VIEW_ZOOM_FIT = 32900,
+    ID_EDIT_REDO = 32901,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

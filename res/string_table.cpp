@@ -60,6 +60,7 @@ constexpr StringEntry kEntries[] = {
      "About Rastovec Professinal Edition\nAbout Rastovec Professinal Edition"},
     {ID_VIEW_REDRAW, "Redraw\nRedraw"},
     {ID_VIEW_ZOOM_FIT, "Zoom so that the whole picture fits the window\nFit to Window"},
+    {ID_EDIT_REDO, "Do the last undone change again\nRedo"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},
@@ -175,6 +176,13 @@ constexpr StringEntry kEntries[] = {
     {IDS_PRINT_SCALE, "Scale"},
     {IDS_PRINT_FIT_TO_PAGE, "Fit to Page"},
     {IDS_PRINT_ONE_TO_ONE, "1:1 (one pixel per printer dot)"},
+
+    // Undo and redo.
+    {IDS_UNDO_STEP_FMT, "&Undo %s\tCtrl+Z"},
+    {IDS_REDO_STEP_FMT, "&Redo %s\tCtrl+Y"},
+    {IDS_UNDO_NO_ROOM_QUERY_FMT,
+     "There is not enough memory to keep %s for Undo.\nDo it anyway? It cannot be undone then."},
+    {IDS_UNDO_NO_MEMORY, "There is not enough memory to undo or redo the step now."},
 
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},

@@ -65,6 +65,8 @@ const std::vector<Row> kStateTable = {
      false},
     {kToggled, {res::ID_VIEW_ZOOM_MODE, res::ID_VIEW_SHOW_IMAGE, res::ID_VIEW_SHOW_VECTORS}, true, false},
     {kToggled, {res::ID_VIEW_SHOW_END_NODES, res::ID_VIEW_SHOW_LINE_IDS, res::ID_VIEW_FILTER_MODE}, true, true},
+    // Undo once a command has changed the document (the vectorising); Redo only after an Undo.
+    {kPolylines | kSelection, {res::ID_EDIT_UNDO}, true, false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and

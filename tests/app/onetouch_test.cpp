@@ -149,7 +149,12 @@ TEST_F(OneTouch, NoRoomForTheBackupStopsARetainingRunBeforeAnythingChanges) {
     EXPECT_EQ(Bits(doc.m_dibImage), before);
     EXPECT_EQ(doc.m_polylines.size(), 1u);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(platform.TextsOf(Event::MessageBox), std::vector<std::string>{"Out of storage in new image."});
+    // Without memory the step cannot be kept for Undo either: that is asked first (and answered
+    // Yes), then the run stops where it always did.
+    EXPECT_EQ(platform.TextsOf(Event::MessageBox),
+              (std::vector<std::string>{"There is not enough memory to keep One-Touch Vectorision for Undo.\n"
+                                        "Do it anyway? It cannot be undone then.",
+                                        "Out of storage in new image."}));
     for (const auto& event : platform.Events()) EXPECT_NE(event.type, Event::ProgressCreate);
 }
 

@@ -3,6 +3,8 @@
 // window.
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "desktop/splash_window.h"
+#include "desktop/view_widget.h"
 #include "tests/desktop/shell_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -10,6 +12,10 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QApplication>
+#include <QTest>
+#include <QMenuBar>
+#include <QMenu>
 #include <QUrl>
 
 namespace rastovec::testing {
@@ -318,6 +324,49 @@ TEST_F(DesktopShell, AFailedOneTouchShowsTheEdgeMapTheDocumentHolds) {
             if (after.pixel(x - 1, y - 1) != before.pixel(x - 1, y - 1)) ++changed;
         }
     EXPECT_GT(changed, 0);
+}
+
+// Undo and Redo as the user meets them: a pen click shows black, Ctrl+Z shows the picture as
+// it was and the Edit menu names what Ctrl+Y does again, Ctrl+Y shows the click again.
+TEST_F(DesktopShell, CtrlZAndCtrlYTakeAPenClickBackAndDoItAgainOnTheScreen) {
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("pen.bmp"))}), 0);
+    if (QWidget* splash = desktop::CurrentSplash()) splash->close();  // it would take the first press
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    desktop::ChildWindow* window = ActiveWindow();
+    ASSERT_NE(window, nullptr);
+    desktop::ViewWidget& view = *window->View();
+    QApplication::processEvents();
+    const QPoint at(2, 2);  // picture pixel 2, 2 at 1:1, white in the line picture
+    const auto shown = [&view, at] {
+        QApplication::processEvents();
+        return view.viewport()->grab().toImage().pixel(at) & 0xFFFFFF;
+    };
+    ASSERT_EQ(shown(), 0xFFFFFFu);
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_WITH_PEN));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(shown(), 0u);
+    const auto entry = [this](unsigned id) -> QAction* {
+        Window().RefreshCommandStates();
+        for (QAction* menu : Window().menuBar()->actions())
+            if (menu->menu())
+                for (QAction* action : menu->menu()->actions())
+                    if (action->property(desktop::MainWindow::kCommandIdProperty).toUInt() == id) return action;
+        return nullptr;
+    };
+    ASSERT_NE(entry(res::ID_EDIT_UNDO), nullptr);
+    EXPECT_EQ(entry(res::ID_EDIT_UNDO)->text(), QStringLiteral("&Undo Edit with Pen\tCtrl+Z"));
+    EXPECT_FALSE(entry(res::ID_EDIT_REDO)->isEnabled());
+
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), 0xFFFFFFu);
+    EXPECT_FALSE(window->Frame()->GetActiveDocument()->IsModified());
+    EXPECT_EQ(entry(res::ID_EDIT_REDO)->text(), QStringLiteral("&Redo Edit with Pen\tCtrl+Y"));
+    EXPECT_EQ(entry(res::ID_EDIT_UNDO)->text(), QStringLiteral("&Undo\tCtrl-Z"));
+    EXPECT_FALSE(entry(res::ID_EDIT_UNDO)->isEnabled());
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_TRUE(window->Frame()->GetActiveDocument()->IsModified());
 }
 
 }  // namespace

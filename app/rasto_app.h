@@ -8,6 +8,7 @@
 #include "app/command_router.h"
 #include "app/dialog_host.h"
 #include "app/vector_file_commands.h"
+#include "core/dib_image.h"
 
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,14 @@ struct CRastoSettings {
     std::string m_strTextEditor = "xdg-open";
 };
 
+// What the clipboard holds of ours: polylines as an SVG document and as ARC text, or a picture.
+struct ClipboardContent {
+    std::string svg;   // image/svg+xml
+    std::string text;  // text/plain: ARC text (or whatever another program put there)
+    std::shared_ptr<const core::DibImage> picture;
+    bool Empty() const { return svg.empty() && text.empty() && !picture; }
+};
+
 class CRastoApp : public CRastoSettings, public CCmdTarget {
 public:
     CRastoApp();
@@ -75,6 +84,10 @@ public:
     // added); the full path chosen, or nothing when cancelled. Until the desktop installs its
     // own, every such dialog counts as cancelled.
     std::function<std::optional<std::string>(const std::string& proposedPath)> m_chooseImageSavePath;
+    // The system clipboard: what Copy and Cut put on it and what Paste takes from it. Until
+    // the desktop installs its own, a clipboard of this run's own.
+    std::function<void(const ClipboardContent&)> m_putOnClipboard;
+    std::function<ClipboardContent()> m_takeFromClipboard;
     // The filter last chosen in Open Image's file dialog (0: the BMP files), for the rest of
     // the run.
     int m_nOpenImageFilterIndex = 0;
@@ -94,6 +107,10 @@ public:
     // A relative path is taken from the working folder and recorded (as the document's name,
     // in the recent-file list and in the messages) as the full path.
     CRastoDoc* OpenDocumentFile(const std::string& path);
+    // A new document of its own window holding `picture` (a pasted one), without a file: it is
+    // called "Rasto1", "Rasto2", ... and counts as modified, so closing asks and Save asks
+    // for a name.
+    CRastoDoc* OpenDocumentFromPicture(core::DibImage&& picture);
     // Closes a document whose last window has gone; nothing is asked.
     void CloseDocument(CRastoDoc* doc);
     const std::vector<std::unique_ptr<CRastoDoc>>& GetDocuments() const { return m_documents; }
@@ -122,6 +139,7 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
+    int m_nUntitled = 0;  // the documents made without a file so far
     // Documents outlive the main frame, whose windows show them.
     std::vector<std::unique_ptr<CRastoDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;

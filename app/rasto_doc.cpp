@@ -163,7 +163,11 @@ bool CRastoDoc::DoFileSave() {
     return OnSaveDocument(m_strPathName);
 }
 
-std::string CRastoDoc::ProposedSavePath() const { return m_strPathName; }
+std::string CRastoDoc::ProposedSavePath() const { return m_strPathName.empty() ? GetTitle() + ".bmp" : m_strPathName; }
+
+std::string CRastoDoc::GetTitle() const {
+    return m_strPathName.empty() ? m_strTitle : std::filesystem::path(m_strPathName).filename().string();
+}
 
 bool CRastoDoc::DoSaveAs() {
     const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(ProposedSavePath());
@@ -173,7 +177,8 @@ bool CRastoDoc::DoSaveAs() {
 
 bool CRastoDoc::SaveModified() {
     if (IsModified()) {
-        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName);
+        const MessageBoxAnswer answer =
+            AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
         if (answer == MessageBoxAnswer::Cancel) return false;
         // A save that did not reach the disk keeps the document open and modified.
         if (answer == MessageBoxAnswer::Yes && !DoFileSave()) return false;

@@ -127,6 +127,16 @@ public:
     void OnDeleteSelected();   // 32820
     void OnSplineSmooth();     // 32821
     void OnSelectAll();        // 32822
+    // 57634 Copy: the selected polylines onto the clipboard as SVG and ARC text, or the whole
+    // picture when none is selected. 57635 Cut: copies the selection and deletes it (a step
+    // of the history). 57637 Paste: adds the polylines of SVG or ARC text on the clipboard with
+    // new IDs, selected (a step), or opens a picture on it as a new document; anything else
+    // changes nothing and says why.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnUpdateEditCopy(CommandUi& ui);
+    void OnUpdateEditCut(CommandUi& ui);
     void OnUnselect();         // 32823
     void OnPolyToStraight();   // 32824
     void OnStraightOption();   // 32827

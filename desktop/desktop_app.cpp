@@ -1,7 +1,8 @@
-// DesktopApp: start-up, settings, and the file dialogs (desktop/file_dialogs.h) given to the model.
+// DesktopApp: start-up, settings, and the file dialogs and the clipboard given to the model.
 #include "desktop/desktop_app.h"
 
 #include "core/platform.h"
+#include "desktop/clipboard.h"
 #include "desktop/file_dialogs.h"
 #include "desktop/splash_window.h"
 
@@ -60,15 +61,17 @@ void DesktopApp::SaveRecentFiles() const {
         settings.setValue(QStringLiteral("File%1").arg(i + 1), QString::fromStdString(files[i]));
 }
 
-void DesktopApp::InstallFileDialogs() {
+void DesktopApp::InstallSystemHooks() {
     m_app.m_chooseVectorFile = ChooseVectorFile;
     m_app.m_chooseImageSavePath = ChooseImageSavePath;
+    m_app.m_putOnClipboard = PutOnClipboard;
+    m_app.m_takeFromClipboard = TakeFromClipboard;
 }
 
 int DesktopApp::Start(const QStringList& files) {
     if (!m_app.InitInstance(ProgramDirectory().toStdString())) return 1;
     LoadRecentFiles();
-    InstallFileDialogs();
+    InstallSystemHooks();
     m_pWindow = std::make_unique<MainWindow>(m_app);
     m_platform.SetMainWindow(m_pWindow.get());
     m_platform.SetStatusPanes(m_pWindow->StatusPane(0), m_pWindow->StatusPane(1));

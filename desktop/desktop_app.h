@@ -43,7 +43,8 @@ public:
     void SaveRecentFiles() const;
 
 private:
-    void InstallFileDialogs();
+    // The file dialogs and the system clipboard, given to the model.
+    void InstallSystemHooks();
 
     app::CRastoApp& m_app;
     QtPlatform m_platform;

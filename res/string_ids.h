@@ -127,6 +127,15 @@ enum StringId : unsigned {
     IDS_UNDO_NO_ROOM_QUERY_FMT = 61662,          // %s = the step's name; Yes/No question
     IDS_UNDO_NO_MEMORY = 61663,
 
+    // ---- The clipboard -------------------------------------------------------
+    IDS_COPIED_LINES_FMT = 61670,                // %d = polylines copied
+    IDS_COPIED_PICTURE = 61671,
+    IDS_CUT_LINES_FMT = 61672,                   // %d = polylines cut
+    IDS_PASTED_LINES_FMT = 61673,                // %d = polylines pasted
+    IDS_PASTE_NOTHING = 61674,
+    IDS_PASTE_MALFORMED_FMT = 61675,             // %d = the line of the clipboard's text
+    IDS_COPY_NO_MEMORY = 61676,
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number

@@ -184,6 +184,16 @@ constexpr StringEntry kEntries[] = {
      "There is not enough memory to keep %s for Undo.\nDo it anyway? It cannot be undone then."},
     {IDS_UNDO_NO_MEMORY, "There is not enough memory to undo or redo the step now."},
 
+    // The clipboard.
+    {IDS_COPIED_LINES_FMT, "%d polylines copied."},
+    {IDS_COPIED_PICTURE, "Picture copied."},
+    {IDS_CUT_LINES_FMT, "%d polylines cut."},
+    {IDS_PASTED_LINES_FMT, "%d polylines pasted."},
+    {IDS_PASTE_NOTHING, "The clipboard holds no polylines and no picture."},
+    {IDS_PASTE_MALFORMED_FMT,
+     "The polylines on the clipboard cannot be read: line %d holds a coordinate that is no number."},
+    {IDS_COPY_NO_MEMORY, "There is not enough memory to copy the picture."},
+
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},
     {IDS_PARSE_REAL, "Please enter a number."},

@@ -160,6 +160,23 @@ bool CHistory::Begin(const CRastoDoc& doc, unsigned commandId, StepParts parts, 
     return true;
 }
 
+bool CHistory::BeginRows(unsigned commandId, RowSpan rows, std::vector<uint8_t> before) {
+    m_pOpen.reset();
+    const uint64_t bytes = before.size();
+    if (m_nStepLimit == 0 || bytes > m_nByteLimit || rows.IsWhole()) return false;
+    auto state = std::unique_ptr<State>(new (std::nothrow) State);
+    if (!state) return false;
+    state->parts = StepParts::Picture;
+    state->rows = rows;
+    state->rowBytes = std::move(before);
+    state->bytes = bytes;
+    m_pOpen = std::make_unique<Step>();
+    m_pOpen->commandId = commandId;
+    m_pOpen->state = std::move(state);
+    m_pOpen->stateVersion = m_nVersion;
+    return true;
+}
+
 void CHistory::Commit(CRastoDoc& /*doc*/, StepParts parts) {
     Drop(m_redo);
     // The command sets the modified flag as it always has; the version only tells Undo and Redo

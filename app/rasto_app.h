@@ -42,6 +42,7 @@ struct CRastoSettings {
     int32_t m_nCannyLow;            // hysteresis low threshold
     float m_fStraightTolerance;     // angle tolerance (degrees) for straightening, 0 ... 360
     int16_t m_nStraightMode;        // 1 = forced, 2 = program decides
+    int32_t m_nBrushDiameter = 5;   // Pen Brush and Eraser, 1 ... 64 pixels
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it

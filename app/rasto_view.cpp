@@ -79,6 +79,8 @@ constexpr std::array kViewCommands{
     Entry{res::ID_EDIT_COPY, &V::OnEditCopy, &V::OnUpdateEditCopy},
     Entry{res::ID_EDIT_CUT, &V::OnEditCut, &V::OnUpdateEditCut},
     Entry{res::ID_EDIT_PASTE, &V::OnEditPaste, nullptr},
+    Entry{res::ID_IMAGE_PEN_BRUSH, &V::OnImagePenBrush, &V::OnUpdateImagePenBrush},
+    Entry{res::ID_IMAGE_ERASER, &V::OnImageEraser, &V::OnUpdateImageEraser},
     Entry{res::ID_VECTOR_UNSELECT, &V::OnUnselect, nullptr},
     Entry{res::ID_VECTOR_POLY_TO_STRAIGHT, &V::OnPolyToStraight, nullptr},
     Entry{res::ID_VECTOR_STRAIGHT_OPTION, &V::OnStraightOption, nullptr},

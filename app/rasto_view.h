@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace rastovec::app {
@@ -214,6 +215,24 @@ public:
     // Pen mode's click: blackens the clicked picture pixel.
     void OnPenClick(ViewPoint windowPoint);
 
+    // --- pen brush and eraser (view_brush_commands.cpp) ---
+    // 32840 Pen Brush and 32839 Eraser: the Brush dialog sets the round brush's diameter
+    // (1 - 64 pixels); then pressing the left button and dragging paints ink (black) or
+    // background (white) along the pointer's path without gaps, every pixel whose centre lies
+    // within half the diameter of the path. Each stroke, press to release, is one undo step.
+    // Choosing the pen, zoom or selection mode puts the brush away.
+    enum class BrushTool { None, Ink, Background };
+    BrushTool m_brushTool = BrushTool::None;
+    void OnImagePenBrush();
+    void OnImageEraser();
+    void OnUpdateImagePenBrush(CommandUi& ui);
+    void OnUpdateImageEraser(CommandUi& ui);
+    // The left button moved while held, and released.
+    void OnLButtonDrag(ViewPoint windowPoint);
+    void OnLButtonUp(ViewPoint windowPoint);
+    // The brush's diameter in device pixels at the current zoom (for its outline cursor).
+    double BrushScreenDiameter() const;
+
     // Whether the polyline with this feature ID is drawn under the filter.
     bool IsShown(int32_t id) const;
 
@@ -276,6 +295,18 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
+    // The stroke being painted: where the pointer was (picture coordinates) and each row's
+    // bytes as they were before the stroke first touched it.
+    struct BrushStroke {
+        bool bActive = false;
+        double x = 0.0, y = 0.0;
+        std::map<int32_t, std::vector<uint8_t>> before;
+    };
+    BrushStroke m_stroke;
+    void ChooseBrush(BrushTool tool, unsigned commandId);
+    void BeginStroke(ViewPoint windowPoint);
+    void PaintStroke(double x, double y);
+    void EndStroke();
     // Sets the scroll sizes with the page and line sizes the scroll bars use by default.
     void SetScrollSizesDefault(ViewSize total);
 

@@ -200,6 +200,14 @@ constexpr DialogControl kStraight[] = {
     Button(IDC_CANCEL, "Cancel", 146, 24, 50, 14),
 };
 
+// ---- 200: Brush (ours): the diameter of the Pen Brush's and the Eraser's round brush ---
+constexpr DialogControl kBrush[] = {
+    Label("Brush diameter (1 - 64 pixels):", 7, 9, 110, 8),
+    Edit(IDC_BRUSH_DIAMETER, 117, 7, 30, 14),
+    DefButton(IDC_OK, "OK", 154, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
+};
+
 // ---- 179: Vectorize: Polyline Reduction -----------------------------------------------
 // Layout ours: the reduction group above the statistics group, OK and Cancel at the top
 // right.
@@ -270,6 +278,7 @@ constexpr DialogTemplate kTemplates[] = {
      kTips},
     {IDD_PRODUCT_INFO, "Upgrade to Rastovec Pro", 220, 177, kDialogFont, kModalStyle,
      kProductInfo},
+    {IDD_BRUSH, "Brush", 211, 45, kDialogFont, kModalStyle, kBrush},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

@@ -58,6 +58,8 @@ enum ControlId : int {
     IDC_VISIT_PRO_EDITION = 1064,
     IDC_TIPS_TEXT = 1067,
     IDC_TIPS_VISIT = 1068,
+    // Our own dialogs.
+    IDC_BRUSH_DIAMETER = 1200,
 };
 
 enum class ControlKind : uint8_t {

@@ -31,6 +31,8 @@ enum ResourceId : unsigned {
     IDD_REDUCTION = 179,
     IDD_TIPS = 180,
     IDD_PRODUCT_INFO = 181,
+    // Our own dialogs.
+    IDD_BRUSH = 200,
 };
 
 } // namespace rastovec::res

@@ -71,6 +71,8 @@ const std::vector<Row> kStateTable = {
     {kWithView, {res::ID_EDIT_PASTE}, true, false},
     {kPicture | kPolylines | kSelection | kToggled, {res::ID_EDIT_COPY}, true, false},
     {kSelection, {res::ID_EDIT_CUT}, true, false},
+    // The brushes with a window open.
+    {kWithView, {res::ID_IMAGE_PEN_BRUSH, res::ID_IMAGE_ERASER}, true, false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and

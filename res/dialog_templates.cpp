@@ -40,6 +40,9 @@ constexpr DialogControl Edit(int id, int x, int y, int w, int h,
                              ControlStyle style = kEditStyle) {
     return {id, ControlKind::Edit, "", x, y, w, h, style, 0};
 }
+constexpr DialogControl Slider(int id, int low, int high, int x, int y, int w, int h) {
+    return {id, ControlKind::Slider, "", x, y, w, h, kTab, 0, low, high};
+}
 constexpr DialogControl Check(int id, const char* text, int x, int y, int w, int h) {
     return {id, ControlKind::CheckBox, text, x, y, w, h, kTab, 0};
 }
@@ -208,6 +211,22 @@ constexpr DialogControl kBrush[] = {
     Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
 };
 
+// ---- 201, 202: Brightness and Contrast (ours): a value from -100 to +100, slider and field --
+constexpr DialogControl kBrightness[] = {
+    Label("&Brightness (-100 to +100):", 7, 9, 100, 8),
+    Edit(IDC_ADJUST_VALUE, 110, 7, 34, 14),
+    Slider(IDC_ADJUST_SLIDER, -100, 100, 7, 26, 137, 15),
+    DefButton(IDC_OK, "OK", 154, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
+};
+constexpr DialogControl kContrast[] = {
+    Label("&Contrast (-100 to +100):", 7, 9, 100, 8),
+    Edit(IDC_ADJUST_VALUE, 110, 7, 34, 14),
+    Slider(IDC_ADJUST_SLIDER, -100, 100, 7, 26, 137, 15),
+    DefButton(IDC_OK, "OK", 154, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
+};
+
 // ---- 179: Vectorize: Polyline Reduction -----------------------------------------------
 // Layout ours: the reduction group above the statistics group, OK and Cancel at the top
 // right.
@@ -279,6 +298,8 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_PRODUCT_INFO, "Upgrade to Rastovec Pro", 220, 177, kDialogFont, kModalStyle,
      kProductInfo},
     {IDD_BRUSH, "Brush", 211, 45, kDialogFont, kModalStyle, kBrush},
+    {IDD_BRIGHTNESS, "Brightness", 211, 48, kDialogFont, kModalStyle, kBrightness},
+    {IDD_CONTRAST, "Contrast", 211, 48, kDialogFont, kModalStyle, kContrast},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

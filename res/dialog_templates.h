@@ -60,6 +60,8 @@ enum ControlId : int {
     IDC_TIPS_VISIT = 1068,
     // Our own dialogs.
     IDC_BRUSH_DIAMETER = 1200,
+    IDC_ADJUST_SLIDER = 1201,
+    IDC_ADJUST_VALUE = 1202,
 };
 
 enum class ControlKind : uint8_t {
@@ -74,6 +76,7 @@ enum class ControlKind : uint8_t {
     ListBox,
     Picture,            // the bitmap `imageId`
     ProgressBar,
+    Slider,             // horizontal, from `low` to `high`; its value is its text ("-25")
 };
 
 // Style bits of a control, beyond what its kind implies.
@@ -141,6 +144,8 @@ struct DialogControl {
     int height;
     ControlStyle style;
     unsigned imageId;   // Picture: the bitmap resource; 0 for every other kind
+    int low = 0;        // Slider: the range
+    int high = 0;
 };
 
 struct DialogFont {

@@ -33,6 +33,8 @@ enum ResourceId : unsigned {
     IDD_PRODUCT_INFO = 181,
     // Our own dialogs.
     IDD_BRUSH = 200,
+    IDD_BRIGHTNESS = 201,
+    IDD_CONTRAST = 202,
 };
 
 } // namespace rastovec::res

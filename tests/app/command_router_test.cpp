@@ -95,7 +95,7 @@ std::set<unsigned> AllReachableIds() {
 CommandUi Expected(State state, unsigned id) {
     for (const Row& row : kStateTable)
         if ((row.states & state) && std::find(row.ids.begin(), row.ids.end(), id) != row.ids.end())
-            return {row.enabled, row.checked};
+            return {row.enabled, row.checked, {}};
     return {};
 }
 
@@ -215,7 +215,7 @@ TEST_F(Routing, RunTimeEntriesAddHandlersAndTheirUpdateRulesDecide) {
     bool allowed = false;
     m_app.GetMainFrame()->AddCommand(res::ID_FILE_OPEN_IMAGE, [&] { ++runs; },
                                      [&](CommandUi& ui) { ui.bEnabled = allowed; ui.bChecked = true; });
-    EXPECT_EQ(m_router.GetState(res::ID_FILE_OPEN_IMAGE), (CommandUi{false, true}));
+    EXPECT_EQ(m_router.GetState(res::ID_FILE_OPEN_IMAGE), (CommandUi{false, true, {}}));
     EXPECT_FALSE(m_router.Execute(res::ID_FILE_OPEN_IMAGE)) << "a disabled entry is not carried out";
     EXPECT_EQ(runs, 0);
     allowed = true;

@@ -17,7 +17,7 @@ namespace {
 
 TEST(DialogTemplates, EveryTemplateIsFoundByItsId) {
     const std::vector<unsigned> ids = {100, 138, 139, 140, 141, 143, 167,
-                                       168, 169, 178, 179, 180, 181, 200};
+                                       168, 169, 178, 179, 180, 181, 200, 201, 202};
     std::vector<unsigned> all;
     for (const DialogTemplate& dialog : AllDialogTemplates()) {
         all.push_back(dialog.id);
@@ -88,6 +88,10 @@ TEST(DialogTemplates, ControlsCarryWhatTheirKindNeeds) {
             case ControlKind::StaticLeft:
             case ControlKind::StaticCentre:
                 EXPECT_STRNE(c.text, "");
+                break;
+            case ControlKind::Slider:
+                EXPECT_NE(c.id, IDC_STATIC);
+                EXPECT_LT(c.low, c.high);
                 break;
             case ControlKind::GroupBox:
             case ControlKind::Picture:

@@ -35,6 +35,12 @@ enum ResourceId : unsigned {
     IDD_BRUSH = 200,
     IDD_BRIGHTNESS = 201,
     IDD_CONTRAST = 202,
+    IDD_DESPECKLE = 203,
+    IDD_PRUNE = 204,
+    IDD_FILL_HOLES = 205,
+    IDD_EDGES = 206,
+    IDD_DESKEW = 207,
+    IDD_CUSTOM_THIN = 208,
 };
 
 } // namespace rastovec::res

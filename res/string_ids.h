@@ -136,6 +136,9 @@ enum StringId : unsigned {
     IDS_PASTE_MALFORMED_FMT = 61675,             // %d = the line of the clipboard's text
     IDS_COPY_NO_MEMORY = 61676,
 
+    // ---- The clean-up commands -------------------------------------------------
+    IDS_DESKEW_FOUND_FMT = 61680,                // %s = the skew found in degrees
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number

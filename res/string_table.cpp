@@ -194,6 +194,9 @@ constexpr StringEntry kEntries[] = {
      "The polylines on the clipboard cannot be read: line %d holds a coordinate that is no number."},
     {IDS_COPY_NO_MEMORY, "There is not enough memory to copy the picture."},
 
+    // The clean-up commands.
+    {IDS_DESKEW_FOUND_FMT, "The line work is skewed by %s degrees."},
+
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},
     {IDS_PARSE_REAL, "Please enter a number."},

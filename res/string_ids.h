@@ -215,6 +215,7 @@ enum StringId : unsigned {
     // ---- Commands of this program's own navigation ---------------------------
     ID_VIEW_ZOOM_FIT = 32900,
     ID_EDIT_REDO = 32901,
+    ID_IMAGE_DESKEW = 32902,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

@@ -61,6 +61,7 @@ constexpr StringEntry kEntries[] = {
     {ID_VIEW_REDRAW, "Redraw\nRedraw"},
     {ID_VIEW_ZOOM_FIT, "Zoom so that the whole picture fits the window\nFit to Window"},
     {ID_EDIT_REDO, "Do the last undone change again\nRedo"},
+    {ID_IMAGE_DESKEW, "Straighten a scan whose line work is skewed\nDeskew"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},

@@ -7,6 +7,7 @@
 
 #include "app/command_router.h"
 #include "app/dialog_host.h"
+#include "app/history.h"
 #include "app/vector_file_commands.h"
 #include "core/dib_image.h"
 
@@ -43,6 +44,10 @@ struct CRastoSettings {
     float m_fStraightTolerance;     // angle tolerance (degrees) for straightening, 0 ... 360
     int16_t m_nStraightMode;        // 1 = forced, 2 = program decides
     int32_t m_nBrushDiameter = 5;   // Pen Brush and Eraser, 1 ... 64 pixels
+    // What each document's Undo may hold: bytes and steps (the desktop keeps the bytes in its
+    // settings as "Undo/MemoryMiB").
+    uint64_t m_nUndoBytes = CHistory::kDefaultBytes;
+    size_t m_nUndoSteps = CHistory::kDefaultSteps;
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it

@@ -21,7 +21,10 @@ namespace rastovec::app {
 
 using core::MessageBoxAnswer;
 
-CRastoDoc::CRastoDoc() = default;
+CRastoDoc::CRastoDoc() {
+    const CRastoApp& app = *AfxGetApp();
+    m_history.SetLimits(app.m_nUndoSteps, app.m_nUndoBytes);
+}
 
 CRastoDoc::~CRastoDoc() {
     m_pPalette.reset();

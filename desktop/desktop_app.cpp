@@ -44,6 +44,10 @@ QString DesktopApp::ProgramDirectoryFor(const QString& executableDir) {
 
 void DesktopApp::LoadRecentFiles() {
     QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+    // What Undo may hold, in MiB (a setting only the file sets).
+    bool number = false;
+    const qulonglong mebibytes = settings.value(QStringLiteral("Undo/MemoryMiB")).toULongLong(&number);
+    if (number && mebibytes > 0 && mebibytes < (qulonglong{1} << 40)) m_app.m_nUndoBytes = mebibytes << 20;
     settings.beginGroup(QLatin1String(kRecentGroup));
     // File1 is the newest: added last.
     for (size_t i = app::CRastoApp::kRecentFiles; i >= 1; --i) {

@@ -42,6 +42,17 @@ TEST_F(DesktopShell, RecentFilesLiveInTheSettings) {
     EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("kept.bmp"));
 }
 
+// What Undo may hold comes from the settings ("Undo/MemoryMiB"), for every document opened.
+TEST_F(DesktopShell, TheUndoBudgetComesFromTheSettings) {
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).setValue(QStringLiteral("Undo/MemoryMiB"), 3);
+    const uint64_t saved = App().m_nUndoBytes;
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("budget.bmp"))}), 0);
+    EXPECT_EQ(App().m_nUndoBytes, uint64_t{3} << 20);
+    EXPECT_EQ(ActiveDocument()->m_history.ByteLimit(), uint64_t{3} << 20);
+    App().m_nUndoBytes = saved;
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Undo"));
+}
+
 // ---- where document windows open -------------------------------------------------------
 
 TEST(NewDocumentWindowGeometry, PictureAtOneToOneWhenItFitsElseThreeQuartersAndAlwaysInside) {

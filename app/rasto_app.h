@@ -7,6 +7,7 @@
 
 #include "app/command_router.h"
 #include "app/dialog_host.h"
+#include "app/clean_dlgs.h"
 #include "app/history.h"
 #include "app/vector_file_commands.h"
 #include "core/dib_image.h"
@@ -48,6 +49,14 @@ struct CRastoSettings {
     // settings as "Undo/MemoryMiB").
     uint64_t m_nUndoBytes = CHistory::kDefaultBytes;
     size_t m_nUndoSteps = CHistory::kDefaultSteps;
+    // The clean-up commands' values, for the run; the custom thinning chain is kept in the
+    // desktop's settings too ("Custom Thinning").
+    int32_t m_nSpeckSize = 4;       // Despeckle: ink components of at most this many pixels
+    int32_t m_nHoleSize = 0;        // Despeckle: holes of at most this many (0: none)
+    int32_t m_nPruneLength = 10;    // Prune: end branches shorter than this
+    int32_t m_nFillArea = 16;       // Fill Holes: holes of at most this many pixels
+    int32_t m_nEdgeThreshold = 40;  // Edge Detection - Simple Method
+    ThinChainSettings m_thinChain;
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it

@@ -48,6 +48,7 @@ void DesktopApp::LoadRecentFiles() {
     bool number = false;
     const qulonglong mebibytes = settings.value(QStringLiteral("Undo/MemoryMiB")).toULongLong(&number);
     if (number && mebibytes > 0 && mebibytes < (qulonglong{1} << 40)) m_app.m_nUndoBytes = mebibytes << 20;
+    LoadThinChain(settings);
     settings.beginGroup(QLatin1String(kRecentGroup));
     // File1 is the newest: added last.
     for (size_t i = app::CRastoApp::kRecentFiles; i >= 1; --i) {
@@ -58,11 +59,57 @@ void DesktopApp::LoadRecentFiles() {
 
 void DesktopApp::SaveRecentFiles() const {
     QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+    SaveThinChain(settings);
     settings.remove(QLatin1String(kRecentGroup));
     settings.beginGroup(QLatin1String(kRecentGroup));
     const auto& files = m_app.GetRecentFiles();
     for (size_t i = 0; i < files.size(); ++i)
         settings.setValue(QStringLiteral("File%1").arg(i + 1), QString::fromStdString(files[i]));
+}
+
+namespace {
+constexpr const char* kChainGroup = "Custom Thinning";
+}  // namespace
+
+// The custom chain's steps and values; a value missing or out of its dialog's range keeps
+// the default.
+void DesktopApp::LoadThinChain(QSettings& settings) {
+    settings.beginGroup(QLatin1String(kChainGroup));
+    app::ThinChainSettings& chain = m_app.m_thinChain;
+    const auto flag = [&settings](const char* key, bool& value) {
+        const QVariant v = settings.value(QLatin1String(key));
+        if (v.isValid()) value = v.toBool();
+    };
+    const auto number = [&settings](const char* key, int32_t& value, int32_t low, int32_t high) {
+        bool ok = false;
+        const int read = settings.value(QLatin1String(key)).toInt(&ok);
+        if (ok && read >= low && read <= high) value = read;
+    };
+    flag("Despeckle", chain.bDespeckle);
+    number("Specks", chain.nSpecks, 1, 100000000);
+    number("Holes", chain.nHoles, 0, 100000000);
+    flag("FillHoles", chain.bFillHoles);
+    number("Area", chain.nArea, 1, 1000000000);
+    flag("SnapEdges", chain.bSnapEdges);
+    flag("Stentiford", chain.bStentiford);
+    flag("Prune", chain.bPrune);
+    number("Length", chain.nLength, 1, 1000000);
+    settings.endGroup();
+}
+
+void DesktopApp::SaveThinChain(QSettings& settings) const {
+    settings.beginGroup(QLatin1String(kChainGroup));
+    const app::ThinChainSettings& chain = m_app.m_thinChain;
+    settings.setValue(QStringLiteral("Despeckle"), chain.bDespeckle);
+    settings.setValue(QStringLiteral("Specks"), chain.nSpecks);
+    settings.setValue(QStringLiteral("Holes"), chain.nHoles);
+    settings.setValue(QStringLiteral("FillHoles"), chain.bFillHoles);
+    settings.setValue(QStringLiteral("Area"), chain.nArea);
+    settings.setValue(QStringLiteral("SnapEdges"), chain.bSnapEdges);
+    settings.setValue(QStringLiteral("Stentiford"), chain.bStentiford);
+    settings.setValue(QStringLiteral("Prune"), chain.bPrune);
+    settings.setValue(QStringLiteral("Length"), chain.nLength);
+    settings.endGroup();
 }
 
 void DesktopApp::InstallSystemHooks() {

@@ -53,6 +53,30 @@ TEST_F(DesktopShell, TheUndoBudgetComesFromTheSettings) {
     QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Undo"));
 }
 
+// The custom thinning chain lives in the settings: read at start (values out of range keep the
+// default), written when the program ends.
+TEST_F(DesktopShell, TheCustomThinningChainLivesInTheSettings) {
+    const app::ThinChainSettings saved = App().m_thinChain;
+    {
+        QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+        settings.setValue(QStringLiteral("Custom Thinning/Despeckle"), false);
+        settings.setValue(QStringLiteral("Custom Thinning/Area"), 99);
+        settings.setValue(QStringLiteral("Custom Thinning/Length"), 0);  // out of range
+        settings.setValue(QStringLiteral("Custom Thinning/Stentiford"), false);
+    }
+    ASSERT_EQ(Start(), 0);
+    app::ThinChainSettings expected;
+    expected.bDespeckle = false;
+    expected.nArea = 99;
+    expected.bStentiford = false;
+    EXPECT_EQ(App().m_thinChain, expected);
+    App().m_thinChain.nSpecks = 21;
+    m_desktop->SaveRecentFiles();
+    EXPECT_EQ(QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).value(QStringLiteral("Custom Thinning/Specks")).toInt(), 21);
+    App().m_thinChain = saved;
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Custom Thinning"));
+}
+
 // ---- where document windows open -------------------------------------------------------
 
 TEST(NewDocumentWindowGeometry, PictureAtOneToOneWhenItFitsElseThreeQuartersAndAlwaysInside) {

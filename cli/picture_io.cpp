@@ -39,8 +39,10 @@ bool OpenPicture(const std::string& path, core::DibImage& image) {
     return true;
 }
 
-bool SavePicture(const std::string& path, const core::DibImage& image) {
-    const ops::Result saved = ops::SavePicture(path, image);
+bool SavePicture(const std::string& path, const core::DibImage& image, ops::PictureSaveReport* report) {
+    ops::PictureSaveReport local;
+    if (!report) report = &local;
+    const ops::Result saved = ops::SavePicture(path, image, {}, report);
     if (saved.Succeeded()) return true;
     // What failed in the desktop's words, then the system's reason on a line of its own (a
     // picture that cannot be written at all has none: the message's title stands for it).
@@ -48,6 +50,8 @@ bool SavePicture(const std::string& path, const core::DibImage& image) {
     const char* fallback = core::LoadResString(res::IDS_ERROR_SAVING_BITMAP);
     const std::string& reason = saved.message.reason;
     std::fprintf(stderr, "%s: %s\n", path.c_str(), !reason.empty() ? reason.c_str() : fallback ? fallback : "");
+    if (report->target != core::TargetContent::Old)
+        std::fprintf(stderr, "rastovec-cli: %s\n", WhatIsLeft(path, report->target, report->kept).c_str());
     return false;
 }
 
@@ -55,8 +59,9 @@ int FinishWithPicture(const core::DibImage& image, const std::string& out) {
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
     // A signal during the save lets it end: either OUT is replaced in full or it stays as it
     // was, and the temporary file is gone in both cases.
-    const bool saved = SavePicture(out, image);
-    if (WasInterrupted()) return ReportInterrupted(saved ? out + " was written" : NotWritten(out));
+    ops::PictureSaveReport report;
+    const bool saved = SavePicture(out, image, &report);
+    if (WasInterrupted()) return ReportInterrupted(saved ? out + " was written" : WhatIsLeft(out, report.target, report.kept));
     return saved ? kExitOk : kExitFailed;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/dib_image.h"
 #include "core/progress_sink.h"
+#include "ops/picture_ops.h"
 #include "ops/result.h"
 
 #include <functional>
@@ -20,8 +21,9 @@ bool OpenPicture(const std::string& path, core::DibImage& image);
 
 // Saves the picture to OUT through a temporary file that replaces OUT only once it is
 // complete. False after the desktop's message ("Error Saving Bitmap File", "Unable to open
-// file for saving: ...") and the reason on stderr.
-bool SavePicture(const std::string& path, const core::DibImage& image);
+// file for saving: ...") and the reason on stderr, and what OUT holds when it is no longer its
+// old content. report, when given, says what OUT holds.
+bool SavePicture(const std::string& path, const core::DibImage& image, ops::PictureSaveReport* report = nullptr);
 
 // Saves the picture to OUT as the last step of a command: kExitOk, kExitFailed, or after a
 // signal 128 + its number with what was left said (OUT not written, or written in full when

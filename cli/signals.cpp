@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/progress.h"
+#include "core/binary_file.h"
 
 #include <atomic>
 #include <csignal>
@@ -55,6 +56,15 @@ int ReportInterrupted(std::string_view left) {
 std::string NotWritten(const std::string& path) {
     std::error_code ec;
     return path + (std::filesystem::exists(path, ec) ? " left as it was" : " was not written");
+}
+
+std::string WhatIsLeft(const std::string& path, core::TargetContent holds, const std::string& kept) {
+    switch (holds) {
+    case core::TargetContent::Old: return NotWritten(path);
+    case core::TargetContent::New: return path + " was written";
+    case core::TargetContent::Part: break;
+    }
+    return path + " holds only part of the output" + (kept.empty() ? "" : "; the whole of it is in " + kept);
 }
 
 }  // namespace rastovec::cli

@@ -17,6 +17,7 @@ namespace rastovec::core {
 namespace {
 // One system call moves at most this much, well below the kernel's own limit.
 constexpr size_t kChunk = size_t{1} << 30;
+
 }  // namespace
 
 DiskFile::~DiskFile() { Close(); }
@@ -181,14 +182,44 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     return ELOOP;
 }
 
-// "name.XXXXXX" beside the target, the name shortened where the whole would be too long.
-std::string TemporaryPattern(const std::string& target) {
-    const std::string folder = FolderOf(target);
-    std::string name = target.substr(folder.size());
+// "name.XXXXXX" in folder (with its final "/", or "" for the current one), the name
+// shortened where the whole would be too long.
+std::string TemporaryPattern(const std::string& folder, std::string name) {
     constexpr char kSuffix[] = ".XXXXXX";
     const size_t room = kMaxNameLength - (sizeof kSuffix - 1);
     if (name.size() > room) name.resize(room);
     return folder + name + kSuffix;
+}
+
+// Beside the target, so that the rename stays on one file system.
+std::string TemporaryPattern(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    return TemporaryPattern(folder, target.substr(folder.size()));
+}
+
+// Where a file saved in place keeps its new content until Commit: the user's temporary
+// folder, named after the target so that a copy left there after a failure says what it is.
+std::string SparePattern(const std::string& target) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return TemporaryPattern(folder, target.substr(FolderOf(target).size()));
+}
+
+// pwrite of all count bytes at offset; false with errno set.
+bool WriteAllAt(int fd, const uint8_t* data, size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::min(count, kChunk), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        count -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
 }
 
 mode_t NewFileMode() {
@@ -266,8 +297,10 @@ bool SafeSaveFile::Fail(int error) {
 bool SafeSaveFile::Open(const std::string& targetPath) {
     Discard();
     m_error.clear();
+    m_kept.clear();
     m_bDirect = false;
     m_bPipe = false;
+    m_holds = TargetContent::Old;
     if (const int error = ResolveLinks(targetPath, m_target)) return Fail(error);
     struct stat st;
     if (::stat(m_target.c_str(), &st) != 0) {
@@ -276,13 +309,7 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
         return OpenTemporary(-1, error) || Fail(error);
     }
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
-    // A device or pipe is opened as it is: no creation, no truncation, and a FIFO waits for
-    // its reader here as any writer does.
-    if (!S_ISREG(st.st_mode)) {
-        const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        m_bPipe = S_ISFIFO(st.st_mode);
-        return fd >= 0 ? OpenDirect(fd, false) : Fail(errno);
-    }
+    if (!S_ISREG(st.st_mode)) return OpenSpecial(S_ISFIFO(st.st_mode));
     // The right to write the file itself comes first: a save never replaces a file it could
     // not have written. Opening without truncation changes nothing.
     const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -292,10 +319,19 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
         ::close(fd);
         return true;
     }
-    // The folder refuses a new file but the file itself may be written: write it in place.
-    if (error == EACCES || error == EPERM) return OpenDirect(fd, true);
+    // The folder refuses a new file but the file itself may be written: save it in place.
+    if (error == EACCES || error == EPERM) return OpenInPlace(fd);
     ::close(fd);
     return Fail(error);
+}
+
+bool SafeSaveFile::OpenSpecial(bool fifo) {
+    // A device or pipe is opened as it is: no creation, no truncation, and a FIFO waits for
+    // its reader here as any writer does.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Fail(errno);
+    m_bPipe = fifo;
+    return OpenDirect(fd, false);
 }
 
 bool SafeSaveFile::OpenTemporary(int oldFd, int& error) {
@@ -322,11 +358,34 @@ bool SafeSaveFile::OpenTemporary(int oldFd, int& error) {
     return true;
 }
 
+bool SafeSaveFile::OpenInPlace(int fd) {
+    const std::string pattern = SparePattern(m_target);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkstemp's file is the user's alone (0600): it holds the new content until Commit.
+    const int temp = ::mkostemp(name.data(), O_CLOEXEC);
+    // Without a temporary folder the file can still be saved, though no longer safely.
+    if (temp < 0) {
+        if (temp >= 0) {
+            ::close(temp);
+            ::unlink(name.data());
+        }
+        return OpenDirect(fd, true);
+    }
+    m_temp = name.data();
+    m_targetFd = fd;
+    m_file.Attach(temp);
+    return true;
+}
+
 bool SafeSaveFile::OpenDirect(int fd, bool truncate) {
-    if (truncate && ::ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Fail(error);
+    if (truncate) {
+        if (::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return Fail(error);
+        }
+        m_holds = TargetContent::Part;  // nothing of the old content is left
     }
     m_file.Attach(fd);
     m_bDirect = true;
@@ -335,6 +394,8 @@ bool SafeSaveFile::OpenDirect(int fd, bool truncate) {
 
 bool SafeSaveFile::Write(const void* buffer, size_t count) {
     const PipeSignalBlock block(m_bPipe);
+    // What a direct write gives, even one that fails, is in the target from then on.
+    if (m_bDirect && count > 0) m_holds = TargetContent::Part;
     if (m_file.Write(buffer, count)) return true;
     m_error = m_file.IsOpen() ? m_file.LastError() : std::strerror(EBADF);
     return false;
@@ -343,6 +404,7 @@ bool SafeSaveFile::Write(const void* buffer, size_t count) {
 bool SafeSaveFile::Commit() {
     if (!m_file.IsOpen()) return Fail(EBADF);
     if (m_bDirect) return CommitDirect();
+    if (m_targetFd >= 0) return CommitInPlace();
     // The bytes reach the medium before the name moves, so a crash leaves the old file or
     // the new one, never an empty one.
     bool ok = m_file.Sync();
@@ -352,6 +414,7 @@ bool SafeSaveFile::Commit() {
     if (ok) SyncFolder(m_target);
     else ::unlink(m_temp.c_str());
     m_temp.clear();
+    if (ok) m_holds = TargetContent::New;
     return ok;
 }
 
@@ -363,11 +426,65 @@ bool SafeSaveFile::CommitDirect() {
         m_error = m_file.LastError();
         ok = false;
     }
+    if (ok) m_holds = TargetContent::New;
     return ok;
+}
+
+bool SafeSaveFile::CommitInPlace() {
+    const int temp = m_file.Descriptor();
+    struct stat st;
+    if (::fstat(temp, &st) != 0) {
+        Fail(errno);
+        Discard();
+        return false;
+    }
+    const auto size = static_cast<off_t>(st.st_size);
+    // Room for the whole new content first: a full disk or quota is found while the file is
+    // still as it was. A file system that cannot reserve is written without.
+    if (size > 0 && ::fallocate(m_targetFd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        Fail(errno);
+        Discard();
+        return false;
+    }
+    // From the first byte copied on, the file holds neither content until the copy is done.
+    std::vector<uint8_t> buffer(size_t{1} << 20);
+    bool ok = true;
+    for (off_t at = 0; ok && at < size;) {
+        const ssize_t n = ::pread(temp, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = Fail(n < 0 ? errno : EIO);
+            break;
+        }
+        m_holds = TargetContent::Part;
+        if (!WriteAllAt(m_targetFd, buffer.data(), static_cast<size_t>(n), at)) ok = Fail(errno);
+        at += n;
+    }
+    if (ok) {
+        m_holds = TargetContent::Part;  // the old content's tail goes now, if it was longer
+        if (::ftruncate(m_targetFd, size) != 0) ok = Fail(errno);
+    }
+    if (ok && ::fsync(m_targetFd) != 0 && errno != EINVAL) ok = Fail(errno);
+    if (ok && ::close(m_targetFd) != 0) ok = Fail(errno);
+    else if (!ok) ::close(m_targetFd);
+    m_targetFd = -1;
+    if (ok || m_holds == TargetContent::Old) {
+        if (ok) m_holds = TargetContent::New;
+        Discard();
+        return ok;
+    }
+    // The file holds part of each: the whole new content stays where the user can take it.
+    m_file.Close();
+    m_kept = m_temp;
+    m_temp.clear();
+    return false;
 }
 
 void SafeSaveFile::Discard() {
     m_file.Close();
+    if (m_targetFd >= 0) ::close(m_targetFd);
+    m_targetFd = -1;
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
 }

@@ -2,8 +2,9 @@
 // (returning how many bytes came), seek from the beginning and write. DiskFile works on a file
 // on disk, MemoryFile on a buffer (tests, fuzzing); SafeSaveFile is the one way every save of
 // the system reaches the disk: through symbolic links to the file they name, directly into
-// devices and pipes, and otherwise through a temporary file beside the target that takes its
-// place only on Commit, so a failed save never destroys the file that was there.
+// devices and pipes, and otherwise through a temporary file that takes the target's place (or
+// is copied over it) only on Commit, so a failed or cancelled save never destroys the file
+// that was there.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,8 @@ public:
     // Closes; false (with the reason) when the system reports a late write error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, for the calls this class does not make (-1 when closed).
+    int Descriptor() const { return m_fd; }
     const std::string& LastError() const { return m_error; }
 
     int64_t GetPosition() const override;
@@ -77,6 +80,11 @@ private:
     bool m_bFailWrites = false;
 };
 
+// What a save's target holds at any moment: what it held before the save (no file, if there
+// was none), the complete new content, or something in between (a device or pipe that took
+// part of the bytes, a file whose content could not be copied over in full).
+enum class TargetContent { Old, New, Part };
+
 // Open resolves the target first: a symbolic link is followed to the file it names (link by
 // link through a chain, a relative link from the folder that holds it, a link naming nothing
 // to the new file it names), so the link itself stays. Then:
@@ -84,12 +92,19 @@ private:
 //   beside the resolved target, with the old file's permissions (or those a new file gets
 //   under the umask); Commit flushes it to the disk and renames it over the target, and any
 //   failure removes it, leaving the old file whole;
+// - a file that may be written in a folder that may not (no temporary file can be made
+//   beside it) is saved in place: the bytes go to a temporary file of mode 0600 in the
+//   temporary folder ($TMPDIR, else /tmp), and only Commit copies them over the file's own
+//   content (room reserved first, so a full disk is found before anything changes); a
+//   Discard, a failed write or a refused reservation leaves the file as it was. Should the
+//   copy itself fail part way, the temporary file is kept (KeptCopy) with the whole new
+//   content. Only when no such temporary file can be made is the file truncated and written
+//   directly, and then what it holds after a failure is part of the new content;
 // - a device, pipe or other special file is written directly, as replacing it by a plain file
 //   would break it; Discard cannot undo what was written there; a pipe whose reader has gone
-//   fails the write ("Broken pipe") instead of ending the program;
-// - a file that may be written in a folder that may not (no temporary file can be made) is
-//   truncated and written directly too, the only way such a file can be saved.
-// Every failure leaves the system's reason ("No space left on device") in LastError().
+//   fails the write ("Broken pipe") instead of ending the program.
+// Every failure leaves the system's reason ("No space left on device") in LastError(), and
+// TargetHolds() says what the target holds.
 class SafeSaveFile : public BinaryFile {
 public:
     SafeSaveFile() = default;
@@ -101,13 +116,20 @@ public:
     bool Open(const std::string& targetPath);
     // Puts the written bytes in the target's place (on the medium); false with the reason.
     bool Commit();
-    // Closes and removes the temporary file; a target written directly keeps what it got.
+    // Closes and removes the temporary file: a target saved beside or in place stays as it
+    // was; one written directly keeps what it got.
     void Discard();
     const std::string& LastError() const { return m_error; }
     // The file that is written: the target with its links resolved.
     const std::string& ResolvedTarget() const { return m_target; }
     // True when the target itself is written, without a temporary file.
     bool IsDirect() const { return m_bDirect; }
+    // True when the target keeps its own file and gets the bytes of a temporary one on Commit.
+    bool IsInPlace() const { return m_targetFd >= 0; }
+    TargetContent TargetHolds() const { return m_holds; }
+    // After a copy over the target that failed part way: the temporary file that holds the
+    // whole new content, left for the user; empty otherwise.
+    const std::string& KeptCopy() const { return m_kept; }
 
     int64_t GetPosition() const override { return m_file.GetPosition(); }
     size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
@@ -117,14 +139,20 @@ public:
 private:
     bool Fail(int error);
     bool OpenTemporary(int oldFd, int& error);
+    bool OpenInPlace(int fd);
     bool OpenDirect(int fd, bool truncate);
+    bool OpenSpecial(bool fifo);
     bool CommitDirect();
+    bool CommitInPlace();
 
     DiskFile m_file;
     std::string m_target;
-    std::string m_temp;  // empty when the target is written directly
+    std::string m_temp;     // empty when the target is written directly
+    int m_targetFd = -1;    // a target saved in place: its own file, open for writing
     bool m_bDirect = false;
     bool m_bPipe = false;  // a FIFO: a reader that has gone must not end the program
+    TargetContent m_holds = TargetContent::Old;
+    std::string m_kept;
     std::string m_error;
 };
 

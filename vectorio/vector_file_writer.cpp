@@ -257,6 +257,8 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
         target.Discard();
         break;
     }
+    r.target = target.TargetHolds();
+    r.kept = target.KeptCopy();
     return r.status == VectorWriteStatus::Written ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +346,113 @@ TEST_F(CliSignals, ASignalInsideStraighteningStopsItThere) {
     EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + out + " was not written\n"), std::string::npos)
         << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});
+}
+
+// Starts rastovec-cli as a user without privileges (nobody, when the test runs as root) with
+// TMPDIR set; stderr goes to a pipe of pipeBytes whose reading end is stored in *errPipe.
+pid_t StartUnprivilegedCli(const std::vector<std::string>& args, const std::string& tmpdir, int* errPipe,
+                           int pipeBytes) {
+    std::vector<std::string> all{RASTOVEC_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0 || ::fcntl(fds[1], F_SETPIPE_SZ, pipeBytes) != pipeBytes) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        for (const Signal& s : kSignals) ::signal(s.number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (!rastovec::testing::DropRoot().empty()) ::_exit(126);
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        ::execv(RASTOVEC_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    *errPipe = fds[0];
+    return pid;
+}
+
+// A DXF file in a folder that refuses new files, which the user may write: saved in place.
+// The signal comes while the tool is writing it (its progress bar fills the stderr pipe,
+// which the test stops reading once the save has begun), and the file is then left exactly
+// as it was, as the tool says; a run without a signal leaves exactly the new drawing, in the
+// same file. Nothing stays in the temporary folder. As root the tool runs as nobody, for
+// whom the folder's mode counts.
+TEST_F(CliSignals, ASignalDuringASaveInPlaceLeavesTheFileAsItWas) {
+    std::string arc;
+    for (int id = 1; id <= 5000; ++id) {
+        const std::string y = std::to_string(id);
+        arc.append(y).append("\n");
+        for (int k = 0; k < 4; ++k) arc.append(std::to_string(k)).append(",").append(y).append("\n");
+        arc.append("END\n");
+    }
+    arc.append("END");
+    std::ofstream(Path("in.arc")) << arc;
+    int errFd = -1;
+    {
+        // The whole drawing, written in a folder of its own as usual.
+        const pid_t pid = StartCli({"vectors", "--quiet", Path("in.arc"), Path("whole.dxf")}, "/dev/null", "", &errFd);
+        std::string err;
+        ReadToEnd(errFd, &err);
+        ASSERT_EQ(WaitExit(pid), 0) << err;
+    }
+    const std::string whole = FileText(Path("whole.dxf"));
+    const bool root = ::geteuid() == 0;
+    const fs::path locked = dir / "locked", spare = dir / "spare";
+    fs::create_directory(locked);
+    fs::create_directory(spare);
+    const std::string target = (locked / "plan.dxf").string();
+    const std::string old = "0\r\nSECTION\r\n" + std::string(2000000, '#') + "0\r\nEOF";  // longer than the new one
+    ASSERT_LT(whole.size(), old.size());
+    std::ofstream(target) << old;
+    if (root) {
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(target.c_str(), rastovec::testing::kNobody, rastovec::testing::kNobody), 0);
+        ASSERT_EQ(::chown(spare.c_str(), rastovec::testing::kNobody, rastovec::testing::kNobody), 0);
+    } else {
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const auto spareEntries = [&] { return std::distance(fs::directory_iterator(spare), fs::directory_iterator()); };
+    for (const Signal& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        const pid_t pid = StartUnprivilegedCli({"vectors", "--progress", Path("in.arc"), target}, spare.string(), &errFd, 4096);
+        ASSERT_GT(pid, 0);
+        std::string err;
+        const bool started = ReadUntil(errFd, "Save Vector", &err);
+        ::kill(pid, s.number);
+        ReadToEnd(errFd, &err);
+        const int status = WaitExit(pid);
+        if (status == 126) GTEST_SKIP() << "cannot run the tool as a user without privileges";
+        ASSERT_TRUE(started) << err;
+        EXPECT_EQ(status, 128 + s.number) << err;
+        EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + target + " left as it was\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("100%"), std::string::npos) << "the save went to its end";
+        EXPECT_TRUE(FileText(target) == old) << "the file holds " << fs::file_size(target) << " bytes, not the old ones";
+        EXPECT_EQ(spareEntries(), 0);
+    }
+    const pid_t pid = StartUnprivilegedCli({"vectors", "--quiet", Path("in.arc"), target}, spare.string(), &errFd, 65536);
+    ASSERT_GT(pid, 0);
+    std::string err;
+    ReadToEnd(errFd, &err);
+    ASSERT_EQ(WaitExit(pid), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(FileText(target) == whole);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself was written";
+    EXPECT_EQ(spareEntries(), 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"in.arc", "locked", "spare", "whole.dxf"}));
+    ::chmod(locked.c_str(), 0755);
 }
 
 }  // namespace

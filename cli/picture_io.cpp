@@ -16,6 +16,8 @@ namespace rastovec::cli {
 bool OpenPicture(const std::string& path, core::DibImage& image) {
     core::DiskFile file;
     if (!file.Open(path, core::DiskFile::Mode::Read)) {
+        // A signal that ended the wait for a FIFO's writer is no fault of the file.
+        if (file.Cancelled()) return false;
         // The file could not be opened: the desktop's framework would say so in its own box.
         std::fprintf(stderr, "%s\n%s: %s\n", core::LoadResString(res::IDS_ERROR_LOADING_BITMAP), path.c_str(),
                      file.LastError().c_str());
@@ -44,6 +46,8 @@ bool SavePicture(const std::string& path, const core::DibImage& image, ops::Pict
     if (!report) report = &local;
     const ops::Result saved = ops::SavePicture(path, image, {}, report);
     if (saved.Succeeded()) return true;
+    // A signal ended the wait for a FIFO's reader: nothing failed, nothing was written.
+    if (report->bOpenCancelled) return false;
     // What failed in the desktop's words, then the system's reason on a line of its own (a
     // picture that cannot be written at all has none: the message's title stands for it).
     PrintLine(saved.message.Text());
@@ -54,6 +58,8 @@ bool SavePicture(const std::string& path, const core::DibImage& image, ops::Pict
         std::fprintf(stderr, "rastovec-cli: %s\n", WhatIsLeft(path, report->target, report->kept).c_str());
     return false;
 }
+
+int NotRead(std::string_view left) { return WasInterrupted() ? ReportInterrupted(left) : kExitUsage; }
 
 int FinishWithPicture(const core::DibImage& image, const std::string& out) {
     if (WasInterrupted()) return ReportInterrupted(NotWritten(out));
@@ -80,7 +86,7 @@ int ExitAfterOperation(const ops::Result& result, const std::string& out, unsign
 int RunPictureCommand(const std::string& in, const std::string& out, unsigned failedId,
                       const PictureOperation& operation) {
     core::DibImage image;
-    if (!OpenPicture(in, image)) return kExitUsage;
+    if (!OpenPicture(in, image)) return NotRead(NotWritten(out));
     StderrProgress progress;
     const ops::Result result = operation(image, progress);
     if (const int status = ExitAfterOperation(result, out, failedId); status >= 0) return status;

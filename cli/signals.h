@@ -13,7 +13,8 @@ namespace rastovec::cli {
 
 // Installs the handlers (SIGHUP stays ignored when it was ignored at start, as under nohup).
 // Called before a command reads anything; from then on the checkpoints of the tool's progress
-// sink (cli/progress.h) answer a noted signal as Cancel.
+// sink (cli/progress.h) answer a noted signal as Cancel, and a signal ends every wait of an
+// open for a FIFO's other end (core::SetOpenCancelDescriptor), which then fails as cancelled.
 void InstallInterruptHandlers();
 
 bool WasInterrupted();

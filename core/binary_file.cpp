@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,26 +21,109 @@ namespace {
 // One system call moves at most this much, well below the kernel's own limit.
 constexpr size_t kChunk = size_t{1} << 30;
 
+std::atomic<int> g_nCancelFd{-1};
+
+// Whether the cancel descriptor can be read, waiting at most timeoutMs for it (-1: no end);
+// without one, the wait is a plain pause. Interrupted waits count as waited.
+bool CancelledWithin(int timeoutMs) {
+    pollfd cancel{g_nCancelFd.load(), POLLIN, 0};
+    if (cancel.fd < 0) {
+        if (timeoutMs >= 0) ::poll(nullptr, 0, timeoutMs);
+        return false;
+    }
+    return ::poll(&cancel, 1, timeoutMs) > 0 && cancel.revents != 0;
+}
+
+bool SetBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+enum class Waited { Ready, Cancelled, Failed };
+
+// The reading end of a FIFO, opened without waiting, until a writer comes: a poll that wakes
+// when a writer has written (or opened and gone again, which reads as the end) and when the
+// cancel descriptor can be read. A cancel while a writer holds the pipe open without writing
+// yet is no cancel of the open: the reads that follow wait for its bytes as they always have.
+// A byte read to tell the two apart is handed back in peeked.
+Waited WaitForWriter(int fd, int& peeked) {
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {g_nCancelFd.load(), POLLIN, 0}};
+        const int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Waited::Failed;
+        if (fds[0].revents != 0) return Waited::Ready;
+        if (fds[1].revents == 0) continue;
+        int available = 0;
+        if (::ioctl(fd, FIONREAD, &available) == 0 && available > 0) return Waited::Ready;
+        uint8_t byte = 0;
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got == 1) peeked = byte;
+        if (got == 1 || (got < 0 && errno == EAGAIN)) return Waited::Ready;
+        return got == 0 ? Waited::Cancelled : Waited::Failed;
+    }
+}
+
+// Opens a FIFO for writing once a reader has it open: without a reader the open is refused
+// (ENXIO) and tried again after a pause that grows to 20 ms, a cancel ending the pauses.
+// Returns the descriptor (blocking again), or -1 with errno set (ECANCELED when cancelled).
+int OpenFifoForWriting(const std::string& path, int extraFlags) {
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
+        if (fd >= 0) {
+            if (SetBlocking(fd)) return fd;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        if (errno != ENXIO) return -1;
+        if (CancelledWithin(pause)) {
+            errno = ECANCELED;
+            return -1;
+        }
+    }
+}
+
+bool IsFifo(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
 }  // namespace
+
+void SetOpenCancelDescriptor(int fd) { g_nCancelFd.store(fd); }
 
 DiskFile::~DiskFile() { Close(); }
 
 bool DiskFile::Open(const std::string& path, Mode mode) {
     Close();
-    int flags = mode == Mode::Read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
-    m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
-        m_error = std::strerror(errno);
+    m_bCancelled = false;
+    m_nPeeked = -1;
+    const auto fail = [this](int error) {
+        m_error = std::strerror(error);
+        m_bCancelled = error == ECANCELED;
+        Close();
         return false;
+    };
+    if (mode == Mode::Write) {
+        // A FIFO would make the open wait for a reader, where no signal could end it.
+        m_fd = IsFifo(path) ? OpenFifoForWriting(path, 0) : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) return fail(errno);
+        m_position = 0;
+        return true;
     }
-    if (mode == Mode::Read) {
-        struct stat st;
-        if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            m_error = std::strerror(EISDIR);
-            Close();
-            return false;
-        }
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer where no signal could end
+    // it; a regular file or a disk does not care, a device is set to blocking right after.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) return fail(errno);
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (S_ISFIFO(st.st_mode)) {
+        const Waited waited = WaitForWriter(m_fd, m_nPeeked);
+        if (waited != Waited::Ready) return fail(waited == Waited::Cancelled ? ECANCELED : errno);
     }
+    if (!SetBlocking(m_fd)) return fail(errno);
     m_position = 0;
     return true;
 }
@@ -46,6 +132,7 @@ void DiskFile::Attach(int fd) {
     Close();
     m_fd = fd;
     m_position = 0;
+    m_nPeeked = -1;
 }
 
 bool DiskFile::Sync() {
@@ -69,6 +156,10 @@ size_t DiskFile::Read(void* buffer, size_t count) {
     if (m_fd < 0) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
+    if (m_nPeeked >= 0 && count > 0) {
+        out[done++] = static_cast<uint8_t>(m_nPeeked);
+        m_nPeeked = -1;
+    }
     while (done < count) {
         ssize_t n = ::read(m_fd, out + done, std::min(count - done, kChunk));
         if (n < 0 && errno == EINTR) continue;
@@ -300,6 +391,7 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
     m_kept.clear();
     m_bDirect = false;
     m_bPipe = false;
+    m_bOpenCancelled = false;
     m_holds = TargetContent::Old;
     if (const int error = ResolveLinks(targetPath, m_target)) return Fail(error);
     struct stat st;
@@ -311,8 +403,9 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
     if (!S_ISREG(st.st_mode)) return OpenSpecial(S_ISFIFO(st.st_mode));
     // The right to write the file itself comes first: a save never replaces a file it could
-    // not have written. Opening without truncation changes nothing.
-    const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // not have written. Opening without truncation changes nothing; O_NONBLOCK keeps a file
+    // that turned into a FIFO since the look above from holding the open.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(errno);
     int error = 0;
     if (OpenTemporary(fd, error)) {
@@ -326,10 +419,13 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
 }
 
 bool SafeSaveFile::OpenSpecial(bool fifo) {
-    // A device or pipe is opened as it is: no creation, no truncation, and a FIFO waits for
-    // its reader here as any writer does.
-    const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return Fail(errno);
+    // A device or pipe is opened as it is: no creation, no truncation. A FIFO waits for its
+    // reader, in a wait that a cancel ends.
+    const int fd = fifo ? OpenFifoForWriting(m_target, 0) : ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_bOpenCancelled = errno == ECANCELED;
+        return Fail(errno);
+    }
     m_bPipe = fifo;
     return OpenDirect(fd, false);
 }
@@ -365,7 +461,7 @@ bool SafeSaveFile::OpenInPlace(int fd) {
     // mkstemp's file is the user's alone (0600): it holds the new content until Commit.
     const int temp = ::mkostemp(name.data(), O_CLOEXEC);
     // Without a temporary folder the file can still be saved, though no longer safely.
-    if (temp < 0) {
+    if (temp < 0 || !SetBlocking(fd)) {
         if (temp >= 0) {
             ::close(temp);
             ::unlink(name.data());

@@ -4,7 +4,7 @@
 // the system reaches the disk: through symbolic links to the file they name, directly into
 // devices and pipes, and otherwise through a temporary file that takes the target's place (or
 // is copied over it) only on Commit, so a failed or cancelled save never destroys the file
-// that was there.
+// that was there. Opening a FIFO waits for its other end in a way that can be cancelled.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,13 @@
 #include <vector>
 
 namespace rastovec::core {
+
+// Opening a FIFO waits for its other end (a writer for reading, a reader for writing), as the
+// system's open does, but the wait also watches this descriptor and ends, cancelled, once it
+// can be read: a tool whose signal handlers write into a pipe hands in the pipe's reading end
+// here, and every wait, in any thread, ends at its signal. -1 (the start): the waits last
+// until the other end comes. The descriptor is never read.
+void SetOpenCancelDescriptor(int fd);
 
 class BinaryFile {
 public:
@@ -35,7 +42,9 @@ public:
     DiskFile& operator=(const DiskFile&) = delete;
 
     // Opens for reading, or creates/truncates for writing. Returns false and sets errno's text
-    // in LastError() on failure.
+    // in LastError() on failure. A FIFO is waited on as SetOpenCancelDescriptor says: for
+    // reading until a writer has written or gone, for writing until a reader has opened it;
+    // a cancelled wait fails with ECANCELED's text and Cancelled() true.
     bool Open(const std::string& path, Mode mode);
     // Takes over an open descriptor (position 0 assumed); Close closes it.
     void Attach(int fd);
@@ -47,6 +56,8 @@ public:
     // The descriptor, for the calls this class does not make (-1 when closed).
     int Descriptor() const { return m_fd; }
     const std::string& LastError() const { return m_error; }
+    // Whether the last Open failed because its wait for a FIFO's other end was cancelled.
+    bool Cancelled() const { return m_bCancelled; }
 
     int64_t GetPosition() const override;
     size_t Read(void* buffer, size_t count) override;
@@ -57,6 +68,8 @@ private:
     int m_fd = -1;
     int64_t m_position = 0;
     std::string m_error;
+    bool m_bCancelled = false;
+    int m_nPeeked = -1;  // a byte the wait for a FIFO's writer had to read, given out first
 };
 
 class MemoryFile : public BinaryFile {
@@ -102,7 +115,8 @@ enum class TargetContent { Old, New, Part };
 //   directly, and then what it holds after a failure is part of the new content;
 // - a device, pipe or other special file is written directly, as replacing it by a plain file
 //   would break it; Discard cannot undo what was written there; a pipe whose reader has gone
-//   fails the write ("Broken pipe") instead of ending the program.
+//   fails the write ("Broken pipe") instead of ending the program; a FIFO without a reader
+//   is waited on as DiskFile::Open does.
 // Every failure leaves the system's reason ("No space left on device") in LastError(), and
 // TargetHolds() says what the target holds.
 class SafeSaveFile : public BinaryFile {
@@ -112,7 +126,8 @@ public:
     SafeSaveFile(const SafeSaveFile&) = delete;
     SafeSaveFile& operator=(const SafeSaveFile&) = delete;
 
-    // Prepares the save of targetPath as above; false when nothing can be written there.
+    // Prepares the save of targetPath as above; false when nothing can be written there, or
+    // when the wait for a FIFO's reader was cancelled (OpenCancelled()).
     bool Open(const std::string& targetPath);
     // Puts the written bytes in the target's place (on the medium); false with the reason.
     bool Commit();
@@ -126,6 +141,7 @@ public:
     bool IsDirect() const { return m_bDirect; }
     // True when the target keeps its own file and gets the bytes of a temporary one on Commit.
     bool IsInPlace() const { return m_targetFd >= 0; }
+    bool OpenCancelled() const { return m_bOpenCancelled; }
     TargetContent TargetHolds() const { return m_holds; }
     // After a copy over the target that failed part way: the temporary file that holds the
     // whole new content, left for the user; empty otherwise.
@@ -151,6 +167,7 @@ private:
     int m_targetFd = -1;    // a target saved in place: its own file, open for writing
     bool m_bDirect = false;
     bool m_bPipe = false;  // a FIFO: a reader that has gone must not end the program
+    bool m_bOpenCancelled = false;
     TargetContent m_holds = TargetContent::Old;
     std::string m_kept;
     std::string m_error;

@@ -70,7 +70,7 @@ Result SavePicture(const std::string& path, const core::DibImage& image,
     const imageio::PictureFormat format = imageio::FormatForName(path);
     core::SafeSaveFile file;
     const auto tell = [&file, report] {
-        if (report) *report = {file.TargetHolds(), file.KeptCopy()};
+        if (report) *report = {file.TargetHolds(), file.KeptCopy(), file.OpenCancelled()};
     };
     if (!file.Open(path)) {
         tell();

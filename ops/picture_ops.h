@@ -39,10 +39,12 @@ Result ReadPicture(const std::string& path, core::DibImage& image, PictureInfo* 
 Result ReadPicture(core::BinaryFile& file, core::DibImage& image, PictureInfo* info = nullptr);
 
 // What a save left at its target (core::SafeSaveFile): what the target holds, where the whole
-// new content was kept when copying it over a file saved in place failed part way.
+// new content was kept when copying it over a file saved in place failed part way, and
+// whether the open was a wait for a FIFO's reader that a cancel ended (nothing was written).
 struct PictureSaveReport {
     core::TargetContent target = core::TargetContent::Old;
     std::string kept;
+    bool bOpenCancelled = false;
 };
 
 // Saves the picture at path in the format its extension names (case-free: .png PNG, .tif and

@@ -19,7 +19,8 @@ enum class VectorWriteStatus {
     NothingToWrite,  // empty path or no polylines; nothing was shown or written
     NoExtension,     // the path holds no "."; "File extension not sepecified" was reported
     CannotOpen,      // "Unable to open file for saving:" with the path was reported
-    Cancelled,       // Cancel was pressed in the progress window
+    Cancelled,       // Cancel was pressed in the progress window, or ended the wait for a
+                     // FIFO's reader (nothing was shown then)
     WriteFailed,     // a write or the final replacement failed; see target for what is left
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,9 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,72 @@ void ReadToEnd(int fd, std::string* got) {
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The exit status of a child that must end by itself; one still running after 20 s (a wait the
+// tool could not leave) is killed and counts as -2. The limit only keeps a fault from hanging
+// the suite: nothing here waits for it to pass.
+int WaitExitOrKill(pid_t pid) {
+    for (int tenths = 0; tenths < 200; ++tenths) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0) return -1;
+        ::usleep(100'000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -2;
+}
+
+// The signals a process catches, from its status in /proc ("SigCgt"); 0 when it is gone.
+uint64_t CaughtSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return std::strtoull(line.c_str() + 7, nullptr, 16);
+    return 0;
+}
+
+// Waits until the process has its handlers for SIGINT, SIGTERM and SIGHUP, so that a signal
+// sent from then on is its Cancel; false when it ended first.
+bool WaitUntilCatching(pid_t pid) {
+    const uint64_t all = (uint64_t{1} << (SIGINT - 1)) | (uint64_t{1} << (SIGTERM - 1)) | (uint64_t{1} << (SIGHUP - 1));
+    for (;;) {
+        if ((CaughtSignals(pid) & all) == all) return true;
+        if (::kill(pid, 0) != 0) return false;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        ::sched_yield();
+    }
+}
+
+// Waits until the process has its handlers and its main thread sleeps in a wait (state S in
+// /proc), which in the runs below is only the wait for a FIFO's other end; false when it
+// ended first.
+bool WaitUntilWaiting(pid_t pid) {
+    if (!WaitUntilCatching(pid)) return false;
+    for (;;) {
+        const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos) return false;
+        if (stat.compare(end, 4, ") S ") == 0) return true;
+        if (stat.compare(end, 4, ") Z ") == 0) return false;
+        ::sched_yield();
+    }
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+}
+
+std::string CommandLineOf(pid_t pid) {
+    std::string text = FileText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
 }
 
 class CliSignals : public ::testing::Test {
@@ -346,6 +415,81 @@ TEST_F(CliSignals, ASignalInsideStraighteningStopsItThere) {
     EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + out + " was not written\n"), std::string::npos)
         << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});
+}
+
+// A FIFO with nobody at its other end, as input or as output: the tool waits for it as any
+// reader or writer does, and each signal ends the wait at once, with 128 + its number and what
+// was left said in one line, nothing else.
+TEST_F(CliSignals, EachSignalEndsTheWaitForAFifosOtherEnd) {
+    core::DibImage small;
+    ASSERT_TRUE(small.Create(40, 30, 24));
+    SavePicture(small, "in.bmp");
+    std::ofstream(Path("in.arc")) << "1\n1,1\n2,2\nEND\nEND";
+    for (const char* name : {"fifo.bmp", "fifo.arc", "fifo.dxf"}) ASSERT_EQ(::mkfifo(Path(name).c_str(), 0600), 0);
+    const std::vector<std::string> before = Entries();
+    struct Case {
+        std::vector<std::string> args;
+        std::string left;
+    } cases[] = {
+        {{"info", Path("fifo.bmp")}, "nothing printed"},
+        {{"convert", "--quiet", Path("fifo.bmp"), Path("out.dxf")}, Path("out.dxf") + " was not written"},
+        {{"vectors", "--quiet", Path("fifo.arc"), Path("out.dxf")}, Path("out.dxf") + " was not written"},
+        {{"copy", Path("in.bmp"), Path("fifo.bmp")}, Path("fifo.bmp") + " left as it was"},
+        {{"vectors", "--quiet", Path("in.arc"), Path("fifo.dxf")}, Path("fifo.dxf") + " left as it was"},
+    };
+    const std::string outPath = dir.string() + ".out", errPath = dir.string() + ".err";
+    for (const Case& c : cases) {
+        for (const Signal& s : kSignals) {
+            SCOPED_TRACE(c.args[0] + " " + c.args.back() + " " + s.name);
+            const pid_t pid = StartCli(c.args, outPath, errPath);
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(WaitUntilWaiting(pid)) << FileText(errPath);
+            ASSERT_EQ(::kill(pid, s.number), 0);
+            const int status = WaitExitOrKill(pid);
+            EXPECT_EQ(status, 128 + s.number) << (status == -2 ? "still waiting after 20 s" : FileText(errPath));
+            EXPECT_EQ(FileText(errPath), "rastovec-cli: interrupted; " + c.left + "\n");
+            EXPECT_EQ(FileText(outPath), "");
+            EXPECT_EQ(Entries(), before);
+        }
+    }
+    fs::remove(outPath);
+    fs::remove(errPath);
+}
+
+// A batch one of whose inputs is a FIFO without a writer: the other file is converted, the
+// FIFO's conversion waits, and each signal to the batch ends it, with the batch's own account.
+TEST_F(CliSignals, EachSignalEndsABatchWaitingOnAFifo) {
+    core::DibImage small;
+    ASSERT_TRUE(small.Create(40, 30, 24));
+    for (int32_t x = 5; x < 35; ++x) ASSERT_TRUE(small.SetPixel(x, 15, 0, 0, 0));
+    SavePicture(small, "a.bmp");
+    ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
+    const std::string errPath = dir.string() + ".err";
+    for (const Signal& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        fs::remove_all(Path("out"));
+        const pid_t pid = StartCli({"convert", "--quiet", "--jobs", "2", "--out-dir", Path("out"), Path("a.bmp"),
+                                    Path("pipe.bmp")},
+                                   "/dev/null", errPath);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitUntilCatching(pid));
+        // The FIFO's conversion has its handlers, and the other file is done.
+        pid_t waiting = -1;
+        while (waiting < 0 || !fs::exists(Path("out") + "/a.dxf")) {
+            for (const pid_t child : ChildrenOf(pid))
+                if (CommandLineOf(child).find("pipe.bmp") != std::string::npos && WaitUntilWaiting(child)) waiting = child;
+            int raw = 0;
+            ASSERT_NE(::waitpid(pid, &raw, WNOHANG), pid) << FileText(errPath);
+            ::sched_yield();
+        }
+        ASSERT_EQ(::kill(pid, s.number), 0);
+        const int status = WaitExitOrKill(pid);
+        EXPECT_EQ(status, 128 + s.number) << (status == -2 ? "still waiting after 20 s" : FileText(errPath));
+        EXPECT_EQ(FileText(errPath), "rastovec-cli: interrupted; 1 of 2 files written, the others were not\n");
+        EXPECT_EQ(fs::exists(Path("out") + "/pipe.dxf"), false);
+        if (status == -2) ::kill(waiting, SIGKILL);
+    }
+    fs::remove(errPath);
 }
 
 // Starts rastovec-cli as a user without privileges (nobody, when the test runs as root) with

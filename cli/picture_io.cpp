@@ -28,7 +28,13 @@ bool OpenPicture(const std::string& path, core::DibImage& image) {
     if (read.Succeeded()) {
         for (const std::string& warning : info.warnings) PrintLine(warning);
     } else {
-        PrintLine(read.message.Text());  // the desktop's loading message
+        // The desktop's loading message; a reason it ends with (a scan's) comes once, below,
+        // after the file's name.
+        std::string text = read.message.Text();
+        const std::string& reason = read.message.reason;
+        if (!reason.empty() && text.size() > reason.size() && text.ends_with("\n" + reason))
+            text.resize(text.size() - reason.size() - 1);
+        PrintLine(text);
     }
     if (image.IsEmpty()) {
         // The reader knows why.

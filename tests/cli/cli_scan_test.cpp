@@ -64,6 +64,23 @@ TEST(ScanCli, RefusedScanExitsWithUsageStatusAndTheReason) {
     }
 }
 
+// The loading message, then the reason once, after the file's name: nothing else.
+TEST(ScanCli, ARefusedScansReasonComesOnceAfterTheFilesName) {
+    ScratchDir dir;
+    WriteFileText(dir / "cut.png", ReadFileText(Fixture("grey.png")).substr(0, 40));
+    WriteFileText(dir / "cut.tif", ReadFileText(Fixture("bw-g4.tif")).substr(0, 8));
+    for (const char* name : {"cut.png", "cut.tif"}) {
+        SCOPED_TRACE(name);
+        const CliRun r = RunCli({"info", dir / name});
+        EXPECT_EQ(r.status, 2);
+        ASSERT_TRUE(r.err.starts_with("Error Loading Bitmap File\n" + (dir / name) + ": ")) << r.err;
+        const std::string reason = r.err.substr(r.err.find(": ") + 2);
+        EXPECT_TRUE(reason.ends_with("\n")) << r.err;
+        EXPECT_EQ(reason.find('\n'), reason.size() - 1) << r.err;
+        EXPECT_GT(reason.size(), 1u) << r.err;
+    }
+}
+
 TEST(ScanCli, MultiPageFileConvertsItsFirstPageAfterAWarning) {
     ScratchDir dir;
     const CliRun r = RunCli({"convert", "--quiet", Fixture("bw-two-pages.tif"), dir / "pages.dxf"});

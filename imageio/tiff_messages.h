@@ -1,5 +1,5 @@
 // libtiff's messages for the TIFF reader and writer: the first error of a job is kept as its
-// reason, warnings are dropped, and neither reaches the process-wide handler (which prints).
+// detail, warnings are dropped, and neither reaches the process-wide handler (which prints).
 #pragma once
 
 #include <tiffio.h>
@@ -14,12 +14,22 @@ struct TiffJob {
     std::string error;  // libtiff's first complaint
 };
 
-inline int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+// libtiff's text without what means nothing to the user: the name of the library function
+// that complains (its "module") and the handle's name, which our handles leave empty and
+// which some texts still begin with (": Cannot read ...").
+inline std::string CleanTiffText(const char* text) {
+    std::string s(text ? text : "");
+    size_t from = 0;
+    while (from < s.size() && (s[from] == ':' || s[from] == ' ')) ++from;
+    return s.substr(from);
+}
+
+inline int OnTiffError(TIFF*, void* user, const char*, const char* format, va_list args) {
     auto* job = static_cast<TiffJob*>(user);
     if (job->error.empty()) {
         char text[512];
         std::vsnprintf(text, sizeof text, format, args);
-        job->error = module && *module ? std::string(module) + ": " + text : std::string(text);
+        job->error = CleanTiffText(text);
     }
     return 1;  // handled: the process-wide handler is not called
 }

@@ -90,6 +90,29 @@ constexpr StringEntry kEntries[] = {
     {IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, "Unable to open file for Loading:\n%s"},
     {IDS_VECTOR_POLYLINE_COUNT_FMT, "Total number vector polylines is %d"},
 
+    // Picture readers: why a TIFF file is refused (after "TIFF file refused: "), and the
+    // warning of a file of several pages.
+    {IDS_SCAN_TIFF_REFUSED_FMT, "TIFF file refused: %s"},
+    {IDS_SCAN_TIFF_UNREADABLE, "not a readable TIFF file"},
+    {IDS_SCAN_TIFF_HEAD_FMT, "its header or first directory cannot be read (%s)"},
+    {IDS_SCAN_TIFF_ROW_FMT, "row %u (in strip %u) cannot be decoded: %s"},
+    {IDS_SCAN_TIFF_TILE_FMT, "the tile at column %u, row %u (tile %u) cannot be decoded: %s"},
+    {IDS_SCAN_DATA_BEYOND_END, "its data lies beyond the end of the file (the file is cut short or damaged)"},
+    {IDS_SCAN_DATA_DAMAGED, "the data is damaged"},
+    {IDS_SCAN_TIFF_TILE_TOO_LARGE_FMT,
+     "its tiles of %u x %u pixels are too large: their rows inside the picture take %s, more than the %s "
+     "a tile may take"},
+    {IDS_SCAN_TIFF_TILE_SHAPE_FMT,
+     "its tiles of %u x %u pixels cannot be read (a tile's width must be a multiple of 16, its height above 0)"},
+    {IDS_SCAN_TIFF_KIND_NOT_READ_FMT,
+     "this kind of TIFF is not read (%u bits, %u samples, photometric %u, sample format %u%s)"},
+    {IDS_SCAN_TIFF_SEPARATE_PLANES, ", separate planes"},
+    {IDS_SCAN_TIFF_NO_SIZE, "the picture size is missing"},
+    {IDS_SCAN_TIFF_NO_COLOUR_MAP, "the colour map is missing"},
+    {IDS_SCAN_TIFF_NO_SPOOL_FMT, "a stream is read as TIFF through a temporary file, which cannot be made (%s)"},
+    {IDS_SCAN_TIFF_PAGES_FMT, "The TIFF file holds %u pages; only the first is read."},
+    {IDS_SCAN_TIFF_MORE_PAGES, "The TIFF file holds several pages; only the first is read."},
+
     // General status texts.
     {IDS_SAVING, "Saving..."},
     {IDS_READY, "Ready"},

@@ -1,0 +1,253 @@
+// What reading a hostile file costs: each file is read in a child process, from disk or from a
+// pipe, and the child's peak resident size (from wait4) must stay within 1.2 × the bytes of the
+// picture the file declares + 64 MiB, whether the file is read or refused. The files declare
+// pictures far larger than their bytes (one G4 strip of white rows, a tile of 65536 × 65536
+// over a 1 × 1 picture) or lie far apart in a sparse file or a stream.
+#include "core/binary_file.h"
+#include "core/dib_image.h"
+#include "imageio/picture_reader.h"
+#include "tests/imageio/tiff_bytes.h"
+#include "tests/support/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rastovec::imageio {
+namespace {
+
+using testing::FilePiece;
+using testing::kTiffLong;
+using testing::kTiffShort;
+using testing::TiffTag;
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct ChildRead {
+    bool read = false;
+    std::string error;
+    uint64_t peakBytes = 0;  // the child's peak resident size
+    bool ran = false;
+};
+
+// Reads a picture in a child from the descriptor `open()` gives there, reporting the outcome
+// through a pipe; `feed`, when given, runs in the parent meanwhile (the writer of a stream).
+ChildRead ReadInChild(const std::function<int()>& open, const std::function<void()>& feed = {}) {
+    ChildRead outcome;
+    int report[2];
+    if (::pipe(report) != 0) return outcome;
+    const pid_t pid = ::fork();
+    if (pid < 0) return outcome;
+    if (pid == 0) {
+        ::close(report[0]);
+        core::DiskFile file;
+        const int fd = open();
+        if (fd < 0) ::_exit(3);
+        file.Attach(fd);
+        core::DibImage image;
+        PictureReadResult result;
+        const bool read = ReadPicture(file, image, result);
+        const std::string text = std::string(read ? "1" : "0") + result.error;
+        (void)!::write(report[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    if (feed) feed();
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(report[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+        return outcome;
+    outcome.ran = true;
+    outcome.read = text[0] == '1';
+    outcome.error = text.substr(1);
+    outcome.peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+    return outcome;
+}
+
+// Writes the pieces into a new file of `size` bytes (a hole wherever no piece lies).
+void WriteSparse(const std::string& path, const std::vector<FilePiece>& pieces, uint64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0) << std::strerror(errno);
+    for (const FilePiece& p : pieces)
+        ASSERT_EQ(::pwrite(fd, p.bytes.data(), p.bytes.size(), static_cast<off_t>(p.offset)),
+                  static_cast<ssize_t>(p.bytes.size()));
+    ::close(fd);
+}
+
+struct HostileFile {
+    const char* what;
+    std::vector<FilePiece> pieces;
+    uint64_t size;           // of the file (beyond its pieces: a hole)
+    uint64_t pictureBytes;   // of the picture the file declares
+    bool readable;           // read, or refused
+    const char* reason;      // a part of the refusal's reason
+};
+
+uint64_t PixelBytes(int64_t width, int64_t height, int64_t depth) {
+    return static_cast<uint64_t>(core::bmp::Stride(width, depth) * height);
+}
+
+std::vector<HostileFile> HostileFiles() {
+    std::vector<HostileFile> files;
+    {
+        // A G4 scan in one strip, the usual layout: 200 MB of picture in 5 kB.
+        const uint32_t side = 40000;
+        const std::vector<uint8_t> strip = testing::WhiteG4(side, side);
+        auto pieces = testing::LayTiff(testing::OneStripTags(side, side, 1, 4, 0, static_cast<uint32_t>(strip.size())), strip);
+        files.push_back({"one G4 strip of 40000 x 40000", pieces, testing::Flatten(pieces).size(),
+                         PixelBytes(side, side, 1), true, ""});
+    }
+    {
+        // A 1 × 1 picture in a tile of 65536 × 65536 whose first row is all the file holds.
+        const std::vector<uint8_t> row(65536, 0x40);
+        auto pieces = testing::LayTiff({{256, kTiffLong, {1}},
+                                        {257, kTiffLong, {1}},
+                                        {258, kTiffShort, {8}},
+                                        {259, kTiffShort, {1}},
+                                        {262, kTiffShort, {1}},
+                                        {277, kTiffShort, {1}},
+                                        {322, kTiffLong, {65536}},
+                                        {323, kTiffLong, {65536}},
+                                        {324, kTiffLong, {8}},
+                                        {325, kTiffLong, {65536}}},
+                                       row);
+        files.push_back({"1 x 1 picture in a tile of 65536 x 65536", pieces, testing::Flatten(pieces).size(),
+                         PixelBytes(1, 1, 8), true, ""});
+    }
+    {
+        // The same picture in a tile one row high and 2^31 pixels wide.
+        const std::vector<uint8_t> row(65536, 0x40);
+        auto pieces = testing::LayTiff({{256, kTiffLong, {1}},
+                                        {257, kTiffLong, {1}},
+                                        {258, kTiffShort, {8}},
+                                        {259, kTiffShort, {1}},
+                                        {262, kTiffShort, {1}},
+                                        {277, kTiffShort, {1}},
+                                        {322, kTiffLong, {0x80000000u}},
+                                        {323, kTiffLong, {1}},
+                                        {324, kTiffLong, {8}},
+                                        {325, kTiffLong, {65536}}},
+                                       row);
+        files.push_back({"1 x 1 picture in a tile of 2^31 x 1", pieces, testing::Flatten(pieces).size(),
+                         PixelBytes(1, 1, 8), false, "2147483648"});
+    }
+    {
+        // 3 GB that begin with a TIFF header and hold nothing more.
+        files.push_back({"3 GB sparse file after a TIFF header", {{0, {'I', 'I', 42, 0}}}, uint64_t{3} << 30, 0, false,
+                         "TIFF file refused"});
+    }
+    {
+        // A small picture at the start of 3 GB, its directory at the far end.
+        std::vector<uint8_t> pixels(64 * 64);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+        const uint32_t far = (uint32_t{3} << 30) - 4096;
+        auto pieces = testing::LayTiff(testing::OneStripTags(64, 64, 8, 1, 1, 64 * 64), pixels, far);
+        files.push_back({"3 GB sparse file with its directory at the end", pieces, uint64_t{3} << 30,
+                         PixelBytes(64, 64, 8), true, ""});
+    }
+    return files;
+}
+
+void ExpectWithinBound(const ChildRead& r, const HostileFile& f) {
+    ASSERT_TRUE(r.ran);
+    EXPECT_EQ(r.read, f.readable) << r.error;
+    if (!f.readable) {
+        EXPECT_NE(r.error.find(f.reason), std::string::npos) << r.error;
+    }
+    const uint64_t bound = f.pictureBytes + f.pictureBytes / 5 + 64 * kMiB;
+    EXPECT_LE(r.peakBytes, bound) << "peak " << r.peakBytes / kMiB << " MiB, bound " << bound / kMiB << " MiB";
+    std::printf("[ peak     ] %s: %llu MiB (bound %llu MiB)\n", f.what,
+                static_cast<unsigned long long>(r.peakBytes / kMiB), static_cast<unsigned long long>(bound / kMiB));
+}
+
+TEST(PictureMemory, HostileFilesOnDiskCostAtMostThePictureAndABoundedBuffer) {
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory and quarantine are not the reader's";
+    const testing::ScratchDir dir;
+    for (const HostileFile& f : HostileFiles()) {
+        SCOPED_TRACE(f.what);
+        const std::string path = dir / "hostile.tif";
+        WriteSparse(path, f.pieces, f.size);
+        ExpectWithinBound(ReadInChild([&] { return ::open(path.c_str(), O_RDONLY); }), f);
+        std::remove(path.c_str());
+    }
+}
+
+// A stream cannot seek: it is taken in only as far as the reader needs, and never whole into
+// memory. Here the directory lies 200 MB into the stream, past zeros.
+TEST(PictureMemory, AStreamIsNotHeldInMemory) {
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory and quarantine are not the reader's";
+    std::vector<uint8_t> pixels(64 * 64);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+    const uint32_t far = 200 << 20;
+    const HostileFile f{"stream with its directory 200 MB in",
+                        testing::LayTiff(testing::OneStripTags(64, 64, 8, 1, 1, 64 * 64), pixels, far), far + 4096,
+                        PixelBytes(64, 64, 8), true, ""};
+    int stream[2];
+    ASSERT_EQ(::pipe(stream), 0);
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    const ChildRead r = ReadInChild(
+        [&] {
+            ::close(stream[1]);
+            return stream[0];
+        },
+        [&] {
+            ::close(stream[0]);
+            // The pieces in order with zeros between them, written as they come.
+            const std::vector<uint8_t> zeros(1 << 16, 0);
+            uint64_t at = 0;
+            const auto put = [&](const uint8_t* data, size_t size) {
+                for (size_t done = 0; done < size;) {
+                    const ssize_t n = ::write(stream[1], data + done, size - done);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) return false;
+                    done += static_cast<size_t>(n);
+                }
+                at += size;
+                return true;
+            };
+            bool open = true;
+            for (const FilePiece& p : f.pieces) {
+                while (open && at < p.offset) open = put(zeros.data(), std::min<uint64_t>(zeros.size(), p.offset - at));
+                if (open) open = put(p.bytes.data(), p.bytes.size());
+            }
+            ::close(stream[1]);
+        });
+    ::signal(SIGPIPE, previous);
+    ExpectWithinBound(r, f);
+}
+
+}  // namespace
+}  // namespace rastovec::imageio

@@ -26,7 +26,14 @@ bool OpenPicture(const std::string& path, core::DibImage& image) {
     if (read.Succeeded()) {
         for (const std::string& warning : info.warnings) PrintLine(warning);
     } else {
-        PrintLine(read.message.Text());  // the desktop's loading message
+        // The desktop's loading message; a refused scan's reason, which the desktop shows in
+        // the same box, is said once below with the file's name.
+        std::string shown = read.message.Text();
+        const std::string& reason = read.message.reason;
+        if (!reason.empty() && shown.size() > reason.size() &&
+            shown.compare(shown.size() - reason.size() - 1, std::string::npos, "\n" + reason) == 0)
+            shown.resize(shown.size() - reason.size() - 1);
+        PrintLine(shown);
     }
     if (image.IsEmpty()) {
         // The reader knows why.

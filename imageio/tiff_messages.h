@@ -1,5 +1,5 @@
 // libtiff's messages for the TIFF reader and writer: the first error of a job is kept as its
-// detail, warnings are dropped, and neither reaches the process-wide handler (which prints).
+// detail, the first warning kept beside it (never shown for a file that reads), and neither reaches the process-wide handler (which prints).
 #pragma once
 
 #include <tiffio.h>
@@ -11,7 +11,8 @@
 namespace rastovec::imageio {
 
 struct TiffJob {
-    std::string error;  // libtiff's first complaint
+    std::string error;    // libtiff's first complaint
+    std::string warning;  // its first warning: the detail of a failure it gave no error for
 };
 
 // libtiff's text without what means nothing to the user: the name of the library function
@@ -34,6 +35,14 @@ inline int OnTiffError(TIFF*, void* user, const char*, const char* format, va_li
     return 1;  // handled: the process-wide handler is not called
 }
 
-inline int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+inline int OnTiffWarning(TIFF*, void* user, const char*, const char* format, va_list args) {
+    auto* job = static_cast<TiffJob*>(user);
+    if (job->warning.empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        job->warning = CleanTiffText(text);
+    }
+    return 1;
+}
 
 }  // namespace rastovec::imageio

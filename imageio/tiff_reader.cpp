@@ -275,9 +275,39 @@ std::string Megabytes(uint64_t bytes) {
     return text;
 }
 
-// libtiff's detail of a failure, or ours when it said nothing.
+// libtiff's detail of a failure (its error, else its warning), or ours when it said nothing.
 std::string Detail(const TiffJob& job) {
-    return job.error.empty() ? Text(res::IDS_SCAN_DATA_DAMAGED) : job.error;
+    if (!job.error.empty()) return job.error;
+    if (!job.warning.empty()) return job.warning;
+    return Text(res::IDS_SCAN_DATA_DAMAGED);
+}
+
+bool HasByteAt(TiffSource& source, uint64_t offset) {
+    uint8_t byte;
+    return source.ReadAt(offset, &byte, 1) == 1;
+}
+
+// Why libtiff could not open the file: the header's pointer to the first directory leads
+// nowhere or past the end, or libtiff's detail. Nothing past that directory is read (a stream
+// is not taken in to its end for this).
+std::string WhyNotOpened(TiffSource& source, const TiffJob& job) {
+    uint8_t h[16] = {};
+    const size_t got = source.ReadAt(0, h, sizeof h);
+    const bool little = h[0] == 'I';
+    const auto value = [&](size_t at, size_t bytes) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < bytes; ++i) v |= uint64_t{h[at + (little ? i : bytes - 1 - i)]} << (8 * i);
+        return v;
+    };
+    const bool big = value(2, 2) == 43;
+    // Only a header libtiff took (BigTIFF: offsets of 8 bytes) has a pointer to judge.
+    if (got >= (big ? 16u : 8u) && (!big || (value(4, 2) == 8 && value(6, 2) == 0))) {
+        const uint64_t first = big ? value(8, 8) : value(4, 4);
+        if (first == 0) return Text(res::IDS_SCAN_TIFF_NO_DIRECTORY);
+        if (!HasByteAt(source, first)) return Text(res::IDS_SCAN_TIFF_DIRECTORY_BEYOND_END);
+    }
+    if (job.error.empty()) return Text(res::IDS_SCAN_TIFF_UNREADABLE);
+    return Format(res::IDS_SCAN_TIFF_HEAD_FMT, job.error.c_str());
 }
 
 // ---- The picture ------------------------------------------------------------------------------
@@ -409,8 +439,8 @@ void Interleave(const uint8_t* plane, uint8_t* row, uint64_t pixels, unsigned sa
 // short), or libtiff's detail.
 std::string Cause(TIFF* tif, uint32_t strile, TiffSource& source, const TiffJob& job) {
     const uint64_t offset = TIFFGetStrileOffset(tif, strile), bytes = TIFFGetStrileByteCount(tif, strile);
-    const uint64_t size = source.Size();
-    if (offset >= size || bytes > size - offset) return Text(res::IDS_SCAN_DATA_BEYOND_END);
+    if (bytes > 0 && (offset > UINT64_MAX - bytes || !HasByteAt(source, offset + bytes - 1)))
+        return Text(res::IDS_SCAN_DATA_BEYOND_END);
     return Detail(job);
 }
 
@@ -536,7 +566,7 @@ bool ReadFromSource(TiffSource& source, core::DibImage& image, PictureReadResult
     {
         TiffHandle handle;
         if (!handle.Open(source, job)) {
-            error = job.error.empty() ? Text(res::IDS_SCAN_TIFF_UNREADABLE) : Format(res::IDS_SCAN_TIFF_HEAD_FMT, job.error.c_str());
+            error = WhyNotOpened(source, job);
         } else {
             ok = DecodeTiff(handle, source, job, image, error, result.bReduced);
             if (ok) WarnOfMorePages(handle.Get(), result);

@@ -62,6 +62,8 @@ enum StringId : unsigned {
     IDS_SCAN_TIFF_NO_SPOOL_FMT = 61833,          // %s = the system's reason
     IDS_SCAN_TIFF_PAGES_FMT = 61834,             // %u = pages
     IDS_SCAN_TIFF_MORE_PAGES = 61835,
+    IDS_SCAN_TIFF_NO_DIRECTORY = 61836,
+    IDS_SCAN_TIFF_DIRECTORY_BEYOND_END = 61837,
 
     // ---- General status texts ----------------------------------------------
     IDS_SAVING = 61469,

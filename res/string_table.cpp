@@ -112,6 +112,9 @@ constexpr StringEntry kEntries[] = {
     {IDS_SCAN_TIFF_NO_SPOOL_FMT, "a stream is read as TIFF through a temporary file, which cannot be made (%s)"},
     {IDS_SCAN_TIFF_PAGES_FMT, "The TIFF file holds %u pages; only the first is read."},
     {IDS_SCAN_TIFF_MORE_PAGES, "The TIFF file holds several pages; only the first is read."},
+    {IDS_SCAN_TIFF_NO_DIRECTORY, "its header points to no picture directory"},
+    {IDS_SCAN_TIFF_DIRECTORY_BEYOND_END,
+     "its header points to a picture directory beyond the end of the file (the file is cut short or damaged)"},
 
     // General status texts.
     {IDS_SAVING, "Saving..."},

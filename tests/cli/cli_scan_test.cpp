@@ -59,6 +59,9 @@ TEST(ScanCli, RefusedScanExitsWithUsageStatusAndTheReason) {
                                                             : RunCli({"convert", "--quiet", dir / c.file, dir / "out.dxf"});
             EXPECT_EQ(r.status, 2) << command;
             EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+            // The reason once, after the file's name.
+            const std::string refused = std::string(c.reason).substr(std::string(c.reason).find(' ') + 1);
+            EXPECT_EQ(r.err.find(refused), r.err.rfind(refused)) << r.err;
             EXPECT_FALSE(std::filesystem::exists(dir / "out.dxf"));
         }
     }

@@ -143,6 +143,63 @@ TEST(PictureInput, FirstPageOfSeveralWithAWarning) {
     EXPECT_NE(result.warnings[0].find("2 pages"), std::string::npos) << result.warnings[0];
 }
 
+// A file that goes only forward, as a pipe does: a seek back fails.
+class ForwardOnlyFile : public core::BinaryFile {
+public:
+    explicit ForwardOnlyFile(std::vector<uint8_t> bytes) : m_file(std::move(bytes)) {}
+    int64_t GetPosition() const override { return m_file.GetPosition(); }
+    size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
+    bool Seek(int64_t offset) override { return offset >= m_file.GetPosition() && m_file.Seek(offset); }
+    bool Write(const void*, size_t) override { return false; }
+
+private:
+    core::MemoryFile m_file;
+};
+
+// Through a stream (taken in through a temporary file) and from bytes in memory (the fuzzer's
+// way in) every TIFF reads as the very picture it reads as from a file.
+TEST(PictureInput, EveryTiffReadsTheSameFromAStreamAndFromMemory) {
+    for (const LayoutCase& c : kLayouts) {
+        if (c.format != PictureFormat::Tiff) continue;
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testing::ReadFixtureBytes(Fixture(c.file), bytes));
+        core::DibImage fromFile, fromStream, fromMemory;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(c.file, fromFile, result));
+        ForwardOnlyFile stream(bytes);
+        ASSERT_TRUE(ReadPicture(stream, fromStream, result)) << result.error;
+        ASSERT_TRUE(ReadTiff(bytes.data(), bytes.size(), fromMemory, result)) << result.error;
+        for (const core::DibImage* other : {&fromStream, &fromMemory}) {
+            ASSERT_EQ(other->GetBitsSize(), fromFile.GetBitsSize());
+            EXPECT_EQ(0, std::memcmp(other->GetBits(), fromFile.GetBits(), static_cast<size_t>(fromFile.GetBitsSize())));
+            EXPECT_EQ(0, std::memcmp(other->GetInfo(), fromFile.GetInfo(), static_cast<size_t>(fromFile.GetInfoSize())));
+        }
+    }
+}
+
+// A single page whose next-page pointer leads nowhere readable (past the end, into the
+// pixels) is a single page: it reads without the warning of several pages.
+TEST(PictureInput, ABrokenNextPagePointerIsNoSecondPage) {
+    std::vector<uint8_t> g4;
+    ASSERT_TRUE(testing::ReadFixtureBytes(Fixture("bw-g4.tif"), g4));
+    const uint32_t ifd = g4[4] | g4[5] << 8 | g4[6] << 16 | uint32_t{g4[7]} << 24;
+    const uint32_t next = ifd + 2 + 12 * (g4[ifd] | g4[ifd + 1] << 8);
+    core::DibImage want;
+    ASSERT_TRUE(testing::LoadPicture(Fixture("bw.bmp"), want));
+    for (const uint32_t pointer : {0x7FFFFF00u, 100u, static_cast<uint32_t>(g4.size()) - 2}) {
+        SCOPED_TRACE(pointer);
+        std::vector<uint8_t> bytes = g4;
+        for (int i = 0; i < 4; ++i) bytes[next + i] = static_cast<uint8_t>(pointer >> (8 * i));
+        core::MemoryFile file(bytes);
+        core::DibImage image;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadPicture(file, image, result)) << result.error;
+        EXPECT_TRUE(SamePicture(image, want));
+        EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+    }
+}
+
 struct SniffCase {
     std::vector<uint8_t> head;
     PictureFormat format;

@@ -1,11 +1,14 @@
 // What reading a hostile file costs: each file is read in a child process, from disk or from a
-// pipe, and the child's peak resident size (from wait4) must stay within 1.2 × the bytes of the
+// pipe, and the child's peak resident size (from wait4, less what it shared with this process
+// when it started) must stay within 1.2 × the bytes of the
 // picture the file declares + 64 MiB, whether the file is read or refused. The files declare
 // pictures far larger than their bytes (one G4 strip of white rows, a tile of 65536 × 65536
-// over a 1 × 1 picture) or lie far apart in a sparse file or a stream.
+// over a 1 × 1 picture), lie far apart in a sparse file or a stream, or hold far more bytes
+// a pixel than the picture (an interlaced PNG of 16-bit colour and opacity).
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "imageio/picture_reader.h"
+#include "tests/imageio/png_bytes.h"
 #include "tests/imageio/tiff_bytes.h"
 #include "tests/support/scratch_dir.h"
 
@@ -50,9 +53,19 @@ constexpr bool kSanitized = false;
 struct ChildRead {
     bool read = false;
     std::string error;
-    uint64_t peakBytes = 0;  // the child's peak resident size
+    uint64_t peakBytes = 0;  // the child's peak resident size, less what it took over at its start
     bool ran = false;
 };
+
+// This process's resident size now, from /proc/self/statm.
+uint64_t ResidentBytes() {
+    unsigned long long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // Reads a picture in a child from the descriptor `open()` gives there, reporting the outcome
 // through a pipe; `feed`, when given, runs in the parent meanwhile (the writer of a stream).
@@ -64,6 +77,8 @@ ChildRead ReadInChild(const std::function<int()>& open, const std::function<void
     if (pid < 0) return outcome;
     if (pid == 0) {
         ::close(report[0]);
+        // What the child holds of the parent's before it reads: not the reading's.
+        const uint64_t before = ResidentBytes();
         core::DiskFile file;
         const int fd = open();
         if (fd < 0) ::_exit(3);
@@ -71,7 +86,7 @@ ChildRead ReadInChild(const std::function<int()>& open, const std::function<void
         core::DibImage image;
         PictureReadResult result;
         const bool read = ReadPicture(file, image, result);
-        const std::string text = std::string(read ? "1" : "0") + result.error;
+        const std::string text = std::to_string(before) + " " + (read ? "1" : "0") + result.error;
         (void)!::write(report[1], text.data(), text.size());
         ::_exit(0);
     }
@@ -89,10 +104,14 @@ ChildRead ReadInChild(const std::function<int()>& open, const std::function<void
     struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
         return outcome;
+    const size_t space = text.find(' ');
+    if (space == std::string::npos || space + 1 >= text.size()) return outcome;
+    const uint64_t before = std::stoull(text.substr(0, space));
+    const uint64_t peak = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
     outcome.ran = true;
-    outcome.read = text[0] == '1';
-    outcome.error = text.substr(1);
-    outcome.peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+    outcome.read = text[space + 1] == '1';
+    outcome.error = text.substr(space + 2);
+    outcome.peakBytes = peak > before ? peak - before : 0;
     return outcome;
 }
 
@@ -203,6 +222,25 @@ TEST(PictureMemory, HostileFilesOnDiskCostAtMostThePictureAndABoundedBuffer) {
         ExpectWithinBound(ReadInChild([&] { return ::open(path.c_str(), O_RDONLY); }), f);
         std::remove(path.c_str());
     }
+}
+
+// An interlaced PNG of 16-bit colour and opacity (8 bytes a pixel in the file, 3 in the
+// picture) is read pass by pass: never all its rows beside the picture.
+TEST(PictureMemory, AnInterlacedPngCostsThePictureAndARow) {
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory and quarantine are not the reader's";
+    const testing::ScratchDir dir;
+    const std::string path = dir / "interlaced.png";
+    const uint32_t side = 4000;
+    {
+        testing::PngSpec spec{side, side, 16, 6, true, {}, {}, [](uint32_t x, uint32_t y, unsigned s) {
+                                  return s == 3 ? 0xFFFFu : (x * 97 + y * 13 + s) * 41;
+                              }};
+        const std::vector<uint8_t> bytes = testing::WritePng(spec);
+        WriteSparse(path, {{0, bytes}}, bytes.size());
+    }
+    const HostileFile f{"interlaced 16-bit colour and opacity PNG of 4000 x 4000", {}, 0, PixelBytes(side, side, 24),
+                        true, ""};
+    ExpectWithinBound(ReadInChild([&] { return ::open(path.c_str(), O_RDONLY); }), f);
 }
 
 // A stream cannot seek: it is taken in only as far as the reader needs, and never whole into

@@ -5,11 +5,13 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "imageio/picture_reader.h"
+#include "tests/imageio/png_bytes.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,39 @@ TEST(PictureInput, ABrokenNextPagePointerIsNoSecondPage) {
         ASSERT_TRUE(ReadPicture(file, image, result)) << result.error;
         EXPECT_TRUE(SamePicture(image, want));
         EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+    }
+}
+
+// An interlaced PNG reads as the very picture its non-interlaced twin does, in every kind
+// the reader makes (two-level, grey of 2 and 16 bits, palette with transparency, grey and
+// colour with opacity) and at sizes whose passes are empty or one pixel wide.
+TEST(PictureInput, AnInterlacedPngReadsAsItsPlainTwin) {
+    const auto pattern = [](uint32_t x, uint32_t y, unsigned s) { return (x * 37 + y * 101 + s * 53) ^ (x * y * 7); };
+    std::vector<uint8_t> palette;
+    for (unsigned i = 0; i < 16; ++i) palette.insert(palette.end(), {uint8_t(i * 16), uint8_t(255 - i * 9), uint8_t(i * 5)});
+    struct Kind {
+        unsigned bitDepth, colourType;
+        std::vector<uint8_t> palette, trns;
+    };
+    const Kind kinds[] = {{1, 0, {}, {}},  {2, 0, {}, {}},  {16, 0, {}, {}},         {4, 3, palette, {0, 128, 255, 7}},
+                          {8, 4, {}, {}},  {8, 2, {}, {}},  {16, 6, {}, {}}};
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 2}, {37, 23}, {8, 9}, {130, 5}};
+    for (const Kind& k : kinds) {
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(::testing::Message() << k.bitDepth << "-bit type " << k.colourType << ", " << w << "x" << h);
+            testing::PngSpec spec{w, h, k.bitDepth, k.colourType, false, k.palette, k.trns, pattern};
+            const std::vector<uint8_t> plain = testing::WritePng(spec);
+            spec.interlaced = true;
+            const std::vector<uint8_t> interlaced = testing::WritePng(spec);
+            core::DibImage a, b;
+            PictureReadResult result;
+            core::MemoryFile fa(plain), fb(interlaced);
+            ASSERT_TRUE(ReadPicture(fa, a, result)) << result.error;
+            ASSERT_TRUE(ReadPicture(fb, b, result)) << result.error;
+            ASSERT_EQ(a.GetBitsSize(), b.GetBitsSize());
+            EXPECT_EQ(0, std::memcmp(a.GetBits(), b.GetBits(), static_cast<size_t>(a.GetBitsSize())));
+            EXPECT_EQ(0, std::memcmp(a.GetInfo(), b.GetInfo(), static_cast<size_t>(a.GetInfoSize())));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureRea
 bool ReadTiff(const uint8_t* data, size_t size, core::DibImage& image, PictureReadResult& result);
 bool ReadTiff(core::BinaryFile& file, int64_t start, const uint8_t* head, size_t headSize, core::DibImage& image,
               PictureReadResult& result);
+
+// Test hook: the compressed bytes of a strip beyond which LZW and Deflate strips are decoded
+// by the reader's own decoders as they are read, instead of by libtiff holding them whole
+// (16 MiB); 0 sends every such strip through them, nullopt goes back to the default.
+void SetTiffStreamingThresholdForTesting(std::optional<uint64_t> bytes);
 
 // PNG from memory, signature included (for fuzzing and tests).
 bool ReadPngFromMemory(const uint8_t* data, size_t size, core::DibImage& image, PictureReadResult& result);

@@ -9,6 +9,7 @@
 #include "imageio/picture_reader.h"
 #include "imageio/row_convert.h"
 #include "imageio/tiff_messages.h"
+#include "imageio/tiff_strip_stream.h"
 
 #include "core/memory_budget.h"
 #include "core/shell.h"
@@ -26,12 +27,18 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rastovec::imageio {
 
 namespace {
+
+// A strip's compressed bytes beyond which LZW and Deflate are decoded by our own decoders.
+std::optional<uint64_t> g_streamingThreshold;
+uint64_t StreamingThreshold() { return g_streamingThreshold.value_or(uint64_t{16} << 20); }
 
 // A tile is decoded whole row by row of tiles (only its rows inside the picture); beyond this
 // or a fifth of the picture, whichever is more, its tiles are refused as too large.
@@ -444,11 +451,126 @@ std::string Cause(TIFF* tif, uint32_t strile, TiffSource& source, const TiffJob&
     return Detail(job);
 }
 
+// How the strips are decoded: by libtiff row by row (holding one strip's compressed bytes
+// whole), or by our own decoders as their compressed bytes are read. PackBits is always ours:
+// libtiff reading row by row would cut a run that goes on into the next row, where decoding
+// the whole strip keeps it. LZW and Deflate are ours once a strip's compressed bytes pass
+// the bound (libtiff's are what nearly every file is read with); the old form of LZW, a fill
+// order of low bit first and a predictor of other than 8- or 16-bit samples stay libtiff's.
+struct OwnDecoding {
+    bool use = false;
+    StripCodec codec = StripCodec::PackBits;
+    bool predictor = false;  // horizontal differencing
+    bool swab16 = false;     // 16-bit samples in the other byte order than the machine's
+};
+
+OwnDecoding ChooseDecoding(TIFF* tif, TiffSource& source, const TiffLayout& t) {
+    OwnDecoding own;
+    uint16_t compression = COMPRESSION_NONE, predictor = PREDICTOR_NONE, fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
+    if (fillOrder != FILLORDER_MSB2LSB) return own;
+    if (predictor != PREDICTOR_NONE && !(predictor == PREDICTOR_HORIZONTAL && (t.bits == 8 || t.bits == 16))) return own;
+    own.predictor = predictor == PREDICTOR_HORIZONTAL;
+    own.swab16 = t.bits == 16 && TIFFIsByteSwapped(tif);
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    if (compression == COMPRESSION_PACKBITS) {
+        own.use = true;
+        own.codec = StripCodec::PackBits;
+        return own;
+    }
+    if (compression != COMPRESSION_LZW && compression != COMPRESSION_ADOBE_DEFLATE && compression != COMPRESSION_DEFLATE)
+        return own;
+    own.codec = compression == COMPRESSION_LZW ? StripCodec::Lzw : StripCodec::Deflate;
+    bool large = false;
+    for (uint32_t s = 0; s < strips && !large; ++s) large = TIFFGetStrileByteCount(tif, s) > StreamingThreshold();
+    if (!large) return own;
+    if (own.codec == StripCodec::Lzw) {
+        for (uint32_t s = 0; s < strips; ++s) {
+            uint8_t first[2] = {};
+            const size_t got = source.ReadAt(TIFFGetStrileOffset(tif, s), first, sizeof first);
+            if (StripStream::IsOldLzw(first, got)) return own;
+        }
+    }
+    own.use = true;
+    return own;
+}
+
+// A decoded row as libtiff would give it: 16-bit samples in the machine's order, then the
+// horizontal differences summed (`stride` samples apart).
+void FinishRow(uint8_t* row, uint64_t bytes, const OwnDecoding& own, unsigned bits, unsigned stride) {
+    if (own.swab16)
+        for (uint64_t i = 0; i + 1 < bytes; i += 2) std::swap(row[i], row[i + 1]);
+    if (!own.predictor) return;
+    if (bits == 8) {
+        for (uint64_t i = stride; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - stride]);
+        return;
+    }
+    const uint64_t count = bytes / 2;
+    for (uint64_t i = stride; i < count; ++i) {
+        uint16_t a, b;
+        std::memcpy(&a, row + 2 * i, 2);
+        std::memcpy(&b, row + 2 * (i - stride), 2);
+        a = static_cast<uint16_t>(a + b);
+        std::memcpy(row + 2 * i, &a, 2);
+    }
+}
+
+// The strips through our decoders, row by row; the rows as libtiff would give them.
+bool DecodeOwnStrips(TIFF* tif, TiffSource& source, const TiffJob& job, const TiffLayout& t, const OwnDecoding& own,
+                     core::DibImage& image, std::string& error) {
+    const uint16_t planes = t.Separate() ? t.samples : 1;
+    const unsigned planeBits = t.bits * (t.Separate() ? 1u : t.samples);
+    const uint64_t planeRowBytes = (uint64_t{t.width} * planeBits + 7) / 8;
+    const uint64_t rowBytes = (uint64_t{t.width} * t.bits * t.samples + 7) / 8;
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, t.height);
+    std::vector<uint8_t> row, plane;
+    if (!Allocate(row, rowBytes, error)) return false;
+    if (planes > 1 && !Allocate(plane, planeRowBytes, error)) return false;
+    std::vector<std::unique_ptr<StripStream>> streams;
+    for (uint16_t p = 0; p < planes; ++p) streams.push_back(std::make_unique<StripStream>());
+    const RawReader read = [&source](uint64_t offset, uint8_t* buffer, size_t count) {
+        return source.ReadAt(offset, buffer, count);
+    };
+    const unsigned stride = t.Separate() ? 1u : t.samples;
+    for (uint32_t y = 0; y < t.height; ++y) {
+        for (uint16_t p = 0; p < planes; ++p) {
+            uint8_t* out = planes > 1 ? plane.data() : row.data();
+            const uint32_t strip = TIFFComputeStrip(tif, y, p);
+            std::string why;
+            bool ok = true;
+            if (y % rowsPerStrip == 0) {
+                const uint32_t rows = std::min(rowsPerStrip, t.height - y);
+                ok = streams[p]->Start(own.codec, TIFFGetStrileOffset(tif, strip), TIFFGetStrileByteCount(tif, strip),
+                                       core::MulSize(rows, planeRowBytes), read, why);
+            }
+            ok = ok && streams[p]->Read(out, static_cast<size_t>(planeRowBytes), why);
+            if (!ok) {
+                const std::string cause = Cause(tif, strip, source, job);
+                error = Format(res::IDS_SCAN_TIFF_ROW_FMT, y + 1, strip + 1,
+                               cause == Text(res::IDS_SCAN_DATA_BEYOND_END) ? cause.c_str() : why.c_str());
+                return false;
+            }
+            FinishRow(out, planeRowBytes, own, t.bits, stride);
+            if (planes > 1) Interleave(plane.data(), row.data(), t.width, t.bits / 8u, t.samples, p);
+        }
+        ConvertRow(row.data(), image.RowBits(static_cast<int32_t>(y) + 1), static_cast<int32_t>(t.width), t.rowLayout,
+                   t.kind);
+    }
+    return true;
+}
+
 // Strips, row by row: libtiff decodes each row as it is asked for and holds only the current
-// strip's raw bytes. Separate planes are read through one handle each, so that every handle
-// goes through its plane's strips in order.
+// strip's raw bytes, or our decoders do with a piece of them. Separate planes are read through
+// one handle (or decoder) each, so that each goes through its plane's strips in order.
 bool DecodeStrips(TiffHandle& main, TiffSource& source, TiffJob& job, const TiffLayout& t, core::DibImage& image,
                   std::string& error) {
+    const OwnDecoding own = ChooseDecoding(main.Get(), source, t);
+    if (own.use) return DecodeOwnStrips(main.Get(), source, job, t, own, image, error);
     const uint16_t planes = t.Separate() ? t.samples : 1;
     std::vector<std::unique_ptr<TiffHandle>> extra;
     std::vector<TIFF*> handles{main.Get()};
@@ -580,6 +702,8 @@ bool ReadFromSource(TiffSource& source, core::DibImage& image, PictureReadResult
 }
 
 }  // namespace
+
+void SetTiffStreamingThresholdForTesting(std::optional<uint64_t> bytes) { g_streamingThreshold = bytes; }
 
 bool ReadTiff(const uint8_t* data, size_t size, core::DibImage& image, PictureReadResult& result) {
     MemorySource source(data, size);

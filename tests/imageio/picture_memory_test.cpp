@@ -243,6 +243,71 @@ TEST(PictureMemory, AnInterlacedPngCostsThePictureAndARow) {
     ExpectWithinBound(ReadInChild([&] { return ::open(path.c_str(), O_RDONLY); }), f);
 }
 
+// A strip in TIFF's LZW of 9-bit codes only (a clear code every 253 codes keeps the width):
+// each byte of `raw` one code, 9/8 of its length.
+std::vector<uint8_t> NineBitLzw(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> out;
+    uint64_t buffer = 0;
+    unsigned held = 0;
+    const auto put = [&](unsigned code) {
+        buffer = (buffer << 9) | code;
+        held += 9;
+        while (held >= 8) out.push_back(static_cast<uint8_t>(buffer >> (held - 8))), held -= 8;
+    };
+    put(256);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (i > 0 && i % 253 == 0) put(256);
+        put(raw[i]);
+    }
+    put(257);
+    if (held) out.push_back(static_cast<uint8_t>(buffer << (8 - held)));
+    return out;
+}
+
+// PackBits of literal runs of 128 bytes (and a shorter last one in each row): 129/128 of `raw`.
+std::vector<uint8_t> LiteralPackBits(const std::vector<uint8_t>& raw, uint32_t rowBytes) {
+    std::vector<uint8_t> out;
+    for (size_t row = 0; row < raw.size(); row += rowBytes) {
+        for (size_t at = row; at < row + rowBytes; at += 128) {
+            const size_t n = std::min<size_t>(128, row + rowBytes - at);
+            out.push_back(static_cast<uint8_t>(n - 1));
+            out.insert(out.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + n));
+        }
+    }
+    return out;
+}
+
+// A scan in one strip of LZW, Deflate or PackBits whose compressed bytes are as many as its
+// pixels (the worst case of each) costs the picture and a piece of those bytes, not both whole.
+TEST(PictureMemory, ALongCompressedStripIsReadInPieces) {
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory and quarantine are not the reader's";
+    const testing::ScratchDir dir;
+    const std::string path = dir / "long-strip.tif";
+    const uint32_t side = 11000;
+    for (const uint32_t compression : {5u, 8u, 32773u}) {
+        SCOPED_TRACE(compression);
+        {
+            std::vector<uint8_t> raw(size_t{side} * side);
+            for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + i / 9973);
+            std::vector<uint8_t> strip = compression == 5   ? NineBitLzw(raw)
+                                         : compression == 8 ? testing::StoredZlib(raw)
+                                                            : LiteralPackBits(raw, side);
+            std::vector<uint8_t>().swap(raw);
+            const auto pieces = testing::LayTiff(
+                testing::OneStripTags(side, side, 8, compression, 1, static_cast<uint32_t>(strip.size())), strip);
+            std::vector<uint8_t>().swap(strip);
+            uint64_t size = 0;
+            for (const FilePiece& p : pieces) size = std::max<uint64_t>(size, p.offset + p.bytes.size());
+            WriteSparse(path, pieces, size);
+        }
+        const HostileFile f{compression == 5 ? "one LZW strip of 11000 x 11000"
+                            : compression == 8 ? "one Deflate strip of 11000 x 11000"
+                                               : "one PackBits strip of 11000 x 11000",
+                            {}, 0, PixelBytes(side, side, 8), true, ""};
+        ExpectWithinBound(ReadInChild([&] { return ::open(path.c_str(), O_RDONLY); }), f);
+    }
+}
+
 // A stream cannot seek: it is taken in only as far as the reader needs, and never whole into
 // memory. Here the directory lies 200 MB into the stream, past zeros.
 TEST(PictureMemory, AStreamIsNotHeldInMemory) {

@@ -6,7 +6,11 @@
 #include "core/dib_image.h"
 #include "imageio/picture_reader.h"
 #include "tests/imageio/png_bytes.h"
+#include "tests/imageio/tiff_bytes.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
+
+#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +182,108 @@ TEST(PictureInput, EveryTiffReadsTheSameFromAStreamAndFromMemory) {
             EXPECT_EQ(0, std::memcmp(other->GetInfo(), fromFile.GetInfo(), static_cast<size_t>(fromFile.GetInfoSize())));
         }
     }
+}
+
+// The reader's own decoders of LZW and Deflate strips (used for strips of many megabytes)
+// give the very pictures libtiff's do, every predictor, plane layout and sample size included.
+TEST(PictureInput, TheReadersOwnStripDecodersGiveLibtiffsPictures) {
+    for (const LayoutCase& c : kLayouts) {
+        if (c.format != PictureFormat::Tiff) continue;
+        SCOPED_TRACE(c.file);
+        core::DibImage byLibtiff, byOwn;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(c.file, byLibtiff, result));
+        SetTiffStreamingThresholdForTesting(0);
+        const bool read = ReadFixture(c.file, byOwn, result);
+        SetTiffStreamingThresholdForTesting(std::nullopt);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(byOwn.GetBitsSize(), byLibtiff.GetBitsSize());
+        EXPECT_EQ(0, std::memcmp(byOwn.GetBits(), byLibtiff.GetBits(), static_cast<size_t>(byLibtiff.GetBitsSize())));
+    }
+}
+
+// Larger files than the fixtures, written by libtiff: LZW through every code width and its
+// clear codes, Deflate, horizontal differencing of 8- and 16-bit samples, both byte orders,
+// interleaved and separate planes, several strips and one. The reader's own decoders give
+// the pictures libtiff's do.
+TEST(PictureInput, TheReadersOwnStripDecodersFollowLibtiffOnLongStrips) {
+    struct Case {
+        uint16_t compression, predictor, bits, samples, planar;
+        bool bigEndian;
+        uint32_t rowsPerStrip;
+    };
+    const Case cases[] = {
+        {COMPRESSION_LZW, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 1, PLANARCONFIG_CONTIG, true, 0},
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_SEPARATE, false, 7},
+        {COMPRESSION_LZW, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_CONTIG, true, 16},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_SEPARATE, false, 0},
+        {COMPRESSION_PACKBITS, PREDICTOR_NONE, 16, 1, PLANARCONFIG_CONTIG, true, 9},
+    };
+    const testing::ScratchDir dir;
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "compression " << c.compression << ", predictor " << c.predictor << ", "
+                                          << c.bits << " bits x " << c.samples << ", planar " << c.planar
+                                          << (c.bigEndian ? ", big-endian" : ""));
+        const uint32_t width = 301, height = 97;
+        const std::string path = dir / "long.tif";
+        TIFF* out = TIFFOpen(path.c_str(), c.bigEndian ? "wb" : "wl");
+        ASSERT_NE(out, nullptr);
+        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(out, TIFFTAG_PLANARCONFIG, c.planar);
+        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(out, TIFFTAG_COMPRESSION, c.compression);
+        if (c.predictor != PREDICTOR_NONE) TIFFSetField(out, TIFFTAG_PREDICTOR, c.predictor);
+        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip ? c.rowsPerStrip : height);
+        const uint16_t planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
+        const tmsize_t line = TIFFScanlineSize(out);
+        std::vector<uint8_t> row(static_cast<size_t>(line));
+        for (uint16_t p = 0; p < planes; ++p) {
+            for (uint32_t y = 0; y < height; ++y) {
+                // Smooth bands and noise: long and short LZW strings, every code width.
+                for (size_t i = 0; i < row.size(); ++i)
+                    row[i] = static_cast<uint8_t>(((i / 5 + y / 3) % 7 == 0) ? (i * 31 + y * 17 + p * 5) ^ (i * i * y)
+                                                                            : (i / 9 + y + p * 40));
+                ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, p), 1);
+            }
+        }
+        TIFFClose(out);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testing::ReadFixtureBytes(path, bytes));
+        core::DibImage byLibtiff, byOwn;
+        PictureReadResult result;
+        core::MemoryFile a(bytes), b(bytes);
+        ASSERT_TRUE(ReadPicture(a, byLibtiff, result)) << result.error;
+        SetTiffStreamingThresholdForTesting(0);
+        const bool read = ReadPicture(b, byOwn, result);
+        SetTiffStreamingThresholdForTesting(std::nullopt);
+        ASSERT_TRUE(read) << result.error;
+        ASSERT_EQ(byOwn.GetBitsSize(), byLibtiff.GetBitsSize());
+        EXPECT_EQ(0, std::memcmp(byOwn.GetBits(), byLibtiff.GetBits(), static_cast<size_t>(byLibtiff.GetBitsSize())));
+    }
+}
+
+// A PackBits run may go on past the end of its row within the strip (the format asks it not
+// to, some writers do): the strip decodes as a whole, the run fills both rows.
+TEST(PictureInput, APackBitsRunAcrossRowsFillsBoth) {
+    using testing::kTiffLong, testing::kTiffShort;
+    const std::vector<uint8_t> strip = {0xF9, 0x55};  // 8 times 0x55
+    const std::vector<uint8_t> bytes =
+        testing::Flatten(testing::LayTiff(testing::OneStripTags(4, 2, 8, 32773, 1, 2), strip));
+    core::MemoryFile file(bytes);
+    core::DibImage image;
+    PictureReadResult result;
+    ASSERT_TRUE(ReadPicture(file, image, result)) << result.error;
+    for (int32_t y = 1; y <= 2; ++y)
+        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.RowBits(y)[x], 0x55) << x << ", " << y;
 }
 
 // A single page whose next-page pointer leads nowhere readable (past the end, into the

@@ -55,6 +55,29 @@ inline unsigned PngSamples(unsigned colourType) {
 }
 }  // namespace detail
 
+// `raw` as a zlib stream of stored (uncompressed) deflate blocks: header, blocks of at most
+// 65535 bytes, Adler-32.
+inline std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> z = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + n == raw.size();
+        z.push_back(last ? 1 : 0);
+        z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+        z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + n));
+        at += n;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0;
+    // The sums taken modulo 65521 every 5552 bytes, the most that cannot overflow.
+    for (size_t from = 0; from < raw.size(); from += 5552) {
+        for (size_t i = from; i < std::min(raw.size(), from + 5552); ++i) a += raw[i], b += a;
+        a %= 65521, b %= 65521;
+    }
+    detail::PngPut32(z, (b << 16) | a);
+    return z;
+}
+
 inline std::vector<uint8_t> WritePng(const PngSpec& spec) {
     using namespace detail;
     const unsigned samples = PngSamples(spec.colourType), bits = spec.bitDepth;
@@ -91,24 +114,7 @@ inline std::vector<uint8_t> WritePng(const PngSpec& spec) {
     } else {
         addRows(0, 0, 1, 1);
     }
-    // zlib: header, stored blocks of at most 65535 bytes, Adler-32.
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-        z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + n));
-        at += n;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    // The sums taken modulo 65521 every 5552 bytes, the most that cannot overflow.
-    for (size_t from = 0; from < raw.size(); from += 5552) {
-        for (size_t i = from; i < std::min(raw.size(), from + 5552); ++i) a += raw[i], b += a;
-        a %= 65521, b %= 65521;
-    }
-    PngPut32(z, (b << 16) | a);
+    std::vector<uint8_t> z = StoredZlib(raw);
     std::vector<uint8_t>().swap(raw);
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -2,6 +2,7 @@
 #include "imageio/picture_reader.h"
 
 #include "imageio/picture_builder.h"
+#include "res/string_ids.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,7 +101,7 @@ bool ReadPngFromMemory(const uint8_t* data, size_t size, core::DibImage& image, 
     image.Clear();
     result.format = DetectPictureFormat(data, size);
     if (result.format != PictureFormat::Png) {
-        result.error = "not a PNG file";
+        result.error = ReaderText(res::IDS_SCAN_NOT_PNG);
         return false;
     }
     core::MemoryFile file(data + kSniffBytes, size - kSniffBytes);

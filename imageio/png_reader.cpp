@@ -6,6 +6,9 @@
 #include "imageio/row_convert.h"
 
 #include "core/memory_budget.h"
+#include "core/shell.h"
+#include "imageio/picture_builder.h"
+#include "res/string_ids.h"
 
 #include <png.h>
 
@@ -34,7 +37,7 @@ struct PngJob {
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
     auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
     // The first fault is the cause; what follows comes from unwinding it.
-    if (job->error.empty()) job->error = message ? message : "unknown fault";
+    if (job->error.empty()) job->error = message ? message : ReaderText(res::IDS_SCAN_UNKNOWN_FAULT);
     png_longjmp(png, 1);
 }
 
@@ -58,7 +61,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReadPngBytes(png_structp png, png_bytep data, size_t count) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    if (job->file->Read(data, count) != count) png_error(png, "the file ends early");
+    if (job->file->Read(data, count) != count) png_error(png, ReaderText(res::IDS_SCAN_FILE_ENDS_EARLY));
 }
 
 // The picture kind and the transformations for this file's colour type; the palette is
@@ -114,7 +117,7 @@ bool AllocateRows(PngJob& job, size_t rowBytes, size_t pictureRowBytes, bool int
         job.row.assign(rowBytes, 0);
         if (interlaced) job.pixels.assign(pictureRowBytes, 0);
     } catch (const std::bad_alloc&) {
-        job.error = "out of memory";
+        job.error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
         return false;
     }
     return true;
@@ -212,8 +215,8 @@ bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureRea
         return true;
     }
     image.Clear();
-    if (!made) job.error = "out of memory";
-    result.error = "PNG file refused: " + job.error;
+    if (!made) job.error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
+    result.error = core::FormatText(ReaderText(res::IDS_SCAN_PNG_REFUSED_FMT), job.error.c_str());
     return false;
 }
 

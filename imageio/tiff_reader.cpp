@@ -428,7 +428,7 @@ bool Allocate(std::vector<uint8_t>& buffer, uint64_t bytes, std::string& error) 
     try {
         buffer.assign(static_cast<size_t>(bytes), 0);
     } catch (const std::bad_alloc&) {
-        error = "out of memory";
+        error = Text(res::IDS_SCAN_OUT_OF_MEMORY);
         return false;
     }
     return true;

@@ -1,6 +1,10 @@
 // Streaming decoders of TIFF strips: PackBits, LZW and Deflate over pieces of compressed bytes.
 #include "imageio/tiff_strip_stream.h"
 
+#include "core/shell.h"
+#include "imageio/picture_builder.h"
+#include "res/string_ids.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -46,7 +50,7 @@ bool StripStream::Start(StripCodec codec, uint64_t rawOffset, uint64_t rawBytes,
         }
         if (codec == StripCodec::Deflate && !m_inflater) m_inflater = std::make_unique<Inflater>();
     } catch (const std::bad_alloc&) {
-        error = "out of memory";
+        error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
         return false;
     }
     m_nPendingAt = m_pending.size();
@@ -61,7 +65,7 @@ bool StripStream::Start(StripCodec codec, uint64_t rawOffset, uint64_t rawBytes,
         m_inflater->z = z_stream{};
         m_inflater->started = inflateInit(&m_inflater->z) == Z_OK;
         if (!m_inflater->started) {
-            error = "out of memory";
+            error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
             return false;
         }
     }
@@ -88,7 +92,7 @@ bool StripStream::NextRaw(uint8_t& byte) {
 
 bool StripStream::Read(uint8_t* out, size_t count, std::string& error) {
     if (count > m_nOutLeft) {
-        error = "the strip holds fewer rows than asked for";
+        error = ReaderText(res::IDS_SCAN_STRIP_SHORT);
         return false;
     }
     bool ok = false;
@@ -134,7 +138,7 @@ bool StripStream::ReadPackBits(uint8_t* out, size_t count, std::string& error) {
         }
     }
     if (done == count) return true;
-    error = "the data ends before the strip's last row";
+    error = ReaderText(res::IDS_SCAN_STRIP_ENDS_EARLY);
     return false;
 }
 
@@ -149,7 +153,7 @@ bool StripStream::ReadLzw(uint8_t* out, size_t count, std::string& error) {
     flush();
     while (done < count) {
         if (m_bLzwEnded) {
-            error = "the data ends before the strip's last row";
+            error = ReaderText(res::IDS_SCAN_STRIP_ENDS_EARLY);
             return false;
         }
         // The next code, high bit first; a strip that ends without its end code ends there.
@@ -179,7 +183,7 @@ bool StripStream::ReadLzw(uint8_t* out, size_t count, std::string& error) {
         uint8_t first;
         if (m_nOld < 0) {
             if (code > 255) {
-                error = "the LZW data is damaged (a code that is not yet defined)";
+                error = ReaderText(res::IDS_SCAN_LZW_UNDEFINED_CODE);
                 return false;
             }
             length = 1;
@@ -188,20 +192,20 @@ bool StripStream::ReadLzw(uint8_t* out, size_t count, std::string& error) {
             m_nPendingAt = kTableSize - 1;
         } else {
             if (code > m_nFree || (code == m_nFree && m_nFree >= kTableSize)) {
-                error = "the LZW data is damaged (a code that is not yet defined)";
+                error = ReaderText(res::IDS_SCAN_LZW_UNDEFINED_CODE);
                 return false;
             }
             // code == m_nFree: the string of the previous code and its own first byte.
             // libtiff's table has room for 1023 entries past the last code a 12-bit code can
             // name (for writers late with their clear code); past that it is damaged.
             if (m_nFree >= kTableSize + 1023) {
-                error = "the LZW data is damaged (its table overflows)";
+                error = ReaderText(res::IDS_SCAN_LZW_TABLE_OVERFLOW);
                 return false;
             }
             const unsigned known = code < m_nFree ? code : static_cast<unsigned>(m_nOld);
             length = m_length[known] + (code == m_nFree ? 1u : 0u);
             if (length > kTableSize) {
-                error = "the LZW data is damaged";
+                error = ReaderText(res::IDS_SCAN_LZW_UNDEFINED_CODE);
                 return false;
             }
             size_t at = kTableSize;
@@ -238,7 +242,7 @@ bool StripStream::ReadDeflate(uint8_t* out, size_t count, std::string& error) {
             if (m_nPieceAt == m_nPieceSize) {
                 uint8_t b;
                 if (!NextRaw(b)) {
-                    error = "the data ends before the strip's last row";
+                    error = ReaderText(res::IDS_SCAN_STRIP_ENDS_EARLY);
                     return false;
                 }
                 --m_nPieceAt;  // put back: the piece is handed to zlib whole
@@ -249,16 +253,17 @@ bool StripStream::ReadDeflate(uint8_t* out, size_t count, std::string& error) {
         }
         const int state = inflate(&z, Z_NO_FLUSH);
         if (state == Z_STREAM_END && z.avail_out > 0) {
-            error = "the data ends before the strip's last row";
+            error = ReaderText(res::IDS_SCAN_STRIP_ENDS_EARLY);
             return false;
         }
         if (state == Z_STREAM_END) break;
         if (state != Z_OK && state != Z_BUF_ERROR) {
-            error = std::string("the Deflate data is damaged (") + (z.msg ? z.msg : "zlib") + ")";
+            error = z.msg ? core::FormatText(ReaderText(res::IDS_SCAN_DEFLATE_DAMAGED_FMT), z.msg)
+                          : std::string(ReaderText(res::IDS_SCAN_DATA_DAMAGED));
             return false;
         }
         if (state == Z_BUF_ERROR && z.avail_in > 0) {
-            error = "the Deflate data is damaged";
+            error = ReaderText(res::IDS_SCAN_DATA_DAMAGED);
             return false;
         }
     }

@@ -90,8 +90,8 @@ constexpr StringEntry kEntries[] = {
     {IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, "Unable to open file for Loading:\n%s"},
     {IDS_VECTOR_POLYLINE_COUNT_FMT, "Total number vector polylines is %d"},
 
-    // Picture readers: why a TIFF file is refused (after "TIFF file refused: "), and the
-    // warning of a file of several pages.
+    // Picture readers: why a PNG or TIFF file is refused (after "PNG file refused: " or
+    // "TIFF file refused: "), and the warning of a file of several pages.
     {IDS_SCAN_TIFF_REFUSED_FMT, "TIFF file refused: %s"},
     {IDS_SCAN_TIFF_UNREADABLE, "not a readable TIFF file"},
     {IDS_SCAN_TIFF_HEAD_FMT, "its header or first directory cannot be read (%s)"},
@@ -113,6 +113,17 @@ constexpr StringEntry kEntries[] = {
     {IDS_SCAN_TIFF_PAGES_FMT, "The TIFF file holds %u pages; only the first is read."},
     {IDS_SCAN_TIFF_MORE_PAGES, "The TIFF file holds several pages; only the first is read."},
     {IDS_SCAN_TIFF_NO_DIRECTORY, "its header points to no picture directory"},
+    {IDS_SCAN_OUT_OF_MEMORY, "out of memory"},
+    {IDS_SCAN_PICTURE_TOO_LARGE, "picture too large"},
+    {IDS_SCAN_PNG_REFUSED_FMT, "PNG file refused: %s"},
+    {IDS_SCAN_FILE_ENDS_EARLY, "the file ends early"},
+    {IDS_SCAN_UNKNOWN_FAULT, "unknown fault"},
+    {IDS_SCAN_NOT_PNG, "not a PNG file"},
+    {IDS_SCAN_STRIP_ENDS_EARLY, "the data ends before the strip's last row"},
+    {IDS_SCAN_STRIP_SHORT, "the strip holds fewer rows than asked for"},
+    {IDS_SCAN_LZW_UNDEFINED_CODE, "the LZW data is damaged (a code that is not yet defined)"},
+    {IDS_SCAN_LZW_TABLE_OVERFLOW, "the LZW data is damaged (its table overflows)"},
+    {IDS_SCAN_DEFLATE_DAMAGED_FMT, "the Deflate data is damaged (%s)"},
     {IDS_SCAN_TIFF_DIRECTORY_BEYOND_END,
      "its header points to a picture directory beyond the end of the file (the file is cut short or damaged)"},
 

@@ -454,9 +454,10 @@ std::string Cause(TIFF* tif, uint32_t strile, TiffSource& source, const TiffJob&
 // How the strips are decoded: by libtiff row by row (holding one strip's compressed bytes
 // whole), or by our own decoders as their compressed bytes are read. PackBits is always ours:
 // libtiff reading row by row would cut a run that goes on into the next row, where decoding
-// the whole strip keeps it. LZW and Deflate are ours once a strip's compressed bytes pass
-// the bound (libtiff's are what nearly every file is read with); the old form of LZW, a fill
-// order of low bit first and a predictor of other than 8- or 16-bit samples stay libtiff's.
+// the whole strip keeps it. LZW, Deflate and uncompressed strips are ours once a strip's
+// bytes pass the bound (libtiff's are what nearly every file is read with); the old form of
+// LZW, a fill order of low bit first and a predictor of other than 8- or 16-bit samples stay
+// libtiff's.
 struct OwnDecoding {
     bool use = false;
     StripCodec codec = StripCodec::PackBits;
@@ -481,9 +482,12 @@ OwnDecoding ChooseDecoding(TIFF* tif, TiffSource& source, const TiffLayout& t) {
         own.codec = StripCodec::PackBits;
         return own;
     }
-    if (compression != COMPRESSION_LZW && compression != COMPRESSION_ADOBE_DEFLATE && compression != COMPRESSION_DEFLATE)
+    if (compression != COMPRESSION_LZW && compression != COMPRESSION_ADOBE_DEFLATE && compression != COMPRESSION_DEFLATE &&
+        compression != COMPRESSION_NONE)
         return own;
-    own.codec = compression == COMPRESSION_LZW ? StripCodec::Lzw : StripCodec::Deflate;
+    own.codec = compression == COMPRESSION_LZW    ? StripCodec::Lzw
+                : compression == COMPRESSION_NONE ? StripCodec::None
+                                                  : StripCodec::Deflate;
     bool large = false;
     for (uint32_t s = 0; s < strips && !large; ++s) large = TIFFGetStrileByteCount(tif, s) > StreamingThreshold();
     if (!large) return own;
@@ -608,14 +612,24 @@ bool DecodeStrips(TiffHandle& main, TiffSource& source, TiffJob& job, const Tiff
 // Tiles, a row of tiles at a time: of each tile only its rows inside the picture are decoded
 // (all of a tile's width, as libtiff decodes rows whole), then laid into the picture's rows
 // at the tile's column. A tile whose rows inside the picture need more than the bound is
-// refused with its size.
+// refused with its size. Uncompressed tiles (of the usual fill order) are not handed to
+// libtiff, which would read a whole tile's bytes: the part of each row inside the picture is
+// read where it lies, whatever the tile's size.
 bool DecodeTiles(TIFF* tif, TiffSource& source, const TiffJob& job, const TiffLayout& t, core::DibImage& image,
                  std::string& error) {
     const uint16_t planes = t.Separate() ? t.samples : 1;
     const unsigned planeBits = t.bits * (t.Separate() ? 1u : t.samples);
     const uint64_t tileRowBytes = (uint64_t{t.tileWidth} * planeBits + 7) / 8;
     const uint32_t bandRows = std::min(t.tileLength, t.height);
-    const uint64_t pieceBytes = core::MulSize(tileRowBytes, bandRows);
+    uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    const bool direct = compression == COMPRESSION_NONE && fillOrder == FILLORDER_MSB2LSB;
+    OwnDecoding swab;
+    swab.swab16 = t.bits == 16 && TIFFIsByteSwapped(tif);
+    // Read directly: one row of the part inside the picture; decoded: the tile's rows inside.
+    const uint64_t insideRowBytes = (uint64_t{std::min(t.tileWidth, t.width)} * planeBits + 7) / 8;
+    const uint64_t pieceBytes = direct ? insideRowBytes : core::MulSize(tileRowBytes, bandRows);
     const uint64_t pictureBytes = static_cast<uint64_t>(image.GetStride()) * t.height;
     const uint64_t bound = std::max(kTileBufferFloor, pictureBytes / 5);
     if (core::MulSize(pieceBytes, planes) > bound) {
@@ -627,25 +641,45 @@ bool DecodeTiles(TIFF* tif, TiffSource& source, const TiffJob& job, const TiffLa
     for (auto& piece : pieces)
         if (!Allocate(piece, pieceBytes, error)) return false;
     std::vector<uint8_t> segment;  // one row of a tile, planes interleaved
-    if (planes > 1 && !Allocate(segment, (uint64_t{t.tileWidth} * t.bits * t.samples + 7) / 8, error)) return false;
+    if (planes > 1 && !Allocate(segment, (uint64_t{std::min(t.tileWidth, t.width)} * t.bits * t.samples + 7) / 8, error))
+        return false;
     const unsigned depth = image.GetBitCount();
+    const auto failed = [&](uint32_t x0, uint32_t y0, uint32_t tile, const std::string& why) {
+        error = Format(res::IDS_SCAN_TIFF_TILE_FMT, x0 + 1, y0 + 1, tile + 1, why.c_str());
+        return false;
+    };
     for (uint32_t y0 = 0; y0 < t.height; y0 += t.tileLength) {
         const uint32_t rowsHere = std::min(t.tileLength, t.height - y0);
         for (uint32_t x0 = 0; x0 < t.width; x0 += t.tileWidth) {
-            for (uint16_t p = 0; p < planes; ++p) {
-                const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, p);
-                if (TIFFReadEncodedTile(tif, tile, pieces[p].data(), static_cast<tmsize_t>(tileRowBytes * rowsHere)) < 0) {
-                    error = Format(res::IDS_SCAN_TIFF_TILE_FMT, x0 + 1, y0 + 1, tile + 1,
-                                   Cause(tif, tile, source, job).c_str());
-                    return false;
+            const uint32_t pixels = std::min(t.tileWidth, t.width - x0);
+            const uint64_t rowPart = (uint64_t{pixels} * planeBits + 7) / 8;
+            if (!direct) {
+                for (uint16_t p = 0; p < planes; ++p) {
+                    const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, p);
+                    if (TIFFReadEncodedTile(tif, tile, pieces[p].data(), static_cast<tmsize_t>(tileRowBytes * rowsHere)) < 0)
+                        return failed(x0, y0, tile, Cause(tif, tile, source, job));
                 }
             }
-            const uint32_t pixels = std::min(t.tileWidth, t.width - x0);
             for (uint32_t r = 0; r < rowsHere; ++r) {
-                const uint8_t* in = pieces[0].data() + r * tileRowBytes;
+                std::vector<const uint8_t*> rows(planes);
+                for (uint16_t p = 0; p < planes; ++p) {
+                    if (!direct) {
+                        rows[p] = pieces[p].data() + r * tileRowBytes;
+                        continue;
+                    }
+                    const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, p);
+                    const uint64_t offset = TIFFGetStrileOffset(tif, tile), bytes = TIFFGetStrileByteCount(tif, tile);
+                    const uint64_t at = uint64_t{r} * tileRowBytes;
+                    if (at + rowPart > bytes) return failed(x0, y0, tile, Text(res::IDS_SCAN_STRIP_ENDS_EARLY));
+                    if (offset > UINT64_MAX - at || source.ReadAt(offset + at, pieces[p].data(), rowPart) != rowPart)
+                        return failed(x0, y0, tile, Text(res::IDS_SCAN_DATA_BEYOND_END));
+                    FinishRow(pieces[p].data(), rowPart, swab, t.bits, 1);
+                    rows[p] = pieces[p].data();
+                }
+                const uint8_t* in = rows[0];
                 if (planes > 1) {
                     for (uint16_t p = 0; p < planes; ++p)
-                        Interleave(pieces[p].data() + r * tileRowBytes, segment.data(), pixels, t.bits / 8u, t.samples, p);
+                        Interleave(rows[p], segment.data(), pixels, t.bits / 8u, t.samples, p);
                     in = segment.data();
                 }
                 // x0 is a multiple of 16, so the tile starts on a whole byte of the row.

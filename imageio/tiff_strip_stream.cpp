@@ -97,12 +97,29 @@ bool StripStream::Read(uint8_t* out, size_t count, std::string& error) {
     }
     bool ok = false;
     switch (m_codec) {
+        case StripCodec::None: ok = ReadNone(out, count, error); break;
         case StripCodec::PackBits: ok = ReadPackBits(out, count, error); break;
         case StripCodec::Lzw: ok = ReadLzw(out, count, error); break;
         case StripCodec::Deflate: ok = ReadDeflate(out, count, error); break;
     }
     m_nOutLeft -= count;
     return ok;
+}
+
+bool StripStream::ReadNone(uint8_t* out, size_t count, std::string& error) {
+    for (size_t done = 0; done < count;) {
+        uint8_t b;
+        if (!NextRaw(b)) {
+            error = ReaderText(res::IDS_SCAN_STRIP_ENDS_EARLY);
+            return false;
+        }
+        out[done++] = b;
+        const size_t n = std::min(count - done, m_nPieceSize - m_nPieceAt);
+        std::memcpy(out + done, m_piece.data() + m_nPieceAt, n);
+        m_nPieceAt += n;
+        done += n;
+    }
+    return true;
 }
 
 // A run that would pass the strip's end is cut there (libtiff does the same, with a

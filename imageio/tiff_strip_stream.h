@@ -1,5 +1,6 @@
 // The bytes of one TIFF strip decoded as its compressed bytes are read, a piece at a time:
-// PackBits, LZW (the current form, with its early change of code width) and Deflate. What
+// PackBits, LZW (the current form, with its early change of code width), Deflate, and
+// uncompressed bytes taken as they are. What
 // reading a strip this way costs is a piece of its compressed bytes and the decoder's table,
 // however long the strip, where libtiff holds a strip's compressed bytes whole. The output is
 // the strip's decoded bytes in order, as libtiff gives them for the whole strip (before any
@@ -15,7 +16,7 @@
 
 namespace rastovec::imageio {
 
-enum class StripCodec { PackBits, Lzw, Deflate };
+enum class StripCodec { None, PackBits, Lzw, Deflate };
 
 // Reads up to count compressed bytes at offset into buffer; fewer at the end of the source.
 using RawReader = std::function<size_t(uint64_t offset, uint8_t* buffer, size_t count)>;
@@ -42,6 +43,7 @@ public:
 private:
     // The next compressed byte; false at the end of the strip's bytes (or of the source).
     bool NextRaw(uint8_t& byte);
+    bool ReadNone(uint8_t* out, size_t count, std::string& error);
     bool ReadPackBits(uint8_t* out, size_t count, std::string& error);
     bool ReadLzw(uint8_t* out, size_t count, std::string& error);
     bool ReadDeflate(uint8_t* out, size_t count, std::string& error);

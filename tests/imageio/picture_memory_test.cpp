@@ -166,13 +166,14 @@ std::vector<HostileFile> HostileFiles() {
         files.push_back({"1 x 1 picture in a tile of 65536 x 65536", pieces, testing::Flatten(pieces).size(),
                          PixelBytes(1, 1, 8), true, ""});
     }
-    {
-        // The same picture in a tile one row high and 2^31 pixels wide.
-        const std::vector<uint8_t> row(65536, 0x40);
+    // The same picture in a tile one row high and 2^31 pixels wide: uncompressed, it is read
+    // where it lies; compressed, its one row would take 2 GB and it is refused with its size.
+    for (const uint32_t compression : {1u, 5u}) {
+        const std::vector<uint8_t> row(65536, compression == 1 ? 0x40 : 0x80);
         auto pieces = testing::LayTiff({{256, kTiffLong, {1}},
                                         {257, kTiffLong, {1}},
                                         {258, kTiffShort, {8}},
-                                        {259, kTiffShort, {1}},
+                                        {259, kTiffShort, {compression}},
                                         {262, kTiffShort, {1}},
                                         {277, kTiffShort, {1}},
                                         {322, kTiffLong, {0x80000000u}},
@@ -180,8 +181,28 @@ std::vector<HostileFile> HostileFiles() {
                                         {324, kTiffLong, {8}},
                                         {325, kTiffLong, {65536}}},
                                        row);
-        files.push_back({"1 x 1 picture in a tile of 2^31 x 1", pieces, testing::Flatten(pieces).size(),
-                         PixelBytes(1, 1, 8), false, "2147483648"});
+        files.push_back({compression == 1 ? "1 x 1 picture in an uncompressed tile of 2^31 x 1"
+                                          : "1 x 1 picture in an LZW tile of 2^31 x 1",
+                         pieces, testing::Flatten(pieces).size(), PixelBytes(1, 1, 8), compression == 1,
+                         "its tiles of 2147483648 x 1 pixels are too large"});
+    }
+    {
+        // A 1 × 1 picture in an uncompressed tile of 65536 × 65535 whose bytes are all there:
+        // 4 GB of a sparse file.
+        const uint32_t bytes = 65536u * 65535u;
+        auto pieces = testing::LayTiff({{256, kTiffLong, {1}},
+                                        {257, kTiffLong, {1}},
+                                        {258, kTiffShort, {8}},
+                                        {259, kTiffShort, {1}},
+                                        {262, kTiffShort, {1}},
+                                        {277, kTiffShort, {1}},
+                                        {322, kTiffLong, {65536}},
+                                        {323, kTiffLong, {65535}},
+                                        {324, kTiffLong, {8}},
+                                        {325, kTiffLong, {bytes}}},
+                                       std::vector<uint8_t>(16, 0x40), 8 + bytes + 16);
+        files.push_back({"1 x 1 picture in an uncompressed tile of 4 GB", pieces, uint64_t{8} + bytes + 4096,
+                         PixelBytes(1, 1, 8), true, ""});
     }
     {
         // 3 GB that begin with a TIFF header and hold nothing more.
@@ -278,15 +299,36 @@ std::vector<uint8_t> LiteralPackBits(const std::vector<uint8_t>& raw, uint32_t r
 }
 
 // A scan in one strip of LZW, Deflate or PackBits whose compressed bytes are as many as its
-// pixels (the worst case of each) costs the picture and a piece of those bytes, not both whole.
+// pixels (the worst case of each), or in long uncompressed strips, costs the picture and a
+// piece of those bytes, not both whole.
 TEST(PictureMemory, ALongCompressedStripIsReadInPieces) {
     if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory and quarantine are not the reader's";
     const testing::ScratchDir dir;
     const std::string path = dir / "long-strip.tif";
     const uint32_t side = 11000;
-    for (const uint32_t compression : {5u, 8u, 32773u}) {
+    for (const uint32_t compression : {5u, 8u, 32773u, 1u}) {
         SCOPED_TRACE(compression);
-        {
+        if (compression == 1) {
+            // Uncompressed in two strips of half the picture (a single strip libtiff cuts into
+            // strips of its own).
+            const uint32_t half = side / 2;
+            std::vector<uint8_t> raw(size_t{side} * side);
+            for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + i / 9973);
+            const auto pieces = testing::LayTiff({{256, kTiffLong, {side}},
+                                                  {257, kTiffLong, {side}},
+                                                  {258, kTiffShort, {8}},
+                                                  {259, kTiffShort, {1}},
+                                                  {262, kTiffShort, {1}},
+                                                  {273, kTiffLong, {8, 8 + side * half}},
+                                                  {277, kTiffShort, {1}},
+                                                  {278, kTiffLong, {half}},
+                                                  {279, kTiffLong, {side * half, side * (side - half)}}},
+                                                 raw);
+            std::vector<uint8_t>().swap(raw);
+            uint64_t size = 0;
+            for (const FilePiece& p : pieces) size = std::max<uint64_t>(size, p.offset + p.bytes.size());
+            WriteSparse(path, pieces, size);
+        } else {
             std::vector<uint8_t> raw(size_t{side} * side);
             for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + i / 9973);
             std::vector<uint8_t> strip = compression == 5   ? NineBitLzw(raw)
@@ -300,8 +342,9 @@ TEST(PictureMemory, ALongCompressedStripIsReadInPieces) {
             for (const FilePiece& p : pieces) size = std::max<uint64_t>(size, p.offset + p.bytes.size());
             WriteSparse(path, pieces, size);
         }
-        const HostileFile f{compression == 5 ? "one LZW strip of 11000 x 11000"
+        const HostileFile f{compression == 5   ? "one LZW strip of 11000 x 11000"
                             : compression == 8 ? "one Deflate strip of 11000 x 11000"
+                            : compression == 1 ? "two uncompressed strips of 11000 x 5500"
                                                : "one PackBits strip of 11000 x 11000",
                             {}, 0, PixelBytes(side, side, 8), true, ""};
         ExpectWithinBound(ReadInChild([&] { return ::open(path.c_str(), O_RDONLY); }), f);

@@ -203,8 +203,8 @@ TEST(PictureInput, TheReadersOwnStripDecodersGiveLibtiffsPictures) {
 }
 
 // Larger files than the fixtures, written by libtiff: LZW through every code width and its
-// clear codes, Deflate, horizontal differencing of 8- and 16-bit samples, both byte orders,
-// interleaved and separate planes, several strips and one. The reader's own decoders give
+// clear codes, Deflate, PackBits, uncompressed strips, horizontal differencing of 8- and
+// 16-bit samples, both byte orders, interleaved and separate planes, several strips and one. The reader's own decoders give
 // the pictures libtiff's do.
 TEST(PictureInput, TheReadersOwnStripDecodersFollowLibtiffOnLongStrips) {
     struct Case {
@@ -222,6 +222,8 @@ TEST(PictureInput, TheReadersOwnStripDecodersFollowLibtiffOnLongStrips) {
         {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_CONTIG, true, 16},
         {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_SEPARATE, false, 0},
         {COMPRESSION_PACKBITS, PREDICTOR_NONE, 16, 1, PLANARCONFIG_CONTIG, true, 9},
+        {COMPRESSION_NONE, PREDICTOR_NONE, 16, 3, PLANARCONFIG_SEPARATE, true, 7},
+        {COMPRESSION_NONE, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, false, 10},
     };
     const testing::ScratchDir dir;
     TIFFSetErrorHandler(nullptr);
@@ -268,6 +270,85 @@ TEST(PictureInput, TheReadersOwnStripDecodersFollowLibtiffOnLongStrips) {
         ASSERT_TRUE(read) << result.error;
         ASSERT_EQ(byOwn.GetBitsSize(), byLibtiff.GetBitsSize());
         EXPECT_EQ(0, std::memcmp(byOwn.GetBits(), byLibtiff.GetBits(), static_cast<size_t>(byLibtiff.GetBitsSize())));
+    }
+}
+
+// Uncompressed tiles are read row by row where they lie, not through libtiff: they give the
+// picture the same pixels in strips give, for 1, 8 and 16 bits, both byte orders, interleaved
+// and separate planes, tiles overhanging the picture's right and bottom edges.
+TEST(PictureInput, UncompressedTilesReadAsTheSamePixelsInStrips) {
+    struct Case {
+        uint16_t bits, samples, planar;
+        bool bigEndian;
+    };
+    const Case cases[] = {{1, 1, PLANARCONFIG_CONTIG, false},
+                          {8, 1, PLANARCONFIG_CONTIG, true},
+                          {8, 3, PLANARCONFIG_SEPARATE, false},
+                          {16, 3, PLANARCONFIG_CONTIG, true},
+                          {16, 1, PLANARCONFIG_CONTIG, false}};
+    const testing::ScratchDir dir;
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    const uint32_t width = 70, height = 45;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bits << " bits x " << c.samples << ", planar " << c.planar
+                                          << (c.bigEndian ? ", big-endian" : ""));
+        std::vector<uint8_t> files[2];
+        for (int tiled = 0; tiled < 2; ++tiled) {
+            const std::string path = dir / (tiled ? "tiled.tif" : "strips.tif");
+            TIFF* out = TIFFOpen(path.c_str(), c.bigEndian ? "wb" : "wl");
+            ASSERT_NE(out, nullptr);
+            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
+            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+            TIFFSetField(out, TIFFTAG_PLANARCONFIG, c.planar);
+            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+            const uint16_t planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
+            const uint32_t pixelBits = c.bits * (planes > 1 ? 1u : c.samples);
+            // The sample bytes of plane p at row y, column x onwards (whole rows: x = 0).
+            const auto fill = [&](std::vector<uint8_t>& bytes, uint32_t y, uint32_t x0, uint16_t p) {
+                for (size_t i = 0, g = x0 * pixelBits / 8; i < bytes.size(); ++i, ++g)
+                    bytes[i] = static_cast<uint8_t>(g * 29 + y * 11 + p * 70 + (g * y) % 13);
+            };
+            if (!tiled) {
+                TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, 4);
+                std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(out)));
+                for (uint16_t p = 0; p < planes; ++p)
+                    for (uint32_t y = 0; y < height; ++y) {
+                        fill(row, y, 0, p);
+                        ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, p), 1);
+                    }
+            } else {
+                const uint32_t tw = 32, tl = 16;
+                TIFFSetField(out, TIFFTAG_TILEWIDTH, tw);
+                TIFFSetField(out, TIFFTAG_TILELENGTH, tl);
+                const size_t tileRow = (size_t{tw} * pixelBits + 7) / 8;
+                std::vector<uint8_t> tile(tileRow * tl), part;
+                for (uint16_t p = 0; p < planes; ++p)
+                    for (uint32_t y0 = 0; y0 < height; y0 += tl)
+                        for (uint32_t x0 = 0; x0 < width; x0 += tw) {
+                            std::fill(tile.begin(), tile.end(), 0xA5);  // beyond the picture: not read
+                            for (uint32_t r = 0; r < tl && y0 + r < height; ++r) {
+                                part.assign((size_t{std::min(tw, width - x0)} * pixelBits + 7) / 8, 0);
+                                fill(part, y0 + r, x0, p);
+                                // A 1-bit row's last byte holds the picture's last pixels only.
+                                std::copy(part.begin(), part.end(), tile.begin() + static_cast<ptrdiff_t>(r * tileRow));
+                            }
+                            ASSERT_GT(TIFFWriteTile(out, tile.data(), x0, y0, 0, p), 0);
+                        }
+            }
+            TIFFClose(out);
+            ASSERT_TRUE(testing::ReadFixtureBytes(path, files[tiled]));
+        }
+        core::DibImage fromStrips, fromTiles;
+        PictureReadResult result;
+        core::MemoryFile a(files[0]), b(files[1]);
+        ASSERT_TRUE(ReadPicture(a, fromStrips, result)) << result.error;
+        ASSERT_TRUE(ReadPicture(b, fromTiles, result)) << result.error;
+        ASSERT_EQ(fromTiles.GetBitsSize(), fromStrips.GetBitsSize());
+        EXPECT_EQ(0, std::memcmp(fromTiles.GetBits(), fromStrips.GetBits(), static_cast<size_t>(fromStrips.GetBitsSize())));
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -208,6 +210,36 @@ TEST(PictureRefusal, TiffReasonsSayWhatFailedInPlainWords) {
         // Said once.
         EXPECT_EQ(result.error.find("refused", result.error.find("refused") + 1), std::string::npos) << result.error;
     }
+}
+
+// A stream is read as TIFF through a temporary file; where none can be made the file is
+// refused saying so, with the system's reason.
+TEST(PictureRefusal, AStreamWithoutATemporaryFileIsRefusedSayingSo) {
+    class Stream : public core::BinaryFile {
+    public:
+        explicit Stream(std::vector<uint8_t> bytes) : m_file(std::move(bytes)) {}
+        int64_t GetPosition() const override { return m_file.GetPosition(); }
+        size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
+        bool Seek(int64_t offset) override { return offset >= m_file.GetPosition() && m_file.Seek(offset); }
+        bool Write(const void*, size_t) override { return false; }
+
+    private:
+        core::MemoryFile m_file;
+    };
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent-folder-of-rastovec-tests", 1);
+    Stream stream(FixtureBytes("bw-g4.tif"));
+    core::DibImage image;
+    PictureReadResult result;
+    const bool read = ReadPicture(stream, image, result);
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_FALSE(read);
+    EXPECT_NE(result.error.find("TIFF file refused: a stream is read as TIFF through a temporary file, which cannot be made ("),
+              std::string::npos)
+        << result.error;
+    EXPECT_NE(result.error.find(std::strerror(ENOENT)), std::string::npos) << result.error;
 }
 
 // A picture-sized allocation the budget cannot hold refuses the file the way a BMP is refused.

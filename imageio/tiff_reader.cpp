@@ -451,8 +451,8 @@ std::string Cause(TIFF* tif, uint32_t strile, TiffSource& source, const TiffJob&
     return Detail(job);
 }
 
-// How the strips are decoded: by libtiff row by row (holding one strip's compressed bytes
-// whole), or by our own decoders as their compressed bytes are read. PackBits is always ours:
+// How the strips (or tiles) are decoded: by libtiff row by row (holding one strip's or tile's
+// compressed bytes whole), or by our own decoders as their compressed bytes are read. PackBits is always ours:
 // libtiff reading row by row would cut a run that goes on into the next row, where decoding
 // the whole strip keeps it. LZW, Deflate and uncompressed strips are ours once a strip's
 // bytes pass the bound (libtiff's are what nearly every file is read with); the old form of
@@ -476,7 +476,7 @@ OwnDecoding ChooseDecoding(TIFF* tif, TiffSource& source, const TiffLayout& t) {
     if (predictor != PREDICTOR_NONE && !(predictor == PREDICTOR_HORIZONTAL && (t.bits == 8 || t.bits == 16))) return own;
     own.predictor = predictor == PREDICTOR_HORIZONTAL;
     own.swab16 = t.bits == 16 && TIFFIsByteSwapped(tif);
-    const uint32_t strips = TIFFNumberOfStrips(tif);
+    const uint32_t strips = t.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     if (compression == COMPRESSION_PACKBITS) {
         own.use = true;
         own.codec = StripCodec::PackBits;
@@ -610,11 +610,12 @@ bool DecodeStrips(TiffHandle& main, TiffSource& source, TiffJob& job, const Tiff
 }
 
 // Tiles, a row of tiles at a time: of each tile only its rows inside the picture are decoded
-// (all of a tile's width, as libtiff decodes rows whole), then laid into the picture's rows
-// at the tile's column. A tile whose rows inside the picture need more than the bound is
-// refused with its size. Uncompressed tiles (of the usual fill order) are not handed to
-// libtiff, which would read a whole tile's bytes: the part of each row inside the picture is
-// read where it lies, whatever the tile's size.
+// (all of a tile's width, as rows are decoded whole), then laid into the picture's rows at the
+// tile's column. A tile whose rows inside the picture need more than the bound is refused with
+// its size. Uncompressed tiles (of the usual fill order) are not handed to libtiff, which
+// would read a whole tile's bytes: the part of each row inside the picture is read where it
+// lies, whatever the tile's size. Tiles our decoders read (as for strips, see ChooseDecoding)
+// are decoded a tile row at a time from a piece of their bytes.
 bool DecodeTiles(TIFF* tif, TiffSource& source, const TiffJob& job, const TiffLayout& t, core::DibImage& image,
                  std::string& error) {
     const uint16_t planes = t.Separate() ? t.samples : 1;
@@ -627,9 +628,12 @@ bool DecodeTiles(TIFF* tif, TiffSource& source, const TiffJob& job, const TiffLa
     const bool direct = compression == COMPRESSION_NONE && fillOrder == FILLORDER_MSB2LSB;
     OwnDecoding swab;
     swab.swab16 = t.bits == 16 && TIFFIsByteSwapped(tif);
-    // Read directly: one row of the part inside the picture; decoded: the tile's rows inside.
+    // PackBits, and long LZW or Deflate tiles, through our decoders a tile row at a time.
+    const OwnDecoding own = direct ? OwnDecoding{} : ChooseDecoding(tif, source, t);
+    // Read directly: one row of the part inside the picture; by our decoders: one tile row;
+    // by libtiff: the tile's rows inside.
     const uint64_t insideRowBytes = (uint64_t{std::min(t.tileWidth, t.width)} * planeBits + 7) / 8;
-    const uint64_t pieceBytes = direct ? insideRowBytes : core::MulSize(tileRowBytes, bandRows);
+    const uint64_t pieceBytes = direct ? insideRowBytes : own.use ? tileRowBytes : core::MulSize(tileRowBytes, bandRows);
     const uint64_t pictureBytes = static_cast<uint64_t>(image.GetStride()) * t.height;
     const uint64_t bound = std::max(kTileBufferFloor, pictureBytes / 5);
     if (core::MulSize(pieceBytes, planes) > bound) {
@@ -648,21 +652,41 @@ bool DecodeTiles(TIFF* tif, TiffSource& source, const TiffJob& job, const TiffLa
         error = Format(res::IDS_SCAN_TIFF_TILE_FMT, x0 + 1, y0 + 1, tile + 1, why.c_str());
         return false;
     };
+    std::vector<std::unique_ptr<StripStream>> streams;
+    if (own.use)
+        for (uint16_t p = 0; p < planes; ++p) streams.push_back(std::make_unique<StripStream>());
+    const RawReader read = [&source](uint64_t offset, uint8_t* buffer, size_t count) {
+        return source.ReadAt(offset, buffer, count);
+    };
     for (uint32_t y0 = 0; y0 < t.height; y0 += t.tileLength) {
         const uint32_t rowsHere = std::min(t.tileLength, t.height - y0);
         for (uint32_t x0 = 0; x0 < t.width; x0 += t.tileWidth) {
             const uint32_t pixels = std::min(t.tileWidth, t.width - x0);
             const uint64_t rowPart = (uint64_t{pixels} * planeBits + 7) / 8;
-            if (!direct) {
-                for (uint16_t p = 0; p < planes; ++p) {
-                    const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, p);
-                    if (TIFFReadEncodedTile(tif, tile, pieces[p].data(), static_cast<tmsize_t>(tileRowBytes * rowsHere)) < 0)
-                        return failed(x0, y0, tile, Cause(tif, tile, source, job));
-                }
+            for (uint16_t p = 0; p < planes; ++p) {
+                const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, p);
+                std::string why;
+                if (own.use && !streams[p]->Start(own.codec, TIFFGetStrileOffset(tif, tile), TIFFGetStrileByteCount(tif, tile),
+                                                  core::MulSize(tileRowBytes, rowsHere), read, why))
+                    return failed(x0, y0, tile, why);
+                if (!direct && !own.use &&
+                    TIFFReadEncodedTile(tif, tile, pieces[p].data(), static_cast<tmsize_t>(tileRowBytes * rowsHere)) < 0)
+                    return failed(x0, y0, tile, Cause(tif, tile, source, job));
             }
             for (uint32_t r = 0; r < rowsHere; ++r) {
                 std::vector<const uint8_t*> rows(planes);
                 for (uint16_t p = 0; p < planes; ++p) {
+                    if (own.use) {
+                        std::string why;
+                        if (!streams[p]->Read(pieces[p].data(), static_cast<size_t>(tileRowBytes), why)) {
+                            const uint32_t tile = TIFFComputeTile(tif, x0, y0, 0, p);
+                            const std::string cause = Cause(tif, tile, source, job);
+                            return failed(x0, y0, tile, cause == Text(res::IDS_SCAN_DATA_BEYOND_END) ? cause : why);
+                        }
+                        FinishRow(pieces[p].data(), tileRowBytes, own, t.bits, t.Separate() ? 1u : t.samples);
+                        rows[p] = pieces[p].data();
+                        continue;
+                    }
                     if (!direct) {
                         rows[p] = pieces[p].data() + r * tileRowBytes;
                         continue;

@@ -204,15 +204,21 @@ TEST(PictureInput, TheReadersOwnStripDecodersGiveLibtiffsPictures) {
 
 // Larger files than the fixtures, written by libtiff: LZW through every code width and its
 // clear codes, Deflate, PackBits, uncompressed strips, horizontal differencing of 8- and
-// 16-bit samples, both byte orders, interleaved and separate planes, several strips and one. The reader's own decoders give
-// the pictures libtiff's do.
-TEST(PictureInput, TheReadersOwnStripDecodersFollowLibtiffOnLongStrips) {
+// 16-bit samples, both byte orders, interleaved and separate planes, several strips and one,
+// and tiles. The reader's own decoders and libtiff's give the picture the same pixels written
+// uncompressed give.
+TEST(PictureInput, TheReadersOwnDecodersFollowLibtiffOnLongStripsAndTiles) {
     struct Case {
         uint16_t compression, predictor, bits, samples, planar;
         bool bigEndian;
         uint32_t rowsPerStrip;
+        uint32_t tileWidth = 0;  // tiles of this width and 16 rows instead of strips
     };
     const Case cases[] = {
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_SEPARATE, true, 0, 48},
+        {COMPRESSION_LZW, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, false, 0, 64},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_CONTIG, false, 0, 32},
+        {COMPRESSION_PACKBITS, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, true, 0, 16},
         {COMPRESSION_LZW, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, false, 0},
         {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_CONTIG, false, 0},
         {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 1, PLANARCONFIG_CONTIG, true, 0},
@@ -233,43 +239,69 @@ TEST(PictureInput, TheReadersOwnStripDecodersFollowLibtiffOnLongStrips) {
                                           << c.bits << " bits x " << c.samples << ", planar " << c.planar
                                           << (c.bigEndian ? ", big-endian" : ""));
         const uint32_t width = 301, height = 97;
-        const std::string path = dir / "long.tif";
-        TIFF* out = TIFFOpen(path.c_str(), c.bigEndian ? "wb" : "wl");
-        ASSERT_NE(out, nullptr);
-        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
-        TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
-        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
-        TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
-        TIFFSetField(out, TIFFTAG_PLANARCONFIG, c.planar);
-        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(out, TIFFTAG_COMPRESSION, c.compression);
-        if (c.predictor != PREDICTOR_NONE) TIFFSetField(out, TIFFTAG_PREDICTOR, c.predictor);
-        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip ? c.rowsPerStrip : height);
-        const uint16_t planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
-        const tmsize_t line = TIFFScanlineSize(out);
-        std::vector<uint8_t> row(static_cast<size_t>(line));
-        for (uint16_t p = 0; p < planes; ++p) {
-            for (uint32_t y = 0; y < height; ++y) {
-                // Smooth bands and noise: long and short LZW strings, every code width.
-                for (size_t i = 0; i < row.size(); ++i)
-                    row[i] = static_cast<uint8_t>(((i / 5 + y / 3) % 7 == 0) ? (i * 31 + y * 17 + p * 5) ^ (i * i * y)
-                                                                            : (i / 9 + y + p * 40));
-                ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, p), 1);
+        // The case's pixels written with this compression and predictor.
+        const auto write = [&](uint16_t compression, uint16_t predictor, std::vector<uint8_t>& bytes) {
+            const std::string path = dir / "long.tif";
+            TIFF* out = TIFFOpen(path.c_str(), c.bigEndian ? "wb" : "wl");
+            ASSERT_NE(out, nullptr);
+            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
+            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+            TIFFSetField(out, TIFFTAG_PLANARCONFIG, c.planar);
+            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
+            if (predictor != PREDICTOR_NONE) TIFFSetField(out, TIFFTAG_PREDICTOR, predictor);
+            const uint16_t planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
+            // Smooth bands and noise: long and short LZW strings, every code width.
+            const auto value = [](size_t i, uint32_t y, uint16_t p) {
+                return static_cast<uint8_t>(((i / 5 + y / 3) % 7 == 0) ? (i * 31 + y * 17 + p * 5) ^ (i * i * y)
+                                                                       : (i / 9 + y + p * 40));
+            };
+            if (c.tileWidth == 0) {
+                TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip ? c.rowsPerStrip : height);
+                std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(out)));
+                for (uint16_t p = 0; p < planes; ++p) {
+                    for (uint32_t y = 0; y < height; ++y) {
+                        for (size_t i = 0; i < row.size(); ++i) row[i] = value(i, y, p);
+                        ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, p), 1);
+                    }
+                }
+            } else {
+                TIFFSetField(out, TIFFTAG_TILEWIDTH, c.tileWidth);
+                TIFFSetField(out, TIFFTAG_TILELENGTH, 16);
+                const size_t pixelBits = size_t{c.bits} * (planes > 1 ? 1 : c.samples);
+                const size_t tileRow = (c.tileWidth * pixelBits + 7) / 8;
+                std::vector<uint8_t> tile(tileRow * 16);
+                for (uint16_t p = 0; p < planes; ++p)
+                    for (uint32_t y0 = 0; y0 < height; y0 += 16)
+                        for (uint32_t x0 = 0; x0 < width; x0 += c.tileWidth) {
+                            for (size_t r = 0; r < 16; ++r)
+                                for (size_t j = 0; j < tileRow; ++j)
+                                    tile[r * tileRow + j] = value(x0 * pixelBits / 8 + j, y0 + static_cast<uint32_t>(r), p);
+                            ASSERT_GT(TIFFWriteTile(out, tile.data(), x0, y0, 0, p), 0);
+                        }
             }
-        }
-        TIFFClose(out);
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(testing::ReadFixtureBytes(path, bytes));
-        core::DibImage byLibtiff, byOwn;
+            TIFFClose(out);
+            ASSERT_TRUE(testing::ReadFixtureBytes(path, bytes));
+        };
+        std::vector<uint8_t> bytes, plainBytes;
+        write(c.compression, c.predictor, bytes);
+        write(COMPRESSION_NONE, PREDICTOR_NONE, plainBytes);
+        // The same pixels uncompressed are the reference (PackBits never goes through libtiff).
+        core::DibImage plain, byLibtiff, byOwn;
         PictureReadResult result;
-        core::MemoryFile a(bytes), b(bytes);
+        core::MemoryFile a(bytes), b(bytes), c0(plainBytes);
+        ASSERT_TRUE(ReadPicture(c0, plain, result)) << result.error;
         ASSERT_TRUE(ReadPicture(a, byLibtiff, result)) << result.error;
         SetTiffStreamingThresholdForTesting(0);
         const bool read = ReadPicture(b, byOwn, result);
         SetTiffStreamingThresholdForTesting(std::nullopt);
         ASSERT_TRUE(read) << result.error;
-        ASSERT_EQ(byOwn.GetBitsSize(), byLibtiff.GetBitsSize());
-        EXPECT_EQ(0, std::memcmp(byOwn.GetBits(), byLibtiff.GetBits(), static_cast<size_t>(byLibtiff.GetBitsSize())));
+        for (const core::DibImage* got : {&byLibtiff, &byOwn}) {
+            ASSERT_EQ(got->GetBitsSize(), plain.GetBitsSize());
+            EXPECT_EQ(0, std::memcmp(got->GetBits(), plain.GetBits(), static_cast<size_t>(plain.GetBitsSize())));
+        }
     }
 }
 

@@ -170,7 +170,8 @@ std::vector<uint8_t> TiledGrey(uint32_t tileWidth) {
 
 // What the user reads says what failed in plain words: the row or tile that could not be
 // decoded, the file cut short, the offending tile size; never libtiff's handle name (which
-// looked like a file name), its function names or byte counts that wrapped round.
+// looked like a file name), its function names, its positions counted from 0 or byte counts
+// that wrapped round.
 TEST(PictureRefusal, TiffReasonsSayWhatFailedInPlainWords) {
     const std::vector<uint8_t> g4 = FixtureBytes("bw-g4.tif");
     const RefusalCase cases[] = {
@@ -204,6 +205,9 @@ TEST(PictureRefusal, TiffReasonsSayWhatFailedInPlainWords) {
         EXPECT_EQ(result.error.find("TIFFFetch"), std::string::npos) << result.error;
         EXPECT_EQ(result.error.find("TIFFRead"), std::string::npos) << result.error;
         EXPECT_EQ(result.error.find("TIFFFill"), std::string::npos) << result.error;
+        // libtiff's own positions count from 0 and would contradict the row and strip named.
+        EXPECT_EQ(result.error.find(" at line "), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("scanline"), std::string::npos) << result.error;
         size_t digits = 0, longest = 0;
         for (char ch : result.error) longest = std::max(longest, digits = std::isdigit(static_cast<unsigned char>(ch)) ? digits + 1 : 0);
         EXPECT_LT(longest, 11u) << result.error;

@@ -1,8 +1,10 @@
 // TIFF input through libtiff. libtiff reads the file through client procedures over a source:
 // a file read through seeks where it is, a stream (a pipe) copied to a temporary file only as
 // far as libtiff asks, or bytes already in memory. Nothing is mapped and nothing is copied
-// whole: what the reading costs beside the picture is a few rows, one tile's rows inside the
-// picture (refused past a bound) and libtiff's buffer of one strip's or tile's raw bytes.
+// whole: what the reading costs beside the picture is a few rows, or one tile's rows inside
+// the picture (refused past a bound), and the compressed bytes of one strip or tile, which
+// libtiff holds whole. Where those can be long (PackBits, LZW, Deflate, uncompressed) the
+// reader's own decoders (tiff_strip_stream.h) or plain reads take them a piece at a time.
 // libtiff's complaints go to handlers of this reading only, never to its process-wide ones,
 // so nothing is printed and two readings on two threads keep their own texts; the user is
 // told in our words what failed (which row or tile, the file cut short) with libtiff's detail.

@@ -196,14 +196,13 @@ bool StripStream::ReadLzw(uint8_t* out, size_t count, std::string& error) {
             m_nOld = -1;
             continue;
         }
-        unsigned length;
         uint8_t first;
         if (m_nOld < 0) {
+            // The first code after a clear code (or of the strip) is a byte of its own.
             if (code > 255) {
                 error = ReaderText(res::IDS_SCAN_LZW_UNDEFINED_CODE);
                 return false;
             }
-            length = 1;
             first = static_cast<uint8_t>(code);
             m_pending[kTableSize - 1] = first;
             m_nPendingAt = kTableSize - 1;
@@ -220,7 +219,7 @@ bool StripStream::ReadLzw(uint8_t* out, size_t count, std::string& error) {
                 return false;
             }
             const unsigned known = code < m_nFree ? code : static_cast<unsigned>(m_nOld);
-            length = m_length[known] + (code == m_nFree ? 1u : 0u);
+            const unsigned length = m_length[known] + (code == m_nFree ? 1u : 0u);
             if (length > kTableSize) {
                 error = ReaderText(res::IDS_SCAN_LZW_UNDEFINED_CODE);
                 return false;
@@ -241,7 +240,6 @@ bool StripStream::ReadLzw(uint8_t* out, size_t count, std::string& error) {
             }
             ++m_nFree;
         }
-        (void)length;
         m_nOld = static_cast<int>(code);
         // The early change: one code before the table fills the width.
         if (m_nFree + 1 >= (1u << m_nBits) && m_nBits < 12) ++m_nBits;

@@ -45,6 +45,37 @@ enum StringId : unsigned {
     IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT = 61462, // %s = path
     IDS_VECTOR_POLYLINE_COUNT_FMT = 61463,       // %d = number of polylines
 
+    // ---- Picture readers: why a PNG or TIFF file is refused, what it holds besides
+    IDS_SCAN_TIFF_REFUSED_FMT = 61820,           // %s = the reason
+    IDS_SCAN_TIFF_UNREADABLE = 61821,
+    IDS_SCAN_TIFF_HEAD_FMT = 61822,              // %s = libtiff's detail
+    IDS_SCAN_TIFF_ROW_FMT = 61823,               // %u = row, %u = strip (1-based), %s = why
+    IDS_SCAN_TIFF_TILE_FMT = 61824,              // %u, %u = column and row, %u = tile, %s = why
+    IDS_SCAN_DATA_BEYOND_END = 61825,
+    IDS_SCAN_DATA_DAMAGED = 61826,
+    IDS_SCAN_TIFF_TILE_TOO_LARGE_FMT = 61827,    // %u × %u = tile, %s = its rows' size, %s = bound
+    IDS_SCAN_TIFF_TILE_SHAPE_FMT = 61828,        // %u × %u = tile
+    IDS_SCAN_TIFF_KIND_NOT_READ_FMT = 61829,     // %u bits, %u samples, %u photometric, %u format, %s
+    IDS_SCAN_TIFF_SEPARATE_PLANES = 61830,
+    IDS_SCAN_TIFF_NO_SIZE = 61831,
+    IDS_SCAN_TIFF_NO_COLOUR_MAP = 61832,
+    IDS_SCAN_TIFF_NO_SPOOL_FMT = 61833,          // %s = the system's reason
+    IDS_SCAN_TIFF_PAGES_FMT = 61834,             // %u = pages
+    IDS_SCAN_TIFF_MORE_PAGES = 61835,
+    IDS_SCAN_TIFF_NO_DIRECTORY = 61836,
+    IDS_SCAN_TIFF_DIRECTORY_BEYOND_END = 61837,
+    IDS_SCAN_OUT_OF_MEMORY = 61838,
+    IDS_SCAN_PICTURE_TOO_LARGE = 61839,
+    IDS_SCAN_PNG_REFUSED_FMT = 61840,            // %s = the reason
+    IDS_SCAN_FILE_ENDS_EARLY = 61841,
+    IDS_SCAN_UNKNOWN_FAULT = 61842,
+    IDS_SCAN_NOT_PNG = 61843,
+    IDS_SCAN_STRIP_ENDS_EARLY = 61844,
+    IDS_SCAN_STRIP_SHORT = 61845,
+    IDS_SCAN_LZW_UNDEFINED_CODE = 61846,
+    IDS_SCAN_LZW_TABLE_OVERFLOW = 61847,
+    IDS_SCAN_DEFLATE_DAMAGED_FMT = 61848,        // %s = zlib's detail
+
     // ---- General status texts ----------------------------------------------
     IDS_SAVING = 61469,
     IDS_READY = 61470,

@@ -7,6 +7,8 @@
 // checkpoints cannot start a second one.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -20,6 +22,7 @@ class CRastoApp;
 struct CommandUi {
     bool bEnabled = false;
     bool bChecked = false;
+    std::string text;  // the entry's text as it is now; empty: as the menu has it
     bool operator==(const CommandUi&) const = default;
 };
 
@@ -69,7 +72,7 @@ bool DispatchCommandTable(T& target, std::span<const CommandEntry<T>> table, uns
     for (const CommandEntry<T>& entry : table) {
         if (entry.id != id) continue;
         if (ui) {
-            *ui = CommandUi{true, false};
+            *ui = CommandUi{true, false, {}};
             if (entry.update) (target.*entry.update)(*ui);
             return true;
         }

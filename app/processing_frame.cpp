@@ -13,10 +13,13 @@ namespace rastovec::app {
 int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const ProcessingTexts& texts,
                          const PictureOperation& operation) {
     CommandBusyScope busy;
+    // The picture as it is now, for Undo; a step that cannot be kept has been asked about.
+    if (texts.commandId && !doc.BeginStep(texts.commandId, StepParts::Picture)) return 0;
     core::WaitCursor wait;
     core::ShowStatusString(0, res::IDS_PROCESSING);
     core::WindowProgress progress;
     const int result = operation(doc.m_dibImage, progress);
+    if (texts.commandId) doc.EndStep(result != 0, StepParts::Picture);
     if (result) {
         core::WaitCursor repaintWait;
         if (texts.bUpdatingDisplay) core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);

@@ -19,6 +19,8 @@ struct ProcessingTexts {
     unsigned failedId = 0;
     // Thinning and edge detection show "Updating display..." before the repaint.
     bool bUpdatingDisplay = false;
+    // The command, whose step of the history the change is (0: none is kept).
+    unsigned commandId = 0;
 };
 
 // The operation reports to the sink the frame hands it: a progress window on the platform.

@@ -4,8 +4,10 @@
 #include "app/rasto_app.h"
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
+#include "core/message.h"
 #include "core/shell.h"
 #include "ops/picture_ops.h"
+#include "res/menus.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
@@ -19,7 +21,10 @@ namespace rastovec::app {
 
 using core::MessageBoxAnswer;
 
-CRastoDoc::CRastoDoc() = default;
+CRastoDoc::CRastoDoc() {
+    const CRastoApp& app = *AfxGetApp();
+    m_history.SetLimits(app.m_nUndoSteps, app.m_nUndoBytes);
+}
 
 CRastoDoc::~CRastoDoc() {
     m_pPalette.reset();
@@ -82,6 +87,8 @@ bool CRastoDoc::OnOpenDocument(const std::string& path, std::string* error) {
     SetModifiedFlag(true);
     const bool loaded = LoadImage(file);
     SetModifiedFlag(false);
+    m_history.Clear();
+    m_history.MarkSaved();
     if (!loaded && error)
         *error = m_sourceFormat == imageio::PictureFormat::Bmp ? "not a readable uncompressed BMP file" : m_strLoadError;
     SetPathName(path);
@@ -108,6 +115,7 @@ bool CRastoDoc::OnSaveDocument(const std::string& path, std::string* error) {
     }
     SetPathName(path);
     SetModifiedFlag(false);
+    m_history.MarkSaved();
     // The file now holds exactly the picture.
     m_bReadInPart = false;
     return true;
@@ -158,7 +166,11 @@ bool CRastoDoc::DoFileSave() {
     return OnSaveDocument(m_strPathName);
 }
 
-std::string CRastoDoc::ProposedSavePath() const { return m_strPathName; }
+std::string CRastoDoc::ProposedSavePath() const { return m_strPathName.empty() ? GetTitle() + ".bmp" : m_strPathName; }
+
+std::string CRastoDoc::GetTitle() const {
+    return m_strPathName.empty() ? m_strTitle : std::filesystem::path(m_strPathName).filename().string();
+}
 
 bool CRastoDoc::DoSaveAs() {
     const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(ProposedSavePath());
@@ -168,7 +180,8 @@ bool CRastoDoc::DoSaveAs() {
 
 bool CRastoDoc::SaveModified() {
     if (IsModified()) {
-        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName);
+        const MessageBoxAnswer answer =
+            AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
         if (answer == MessageBoxAnswer::Cancel) return false;
         // A save that did not reach the disk keeps the document open and modified.
         if (answer == MessageBoxAnswer::Yes && !DoFileSave()) return false;
@@ -193,9 +206,102 @@ void CRastoDoc::OnFileSaveVectorAs() {
 
 void CRastoDoc::OnFileOpenVector() { app::OnFileOpenVector(*this, AfxGetApp()->m_chooseVectorFile); }
 
+bool CRastoDoc::BeginStep(unsigned commandId, StepParts parts, RowSpan rows) {
+    if (m_history.Begin(*this, commandId, parts, rows)) return true;
+    // The step cannot be kept: the user decides whether the command runs without one.
+    const std::string text = core::FormattedMessage(res::IDS_UNDO_NO_ROOM_QUERY_FMT, StepName(commandId).c_str()).Text();
+    return core::MessageBoxText(text, core::MessageBoxKind::YesNo) == MessageBoxAnswer::Yes;
+}
+
+void CRastoDoc::EndStep(bool changed, StepParts parts) {
+    if (changed) m_history.Commit(*this, parts);
+    else m_history.Abandon();
+}
+
+namespace {
+
+// After a step was taken back or done again: every view and the histograms show the document.
+void ShowRestored(CRastoDoc& doc) {
+    doc.UpdateAllViews(nullptr, 0);
+    doc.UpdateHistograms();
+}
+
+// "&Undo %s\tCtrl+Z" with the step's name, or the entry as the menu has it when none.
+void NameStep(CommandUi& ui, unsigned formatId, unsigned commandId) {
+    ui.bEnabled = commandId != 0;
+    if (!commandId) return;
+    // In the entry an ampersand of the name is written twice, as menus write a plain one.
+    std::string name;
+    for (const char c : CRastoDoc::StepName(commandId)) name += c == '&' ? std::string("&&") : std::string(1, c);
+    ui.text = core::FormattedMessage(formatId, name.c_str()).Text();
+}
+
+}  // namespace
+
+void CRastoDoc::OnEditUndo() {
+    if (m_history.Undo(*this)) {
+        ShowRestored(*this);
+        core::ShowStatusString(0, res::IDS_READY);
+    } else if (m_history.CanUndo()) {
+        core::MessageBoxString(res::IDS_UNDO_NO_MEMORY);
+    }
+}
+
+void CRastoDoc::OnEditRedo() {
+    if (m_history.Redo(*this)) {
+        ShowRestored(*this);
+        core::ShowStatusString(0, res::IDS_READY);
+    } else if (m_history.CanRedo()) {
+        core::MessageBoxString(res::IDS_UNDO_NO_MEMORY);
+    }
+}
+
+void CRastoDoc::OnUpdateEditUndo(CommandUi& ui) { NameStep(ui, res::IDS_UNDO_STEP_FMT, m_history.UndoCommand()); }
+void CRastoDoc::OnUpdateEditRedo(CommandUi& ui) { NameStep(ui, res::IDS_REDO_STEP_FMT, m_history.RedoCommand()); }
+
+std::string CRastoDoc::StepName(unsigned commandId) {
+    const auto find = [commandId](const auto& self, std::span<const res::MenuItem> items) -> const char* {
+        for (const res::MenuItem& item : items) {
+            if (item.IsPopup()) {
+                if (const char* text = self(self, item.items)) return text;
+            } else if (!item.IsSeparator() && item.commandId == commandId) {
+                return item.text;
+            }
+        }
+        return nullptr;
+    };
+    const char* text = nullptr;
+    for (const res::Menu& menu : res::AllMenus()) {
+        for (const res::MenuItem& popup : menu.bar)
+            if ((text = find(find, popup.items))) break;
+        if (text) break;
+    }
+    // A command with no menu entry (the toolbar's pen) is called by its tool tip.
+    std::string prompt;
+    if (!text) {
+        const char* loaded = core::LoadResString(commandId);
+        prompt = loaded ? loaded : "";
+        const size_t tip = prompt.find('\n');
+        prompt = tip == std::string::npos ? prompt : prompt.substr(tip + 1);
+        text = prompt.c_str();
+    }
+    std::string name;
+    for (const char* c = text; *c && *c != '\t'; ++c) {
+        if (*c == '&') {
+            if (c[1] != '&') continue;
+            ++c;  // "&&" is an ampersand
+        }
+        name += *c;
+    }
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    return name;
+}
+
 namespace {
 using Entry = CommandEntry<CRastoDoc>;
 constexpr std::array kDocumentCommands{
+    Entry{res::ID_EDIT_UNDO, &CRastoDoc::OnEditUndo, &CRastoDoc::OnUpdateEditUndo},
+    Entry{res::ID_EDIT_REDO, &CRastoDoc::OnEditRedo, &CRastoDoc::OnUpdateEditRedo},
     Entry{res::ID_FILE_SAVE_IMAGE, &CRastoDoc::OnFileSave, nullptr},
     Entry{res::ID_FILE_SAVE_IMAGE_AS, &CRastoDoc::OnFileSaveAs, nullptr},
     Entry{res::ID_FILE_SAVE_VECTOR_AS, &CRastoDoc::OnFileSaveVectorAs, nullptr},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/command_router.h"
+#include "app/history.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "core/image_palette.h"
@@ -84,6 +85,10 @@ public:
     std::string ProposedSavePath() const;
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
+    // What the document is called: its file's name, or for one that has no file yet (a
+    // picture pasted into a new document) the name it was given, "Rasto1", "Rasto2", ...
+    std::string GetTitle() const;
+    void SetTitle(const std::string& title) { m_strTitle = title; }
 
     // --- views ---
     // Views join and leave the list themselves (CRastoView's constructor and destructor).
@@ -103,6 +108,22 @@ public:
     void OnFileSaveVectorAs();
     void OnFileOpenVector();
 
+    // --- undo and redo ---
+    // Every command that changes the picture or the polylines is one step of the history:
+    // BeginStep before the change (false: the step could not be kept, the user was asked and
+    // chose not to run the command), EndStep after it (changed: whether the document changed).
+    bool BeginStep(unsigned commandId, StepParts parts, RowSpan rows = {});
+    void EndStep(bool changed, StepParts parts);
+    // 57643 "&Undo" and our Redo: the last step taken back or done again, views and histograms
+    // brought up to date; the entries name the step ("&Undo Despeckle\tCtrl+Z").
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CommandUi& ui);
+    void OnUpdateEditRedo(CommandUi& ui);
+    // What a step of this command is called: its menu entry without "&", "..." and the key.
+    static std::string StepName(unsigned commandId);
+    CHistory m_history;
+
     // Hook the desktop sets: repaint the histogram window.
     std::function<void()> onHistogramsChanged;
 
@@ -117,6 +138,7 @@ protected:
 private:
     bool m_bModified = false;
     std::string m_strPathName;
+    std::string m_strTitle;
     imageio::PictureFormat m_sourceFormat = imageio::PictureFormat::Bmp;
     // The file holds more than the picture read from it, until the picture is saved.
     bool m_bReadInPart = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace rastovec::app {
@@ -127,6 +128,16 @@ public:
     void OnDeleteSelected();   // 32820
     void OnSplineSmooth();     // 32821
     void OnSelectAll();        // 32822
+    // 57634 Copy: the selected polylines onto the clipboard as SVG and ARC text, or the whole
+    // picture when none is selected. 57635 Cut: copies the selection and deletes it (a step
+    // of the history). 57637 Paste: adds the polylines of SVG or ARC text on the clipboard with
+    // new IDs, selected (a step), or opens a picture on it as a new document; anything else
+    // changes nothing and says why.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnUpdateEditCopy(CommandUi& ui);
+    void OnUpdateEditCut(CommandUi& ui);
     void OnUnselect();         // 32823
     void OnPolyToStraight();   // 32824
     void OnStraightOption();   // 32827
@@ -204,6 +215,24 @@ public:
     // Pen mode's click: blackens the clicked picture pixel.
     void OnPenClick(ViewPoint windowPoint);
 
+    // --- pen brush and eraser (view_brush_commands.cpp) ---
+    // 32840 Pen Brush and 32839 Eraser: the Brush dialog sets the round brush's diameter
+    // (1 - 64 pixels); then pressing the left button and dragging paints ink (black) or
+    // background (white) along the pointer's path without gaps, every pixel whose centre lies
+    // within half the diameter of the path. Each stroke, press to release, is one undo step.
+    // Choosing the pen, zoom or selection mode puts the brush away.
+    enum class BrushTool { None, Ink, Background };
+    BrushTool m_brushTool = BrushTool::None;
+    void OnImagePenBrush();
+    void OnImageEraser();
+    void OnUpdateImagePenBrush(CommandUi& ui);
+    void OnUpdateImageEraser(CommandUi& ui);
+    // The left button moved while held, and released.
+    void OnLButtonDrag(ViewPoint windowPoint);
+    void OnLButtonUp(ViewPoint windowPoint);
+    // The brush's diameter in device pixels at the current zoom (for its outline cursor).
+    double BrushScreenDiameter() const;
+
     // Whether the polyline with this feature ID is drawn under the filter.
     bool IsShown(int32_t id) const;
 
@@ -266,6 +295,18 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
+    // The stroke being painted: where the pointer was (picture coordinates) and each row's
+    // bytes as they were before the stroke first touched it.
+    struct BrushStroke {
+        bool bActive = false;
+        double x = 0.0, y = 0.0;
+        std::map<int32_t, std::vector<uint8_t>> before;
+    };
+    BrushStroke m_stroke;
+    void ChooseBrush(BrushTool tool, unsigned commandId);
+    void BeginStroke(ViewPoint windowPoint);
+    void PaintStroke(double x, double y);
+    void EndStroke();
     // Sets the scroll sizes with the page and line sizes the scroll bars use by default.
     void SetScrollSizesDefault(ViewSize total);
 

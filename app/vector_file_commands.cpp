@@ -73,12 +73,14 @@ void OnFileOpenVector(CRastoDoc& doc, const ChooseVectorFile& choose) {
     static const std::string filter = vectorio::DialogFilter(kOpenVectorFormats);
     const std::optional<std::string> path = choose({true, kOpenVectorDefaultExt, filter.c_str()});
     if (!path) return;
+    if (!doc.BeginStep(res::ID_FILE_OPEN_VECTOR, StepParts::Vectors)) return;
     int result = 0;
     {
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_OPENING);
         result = ReadIntoDocument(doc, *path, bReplace, nullptr);
     }
+    doc.EndStep(result == 1, StepParts::Vectors);
     if (result == 1) {
         doc.UpdateAllViews(nullptr, 0);
         core::ShowStatusString(0, res::IDS_READY);

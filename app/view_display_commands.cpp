@@ -169,16 +169,20 @@ void CRastoView::OnViewRedraw() { Invalidate(); }
 void CRastoView::OnViewZoomMode() {
     m_bZoomMode = !m_bZoomMode;
     m_bPenMode = 0;
+    m_brushTool = BrushTool::None;
 }
 
 void CRastoView::OnEditWithPen() {
     m_bPenMode = 1;
     m_bZoomMode = 0;
+    m_brushTool = BrushTool::None;
     core::ShowStatusString(0, res::IDS_PEN_CLICK_ON_IMAGE);
 }
 
 void CRastoView::OnLButtonDown(ViewPoint windowPoint) {
-    if (m_bPenMode) {
+    if (m_brushTool != BrushTool::None) {
+        BeginStroke(windowPoint);
+    } else if (m_bPenMode) {
         OnPenClick(windowPoint);
     } else if (m_bZoomMode) {
         const ViewPoint at = ToView(windowPoint, m_ptScroll);  // at the old zoom
@@ -213,7 +217,10 @@ void CRastoView::OnPenClick(ViewPoint windowPoint) {
     // changes and the read-back stays 0, 0, 0.
     core::DibImage& image = m_document.m_dibImage;
     const bool inside = ix >= 0 && iy >= 0 && ix < image.GetWidth() && iy < image.GetHeight();
+    // Each click is a step of its own, holding the one row it changes.
+    if (inside && !m_document.BeginStep(res::ID_EDIT_WITH_PEN, StepParts::Picture, {iy + 1, 1})) return;
     if (inside) image.SetPixel(ix + 1, iy + 1, 0, 0, 0);
+    if (inside) m_document.EndStep(true, StepParts::Picture);
     uint8_t red = 0, green = 0, blue = 0;
     if (inside) image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
     if (inside && onPictureRowChanged) onPictureRowChanged(iy);

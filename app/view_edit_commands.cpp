@@ -91,6 +91,7 @@ void CRastoView::OnSelectionRightButtonUp() {
 void CRastoView::OnSelectByCursor() {
     m_bZoomMode = 0;
     m_bPenMode = 0;
+    m_brushTool = BrushTool::None;
     m_bSelectMode = 1;
     core::ShowStatusString(0, res::IDS_SELECT_LINE_BY_MOUSE);
 }
@@ -125,8 +126,11 @@ void CRastoView::OnDeleteSelected() {
         return;
     }
     if (core::MessageBoxString(res::IDS_DELETE_SELECTED_QUERY, MessageBoxKind::YesNo) != MessageBoxAnswer::Yes) return;
+    if (!m_document.BeginStep(res::ID_VECTOR_DELETE_SELECTED, StepParts::Vectors)) return;
     core::ShowStatusString(0, res::IDS_WORKING);
+    const size_t before = m_document.m_polylines.size();
     ops::DeleteSelected(m_document, m_selectedIds);  // RemovePolylineById for each, in one pass
+    m_document.EndStep(m_document.m_polylines.size() != before, StepParts::Vectors);
     m_selectedIds.clear();
     InvalidateAllViews();
     core::ShowStatusString(0, res::IDS_DELETE_SELECTED_DONE);
@@ -175,7 +179,9 @@ void CRastoView::OnPolyToStraight() {
     };
     const ops::StraightenSettings settings{forced ? ops::StraightMode::Forced : ops::StraightMode::ProgramDecides,
                                            app.m_fStraightTolerance};
+    if (!m_document.BeginStep(res::ID_VECTOR_POLY_TO_STRAIGHT, StepParts::Vectors)) return;
     const ops::Result result = ops::Straighten(m_document, m_selectedIds, settings, hooks);
+    m_document.EndStep(result.nCount > 0, StepParts::Vectors);
     // Every answer and every conversion leaves its own text; a run that proposed and converted
     // nothing would leave "Working..." behind, though the command is over.
     if (!proposed && result.nCount == 0 && result.outcome == ops::Outcome::Done)
@@ -202,7 +208,9 @@ void CRastoView::OnSplineSmooth() {
         InvalidateAllViews();
         core::ShowStatusString(0, res::IDS_BEZIER_DONE);
     };
-    ops::Spline(m_document, m_selectedIds, hooks);
+    if (!m_document.BeginStep(res::ID_VECTOR_SPLINE_SMOOTH, StepParts::Vectors)) return;
+    const ops::Result result = ops::Spline(m_document, m_selectedIds, hooks);
+    m_document.EndStep(result.nCount > 0, StepParts::Vectors);
 }
 
 }  // namespace rastovec::app

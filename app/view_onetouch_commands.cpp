@@ -32,7 +32,9 @@ void CRastoView::OnVectorOneTouch() {
     settings.trace = TraceSettingsOf(app);
     std::optional<core::WaitCursor> wait;
     ops::OneTouchHooks hooks;
-    hooks.started = [&wait] {
+    bool started = false;
+    hooks.started = [&wait, &started] {
+        started = true;
         wait.emplace();
         core::ShowStatusString(0, res::IDS_PROCESSING);
     };
@@ -54,8 +56,16 @@ void CRastoView::OnVectorOneTouch() {
     };
     // After a crowded pixel the tracing's progress window stays open until the failure text
     // is shown.
+    if (!doc.BeginStep(res::ID_VECTOR_ONE_TOUCH, StepParts::Both)) return;
+    const size_t linesBefore = doc.m_polylines.size();
     core::WindowProgress progress;
     const ops::Result result = ops::OneTouch(doc.m_dibImage, doc, settings, progress, hooks);
+    // The picture the document holds changed unless the original was kept and the run came
+    // through; a retaining run counts as no change of the picture (it does not mark it
+    // modified), though a failed one leaves the extraction: Undo brings the original back.
+    const bool pictureChanged = extracted && !(settings.bRetainOriginal && result.Succeeded());
+    doc.EndStep(pictureChanged || result.Succeeded() || doc.m_polylines.size() != linesBefore,
+                extracted && !settings.bRetainOriginal ? StepParts::Both : StepParts::Vectors);
     m_nLastResult = result.Code();
     m_bLastCrowded = result.bCrowded;
     if (m_nLastResult) {
@@ -72,6 +82,10 @@ void CRastoView::OnVectorOneTouch() {
             InvalidateAllViews();
             doc.UpdateHistograms();
         }
+        core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
+    } else if (!started) {
+        // Refused before it began (no memory for the backup): the message box said why, and
+        // the status line must not go on saying "Ready".
         core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
     }
 }

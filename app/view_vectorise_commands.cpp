@@ -18,6 +18,9 @@ void CRastoView::OnVectorise() {
     CommandBusyScope busy;
     CRastoDoc& doc = GetDocument();
     m_selectedIds.clear();
+    if (!doc.BeginStep(res::ID_VECTOR_VECTORISE, StepParts::Vectors)) return;
+    const size_t linesBefore = doc.m_polylines.size();
+    const int32_t lastIdBefore = doc.m_nLastFeatureId;
     {
         // The progress window lives to the end of the command: after a crowded pixel it stays
         // open until it is destroyed here.
@@ -25,6 +28,9 @@ void CRastoView::OnVectorise() {
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_PROCESSING);
         const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(*AfxGetApp()), progress);
+        // A failed run may have left some of its lines: that too is a step.
+        doc.EndStep(traced.Succeeded() || doc.m_polylines.size() != linesBefore || doc.m_nLastFeatureId != lastIdBefore,
+                    StepParts::Vectors);
         m_nLastResult = traced.Code();
         m_bLastCrowded = traced.bCrowded;
         if (m_nLastResult) {

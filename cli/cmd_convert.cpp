@@ -229,7 +229,7 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
     core::DibImage image;
-    if (!OpenPicture(in, image)) return kExitUsage;
+    if (!OpenPicture(in, image)) return NotRead(NotWritten(out));
     vector::CVectorData vectors;
     unsigned failedId = 0;
     const ops::Result traced = [&] {

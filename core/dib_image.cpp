@@ -100,6 +100,25 @@ DibImage& DibImage::operator=(DibImage&& other) noexcept {
     return *this;
 }
 
+bool DibImage::CopyFrom(const DibImage& other) {
+    if (this == &other) return true;
+    if (other.IsEmpty()) {
+        Clear();
+        return true;
+    }
+    DibImage copy;
+    copy.m_pInfo.reset(new (std::nothrow) uint8_t[static_cast<size_t>(other.m_nInfoSize)]);
+    if (!copy.m_pInfo) return false;
+    std::memcpy(copy.m_pInfo.get(), other.m_pInfo.get(), static_cast<size_t>(other.m_nInfoSize));
+    copy.m_nInfoSize = other.m_nInfoSize;
+    if (other.m_pBits) {
+        if (!copy.AllocateBits(other.m_nBitsSize)) return false;
+        std::memcpy(copy.m_pBits.get(), other.m_pBits.get(), static_cast<size_t>(std::max(other.m_nBitsSize, 1)));
+    }
+    *this = std::move(copy);
+    return true;
+}
+
 bool DibImage::Refuse(const char* reason) {
     Clear();
     m_szReadError = reason;

@@ -85,6 +85,11 @@ public:
     bool SetPixelFromTable(int32_t x, int32_t y, const uint8_t* table, uint8_t red, uint8_t green, uint8_t blue);
     // Copies the pixel bytes of a backup of the same picture back; always true.
     bool RestoreBits(const DibImage* saved);
+    // A whole copy of `other`: header, colour table and pixels. False, this picture unchanged,
+    // when the memory for it cannot be had.
+    bool CopyFrom(const DibImage& other);
+    // The bytes the picture holds: header, colour table and pixels.
+    uint64_t HeldBytes() const { return static_cast<uint64_t>(m_nInfoSize) + static_cast<uint64_t>(m_nBitsSize); }
 
     // Fills rows [yTop, yTop + rows) of the picture (0-based from the top) into a top-down
     // buffer of 32-bit pixels 0xFFRRGGBB, dstStride pixels apart. This is what the view draws.

@@ -164,7 +164,9 @@ QMenu* MainWindow::BuildMenu(const char* title, std::span<const res::MenuItem> i
             m_recentEntries.push_back(entries);
         } else {
             // The text after the tab is the hint Qt shows at the right; no key is bound here.
-            menu->addAction(MakeCommandAction(item.commandId, QString::fromUtf8(item.text), menu));
+            QAction* action = MakeCommandAction(item.commandId, QString::fromUtf8(item.text), menu);
+            action->setProperty(kMenuTextProperty, QString::fromUtf8(item.text));
+            menu->addAction(action);
         }
     }
     return menu;
@@ -298,6 +300,12 @@ void MainWindow::RefreshCommandStates() {
         // Only a checked entry is checkable, so unchecked ones show no empty box.
         action->setCheckable(ui.bChecked);
         action->setChecked(ui.bChecked);
+        // An entry whose text says what it will do ("&Undo Despeckle") has it from its handler.
+        const QVariant menuText = action->property(kMenuTextProperty);
+        if (menuText.isValid()) {
+            const QString text = ui.text.empty() ? menuText.toString() : QString::fromStdString(ui.text);
+            if (action->text() != text) action->setText(text);
+        }
     }
     UpdateZoomPane();
     m_bRefreshing = false;

@@ -33,6 +33,8 @@ class MainWindow : public QMainWindow {
 public:
     // Every action that sends a command carries its id in this property.
     static constexpr const char* kCommandIdProperty = "rastovecCommandId";
+    // The text a menu entry has in the menu resource, for entries whose handler may name them.
+    static constexpr const char* kMenuTextProperty = "rastovecMenuText";
 
     explicit MainWindow(app::CRastoApp& app, QWidget* parent = nullptr);
     ~MainWindow() override;

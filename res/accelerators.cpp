@@ -1,7 +1,7 @@
-// Accelerator table 128: the program's twenty-one key bindings.
+// Accelerator table 128: the program's key bindings.
 //
-// Copy, Cut, Paste and Undo are bound although nothing handles them: like their disabled
-// menu items, their keys do nothing. F6 and Shift+F6 are the framework's next and previous
+// Undo has Alt+Backspace and Ctrl+Z, Redo Ctrl+Y and Ctrl+Shift+Z. Copy, Cut and Paste are
+// bound although nothing handles them: like their disabled menu items, their keys do nothing. F6 and Shift+F6 are the framework's next and previous
 // pane keys, also without a handler in this program.
 
 #include "res/accelerators.h"
@@ -37,6 +37,9 @@ constexpr Accelerator kMainEntries[] = {
     {Key::V, kCtrl, ID_EDIT_PASTE},
     {Key::Insert, kShift, ID_EDIT_PASTE},
     {Key::Backspace, kAlt, ID_EDIT_UNDO},
+    {Key::Z, kCtrl, ID_EDIT_UNDO},
+    {Key::Y, kCtrl, ID_EDIT_REDO},
+    {Key::Z, kCtrl | kShift, ID_EDIT_REDO},
     {Key::F6, kNone, ID_NEXT_PANE},
     {Key::F6, kShift, ID_PREV_PANE},
 };

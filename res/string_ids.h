@@ -45,6 +45,37 @@ enum StringId : unsigned {
     IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT = 61462, // %s = path
     IDS_VECTOR_POLYLINE_COUNT_FMT = 61463,       // %d = number of polylines
 
+    // ---- Picture readers: why a PNG or TIFF file is refused, what it holds besides
+    IDS_SCAN_TIFF_REFUSED_FMT = 61820,           // %s = the reason
+    IDS_SCAN_TIFF_UNREADABLE = 61821,
+    IDS_SCAN_TIFF_HEAD_FMT = 61822,              // %s = libtiff's detail
+    IDS_SCAN_TIFF_ROW_FMT = 61823,               // %u = row, %u = strip (1-based), %s = why
+    IDS_SCAN_TIFF_TILE_FMT = 61824,              // %u, %u = column and row, %u = tile, %s = why
+    IDS_SCAN_DATA_BEYOND_END = 61825,
+    IDS_SCAN_DATA_DAMAGED = 61826,
+    IDS_SCAN_TIFF_TILE_TOO_LARGE_FMT = 61827,    // %u × %u = tile, %s = its rows' size, %s = bound
+    IDS_SCAN_TIFF_TILE_SHAPE_FMT = 61828,        // %u × %u = tile
+    IDS_SCAN_TIFF_KIND_NOT_READ_FMT = 61829,     // %u bits, %u samples, %u photometric, %u format, %s
+    IDS_SCAN_TIFF_SEPARATE_PLANES = 61830,
+    IDS_SCAN_TIFF_NO_SIZE = 61831,
+    IDS_SCAN_TIFF_NO_COLOUR_MAP = 61832,
+    IDS_SCAN_TIFF_NO_SPOOL_FMT = 61833,          // %s = the system's reason
+    IDS_SCAN_TIFF_PAGES_FMT = 61834,             // %u = pages
+    IDS_SCAN_TIFF_MORE_PAGES = 61835,
+    IDS_SCAN_TIFF_NO_DIRECTORY = 61836,
+    IDS_SCAN_TIFF_DIRECTORY_BEYOND_END = 61837,
+    IDS_SCAN_OUT_OF_MEMORY = 61838,
+    IDS_SCAN_PICTURE_TOO_LARGE = 61839,
+    IDS_SCAN_PNG_REFUSED_FMT = 61840,            // %s = the reason
+    IDS_SCAN_FILE_ENDS_EARLY = 61841,
+    IDS_SCAN_UNKNOWN_FAULT = 61842,
+    IDS_SCAN_NOT_PNG = 61843,
+    IDS_SCAN_STRIP_ENDS_EARLY = 61844,
+    IDS_SCAN_STRIP_SHORT = 61845,
+    IDS_SCAN_LZW_UNDEFINED_CODE = 61846,
+    IDS_SCAN_LZW_TABLE_OVERFLOW = 61847,
+    IDS_SCAN_DEFLATE_DAMAGED_FMT = 61848,        // %s = zlib's detail
+
     // ---- General status texts ----------------------------------------------
     IDS_SAVING = 61469,
     IDS_READY = 61470,
@@ -150,6 +181,24 @@ enum StringId : unsigned {
     IDS_PRINT_FIT_TO_PAGE = 61651,
     IDS_PRINT_ONE_TO_ONE = 61652,
 
+    // ---- Undo and redo -----------------------------------------------------
+    IDS_UNDO_STEP_FMT = 61660,                   // %s = the step's name
+    IDS_REDO_STEP_FMT = 61661,                   // %s = the step's name
+    IDS_UNDO_NO_ROOM_QUERY_FMT = 61662,          // %s = the step's name; Yes/No question
+    IDS_UNDO_NO_MEMORY = 61663,
+
+    // ---- The clipboard -------------------------------------------------------
+    IDS_COPIED_LINES_FMT = 61670,                // %d = polylines copied
+    IDS_COPIED_PICTURE = 61671,
+    IDS_CUT_LINES_FMT = 61672,                   // %d = polylines cut
+    IDS_PASTED_LINES_FMT = 61673,                // %d = polylines pasted
+    IDS_PASTE_NOTHING = 61674,
+    IDS_PASTE_MALFORMED_FMT = 61675,             // %d = the line of the clipboard's text
+    IDS_COPY_NO_MEMORY = 61676,
+
+    // ---- The clean-up commands -------------------------------------------------
+    IDS_DESKEW_FOUND_FMT = 61680,                // %s = the skew found in degrees
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number
@@ -225,6 +274,8 @@ enum StringId : unsigned {
 
     // ---- Commands of this program's own navigation ---------------------------
     ID_VIEW_ZOOM_FIT = 32900,
+    ID_EDIT_REDO = 32901,
+    ID_IMAGE_DESKEW = 32902,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

@@ -60,6 +60,8 @@ constexpr StringEntry kEntries[] = {
      "About Rastovec Professinal Edition\nAbout Rastovec Professinal Edition"},
     {ID_VIEW_REDRAW, "Redraw\nRedraw"},
     {ID_VIEW_ZOOM_FIT, "Zoom so that the whole picture fits the window\nFit to Window"},
+    {ID_EDIT_REDO, "Do the last undone change again\nRedo"},
+    {ID_IMAGE_DESKEW, "Straighten a scan whose line work is skewed\nDeskew"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},
@@ -89,6 +91,43 @@ constexpr StringEntry kEntries[] = {
     {IDS_ERROR_OPENING_VECTOR_FILE, "Error Opening Vector File"},
     {IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, "Unable to open file for Loading:\n%s"},
     {IDS_VECTOR_POLYLINE_COUNT_FMT, "Total number vector polylines is %d"},
+
+    // Picture readers: why a PNG or TIFF file is refused (after "PNG file refused: " or
+    // "TIFF file refused: "), and the warning of a file of several pages.
+    {IDS_SCAN_TIFF_REFUSED_FMT, "TIFF file refused: %s"},
+    {IDS_SCAN_TIFF_UNREADABLE, "not a readable TIFF file"},
+    {IDS_SCAN_TIFF_HEAD_FMT, "its header or first directory cannot be read (%s)"},
+    {IDS_SCAN_TIFF_ROW_FMT, "row %u (in strip %u) cannot be decoded: %s"},
+    {IDS_SCAN_TIFF_TILE_FMT, "the tile at column %u, row %u (tile %u) cannot be decoded: %s"},
+    {IDS_SCAN_DATA_BEYOND_END, "its data lies beyond the end of the file (the file is cut short or damaged)"},
+    {IDS_SCAN_DATA_DAMAGED, "the data is damaged"},
+    {IDS_SCAN_TIFF_TILE_TOO_LARGE_FMT,
+     "its tiles of %u x %u pixels are too large: their rows inside the picture take %s, more than the %s "
+     "a tile may take"},
+    {IDS_SCAN_TIFF_TILE_SHAPE_FMT,
+     "its tiles of %u x %u pixels cannot be read (a tile's width must be a multiple of 16, its height above 0)"},
+    {IDS_SCAN_TIFF_KIND_NOT_READ_FMT,
+     "this kind of TIFF is not read (%u bits, %u samples, photometric %u, sample format %u%s)"},
+    {IDS_SCAN_TIFF_SEPARATE_PLANES, ", separate planes"},
+    {IDS_SCAN_TIFF_NO_SIZE, "the picture size is missing"},
+    {IDS_SCAN_TIFF_NO_COLOUR_MAP, "the colour map is missing"},
+    {IDS_SCAN_TIFF_NO_SPOOL_FMT, "a stream is read as TIFF through a temporary file, which cannot be made (%s)"},
+    {IDS_SCAN_TIFF_PAGES_FMT, "The TIFF file holds %u pages; only the first is read."},
+    {IDS_SCAN_TIFF_MORE_PAGES, "The TIFF file holds several pages; only the first is read."},
+    {IDS_SCAN_TIFF_NO_DIRECTORY, "its header points to no picture directory"},
+    {IDS_SCAN_OUT_OF_MEMORY, "out of memory"},
+    {IDS_SCAN_PICTURE_TOO_LARGE, "picture too large"},
+    {IDS_SCAN_PNG_REFUSED_FMT, "PNG file refused: %s"},
+    {IDS_SCAN_FILE_ENDS_EARLY, "the file ends early"},
+    {IDS_SCAN_UNKNOWN_FAULT, "unknown fault"},
+    {IDS_SCAN_NOT_PNG, "not a PNG file"},
+    {IDS_SCAN_STRIP_ENDS_EARLY, "the data ends before the strip's last row"},
+    {IDS_SCAN_STRIP_SHORT, "the strip holds fewer rows than asked for"},
+    {IDS_SCAN_LZW_UNDEFINED_CODE, "the LZW data is damaged (a code that is not yet defined)"},
+    {IDS_SCAN_LZW_TABLE_OVERFLOW, "the LZW data is damaged (its table overflows)"},
+    {IDS_SCAN_DEFLATE_DAMAGED_FMT, "the Deflate data is damaged (%s)"},
+    {IDS_SCAN_TIFF_DIRECTORY_BEYOND_END,
+     "its header points to a picture directory beyond the end of the file (the file is cut short or damaged)"},
 
     // General status texts.
     {IDS_SAVING, "Saving..."},
@@ -204,6 +243,26 @@ constexpr StringEntry kEntries[] = {
     {IDS_PRINT_SCALE, "Scale"},
     {IDS_PRINT_FIT_TO_PAGE, "Fit to Page"},
     {IDS_PRINT_ONE_TO_ONE, "1:1 (one pixel per printer dot)"},
+
+    // Undo and redo.
+    {IDS_UNDO_STEP_FMT, "&Undo %s\tCtrl+Z"},
+    {IDS_REDO_STEP_FMT, "&Redo %s\tCtrl+Y"},
+    {IDS_UNDO_NO_ROOM_QUERY_FMT,
+     "There is not enough memory to keep %s for Undo.\nDo it anyway? It cannot be undone then."},
+    {IDS_UNDO_NO_MEMORY, "There is not enough memory to undo or redo the step now."},
+
+    // The clipboard.
+    {IDS_COPIED_LINES_FMT, "%d polylines copied."},
+    {IDS_COPIED_PICTURE, "Picture copied."},
+    {IDS_CUT_LINES_FMT, "%d polylines cut."},
+    {IDS_PASTED_LINES_FMT, "%d polylines pasted."},
+    {IDS_PASTE_NOTHING, "The clipboard holds no polylines and no picture."},
+    {IDS_PASTE_MALFORMED_FMT,
+     "The polylines on the clipboard cannot be read: line %d holds a coordinate that is no number."},
+    {IDS_COPY_NO_MEMORY, "There is not enough memory to copy the picture."},
+
+    // The clean-up commands.
+    {IDS_DESKEW_FOUND_FMT, "The line work is skewed by %s degrees."},
 
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},

@@ -3,14 +3,24 @@
 // window.
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "desktop/splash_window.h"
+#include "desktop/view_widget.h"
 #include "tests/desktop/shell_fixture.h"
 #include "tests/support/fixtures.h"
 
 #include <QFileSystemModel>
 #include <QImage>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QApplication>
+#include <QTest>
+#include <QMenuBar>
+#include <QMenu>
 #include <QUrl>
+
+#include <tuple>
 
 namespace rastovec::testing {
 namespace {
@@ -318,6 +328,87 @@ TEST_F(DesktopShell, AFailedOneTouchShowsTheEdgeMapTheDocumentHolds) {
             if (after.pixel(x - 1, y - 1) != before.pixel(x - 1, y - 1)) ++changed;
         }
     EXPECT_GT(changed, 0);
+}
+
+// Undo and Redo as the user meets them: a pen click shows black, Ctrl+Z shows the picture as
+// it was and the Edit menu names what Ctrl+Y does again, Ctrl+Y shows the click again.
+TEST_F(DesktopShell, CtrlZAndCtrlYTakeAPenClickBackAndDoItAgainOnTheScreen) {
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("pen.bmp"))}), 0);
+    if (QWidget* splash = desktop::CurrentSplash()) splash->close();  // it would take the first press
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    desktop::ChildWindow* window = ActiveWindow();
+    ASSERT_NE(window, nullptr);
+    desktop::ViewWidget& view = *window->View();
+    QApplication::processEvents();
+    const QPoint at(2, 2);  // picture pixel 2, 2 at 1:1, white in the line picture
+    const auto shown = [&view, at] {
+        QApplication::processEvents();
+        return view.viewport()->grab().toImage().pixel(at) & 0xFFFFFF;
+    };
+    ASSERT_EQ(shown(), 0xFFFFFFu);
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_WITH_PEN));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(shown(), 0u);
+    const auto entry = [this](unsigned id) -> QAction* {
+        Window().RefreshCommandStates();
+        for (QAction* menu : Window().menuBar()->actions())
+            if (menu->menu())
+                for (QAction* action : menu->menu()->actions())
+                    if (action->property(desktop::MainWindow::kCommandIdProperty).toUInt() == id) return action;
+        return nullptr;
+    };
+    ASSERT_NE(entry(res::ID_EDIT_UNDO), nullptr);
+    EXPECT_EQ(entry(res::ID_EDIT_UNDO)->text(), QStringLiteral("&Undo Edit with Pen\tCtrl+Z"));
+    EXPECT_FALSE(entry(res::ID_EDIT_REDO)->isEnabled());
+
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), 0xFFFFFFu);
+    EXPECT_FALSE(window->Frame()->GetActiveDocument()->IsModified());
+    EXPECT_EQ(entry(res::ID_EDIT_REDO)->text(), QStringLiteral("&Redo Edit with Pen\tCtrl+Y"));
+    EXPECT_EQ(entry(res::ID_EDIT_UNDO)->text(), QStringLiteral("&Undo\tCtrl-Z"));
+    EXPECT_FALSE(entry(res::ID_EDIT_UNDO)->isEnabled());
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_TRUE(window->Frame()->GetActiveDocument()->IsModified());
+}
+
+// The system clipboard: a copied selection is there as SVG and as ARC text for other programs;
+// ARC text and a picture another program put there paste as polylines and as a new window.
+TEST_F(DesktopShell, CopyAndPasteGoThroughTheSystemClipboard) {
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("clip.bmp"))}), 0);
+    app::CRastoDoc& doc = *ActiveWindow()->Frame()->GetActiveDocument();
+    vector::PointBuffer line;
+    line.Add(2, 3);
+    line.Add(15, 9);
+    doc.AddPolyline(line.View());
+    ActiveWindow()->Frame()->GetActiveView()->m_selectedIds = {1};
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_COPY));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->data(QStringLiteral("image/svg+xml")).contains("<polyline id=\"line-1\""));
+    EXPECT_TRUE(data->text().startsWith(QStringLiteral("1\n")));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("5\n1.00,1.00\n8.00,8.00\nEND\nEND"));
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_PASTE));
+    ASSERT_EQ(doc.m_polylines.size(), 2u);
+    EXPECT_EQ(doc.m_polylines[1]->Vertices().front().x, 1.0);
+    EXPECT_EQ(doc.m_polylines[1]->Vertices().back().y, 8.0);
+
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 10));
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_PASTE));
+    QApplication::processEvents();
+    ASSERT_EQ(Windows(), 2);
+    const app::CRastoDoc& pasted = *ActiveWindow()->Frame()->GetActiveDocument();
+    ASSERT_NE(&pasted, &doc);
+    EXPECT_EQ(pasted.m_dibImage.GetDimensions(), (core::ImageSize{7, 5}));
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(pasted.m_dibImage.GetPixel(4, 3, &r, &g, &b));
+    EXPECT_EQ(std::tuple(r, g, b), std::tuple(200, 30, 10));
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QString::fromStdString("*" + pasted.GetTitle()));
+    m_platform.SetDefaultAnswer(MessageBoxAnswer::No);  // closing asks about the untitled picture
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ std::optional<unsigned> BoundCommand(const KeyCombo& combo) {
 // document window).
 TEST(Menus, ShortcutHintsAgreeWithTheAcceleratorTable) {
     const std::set<std::pair<unsigned, std::string>> textOnly = {
-        {57602, "Ctrl+F4"}, {32793, "Ctrl-T"}, {57643, "Ctrl-Z"}, {32844, "F7"}, {32834, "F3"}};
+        {57602, "Ctrl+F4"}, {32793, "Ctrl-T"}, {32844, "F7"}, {32834, "F3"}};
     std::set<std::pair<unsigned, std::string>> textOnlySeen;
     int hints = 0;
     for (const Menu& menu : AllMenus()) {
@@ -268,7 +268,7 @@ TEST(Menus, ShortcutHintsAgreeWithTheAcceleratorTable) {
         });
     }
     EXPECT_EQ(textOnlySeen, textOnly);
-    EXPECT_EQ(hints, 2 + 19);  // menu 128: Open, Exit; menu 129: nineteen hints
+    EXPECT_EQ(hints, 2 + 20);  // menu 128: Open, Exit; menu 129: twenty hints
 }
 
 } // namespace

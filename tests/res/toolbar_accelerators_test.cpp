@@ -105,8 +105,10 @@ TEST(Accelerators, KeysSendTheirCommands) {
         {Key::Delete, M::Shift, 57635}, {Key::V, M::Ctrl, 57637},
         {Key::Insert, M::Shift, 57637}, {Key::Backspace, M::Alt, 57643},
         {Key::F6, M::None, 57680},      {Key::F6, M::Shift, 57681},
+        {Key::Z, M::Ctrl, 57643},       {Key::Y, M::Ctrl, 32901},
+        {Key::Z, M::Ctrl | M::Shift, 32901},
         // Not bound: hints in menu texts only, and near misses of real bindings.
-        {Key::T, M::Ctrl, 0},           {Key::Z, M::Ctrl, 0},
+        {Key::T, M::Ctrl, 0},           {Key::Z, M::None, 0},
         {Key::F7, M::None, 0},          {Key::F3, M::None, 0},
         {Key::F4, M::Ctrl, 0},          {Key::F4, M::None, 0},
         {Key::O, M::None, 0},           {Key::O, M::Ctrl | M::Shift, 0},
@@ -117,7 +119,7 @@ TEST(Accelerators, KeysSendTheirCommands) {
             << "key " << static_cast<int>(c.key) << " modifiers "
             << static_cast<int>(c.modifiers);
     }
-    EXPECT_EQ(MainAccelerators().size(), 21u);
+    EXPECT_EQ(MainAccelerators().size(), 24u);
     EXPECT_EQ(FindAcceleratorTable(129), nullptr);
 }
 

@@ -8,6 +8,11 @@ Prints one line per measurement, "name seconds", for:
   skimage_skeletonize                          skimage.morphology.skeletonize on the ink mask
   opencv_blur_canny                            cv2.GaussianBlur (sigma 4) + cv2.Canny on the grey picture
   opencv_cvtcolor                              cv2.cvtColor BGR -> grey
+  skimage_remove_small_objects                 skimage.morphology.remove_small_objects (min_size 5,
+                                               8-connected) on the ink mask: despeckle of 4
+  skimage_remove_small_holes                   skimage.morphology.remove_small_holes (area 16,
+                                               4-connected) on the ink mask: fill holes of 16
+  opencv_bitwise_not                           cv2.bitwise_not on the colour picture: negative
 The ink mask uses the same cut as our thinning: a pixel is ink when any channel is below 170.
 Each measurement is the best of a few runs; the loading is not timed.
 """
@@ -69,6 +74,21 @@ def main():
         report("opencv_blur_canny", best_of(blur_canny, args.repeat))
     if "opencv_cvtcolor" not in skip:
         report("opencv_cvtcolor", best_of(lambda: cv2.cvtColor(bgr, cv2.COLOR_BGR2GRAY), max(args.repeat, 5)))
+    if "opencv_bitwise_not" not in skip:
+        report("opencv_bitwise_not", best_of(lambda: cv2.bitwise_not(bgr), max(args.repeat, 5)))
+    for name in ("skimage_remove_small_objects", "skimage_remove_small_holes"):
+        if name in skip:
+            continue
+        try:
+            from skimage.morphology import remove_small_holes, remove_small_objects
+        except ImportError:
+            print(f"{name} n/a", flush=True)
+            continue
+        mask = ink > 0
+        if name == "skimage_remove_small_objects":
+            report(name, best_of(lambda: remove_small_objects(mask, min_size=5, connectivity=2), args.repeat))
+        else:
+            report(name, best_of(lambda: remove_small_holes(mask, area_threshold=16, connectivity=1), args.repeat))
     return 0
 
 

@@ -119,6 +119,35 @@ enum StringId : unsigned {
     IDS_PROGRESS_THIN_STENTIFORD = 61516,
     IDS_PROGRESS_SAVE_VECTOR = 61517,
 
+    // ---- Picture clean-up: negative, levels, despeckle, holes, edges, prune --
+    IDS_CLEAN_NO_PICTURE = 61780,                // a clean-up command on no picture or an empty one
+    IDS_CLEAN_DEPTH_NOT_TAKEN = 61781,           // a depth other than 1, 4, 8 and 24 bits
+    IDS_CLEAN_NO_BACKGROUND_ENTRY = 61782,       // a palette without a background colour to remove ink with
+    IDS_CLEAN_NO_INK_ENTRY = 61783,              // a palette without an ink colour to add ink with
+    IDS_PROGRESS_NEGATIVE = 61784,
+    IDS_PROGRESS_BRIGHTNESS = 61785,
+    IDS_PROGRESS_CONTRAST = 61786,
+    IDS_PROGRESS_DESPECKLE = 61787,
+    IDS_PROGRESS_PRUNE = 61788,
+    IDS_PROGRESS_FILL_HOLES = 61789,
+    IDS_PROGRESS_SNAP_EDGES = 61790,
+    IDS_NEGATIVE_DONE = 61791,
+    IDS_NEGATIVE_FAILED = 61792,
+    IDS_BRIGHTNESS_DONE = 61793,
+    IDS_BRIGHTNESS_FAILED = 61794,
+    IDS_CONTRAST_DONE = 61795,
+    IDS_CONTRAST_FAILED = 61796,
+    IDS_DESPECKLE_DONE_FMT = 61797,              // %lld, %lld = specks removed, holes filled
+    IDS_DESPECKLE_FAILED = 61798,
+    IDS_PRUNE_DONE_FMT = 61799,                  // %lld = branches removed
+    IDS_PRUNE_FAILED = 61800,
+    IDS_FILL_HOLES_DONE_FMT = 61801,             // %lld = holes filled
+    IDS_FILL_HOLES_FAILED = 61802,
+    IDS_SNAP_EDGES_DONE_FMT = 61803,             // %lld = pixels changed
+    IDS_SNAP_EDGES_FAILED = 61804,
+    IDS_STAGE_FIND_INK = 61805,                  // progress stage: reading the ink
+    IDS_STAGE_WRITE_BACK = 61806,                // progress stage: writing the changed pixels
+
     // ---- Web pages ---------------------------------------------------------
     IDS_OPEN_WEB_PAGE_FAILED_FMT = 61518,        // %S = address (wide string)
 

@@ -1,0 +1,295 @@
+// Deskew: the skew search over the ink outline's projection profiles, and the picture turned
+// about its centre in fixed point, angles and rows on worker threads.
+#include "enhance/deskew.h"
+
+#include "core/parallel.h"
+#include "core/thread_pool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <numbers>
+#include <vector>
+
+namespace rastovec::enhance {
+
+namespace {
+
+// At most this many outline points take part; beyond it every k-th one in raster order.
+constexpr int64_t kMostPoints = int64_t{2} << 20;
+constexpr int kTrigBits = 20;     // sines and cosines in units of 2^-20
+constexpr int kBinBits = 3;       // profile bins of 1/8 pixel
+constexpr int kSmoothRadius = 4;  // the running sums over 9 bins
+constexpr int kSmoothPasses = 3;
+
+// The outline points as twice their offset from the picture's centre (whole numbers).
+struct Points {
+    std::vector<int32_t> x2, y2;
+};
+
+bool IsOutline(const uint8_t* ink, int32_t width, int32_t height, int32_t c, int32_t r) {
+    const uint8_t* row = ink + static_cast<int64_t>(r) * width;
+    if (!row[c]) return false;
+    if (c == 0 || r == 0 || c == width - 1 || r == height - 1) return true;
+    return !row[c - 1] || !row[c + 1] || !row[c - width] || !row[c + width];
+}
+
+Points OutlinePoints(const uint8_t* ink, int32_t width, int32_t height) {
+    int64_t count = 0;
+    for (int32_t r = 0; r < height; ++r)
+        for (int32_t c = 0; c < width; ++c) count += IsOutline(ink, width, height, c, r) ? 1 : 0;
+    const int64_t every = std::max<int64_t>(1, (count + kMostPoints - 1) / kMostPoints);
+    Points points;
+    points.x2.reserve(static_cast<size_t>(count / every + 1));
+    points.y2.reserve(static_cast<size_t>(count / every + 1));
+    int64_t seen = 0;
+    for (int32_t r = 0; r < height; ++r)
+        for (int32_t c = 0; c < width; ++c) {
+            if (!IsOutline(ink, width, height, c, r)) continue;
+            if (seen++ % every) continue;
+            points.x2.push_back(2 * c + 1 - width);
+            points.y2.push_back(2 * r + 1 - height);
+        }
+    return points;
+}
+
+int64_t Fixed(double value, int bits) { return std::llround(std::ldexp(value, bits)); }
+
+// The profile of the points projected with the fixed-point factors (a, b), position
+// a x2 + b y2 in units of 2^-(kTrigBits + 1) pixels, counted in bins of 1/8 pixel, smoothed by
+// three running sums of 9 bins (close to a Gaussian of 0.56 pixels, which makes the score the
+// same wherever the lines fall between whole pixels), and scored as the sum of its squares.
+// `bins` and `smooth` are scratch of BinCount entries.
+uint64_t ProfileScore(const Points& points, int64_t a, int64_t b, int64_t offset, std::vector<int64_t>& bins,
+                      std::vector<int64_t>& smooth) {
+    std::fill(bins.begin(), bins.end(), 0);
+    constexpr int shift = kTrigBits + 1 - kBinBits;
+    const size_t n = points.x2.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t p = a * points.x2[i] + b * points.y2[i];
+        ++bins[static_cast<size_t>((p >> shift) + offset)];
+    }
+    const auto count = static_cast<int64_t>(bins.size());
+    for (int pass = 0; pass < kSmoothPasses; ++pass) {
+        std::vector<int64_t>& from = pass % 2 ? smooth : bins;
+        std::vector<int64_t>& to = pass % 2 ? bins : smooth;
+        int64_t sum = 0;
+        for (int64_t k = 0; k < kSmoothRadius && k < count; ++k) sum += from[static_cast<size_t>(k)];
+        for (int64_t k = 0; k < count; ++k) {
+            if (k + kSmoothRadius < count) sum += from[static_cast<size_t>(k + kSmoothRadius)];
+            if (k - kSmoothRadius - 1 >= 0) sum -= from[static_cast<size_t>(k - kSmoothRadius - 1)];
+            to[static_cast<size_t>(k)] = sum;
+        }
+    }
+    const std::vector<int64_t>& last = kSmoothPasses % 2 ? smooth : bins;
+    // The sum of the squares is at most the square of the sum, 9^3 times the points: below 2^62
+    // with at most 2^21 points.
+    uint64_t total = 0;
+    for (const int64_t w : last) total += static_cast<uint64_t>(w) * static_cast<uint64_t>(w);
+    return total;
+}
+
+// The bin of position 0, and the bins a profile needs: half the picture's width and height
+// either side in 1/8 pixels, with room for the smoothing.
+int64_t BinOffset(int32_t width, int32_t height) {
+    return ((int64_t{width} + height) / 2 + 2) * (int64_t{1} << kBinBits) + kSmoothPasses * kSmoothRadius + 2;
+}
+size_t BinCount(int32_t width, int32_t height) { return static_cast<size_t>(2 * BinOffset(width, height) + 2); }
+
+struct Scratch {
+    std::vector<int64_t> bins, smooth;
+};
+
+uint64_t ScoreOf(const Points& points, int32_t width, int32_t height, double degrees, Scratch& scratch) {
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const int64_t s = Fixed(std::sin(radians), kTrigBits), c = Fixed(std::cos(radians), kTrigBits);
+    const int64_t offset = BinOffset(width, height);
+    const size_t count = BinCount(width, height);
+    if (scratch.bins.size() != count) {
+        scratch.bins.assign(count, 0);
+        scratch.smooth.assign(count, 0);
+    }
+    return ProfileScore(points, s, c, offset, scratch.bins, scratch.smooth) +
+           ProfileScore(points, c, -s, offset, scratch.bins, scratch.smooth);
+}
+
+// Angles are searched in hundredths of a degree.
+struct Candidate {
+    int32_t hundredths = 0;
+    uint64_t score = 0;
+    bool bScored = false;
+};
+
+bool Better(const Candidate& a, const Candidate& b) {
+    if (a.score != b.score) return a.score > b.score;
+    const int32_t sa = std::abs(a.hundredths), sb = std::abs(b.hundredths);
+    if (sa != sb) return sa < sb;
+    return a.hundredths < b.hundredths;
+}
+
+// The scores of the given angles, on worker threads, each thread with bins of its own.
+void ScoreAll(const Points& points, int32_t width, int32_t height, std::vector<Candidate>& candidates) {
+    const int threads = std::max(1, core::WorkerThreads());
+    std::vector<Scratch> scratch(static_cast<size_t>(threads));
+    core::ForEachItem(static_cast<int64_t>(candidates.size()), threads, [&](int slot, int64_t i) {
+        Candidate& candidate = candidates[static_cast<size_t>(i)];
+        candidate.score = ScoreOf(points, width, height, candidate.hundredths / 100.0, scratch[static_cast<size_t>(slot)]);
+        candidate.bScored = true;
+    });
+}
+
+// Rows of a range handed to one worker at the least.
+int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(1, (int64_t{1} << 14) / std::max<int32_t>(1, width)); }
+
+bool IsGreyRamp(const core::DibImage& image) {
+    if (image.GetBitCount() != 8) return false;
+    const uint8_t* table = image.GetColorTable();
+    for (int i = 0; i < 256; ++i)
+        if (table[4 * i] != i || table[4 * i + 1] != i || table[4 * i + 2] != i) return false;
+    return true;
+}
+
+// Where output row y's pixels come from: source position (fx0 + x dx, fy0 + x dy) in units of
+// 2^-16 pixels, pixel centres at whole numbers.
+struct RowMap {
+    int64_t fx0, fy0, dx, dy;
+};
+
+RowMap MapOfRow(int32_t width, int32_t height, double cosine, double sine, int32_t y) {
+    const double u0 = 0.5 - width / 2.0, v = y + 0.5 - height / 2.0;
+    return RowMap{Fixed(width / 2.0 - 0.5 + u0 * cosine - v * sine, 16),
+                  Fixed(height / 2.0 - 0.5 + u0 * sine + v * cosine, 16), Fixed(cosine, 16), Fixed(sine, 16)};
+}
+
+// Output rows [from, to) (0-based from the top) into `out` (the picture's own layout).
+void RotateRows(const core::DibImage& image, double cosine, double sine, bool blend, uint8_t* out, int64_t from,
+                int64_t to) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const unsigned depth = image.GetBitCount();
+    const int64_t stride = image.GetStride();
+    const TwoTone tones = TwoToneOf(image);
+    const auto sourceRow = [&](int64_t r) { return image.RowBits(static_cast<int32_t>(r) + 1); };
+    for (int64_t y = from; y < to; ++y) {
+        uint8_t* row = out + (height - 1 - y) * stride;
+        const RowMap map = MapOfRow(width, height, cosine, sine, static_cast<int32_t>(y));
+        for (int32_t x = 0; x < width; ++x) {
+            const int64_t fx = map.fx0 + x * map.dx, fy = map.fy0 + x * map.dy;
+            const int64_t nx = (fx + 32768) >> 16, ny = (fy + 32768) >> 16;
+            const bool inside = nx >= 0 && nx < width && ny >= 0 && ny < height;
+            if (!blend) {
+                if (depth == 24) {
+                    uint8_t* p = row + 3 * int64_t{x};
+                    if (inside) std::memcpy(p, sourceRow(ny) + 3 * nx, 3);
+                    else std::memset(p, 255, 3);
+                } else {
+                    const unsigned index = inside ? core::DibImage::IndexAt(sourceRow(ny), depth, static_cast<int32_t>(nx))
+                                                  : static_cast<unsigned>(tones.nLight);
+                    core::DibImage::StoreIndexAt(row, depth, x, index);
+                }
+                continue;
+            }
+            const int channels = depth == 24 ? 3 : 1;
+            uint8_t* p = row + channels * int64_t{x};
+            if (!inside) {
+                std::memset(p, depth == 24 ? 255 : tones.nLight, static_cast<size_t>(channels));
+                continue;
+            }
+            const int64_t x0 = std::clamp<int64_t>(fx >> 16, 0, width - 1), x1 = std::clamp<int64_t>((fx >> 16) + 1, 0, width - 1);
+            const int64_t y0 = std::clamp<int64_t>(fy >> 16, 0, height - 1), y1 = std::clamp<int64_t>((fy >> 16) + 1, 0, height - 1);
+            const int64_t wx = (fx >> 8) & 255, wy = (fy >> 8) & 255;
+            const uint8_t* a = sourceRow(y0);
+            const uint8_t* b = sourceRow(y1);
+            for (int k = 0; k < channels; ++k) {
+                const int64_t top = a[channels * x0 + k] * (256 - wx) + a[channels * x1 + k] * wx;
+                const int64_t bottom = b[channels * x0 + k] * (256 - wx) + b[channels * x1 + k] * wx;
+                p[k] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+            }
+        }
+    }
+}
+
+constexpr int kRotateBlocks = 16;  // blocks of rows between checkpoints
+
+}  // namespace
+
+uint64_t SkewScore(const uint8_t* ink, int32_t width, int32_t height, double angle) {
+    const Points points = OutlinePoints(ink, width, height);
+    Scratch scratch;
+    return ScoreOf(points, width, height, angle, scratch);
+}
+
+RasterRun MeasureSkew(const core::DibImage& image, core::ProgressSink* progress, double* angle, int span) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    Points points;
+    try {
+        std::vector<uint8_t> ink(static_cast<size_t>(width) * static_cast<size_t>(height));
+        if (core::CheckCancel(progress)) return RasterRun::Cancelled;
+        FillInkRaster(image, ink.data());
+        points = OutlinePoints(ink.data(), width, height);
+    } catch (const std::bad_alloc&) {
+        return RasterRun::NoMemory;
+    }
+    if (progress) progress->SetPos(span / 10);
+    if (points.x2.empty()) {
+        *angle = 0;
+        if (progress) progress->SetPos(span);
+        return RasterRun::Done;
+    }
+    // The levels of the search: step and half-width, in hundredths of a degree.
+    constexpr struct { int32_t step, reach; } kLevels[] = {{50, 1500}, {10, 50}, {5, 10}};
+    constexpr int32_t kLimit = 1500;
+    Candidate best;
+    int level = 0;
+    try {
+        for (const auto& [step, reach] : kLevels) {
+            const int32_t centre = best.bScored ? best.hundredths : 0;
+            std::vector<Candidate> candidates;
+            for (int32_t h = centre - reach; h <= centre + reach; h += step)
+                if (std::abs(h) <= kLimit) candidates.push_back(Candidate{h});
+            // The first level in groups, a checkpoint before each.
+            constexpr size_t kGroup = 16;
+            for (size_t first = 0; first < candidates.size(); first += kGroup) {
+                if (core::CheckCancel(progress)) return RasterRun::Cancelled;
+                std::vector<Candidate> group(candidates.begin() + static_cast<std::ptrdiff_t>(first),
+                                             candidates.begin() + static_cast<std::ptrdiff_t>(std::min(candidates.size(), first + kGroup)));
+                ScoreAll(points, width, height, group);
+                for (const Candidate& c : group)
+                    if (!best.bScored || Better(c, best)) best = c;
+            }
+            ++level;
+            if (progress) progress->SetPos(span / 10 + (span - span / 10) * level / 3);
+        }
+    } catch (const std::bad_alloc&) {
+        return RasterRun::NoMemory;
+    }
+    *angle = best.hundredths / 100.0;
+    return RasterRun::Done;
+}
+
+RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink* progress, int first, int span) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const unsigned depth = image.GetBitCount();
+    const bool blend = depth == 24 || IsGreyRamp(image);
+    const double radians = angle * std::numbers::pi / 180.0;
+    const double cosine = std::cos(radians), sine = std::sin(radians);
+    std::vector<uint8_t> out;
+    try {
+        out.assign(image.GetBits(), image.GetBits() + image.GetBitsSize());
+    } catch (const std::bad_alloc&) {
+        return RasterRun::NoMemory;
+    }
+    for (int block = 0; block < kRotateBlocks; ++block) {
+        if (core::CheckCancel(progress)) return RasterRun::Cancelled;
+        const int64_t from = int64_t{height} * block / kRotateBlocks, to = int64_t{height} * (block + 1) / kRotateBlocks;
+        core::ParallelFor(from, to, RowsPerThread(width), [&](int64_t a, int64_t b) {
+            RotateRows(image, cosine, sine, blend, out.data(), a, b);
+        });
+        if (progress) progress->SetPos(first + span * (block + 1) / kRotateBlocks);
+    }
+    if (core::CheckCancel(progress)) return RasterRun::Cancelled;
+    std::memcpy(image.GetBits(), out.data(), out.size());
+    return RasterRun::Done;
+}
+
+}  // namespace rastovec::enhance

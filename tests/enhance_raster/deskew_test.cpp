@@ -1,0 +1,190 @@
+// Deskew: the skew of drawn pictures whose lines were drawn at known angles (never turned by
+// the engine under test), a straight picture at 0, and the turning itself: its direction,
+// depth, colour table and blending per kind of picture, and the same results on every thread
+// count.
+#include "enhance/deskew.h"
+
+#include "core/dib_image.h"
+#include "tests/enhance_raster/raster_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/picture_copy.h"
+#include "tests/support/worker_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace rastovec::enhance {
+namespace {
+
+// A drawing whose line work is skewed by `degrees`: a frame, long parallel lines, shorter
+// lines across them, and rows of short strokes like text, every one drawn at its angle about
+// the picture's centre. 1-bit, black on white.
+core::DibImage SkewedDrawing(double degrees, uint16_t depth = 1, int32_t width = 900, int32_t height = 640) {
+    core::DibImage image = testing::BlankPicture(width, height, depth);
+    testing::PaintWhite(image);
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    const double cx = width / 2.0, cy = height / 2.0;
+    // Drawing coordinates (u along the lines, v across them, from the centre) to the picture.
+    const auto at = [&](double u, double v, double* x, double* y) {
+        *x = cx + u * std::cos(a) + v * std::sin(a);
+        *y = cy - u * std::sin(a) + v * std::cos(a);
+    };
+    const auto segment = [&](double u0, double v0, double u1, double v1, double thickness) {
+        double x0, y0, x1, y1;
+        at(u0, v0, &x0, &y0);
+        at(u1, v1, &x1, &y1);
+        testing::DrawSegment(image, x0, y0, x1, y1, thickness);
+    };
+    // The frame.
+    segment(-380, -240, 380, -240, 3);
+    segment(-380, 240, 380, 240, 3);
+    segment(-380, -240, -380, 240, 3);
+    segment(380, -240, 380, 240, 3);
+    // Long lines along, shorter ones across.
+    for (int k = 0; k < 4; ++k) segment(-300, -150 + 70 * k, 250, -150 + 70 * k, 2 + k % 2);
+    for (int k = 0; k < 3; ++k) segment(-200 + 150 * k, -200, -200 + 150 * k, 100, 2);
+    // Text: rows of short vertical strokes with gaps.
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 30; ++c) {
+            const double u = -330 + 14 * c + (c / 5) * 8, v = 140 + 28 * row;
+            segment(u, v, u, v + 12, 2);
+            if (c % 3 == 0) segment(u, v + 12, u + 8, v + 12, 2);
+        }
+    return image;
+}
+
+double Measured(const core::DibImage& image) {
+    double angle = 99;
+    EXPECT_EQ(MeasureSkew(image, nullptr, &angle), RasterRun::Done);
+    return angle;
+}
+
+TEST(Deskew, FindsTheAngleLinesWereDrawnAtWithinATenthOfADegree) {
+    for (const double degrees : {-14.6, -9.8, -5.0, -2.35, -0.4, 0.15, 0.8, 1.25, 3.7, 7.05, 11.3, 14.9}) {
+        const core::DibImage image = SkewedDrawing(degrees);
+        EXPECT_NEAR(Measured(image), degrees, 0.1) << "drawn at " << degrees;
+    }
+}
+
+TEST(Deskew, FindsTheAngleInGreyAndColourPicturesToo) {
+    for (const uint16_t depth : {4, 8, 24}) {
+        const core::DibImage image = SkewedDrawing(-6.3, depth, 700, 560);
+        EXPECT_NEAR(Measured(image), -6.3, 0.1) << depth << " bits";
+    }
+}
+
+TEST(Deskew, AStraightPictureMeasuresZeroAndABlankOneToo) {
+    EXPECT_EQ(Measured(SkewedDrawing(0)), 0.0);
+    core::DibImage blank = testing::BlankPicture(50, 40, 24);
+    testing::PaintWhite(blank);
+    EXPECT_EQ(Measured(blank), 0.0);
+}
+
+TEST(Deskew, TheAngleIsAMultipleOfTheResolutionAndTheSameOnEveryThreadCount) {
+    const core::DibImage image = SkewedDrawing(4.33);
+    double first = 0;
+    for (const int threads : {1, 4, 15}) {
+        testing::ScopedWorkerThreads scoped(threads);
+        const double angle = Measured(image);
+        EXPECT_NEAR(angle / kSkewResolution, std::round(angle / kSkewResolution), 1e-9);
+        if (threads == 1) first = angle;
+        EXPECT_EQ(angle, first) << threads << " threads";
+    }
+}
+
+TEST(Deskew, TurningCounterClockwiseLiftsTheRightEndOfAHorizontalLine) {
+    core::DibImage image = testing::BlankPicture(201, 201, 1);
+    testing::PaintWhite(image);
+    testing::DrawSegment(image, 10, 100, 190, 100, 1);
+    ASSERT_EQ(RotatePicture(image, 10.0, nullptr), RasterRun::Done);
+    const std::vector<uint8_t> ink = testing::InkCells(image);
+    const auto inkAt = [&](int x, int y) { return ink[static_cast<size_t>(y) * 201 + x] != 0; };
+    // The end at (190, 100) moves to about (188.6, 84.4); the other end to (11.4, 115.6).
+    EXPECT_TRUE(inkAt(188, 85) || inkAt(188, 84) || inkAt(189, 84) || inkAt(189, 85));
+    EXPECT_TRUE(inkAt(11, 115) || inkAt(11, 116) || inkAt(12, 115) || inkAt(12, 116));
+    EXPECT_FALSE(inkAt(188, 100));
+    EXPECT_TRUE(inkAt(100, 100));  // the centre stays
+}
+
+TEST(Deskew, TurningBackADrawnSkewStraightensIt) {
+    core::DibImage image = SkewedDrawing(5.5);
+    ASSERT_EQ(RotatePicture(image, -5.5, nullptr), RasterRun::Done);
+    EXPECT_NEAR(Measured(image), 0.0, 0.1);
+}
+
+TEST(Deskew, OneBitStaysOneBitAndColourPalettesKeepTheirEntries) {
+    core::DibImage oneBit = SkewedDrawing(3.0);
+    const std::vector<uint8_t> header(oneBit.GetInfo(), oneBit.GetInfo() + oneBit.GetInfoSize());
+    ASSERT_EQ(RotatePicture(oneBit, -3.0, nullptr), RasterRun::Done);
+    EXPECT_EQ(oneBit.GetBitCount(), 1);
+    EXPECT_EQ(std::vector<uint8_t>(oneBit.GetInfo(), oneBit.GetInfo() + oneBit.GetInfoSize()), header);
+
+    // An 8-bit picture of random colours: turned by nearest neighbour, every index it holds
+    // afterwards was there before or is the background (the lightest entry).
+    core::DibImage colours = testing::RandomPicture(60, 50, 8, 9, false);
+    std::set<unsigned> before;
+    for (int32_t y = 1; y <= 50; ++y)
+        for (int32_t x = 0; x < 60; ++x) before.insert(core::DibImage::IndexAt(colours.RowBits(y), 8, x));
+    // Only a few indices in use, so that a blend would show.
+    for (int32_t y = 1; y <= 50; ++y)
+        for (int32_t x = 0; x < 60; ++x) colours.RowBits(y)[x] = static_cast<uint8_t>((x / 7 + y / 5) % 3 * 40);
+    ASSERT_EQ(RotatePicture(colours, 7.0, nullptr), RasterRun::Done);
+    const auto light = static_cast<unsigned>(TwoToneOf(colours).nLight);
+    for (int32_t y = 1; y <= 50; ++y)
+        for (int32_t x = 0; x < 60; ++x) {
+            const unsigned index = colours.RowBits(y)[x];
+            EXPECT_TRUE(index == 0 || index == 40 || index == 80 || index == light) << index;
+        }
+}
+
+TEST(Deskew, GreyAndColourPicturesAreBlendedAndTheCornersTurnWhite) {
+    for (const uint16_t depth : {8, 24}) {
+        core::DibImage image = testing::BlankPicture(80, 60, depth);
+        // Black and white stripes four pixels wide.
+        for (int32_t y = 1; y <= 60; ++y)
+            for (int32_t x = 1; x <= 80; ++x) {
+                const uint8_t v = (x / 4) % 2 ? 255 : 0;
+                image.SetPixel(x, y, v, v, v);
+            }
+        ASSERT_EQ(RotatePicture(image, 12.0, nullptr), RasterRun::Done);
+        int between = 0;
+        for (int32_t y = 1; y <= 60; ++y)
+            for (int32_t x = 1; x <= 80; ++x) {
+                uint8_t r = 0, g = 0, b = 0;
+                image.GetPixel(x, y, &r, &g, &b);
+                between += (r > 20 && r < 235) ? 1 : 0;
+            }
+        EXPECT_GT(between, 200) << depth << " bits: blended values between black and white";
+        uint8_t r = 0, g = 0, b = 0;
+        image.GetPixel(1, 1, &r, &g, &b);  // the top left corner came from outside
+        EXPECT_EQ(r, 255);
+        image.GetPixel(80, 60, &r, &g, &b);
+        EXPECT_EQ(r, 255);
+    }
+}
+
+TEST(Deskew, TurningIsTheSameOnEveryThreadCountAndZeroChangesNothing) {
+    core::DibImage input;
+    ASSERT_TRUE(testing::LoadSampleDrawing(input));
+    core::DibImage reference = testing::ExactCopy(input);
+    {
+        testing::ScopedWorkerThreads scoped(1);
+        ASSERT_EQ(RotatePicture(reference, -2.65, nullptr), RasterRun::Done);
+    }
+    for (const int threads : {3, 15}) {
+        testing::ScopedWorkerThreads scoped(threads);
+        core::DibImage image = testing::ExactCopy(input);
+        ASSERT_EQ(RotatePicture(image, -2.65, nullptr), RasterRun::Done);
+        ASSERT_EQ(image.GetBitsSize(), reference.GetBitsSize());
+        EXPECT_TRUE(std::equal(image.GetBits(), image.GetBits() + image.GetBitsSize(), reference.GetBits()));
+    }
+    core::DibImage same = testing::ExactCopy(input);
+    ASSERT_EQ(RotatePicture(same, 0.0, nullptr), RasterRun::Done);
+    EXPECT_TRUE(std::equal(same.GetBits(), same.GetBits() + same.GetBitsSize(), input.GetBits()));
+}
+
+}  // namespace
+}  // namespace rastovec::enhance

@@ -1,7 +1,9 @@
-// rastovec-cli edges and deskew end to end: the operation's picture in the input's depth and
-// colour table, the angle found and used printed, usage errors exit 2.
+// rastovec-cli edges, deskew and the thinning chains end to end: the operation's picture in
+// the input's depth and colour table, the angle found and used and the best combination's
+// values printed, usage errors exit 2.
 #include "core/dib_image.h"
 #include "ops/raster_ops.h"
+#include "ops/thin_chain.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/picture_compare.h"
@@ -75,6 +77,62 @@ TEST(CliRaster, MalformedValuesAreUsageErrors) {
         args.push_back(dir / "out.bmp");
         const testing::CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 2) << c.args[0];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(CliThinChain, BestPrintsItsValuesAndCustomRunsTheStepsItsOptionsName) {
+    ScratchDir dir;
+    core::DibImage drawing;
+    ASSERT_TRUE(testing::LoadSampleDrawing(drawing));
+
+    core::DibImage best = testing::ExactCopy(drawing);
+    core::QuietProgress progress;
+    ops::ChainReport report;
+    ASSERT_EQ(ops::ThinBest(best, progress, &report).outcome, ops::Outcome::Done);
+    testing::CliRun run = RunCli({"thin", "--quiet", "--method", "best", testing::SampleDrawingPath(), dir / "best.bmp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ops::BestCombinationDone(report).Text() + "\n");
+    core::DibImage out;
+    ASSERT_TRUE(testing::LoadPicture(dir / "best.bmp", out));
+    EXPECT_TRUE(testing::SamePicture(out, best)) << testing::FirstDifference(out, best);
+
+    ops::ChainSettings chain;
+    chain.nSpeckSize = 6;
+    chain.nHoleSize = 2;
+    chain.bFillHoles = false;
+    chain.bSnapEdges = true;
+    chain.method = ops::ThinMethod::ZhangSuen;
+    chain.nPruneLength = 12;
+    core::DibImage custom = testing::ExactCopy(drawing);
+    ASSERT_EQ(ops::ThinCustom(custom, chain, progress).outcome, ops::Outcome::Done);
+    run = RunCli({"thin", "--quiet", "--method", "custom", "--despeckle", "6", "--holes", "2", "--snap-edges", "--prune",
+                  "12", "--thin-method", "zhang-suen", testing::SampleDrawingPath(), dir / "custom.bmp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    ASSERT_TRUE(testing::LoadPicture(dir / "custom.bmp", out));
+    EXPECT_TRUE(testing::SamePicture(out, custom)) << testing::FirstDifference(out, custom);
+}
+
+TEST(CliThinChain, ChainOptionsGoOnlyWithTheCustomMethod) {
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"thin", "--method", "best", "--prune", "3"}, "--method best chooses its own values"},
+        {{"thin", "--method", "stentiford", "--snap-edges"}, "the chain's options go with --method custom"},
+        {{"thin", "--method", "custom", "--thin-method", "canny"}, "--thin-method takes zhang-suen or stentiford"},
+        {{"thin", "--method", "custom", "--despeckle", "-1"}, "--despeckle takes a whole number of pixels, 0 or more"},
+        {{"thin", "--method", "median"}, "--method takes zhang-suen, stentiford, custom or best"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(testing::SampleDrawingPath());
+        args.push_back(dir / "out.bmp");
+        const testing::CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 2) << c.args[2];
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
     EXPECT_TRUE(dir.Entries().empty());

@@ -8,6 +8,10 @@ Prints one line per measurement, "name seconds", for:
   skimage_skeletonize                          skimage.morphology.skeletonize on the ink mask
   opencv_blur_canny                            cv2.GaussianBlur (sigma 4) + cv2.Canny on the grey picture
   opencv_cvtcolor                              cv2.cvtColor BGR -> grey
+  opencv_sobel_threshold                       cv2.Sobel in x and in y (16 bits) on the grey picture,
+                                               |gx| + |gy| (cv2.convertScaleAbs, cv2.add) and
+                                               cv2.threshold at 4 x 40: the simple edges' peer
+                                               (it has no non-maximum suppression)
 The ink mask uses the same cut as our thinning: a pixel is ink when any channel is below 170.
 Each measurement is the best of a few runs; the loading is not timed.
 """
@@ -67,6 +71,13 @@ def main():
             blurred = cv2.GaussianBlur(grey, (0, 0), 4.0)
             cv2.Canny(blurred, 50, 100)
         report("opencv_blur_canny", best_of(blur_canny, args.repeat))
+    if "opencv_sobel_threshold" not in skip:
+        def sobel_threshold():
+            gx = cv2.Sobel(grey, cv2.CV_16S, 1, 0)
+            gy = cv2.Sobel(grey, cv2.CV_16S, 0, 1)
+            magnitude = cv2.add(cv2.convertScaleAbs(gx), cv2.convertScaleAbs(gy))
+            cv2.threshold(magnitude, 4 * 40, 255, cv2.THRESH_BINARY)
+        report("opencv_sobel_threshold", best_of(sobel_threshold, max(args.repeat, 5)))
     if "opencv_cvtcolor" not in skip:
         report("opencv_cvtcolor", best_of(lambda: cv2.cvtColor(bgr, cv2.COLOR_BGR2GRAY), max(args.repeat, 5)))
     return 0

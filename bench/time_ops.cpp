@@ -2,9 +2,11 @@
 // compares us with the peer tools on the very same pictures. The picture is loaded once; each
 // run works on a fresh copy and only the operation itself is timed.
 //   time_ops OP PICTURE.bmp [--threads N] [--repeat R]
-//   OP: grey | thin-zhang-suen | thin-stentiford | canny | trace (a thinned picture, with the
-//       document's line output) | write-dxf (a thinned picture: its polylines traced untimed,
-//       then the DXF file written to a scratch file beside the picture, which is removed)
+//   OP: grey | thin-zhang-suen | thin-stentiford | canny | edges (simple, threshold 40) |
+//       deskew (the skew measured and turned back) | thin-best (the best combination) |
+//       trace (a thinned picture, with the document's line output) | write-dxf (a thinned
+//       picture: its polylines traced untimed, then the DXF file written to a scratch file
+//       beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
@@ -14,6 +16,8 @@
 #include "core/window_progress.h"
 #include "ops/extract_ops.h"
 #include "ops/picture_ops.h"
+#include "ops/raster_ops.h"
+#include "ops/thin_chain.h"
 
 #include <chrono>
 #include <filesystem>
@@ -56,6 +60,18 @@ int main(int argc, char** argv) {
         {"canny", [](core::DibImage& d) {
              core::WindowProgress progress;
              return ops::Canny(d, {}, progress).Succeeded();
+         }},
+        {"edges", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::SimpleEdges(d, {}, progress).Succeeded();
+         }},
+        {"deskew", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Deskew(d, {}, progress).Succeeded();
+         }},
+        {"thin-best", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::ThinBest(d, progress).Succeeded();
          }},
         {"trace", [](core::DibImage& d) {
              app::CRastoDoc doc;

@@ -131,7 +131,12 @@ bool Better(const Candidate& a, const Candidate& b) {
 // The scores of the given angles, on worker threads, each thread with bins of its own.
 void ScoreAll(const Points& points, int32_t width, int32_t height, std::vector<Candidate>& candidates) {
     const int threads = std::max(1, core::WorkerThreads());
+    // The scratch of every thread is had here: pool workers must not allocate what may fail.
     std::vector<Scratch> scratch(static_cast<size_t>(threads));
+    for (Scratch& mine : scratch) {
+        mine.bins.assign(BinCount(width, height), 0);
+        mine.smooth.assign(BinCount(width, height), 0);
+    }
     core::ForEachItem(static_cast<int64_t>(candidates.size()), threads, [&](int slot, int64_t i) {
         Candidate& candidate = candidates[static_cast<size_t>(i)];
         candidate.score = ScoreOf(points, width, height, candidate.hundredths / 100.0, scratch[static_cast<size_t>(slot)]);
@@ -212,12 +217,6 @@ void RotateRows(const core::DibImage& image, double cosine, double sine, bool bl
 constexpr int kRotateBlocks = 16;  // blocks of rows between checkpoints
 
 }  // namespace
-
-uint64_t SkewScore(const uint8_t* ink, int32_t width, int32_t height, double angle) {
-    const Points points = OutlinePoints(ink, width, height);
-    Scratch scratch;
-    return ScoreOf(points, width, height, angle, scratch);
-}
 
 RasterRun MeasureSkew(const core::DibImage& image, core::ProgressSink* progress, double* angle, int span) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();

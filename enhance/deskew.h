@@ -43,10 +43,6 @@ constexpr double kSkewResolution = 0.05;   // degrees
 // *angle untouched.
 RasterRun MeasureSkew(const core::DibImage& image, core::ProgressSink* progress, double* angle, int span = 100);
 
-// The score of one angle (degrees) for the ink points of the W x H ink raster (1 = ink), as
-// the search computes it; for tests and the search itself.
-uint64_t SkewScore(const uint8_t* ink, int32_t width, int32_t height, double angle);
-
 // Turns a picture with readable pixels by `angle` degrees counter-clockwise about its centre,
 // in place, keeping its size, depth and colour table. Reports to the open display (when given)
 // positions from `first` to `first + span`, a checkpoint before each block of rows; the

@@ -86,7 +86,7 @@ void SquaredDistanceTransform(const uint8_t* ink, int32_t width, int32_t height,
     if (width <= 0 || height <= 0) return;
     core::ParallelFor(0, width, PerThread(height),
                       [&](int64_t from, int64_t to) { ColumnPass(ink, width, height, dist2, from, to); });
-    core::ParallelFor(0, height, PerThread(width), [&](int64_t from, int64_t to) {
+    ParallelRanges(0, height, PerThread(width), [&](int64_t from, int64_t to) {
         std::vector<int64_t> s(static_cast<size_t>(width) + 2), t(static_cast<size_t>(width) + 2),
             gg(static_cast<size_t>(width) + 2);
         for (int64_t r = from; r < to; ++r) RowPass(dist2 + r * width, width, s, t, gg);
@@ -105,7 +105,7 @@ int32_t MedianStrokeWidth(const uint8_t* ink, int32_t width, int32_t height) {
     const int threads = std::max(1, core::WorkerThreads());
     std::vector<std::vector<double>> parts(static_cast<size_t>(threads) * 4);
     const int64_t pieces = static_cast<int64_t>(parts.size());
-    core::ParallelFor(0, pieces, 1, [&](int64_t first, int64_t end) {
+    ParallelRanges(0, pieces, 1, [&](int64_t first, int64_t end) {
         for (int64_t piece = first; piece < end; ++piece) {
             std::vector<double>& widths = parts[static_cast<size_t>(piece)];
             const int64_t r0 = height * piece / pieces, r1 = height * (piece + 1) / pieces;

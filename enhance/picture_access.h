@@ -9,8 +9,13 @@
 #include "core/dib_image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace rastovec::enhance {
+
+// Runs body(from, to) as core::ParallelFor does; memory running out on any thread is thrown
+// again as std::bad_alloc on the calling one once all have finished (pool workers must not throw).
+void ParallelRanges(int64_t begin, int64_t end, int64_t minPerThread, const std::function<void(int64_t, int64_t)>& body);
 
 // How a run of these engines ended.
 enum class RasterRun {
@@ -39,13 +44,30 @@ struct TwoTone {
 };
 TwoTone TwoToneOf(const core::DibImage& image);
 
-// Fills the W x H raster with the grey value of each pixel (GreyValue of its colour), rows on
-// worker threads. The picture must have readable pixels.
-void FillGreyRaster(const core::DibImage& image, uint8_t* raster);
-
 // Fills the W x H raster with 1 for each ink pixel and 0 for each other one, rows on worker
 // threads. The picture must have readable pixels.
 void FillInkRaster(const core::DibImage& image, uint8_t* raster);
+
+// The grey values of a picture's rows one row at a time, for engines that work along the
+// rows: a table for palette pictures (none needed for an 8-bit grey ramp, whose rows are their
+// own grey values), the grey kernel for 24 bits.
+class GreyRowReader {
+public:
+    explicit GreyRowReader(const core::DibImage& image);
+    // The grey values of picture row `row` (0-based from the top): either the picture's own
+    // bytes or `cells` filled (W bytes); `scratch` holds 3 W bytes for 24-bit pictures.
+    const uint8_t* Row(int32_t row, uint8_t* cells, uint8_t* scratch) const;
+
+private:
+    const core::DibImage& m_image;
+    bool m_bDirect = false;  // an 8-bit grey ramp
+    uint8_t m_table[256] = {};
+};
+
+// Writes the picture from rows of bits: bit b of word k of row r (words `wordsPerRow` apart)
+// stands for column 64 k + b; a set bit becomes black (the darkest entry), a clear one white
+// (the lightest entry). Rows on worker threads; depth and colour table kept.
+void WriteTwoToneBits(core::DibImage& image, const uint64_t* bits, int64_t wordsPerRow);
 
 // Writes the W x H raster back: a cell that is not 0 becomes black (the darkest entry of a
 // palette picture), a cell that is 0 white (the lightest entry); rows on worker threads. The

@@ -1,11 +1,14 @@
-// Simple edge detection: the Sobel gradient row by row, non-maximum suppression on three rows
-// of squared magnitudes at a time, blocks of rows on worker threads.
+// Simple edge detection: grey values, the Sobel gradient and non-maximum suppression row by row
+// on rings of three rows, the edges kept as bits until the last checkpoint has passed; pieces of
+// each block of rows on worker threads.
 #include "enhance/simple_edges.h"
 
 #include "core/parallel.h"
+#include "core/thread_pool.h"
 #include "enhance/picture_access.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -16,7 +19,7 @@ namespace {
 
 // The row kernels are also built for AVX2 and chosen at run time; they are integer only.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
-#define RASTOVEC_EDGE_KERNEL __attribute__((target_clones("avx2", "default")))
+#define RASTOVEC_EDGE_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define RASTOVEC_EDGE_KERNEL
 #endif
@@ -46,7 +49,8 @@ RASTOVEC_EDGE_KERNEL void GradientRow(const uint8_t* __restrict a, const uint8_t
 }
 
 // Edge decisions of cells 1 ... W - 2 of a row from its magnitudes mc and sectors, the
-// magnitudes of the rows above (mu) and below (md); cells 0 and W - 1 are no edges.
+// magnitudes of the rows above (mu) and below (md): 1 for an edge, else 0; cells 0 and W - 1
+// are no edges. Branch-free, so that it runs on whole vectors.
 RASTOVEC_EDGE_KERNEL void SuppressRow(const int32_t* __restrict mu, const int32_t* __restrict mc,
                                       const int32_t* __restrict md, const uint8_t* __restrict sector,
                                       int32_t width, int32_t cut, uint8_t* __restrict edges) {
@@ -54,93 +58,125 @@ RASTOVEC_EDGE_KERNEL void SuppressRow(const int32_t* __restrict mu, const int32_
     edges[width - 1] = 0;
     for (int32_t x = 1; x < width - 1; ++x) {
         const int32_t v = mc[x];
-        const bool keepX = v > mc[x - 1] && v >= mc[x + 1];
-        const bool keepY = v > mu[x] && v >= md[x];
-        const bool keepDown = v > mu[x - 1] && v >= md[x + 1];
-        const bool keepUp = v > md[x - 1] && v >= mu[x + 1];
-        const uint8_t s = sector[x];
-        const bool keep = s == kAcrossX ? keepX : s == kAcrossY ? keepY : s == kDiagonalDown ? keepDown : keepUp;
-        edges[x] = (keep && v >= cut) ? 1 : 0;
+        const int32_t keepX = (v > mc[x - 1]) & (v >= mc[x + 1]);
+        const int32_t keepY = (v > mu[x]) & (v >= md[x]);
+        const int32_t keepDown = (v > mu[x - 1]) & (v >= md[x + 1]);
+        const int32_t keepUp = (v > md[x - 1]) & (v >= mu[x + 1]);
+        const int32_t s = sector[x];
+        const int32_t keep = ((s == kAcrossX) & keepX) | ((s == kAcrossY) & keepY) | ((s == kDiagonalDown) & keepDown) |
+                             ((s == kDiagonalUp) & keepUp);
+        edges[x] = static_cast<uint8_t>(keep & (v >= cut));
     }
 }
 
-// Edge rows [from, to) of the W x H grey raster (W >= 3), with three rows of magnitudes and
-// sectors of its own.
-void EdgeRows(const uint8_t* grey, int32_t width, int32_t height, int32_t cut, uint8_t* edges, int64_t from,
-              int64_t to) {
+// Packs a row of 0/1 bytes into bits, column c at bit c % 64 of word c / 64.
+void PackRow(const uint8_t* cells, int32_t width, uint64_t* words) {
+    const int64_t count = (int64_t{width} + 63) / 64;
+    for (int64_t k = 0; k < count; ++k) {
+        uint64_t word = 0;
+        const int64_t base = 64 * k;
+        if (base + 64 <= width) {
+            for (int g = 0; g < 8; ++g) {
+                uint64_t eight;
+                std::memcpy(&eight, cells + base + 8 * g, 8);
+                // Byte i (0 or 1) lands on bit i of the top byte.
+                word |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * g);
+            }
+        } else {
+            for (int64_t c = base; c < width; ++c) word |= uint64_t{cells[c]} << (c - base);
+        }
+        words[k] = word;
+    }
+}
+
+// The edge bits of picture rows [from, to) (0-based), with rings of three rows of grey values,
+// magnitudes and sectors of its own; the rows just outside the range are read for the gradient.
+void EdgeRows(const GreyRowReader& reader, int32_t width, int32_t height, int32_t cut, uint64_t* bits,
+              int64_t wordsPerRow, int64_t from, int64_t to) {
     const auto w = static_cast<size_t>(width);
+    std::vector<uint8_t> greyCells(3 * w), scratch(3 * w), sectors(3 * w), edges(w);
     std::vector<int32_t> magnitudes(3 * w);
-    std::vector<uint8_t> sectors(3 * w);
-    // Slot of row r in the three-row ring; rows 0 and H - 1 are all 0.
-    const auto slot = [&](int64_t r) { return static_cast<size_t>(r % 3) * w; };
-    const auto compute = [&](int64_t r) {
-        int32_t* m = magnitudes.data() + slot(r);
-        uint8_t* s = sectors.data() + slot(r);
+    const uint8_t* grey[3] = {nullptr, nullptr, nullptr};  // rows by r % 3
+    const auto slot = [](int64_t r) { return static_cast<size_t>(r % 3); };
+    const auto greyRow = [&](int64_t r) {
+        grey[slot(r)] = reader.Row(static_cast<int32_t>(r), greyCells.data() + slot(r) * w, scratch.data());
+    };
+    // Magnitudes and sectors of row r from grey rows r - 1 ... r + 1 (read beforehand); rows 0
+    // and H - 1 are all 0.
+    const auto gradient = [&](int64_t r) {
+        int32_t* m = magnitudes.data() + slot(r) * w;
+        uint8_t* s = sectors.data() + slot(r) * w;
         if (r <= 0 || r >= height - 1) {
             std::fill(m, m + w, 0);
-            std::fill(s, s + w, uint8_t{kAcrossX});
+            std::fill(s, s + w, kAcrossX);
             return;
         }
-        GradientRow(grey + (r - 1) * width, grey + r * width, grey + (r + 1) * width, width, m, s);
+        GradientRow(grey[slot(r - 1)], grey[slot(r)], grey[slot(r + 1)], width, m, s);
     };
-    if (from > 0) compute(from - 1);
-    compute(from);
+    // Grey rows from - 2 ... from + 1 pass through the ring: row from + 1 takes the slot of
+    // row from - 2, so row from - 1's gradient comes first.
+    for (int64_t r = std::max<int64_t>(0, from - 2); r <= from && r < height; ++r) greyRow(r);
+    if (from > 0) gradient(from - 1);
+    if (from + 1 < height) greyRow(from + 1);
+    gradient(from);
     for (int64_t r = from; r < to; ++r) {
-        uint8_t* out = edges + r * width;
-        if (r + 1 < height) compute(r + 1);
+        uint64_t* out = bits + r * wordsPerRow;
+        // Row r + 1's gradient needs grey row r + 2, which takes the slot of row r - 1.
+        if (r + 2 < height) greyRow(r + 2);
+        if (r + 1 < height) gradient(r + 1);
         if (r == 0 || r == height - 1) {
-            std::memset(out, 0, w);
+            std::fill(out, out + wordsPerRow, 0);
             continue;
         }
-        SuppressRow(magnitudes.data() + slot(r - 1), magnitudes.data() + slot(r), magnitudes.data() + slot(r + 1),
-                    sectors.data() + slot(r), width, cut, out);
+        SuppressRow(magnitudes.data() + slot(r - 1) * w, magnitudes.data() + slot(r) * w,
+                    magnitudes.data() + slot(r + 1) * w, sectors.data() + slot(r) * w, width, cut, edges.data());
+        PackRow(edges.data(), width, out);
     }
 }
 
 // Rows of a range for one worker at the least.
-int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(4, (int64_t{1} << 15) / std::max<int32_t>(1, width)); }
+int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(8, (int64_t{1} << 16) / std::max<int32_t>(1, width)); }
 
-void EdgeBlock(const uint8_t* grey, int32_t width, int32_t height, int32_t threshold, uint8_t* edges, int64_t from,
-               int64_t to) {
-    const int32_t cut = 16 * threshold * threshold;
-    if (width < 3 || height < 3) {
-        std::memset(edges + from * width, 0, static_cast<size_t>((to - from) * width));
-        return;
-    }
-    core::ParallelFor(from, to, RowsPerThread(width),
-                      [&](int64_t a, int64_t b) { EdgeRows(grey, width, height, cut, edges, a, b); });
-}
-
-constexpr int kBlocks = 16;  // blocks of rows between checkpoints
+constexpr int kBlocks = 8;  // blocks of rows between checkpoints
 
 }  // namespace
 
-void SimpleEdgeMap(const uint8_t* grey, int32_t width, int32_t height, int32_t threshold, uint8_t* edges) {
-    if (width <= 0 || height <= 0) return;
-    EdgeBlock(grey, width, height, threshold, edges, 0, height);
-}
-
 RasterRun DetectSimpleEdges(core::DibImage& image, int32_t threshold, core::ProgressSink* progress) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint8_t> grey, edges;
+    const int64_t wordsPerRow = (int64_t{width} + 63) / 64;
+    const int32_t cut = 16 * threshold * threshold;
+    std::vector<uint64_t> bits;
     try {
-        grey.resize(cells);
-        edges.resize(cells);
+        bits.assign(static_cast<size_t>(wordsPerRow) * static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
         return RasterRun::NoMemory;
     }
-    if (core::CheckCancel(progress)) return RasterRun::Cancelled;
-    FillGreyRaster(image, grey.data());
-    if (progress) progress->SetPos(10);
+    const GreyRowReader reader(image);
     for (int block = 0; block < kBlocks; ++block) {
         if (core::CheckCancel(progress)) return RasterRun::Cancelled;
         const int64_t from = int64_t{height} * block / kBlocks, to = int64_t{height} * (block + 1) / kBlocks;
-        if (from < to) EdgeBlock(grey.data(), width, height, threshold, edges.data(), from, to);
-        if (progress) progress->SetPos(10 + 85 * (block + 1) / kBlocks);
+        if (from < to && width >= 3 && height >= 3) {
+            // Several pieces a thread, taken as threads come free, so that one thread the
+            // system holds back does not hold up the block.
+            const int threads = std::max(1, core::WorkerThreads());
+            const int64_t rows = to - from;
+            const int64_t piece = std::max(RowsPerThread(width), (rows + 4 * threads - 1) / (4 * threads));
+            const int64_t pieces = (rows + piece - 1) / piece;
+            std::atomic<bool> failed{false};
+            core::ForEachItem(pieces, threads, [&](int, int64_t i) {
+                const int64_t a = from + i * piece;
+                try {
+                    EdgeRows(reader, width, height, cut, bits.data(), wordsPerRow, a, std::min(to, a + piece));
+                } catch (const std::bad_alloc&) {
+                    failed.store(true);  // pool workers must not throw
+                }
+            });
+            if (failed.load()) return RasterRun::NoMemory;
+        }
+        if (progress) progress->SetPos(95 * (block + 1) / kBlocks);
     }
     if (core::CheckCancel(progress)) return RasterRun::Cancelled;
-    WriteTwoTone(image, edges.data());
+    WriteTwoToneBits(image, bits.data(), wordsPerRow);
     if (progress) progress->SetPos(100);
     return RasterRun::Done;
 }

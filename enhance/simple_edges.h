@@ -42,8 +42,4 @@ constexpr int32_t kSimpleEdgeThresholdDefault = 40;
 // map is the same whatever the number of worker threads.
 RasterRun DetectSimpleEdges(core::DibImage& image, int32_t threshold, core::ProgressSink* progress);
 
-// The edge decisions alone: edges[r * W + c] = 1 for an edge at cell (c, r) of the W x H grey
-// raster, else 0. Rows on worker threads; no checkpoints.
-void SimpleEdgeMap(const uint8_t* grey, int32_t width, int32_t height, int32_t threshold, uint8_t* edges);
-
 }  // namespace rastovec::enhance

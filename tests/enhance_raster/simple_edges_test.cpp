@@ -175,7 +175,9 @@ TEST(SimpleEdges, ASquareGivesAClosedOutlineOnePixelWide) {
             if (!at(x, y)) continue;
             ++count;
             // No 2 x 2 block of edges anywhere: one pixel wide.
-            if (x + 1 < 16 && y + 1 < 14) EXPECT_FALSE(at(x + 1, y) && at(x, y + 1) && at(x + 1, y + 1)) << x << "," << y;
+            if (x + 1 < 16 && y + 1 < 14) {
+                EXPECT_FALSE(at(x + 1, y) && at(x, y + 1) && at(x + 1, y + 1)) << x << "," << y;
+            }
         }
     // Of the two equal maxima beside each side the first along x or y is kept: the left and
     // top sides lie just outside the square, the right and bottom sides just inside it.

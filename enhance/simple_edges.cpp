@@ -27,17 +27,31 @@ namespace {
 // The four sectors of a gradient direction.
 constexpr uint8_t kAcrossX = 0, kAcrossY = 1, kDiagonalDown = 2, kDiagonalUp = 3;
 
-// Squared magnitude and sector of cells 1 ... W - 2 of the row whose grey rows above, at and
-// below are a, b, c; cells 0 and W - 1 get magnitude 0.
-RASTOVEC_EDGE_KERNEL void GradientRow(const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                      const uint8_t* __restrict c, int32_t width, int32_t* __restrict m,
+// The two one-row parts of the Sobel kernels for one grey row: d[x] = G[x + 1] - G[x - 1] and
+// t[x] = G[x - 1] + 2 G[x] + G[x + 1] for x = 1 ... W - 2 (so that gx = d above + 2 d + d below
+// and gy = t below - t above); 0 at both ends.
+RASTOVEC_EDGE_KERNEL void RowParts(const uint8_t* __restrict g, int32_t width, int16_t* __restrict d,
+                                   int16_t* __restrict t) {
+    d[0] = t[0] = 0;
+    d[width - 1] = t[width - 1] = 0;
+    for (int32_t x = 1; x < width - 1; ++x) {
+        d[x] = static_cast<int16_t>(g[x + 1] - g[x - 1]);
+        t[x] = static_cast<int16_t>(g[x - 1] + 2 * g[x] + g[x + 1]);
+    }
+}
+
+// Squared magnitude and sector of cells 1 ... W - 2 of a row from the row parts of the grey rows
+// above (du, tu), at (dc) and below (dd, td); cells 0 and W - 1 get magnitude 0.
+RASTOVEC_EDGE_KERNEL void GradientRow(const int16_t* __restrict du, const int16_t* __restrict dc,
+                                      const int16_t* __restrict dd, const int16_t* __restrict tu,
+                                      const int16_t* __restrict td, int32_t width, int32_t* __restrict m,
                                       uint8_t* __restrict sector) {
     m[0] = 0;
     m[width - 1] = 0;
     sector[0] = sector[width - 1] = kAcrossX;
     for (int32_t x = 1; x < width - 1; ++x) {
-        const int32_t gx = (a[x + 1] - a[x - 1]) + 2 * (b[x + 1] - b[x - 1]) + (c[x + 1] - c[x - 1]);
-        const int32_t gy = (c[x - 1] + 2 * c[x] + c[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]);
+        const int32_t gx = du[x] + 2 * dc[x] + dd[x];
+        const int32_t gy = td[x] - tu[x];
         const int32_t ax = gx < 0 ? -gx : gx, ay = gy < 0 ? -gy : gy;
         const int32_t sum = ax + ay;
         const int32_t s2 = sum * sum;
@@ -94,15 +108,18 @@ void PackRow(const uint8_t* cells, int32_t width, uint64_t* words) {
 void EdgeRows(const GreyRowReader& reader, int32_t width, int32_t height, int32_t cut, uint64_t* bits,
               int64_t wordsPerRow, int64_t from, int64_t to) {
     const auto w = static_cast<size_t>(width);
-    std::vector<uint8_t> greyCells(3 * w), scratch(3 * w), sectors(3 * w), edges(w);
+    std::vector<uint8_t> greyCells(w), scratch(3 * w), sectors(3 * w), edges(w);
+    std::vector<int16_t> parts(6 * w);  // d and t of three grey rows, by r % 3
     std::vector<int32_t> magnitudes(3 * w);
-    const uint8_t* grey[3] = {nullptr, nullptr, nullptr};  // rows by r % 3
     const auto slot = [](int64_t r) { return static_cast<size_t>(r % 3); };
+    const auto d = [&](int64_t r) { return parts.data() + slot(r) * 2 * w; };
+    const auto t = [&](int64_t r) { return parts.data() + slot(r) * 2 * w + w; };
+    // The row parts of grey row r, into the slot of row r - 3.
     const auto greyRow = [&](int64_t r) {
-        grey[slot(r)] = reader.Row(static_cast<int32_t>(r), greyCells.data() + slot(r) * w, scratch.data());
+        RowParts(reader.Row(static_cast<int32_t>(r), greyCells.data(), scratch.data()), width, d(r), t(r));
     };
-    // Magnitudes and sectors of row r from grey rows r - 1 ... r + 1 (read beforehand); rows 0
-    // and H - 1 are all 0.
+    // Magnitudes and sectors of row r from the parts of grey rows r - 1 ... r + 1 (made
+    // beforehand); rows 0 and H - 1 are all 0.
     const auto gradient = [&](int64_t r) {
         int32_t* m = magnitudes.data() + slot(r) * w;
         uint8_t* s = sectors.data() + slot(r) * w;
@@ -111,7 +128,7 @@ void EdgeRows(const GreyRowReader& reader, int32_t width, int32_t height, int32_
             std::fill(s, s + w, kAcrossX);
             return;
         }
-        GradientRow(grey[slot(r - 1)], grey[slot(r)], grey[slot(r + 1)], width, m, s);
+        GradientRow(d(r - 1), d(r), d(r + 1), t(r - 1), t(r + 1), width, m, s);
     };
     // Grey rows from - 2 ... from + 1 pass through the ring: row from + 1 takes the slot of
     // row from - 2, so row from - 1's gradient comes first.

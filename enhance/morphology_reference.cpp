@@ -2,9 +2,14 @@
 // of neighbour counts, branch walks from each end.
 #include "enhance/morphology_reference.h"
 
+#include "enhance/picture_access.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <limits>
+#include <new>
 #include <vector>
 
 namespace rastovec::enhance::reference {
@@ -119,21 +124,53 @@ Branch ShortBranch(const Raster& raster, int64_t x, int64_t y, int32_t minLength
     }
 }
 
+// Runs `rule` on the picture's ink raster and writes it back; false when the raster could not
+// be had.
+bool OnInk(core::DibImage& image, const std::function<void(uint8_t*, int32_t, int32_t)>& rule) {
+    try {
+        const int32_t width = image.GetWidth(), height = image.GetHeight();
+        std::vector<uint8_t> ink(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        FillInkRaster(image, ink.data());
+        rule(ink.data(), width, height);
+        WriteTwoTone(image, ink.data());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-void Despeckle(uint8_t* ink, int32_t width, int32_t height, int64_t maxSpeck, int64_t maxHole) {
+bool Despeckle(core::DibImage& image, int64_t maxSpeck, int64_t maxHole, core::ProgressSink&) {
+    return OnInk(image, [&](uint8_t* ink, int32_t w, int32_t h) { DespeckleInk(ink, w, h, maxSpeck, maxHole); });
+}
+
+bool FillHoles(core::DibImage& image, int64_t maxArea, core::ProgressSink&) {
+    return OnInk(image, [&](uint8_t* ink, int32_t w, int32_t h) { FillHolesInk(ink, w, h, maxArea); });
+}
+
+bool SnapEdges(core::DibImage& image, core::ProgressSink&) {
+    return OnInk(image, [](uint8_t* ink, int32_t w, int32_t h) { SnapEdgesInk(ink, w, h); });
+}
+
+bool Prune(core::DibImage& image, int64_t length, core::ProgressSink&) {
+    const auto minLength = static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
+    return OnInk(image, [&](uint8_t* ink, int32_t w, int32_t h) { PruneInk(ink, w, h, minLength); });
+}
+
+void DespeckleInk(uint8_t* ink, int32_t width, int32_t height, int64_t maxSpeck, int64_t maxHole) {
     if (width <= 0 || height <= 0) return;
     const Raster raster{ink, width, height};
     RemoveSmall(raster, 1, 0, true, false, maxSpeck);
     RemoveSmall(raster, 0, 1, false, true, maxHole);
 }
 
-void FillHoles(uint8_t* ink, int32_t width, int32_t height, int64_t maxArea) {
+void FillHolesInk(uint8_t* ink, int32_t width, int32_t height, int64_t maxArea) {
     if (width <= 0 || height <= 0) return;
     RemoveSmall(Raster{ink, width, height}, 0, 1, false, true, maxArea);
 }
 
-void SnapEdges(uint8_t* ink, int32_t width, int32_t height) {
+void SnapEdgesInk(uint8_t* ink, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return;
     const std::vector<uint8_t> before(ink, ink + int64_t{width} * height);
     const Raster old{const_cast<uint8_t*>(before.data()), width, height};
@@ -155,7 +192,7 @@ void SnapEdges(uint8_t* ink, int32_t width, int32_t height) {
         }
 }
 
-void Prune(uint8_t* ink, int32_t width, int32_t height, int32_t minLength) {
+void PruneInk(uint8_t* ink, int32_t width, int32_t height, int32_t minLength) {
     if (width <= 0 || height <= 0 || minLength <= 1) return;
     Raster raster{ink, width, height};
     for (bool changed = true; changed;) {

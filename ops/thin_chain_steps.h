@@ -2,10 +2,12 @@
 // pixel, entry 0 black (ink) and entry 1 white, changed in place. This is the one place that
 // chooses the engines behind them (enhance/morphology_reference.h for now).
 //
-// Each step may poll `progress` (a sink of the chain's own that keeps the chain's display and
-// stage text) and report to it; after a Cancel it may leave the picture part done, which the
-// chain then drops. False when memory ran out: the chain fails and the document's picture stays
-// as it was.
+// Each step may open its own display on `progress` (a sink of the chain's own that keeps the
+// chain's display and stage text: a step's titles, status lines and closing are dropped, its
+// bar fills the step's slot), poll it and report to it; after a Cancel it may leave the picture
+// part done, which the chain then drops. False when it failed, after reporting why (or without
+// a message when memory ran out): the chain fails with that message and the document's picture
+// stays as it was.
 #pragma once
 
 #include "core/dib_image.h"

@@ -44,7 +44,7 @@ TEST(ReferenceDespeckle, RemovesSpecksUpToTheSizeAndKeepsLargerOnesWhateverTheir
         "..#.......",
         "..#.......",  // four in a column: stays
     });
-    Despeckle(d.cells.data(), d.width, d.height, 3, 0);
+    DespeckleInk(d.cells.data(), d.width, d.height, 3, 0);
     EXPECT_EQ(Rows(d), (std::vector<std::string>{
                            "..........",
                            "..........",
@@ -62,7 +62,7 @@ TEST(ReferenceDespeckle, FillsHolesInsideInkUpToTheirSizeButNotBackgroundAtTheBo
         "#####.#..#",
         "......####",
     });
-    Despeckle(d.cells.data(), d.width, d.height, 0, 1);
+    DespeckleInk(d.cells.data(), d.width, d.height, 0, 1);
     EXPECT_EQ(Rows(d), (std::vector<std::string>{
                            "#####.####",
                            "#####.#..#",  // holes of 1 filled, the hole of 4 and the border gap stay
@@ -79,10 +79,10 @@ TEST(ReferenceFillHoles, FillsRegionsOffTheBorderUpToTheArea) {
         "#######...",
     };
     Drawn small = Draw(picture);
-    FillHoles(small.cells.data(), small.width, small.height, 3);
+    FillHolesInk(small.cells.data(), small.width, small.height, 3);
     EXPECT_EQ(Rows(small), picture);  // the holes have 4 cells each
     Drawn enough = Draw(picture);
-    FillHoles(enough.cells.data(), enough.width, enough.height, 4);
+    FillHolesInk(enough.cells.data(), enough.width, enough.height, 4);
     EXPECT_EQ(Rows(enough), (std::vector<std::string>{
                                 "#######...",
                                 "#######...",
@@ -103,7 +103,7 @@ TEST(ReferenceSnapEdges, FillsNotchesRemovesSpikeTipsAndKeepsOnePixelLines) {
         ".######..#..",  // a one-pixel line, and a lone cell
         "............",
     });
-    SnapEdges(d.cells.data(), d.width, d.height);
+    SnapEdgesInk(d.cells.data(), d.width, d.height);
     EXPECT_EQ(Rows(d), (std::vector<std::string>{
                            "............",
                            "......#.....",  // the spike's foot stays: it has 4 ink neighbours
@@ -128,7 +128,7 @@ TEST(ReferencePrune, RemovesShortEndBranchesAndKeepsLinesWithoutAJunction) {
         "..###..........",  // a short line with two ends and no junction
         "...............",
     });
-    Prune(d.cells.data(), d.width, d.height, 4);
+    PruneInk(d.cells.data(), d.width, d.height, 4);
     EXPECT_EQ(Rows(d), (std::vector<std::string>{
                            "...............",
                            ".#############.",
@@ -150,7 +150,7 @@ TEST(ReferencePrune, RemovesShortEndBranchesAndKeepsLinesWithoutAJunction) {
         ".......#.......",
         "...............",
     });
-    Prune(again.cells.data(), again.width, again.height, 7);
+    PruneInk(again.cells.data(), again.width, again.height, 7);
     EXPECT_EQ(Rows(again), (std::vector<std::string>{
                                "...............",
                                ".#############.",

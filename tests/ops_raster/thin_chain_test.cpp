@@ -3,6 +3,7 @@
 // values, leaves fewer end points than plain thinning and keeps every line longer than 3 w;
 // stage texts in order; bad pictures and values refused; a Cancel anywhere changes nothing.
 #include "core/dib_image.h"
+#include "core/work_image.h"
 #include "ops/extract_ops.h"
 #include "ops/thin_chain.h"
 #include "res/string_ids.h"
@@ -208,6 +209,21 @@ TEST_F(OpsChain, BadPicturesAndValuesAreRefusedAndLeaveThePictureAlone) {
         EXPECT_EQ(result.message.id, res::IDS_CHAIN_VALUE_RANGE) << field;
     }
     EXPECT_TRUE(fx::SamePicture(sample, before));
+}
+
+TEST_F(OpsChain, AStepThatRunsOutOfMemoryFailsTheChainWithItsMessageAndChangesNothing) {
+    core::DibImage picture;
+    ASSERT_TRUE(fx::LoadSampleDrawing(picture));
+    const core::DibImage before = fx::ExactCopy(picture);
+    ChainSettings settings;
+    settings.bDespeckle = settings.bFillHoles = settings.bSnapEdges = false;  // thinning, then prune
+    core::QuietProgress progress;
+    core::FailWorkImageAllocationAt(1);  // the thinning's working raster
+    const Result result = ThinCustom(picture, settings, progress);
+    core::FailWorkImageAllocationAt(0);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.message.id, res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
+    EXPECT_TRUE(fx::SamePicture(picture, before));
 }
 
 TEST_F(OpsChain, ACancelAtAnyCheckpointLeavesThePictureAsItWas) {

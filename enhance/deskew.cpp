@@ -2,6 +2,7 @@
 // about its centre in fixed point, angles and rows on worker threads.
 #include "enhance/deskew.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/thread_pool.h"
 
@@ -220,6 +221,11 @@ constexpr int kRotateBlocks = 16;  // blocks of rows between checkpoints
 
 RasterRun MeasureSkew(const core::DibImage& image, core::ProgressSink* progress, double* angle, int span) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
+    // The ink raster, the outline points at most, and two profiles of bins a thread.
+    const auto threads = static_cast<uint64_t>(std::max(1, core::WorkerThreads()));
+    if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) +
+                            static_cast<uint64_t>(kMostPoints) * 8 + core::MulSize(threads, BinCount(width, height), 16)))
+        return RasterRun::NoMemory;
     Points points;
     try {
         std::vector<uint8_t> ink(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -272,6 +278,7 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
     const bool blend = depth == 24 || IsGreyRamp(image);
     const double radians = angle * std::numbers::pi / 180.0;
     const double cosine = std::cos(radians), sine = std::sin(radians);
+    if (!core::FitsInMemory(static_cast<uint64_t>(image.GetBitsSize()))) return RasterRun::NoMemory;
     std::vector<uint8_t> out;
     try {
         out.assign(image.GetBits(), image.GetBits() + image.GetBitsSize());

@@ -2,6 +2,7 @@
 // median stroke width on its ridge.
 #include "enhance/distance_transform.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -132,6 +133,9 @@ int32_t MedianStrokeWidth(const uint8_t* ink, int32_t width, int32_t height) {
 
 RasterRun MeasureStrokeWidth(const core::DibImage& image, core::ProgressSink* progress, int32_t* width) {
     if (core::CheckCancel(progress)) return RasterRun::Cancelled;
+    // The ink raster and the squared distances; the ridge's widths are far fewer.
+    if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(image.GetWidth()), static_cast<uint64_t>(image.GetHeight()), 5)))
+        return RasterRun::NoMemory;
     try {
         std::vector<uint8_t> ink(static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight()));
         FillInkRaster(image, ink.data());

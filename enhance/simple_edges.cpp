@@ -3,6 +3,7 @@
 // each block of rows on worker threads.
 #include "enhance/simple_edges.h"
 
+#include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/thread_pool.h"
 #include "enhance/picture_access.h"
@@ -162,6 +163,11 @@ RasterRun DetectSimpleEdges(core::DibImage& image, int32_t threshold, core::Prog
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     const int64_t wordsPerRow = (int64_t{width} + 63) / 64;
     const int32_t cut = 16 * threshold * threshold;
+    // The edge bits, and three rows of grey values, parts, magnitudes and sectors a thread.
+    const auto threads = static_cast<uint64_t>(std::max(1, core::WorkerThreads()));
+    if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(wordsPerRow), static_cast<uint64_t>(height), 8) +
+                            core::MulSize(threads, static_cast<uint64_t>(width), 40)))
+        return RasterRun::NoMemory;
     std::vector<uint64_t> bits;
     try {
         bits.assign(static_cast<size_t>(wordsPerRow) * static_cast<size_t>(height), 0);

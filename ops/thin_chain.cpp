@@ -3,6 +3,7 @@
 #include "ops/thin_chain.h"
 
 #include "enhance/distance_transform.h"
+#include "core/memory_budget.h"
 #include "enhance/picture_access.h"
 #include "ops/picture_checks.h"
 #include "ops/thin_chain_steps.h"
@@ -105,6 +106,9 @@ bool ValuesInRange(const ChainSettings& s) {
 // writes the result back when all have run. `since` is where the run's messages begin.
 Result RunSteps(core::DibImage& image, const ChainSettings& settings, core::ProgressSink& progress, int first,
                 size_t since) {
+    // The 1-bit working copy and an ink raster to fill it from and write the result back by.
+    if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(image.GetWidth()), static_cast<uint64_t>(image.GetHeight()), 2)))
+        return NoMemoryFailure();
     core::DibImage work;
     try {
         if (!MakeWorkingCopy(image, work)) return NoMemoryFailure();
@@ -168,7 +172,11 @@ Result ThinCustom(core::DibImage& image, const ChainSettings& settings, core::Pr
     if (report) *report = ChainReport{settings, 0, false};
     const size_t since = progress.Reported().size();
     core::ProgressScope scope(progress, res::IDS_PROGRESS_THIN_CUSTOM, 0, 100, res::IDS_PROCESSING);
-    return RunSteps(image, settings, progress, 0, since);
+    try {
+        return RunSteps(image, settings, progress, 0, since);
+    } catch (const std::bad_alloc&) {
+        return NoMemoryFailure();  // the picture is written only at the end
+    }
 }
 
 Result ThinBest(core::DibImage& image, core::ProgressSink& progress, ChainReport* report) {
@@ -184,7 +192,11 @@ Result ThinBest(core::DibImage& image, core::ProgressSink& progress, ChainReport
     const ChainReport found{BestChainFor(width), width, true};
     if (report) *report = found;
     progress.SetPos(10);
-    return RunSteps(image, found.used, progress, 10, since);
+    try {
+        return RunSteps(image, found.used, progress, 10, since);
+    } catch (const std::bad_alloc&) {
+        return NoMemoryFailure();  // the picture is written only at the end
+    }
 }
 
 core::Message BestCombinationDone(const ChainReport& report) {

@@ -2,7 +2,9 @@
 // string-table message and stay as they were, a Cancel at any checkpoint leaves the picture as
 // it was, and each run opens one display with its title and stage texts.
 #include "core/dib_image.h"
+#include "core/memory_budget.h"
 #include "ops/raster_ops.h"
+#include "ops/thin_chain.h"
 #include "res/string_ids.h"
 #include "tests/ops/ops_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -65,6 +67,27 @@ TEST_F(OpsRaster, PicturesTheEnginesCannotReadAreRefusedWithAMessageAndLeftAlone
                 << op.name << ", " << c.what;
             EXPECT_EQ(progress.GetState().titleId, 0u) << op.name << ": no display for a refused picture";
         }
+}
+
+TEST_F(OpsRaster, APictureTooLargeForTheMemoryLeftIsRefusedAndLeftAlone) {
+    const Named more[] = {
+        {"best combination", [](core::DibImage& i, core::ProgressSink& p) { return ThinBest(i, p); }},
+        {"custom chain", [](core::DibImage& i, core::ProgressSink& p) { return ThinCustom(i, {}, p); }},
+    };
+    std::vector<Named> all = Operations();
+    all.insert(all.end(), std::begin(more), std::end(more));
+    for (const Named& op : all) {
+        core::DibImage picture;
+        ASSERT_TRUE(rastovec::testing::LoadSampleDrawing(picture));
+        const core::DibImage before = rastovec::testing::ExactCopy(picture);
+        core::QuietProgress progress;
+        core::SetMemoryBudgetForTesting(64 << 10);
+        const Result result = op.run(picture, progress);
+        core::SetMemoryBudgetForTesting(std::nullopt);
+        EXPECT_EQ(result.outcome, Outcome::Failed) << op.name;
+        EXPECT_EQ(result.message.id, res::IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND) << op.name;
+        EXPECT_TRUE(rastovec::testing::SamePicture(picture, before)) << op.name;
+    }
 }
 
 TEST_F(OpsRaster, ValuesOutsideTheirRangeAreRefused) {

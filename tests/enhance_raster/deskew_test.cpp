@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -67,6 +68,53 @@ TEST(Deskew, FindsTheAngleLinesWereDrawnAtWithinATenthOfADegree) {
         const core::DibImage image = SkewedDrawing(degrees);
         EXPECT_NEAR(Measured(image), degrees, 0.1) << "drawn at " << degrees;
     }
+}
+
+// Drawings of one kind of line work only, skewed by `degrees`: text rows, lines along the skew,
+// lines across it; and the full drawing under speckle.
+enum class Kind { Text, Along, Across, Speckled };
+
+core::DibImage OneKindDrawing(Kind kind, double degrees) {
+    core::DibImage image = testing::BlankPicture(800, 600, 1);
+    testing::PaintWhite(image);
+    const double a = degrees * 3.14159265358979323846 / 180.0, cx = 400, cy = 300;
+    const auto segment = [&](double u0, double v0, double u1, double v1, double thickness) {
+        testing::DrawSegment(image, cx + u0 * std::cos(a) + v0 * std::sin(a), cy - u0 * std::sin(a) + v0 * std::cos(a),
+                             cx + u1 * std::cos(a) + v1 * std::sin(a), cy - u1 * std::sin(a) + v1 * std::cos(a), thickness);
+    };
+    std::mt19937 rng(static_cast<uint32_t>(kind) + 5);
+    switch (kind) {
+        case Kind::Text:
+            // Eight rows of words: letters as strokes of random heights and shapes.
+            for (int row = 0; row < 8; ++row)
+                for (int c = 0; c < 40; ++c) {
+                    if (c % 7 == 6) continue;  // the gap between words
+                    const double u = -300 + 15 * c, v = -200 + 50 * row, h = 10 + rng() % 8;
+                    segment(u, v + 20 - h, u, v + 20, 2);
+                    if (rng() % 2) segment(u, v + 20, u + 7, v + 20 - rng() % 10, 2);
+                }
+            break;
+        case Kind::Along:
+            for (int k = 0; k < 5; ++k) segment(-300, -200 + 90 * k, 300, -200 + 90 * k, 3);
+            break;
+        case Kind::Across:
+            for (int k = 0; k < 6; ++k) segment(-300 + 110 * k, -220, -300 + 110 * k, 220, 3);
+            break;
+        case Kind::Speckled:
+            for (int k = 0; k < 4; ++k) segment(-300, -150 + 90 * k, 300, -150 + 90 * k, 3);
+            segment(-250, -200, -250, 200, 3);
+            for (int k = 0; k < 3000; ++k) image.SetPixel(1 + rng() % 800, 1 + rng() % 600, 0, 0, 0);
+            break;
+    }
+    return image;
+}
+
+TEST(Deskew, FindsTheAngleOfTextAloneLinesOfOneDirectionAndUnderSpeckle) {
+    for (const Kind kind : {Kind::Text, Kind::Along, Kind::Across, Kind::Speckled})
+        for (const double degrees : {-8.4, -1.1, 2.6, 12.25}) {
+            const core::DibImage image = OneKindDrawing(kind, degrees);
+            EXPECT_NEAR(Measured(image), degrees, 0.1) << "kind " << static_cast<int>(kind) << ", drawn at " << degrees;
+        }
 }
 
 TEST(Deskew, FindsTheAngleInGreyAndColourPicturesToo) {

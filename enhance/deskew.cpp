@@ -169,18 +169,43 @@ RowMap MapOfRow(int32_t width, int32_t height, double cosine, double sine, int32
 }
 
 // Output rows [from, to) (0-based from the top) into `out` (the picture's own layout).
-void RotateRows(const core::DibImage& image, double cosine, double sine, bool blend, uint8_t* out, int64_t from,
-                int64_t to) {
+// The bilinear blend of `channels` bytes at a and a + channels (upper row) and b, b + channels
+// (lower row) with weights in 1/256.
+template <int channels>
+inline void Blend(const uint8_t* a, const uint8_t* b, int32_t wx, int32_t wy, uint8_t* p) {
+    for (int k = 0; k < channels; ++k) {
+        const int32_t top = a[k] * (256 - wx) + a[channels + k] * wx;
+        const int32_t bottom = b[k] * (256 - wx) + b[channels + k] * wx;
+        p[k] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+    }
+}
+
+// Output rows [from, to) (0-based from the top) into `out` (the picture's own layout); rows[r]
+// is picture row r's bytes.
+void RotateRows(const core::DibImage& image, const uint8_t* const* rows, double cosine, double sine, bool blend,
+                uint8_t* out, int64_t from, int64_t to) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     const unsigned depth = image.GetBitCount();
     const int64_t stride = image.GetStride();
     const TwoTone tones = TwoToneOf(image);
-    const auto sourceRow = [&](int64_t r) { return image.RowBits(static_cast<int32_t>(r) + 1); };
+    const auto sourceRow = [&](int64_t r) { return rows[r]; };
     for (int64_t y = from; y < to; ++y) {
         uint8_t* row = out + (height - 1 - y) * stride;
         const RowMap map = MapOfRow(width, height, cosine, sine, static_cast<int32_t>(y));
         for (int32_t x = 0; x < width; ++x) {
             const int64_t fx = map.fx0 + x * map.dx, fy = map.fy0 + x * map.dy;
+            if (blend) {
+                // Inside, away from the last row and column, the four pixels need no clamping:
+                // the same blend as below, sooner.
+                const int64_t ix = fx >> 16, iy = fy >> 16;
+                if (static_cast<uint64_t>(ix) < static_cast<uint64_t>(width - 1) &&
+                    static_cast<uint64_t>(iy) < static_cast<uint64_t>(height - 1)) {
+                    const auto wx = static_cast<int32_t>((fx >> 8) & 255), wy = static_cast<int32_t>((fy >> 8) & 255);
+                    if (depth == 24) Blend<3>(rows[iy] + 3 * ix, rows[iy + 1] + 3 * ix, wx, wy, row + 3 * int64_t{x});
+                    else Blend<1>(rows[iy] + ix, rows[iy + 1] + ix, wx, wy, row + x);
+                    continue;
+                }
+            }
             const int64_t nx = (fx + 32768) >> 16, ny = (fy + 32768) >> 16;
             const bool inside = nx >= 0 && nx < width && ny >= 0 && ny < height;
             if (!blend) {
@@ -280,8 +305,11 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
     const double cosine = std::cos(radians), sine = std::sin(radians);
     if (!core::FitsInMemory(static_cast<uint64_t>(image.GetBitsSize()))) return RasterRun::NoMemory;
     std::vector<uint8_t> out;
+    std::vector<const uint8_t*> rows;
     try {
         out.assign(image.GetBits(), image.GetBits() + image.GetBitsSize());
+        rows.resize(static_cast<size_t>(height));
+        for (int32_t r = 0; r < height; ++r) rows[static_cast<size_t>(r)] = image.RowBits(r + 1);
     } catch (const std::bad_alloc&) {
         return RasterRun::NoMemory;
     }
@@ -289,7 +317,7 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
         if (core::CheckCancel(progress)) return RasterRun::Cancelled;
         const int64_t from = int64_t{height} * block / kRotateBlocks, to = int64_t{height} * (block + 1) / kRotateBlocks;
         core::ParallelFor(from, to, RowsPerThread(width), [&](int64_t a, int64_t b) {
-            RotateRows(image, cosine, sine, blend, out.data(), a, b);
+            RotateRows(image, rows.data(), cosine, sine, blend, out.data(), a, b);
         });
         if (progress) progress->SetPos(first + span * (block + 1) / kRotateBlocks);
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -212,6 +213,70 @@ TEST(Deskew, GreyAndColourPicturesAreBlendedAndTheCornersTurnWhite) {
         image.GetPixel(80, 60, &r, &g, &b);
         EXPECT_EQ(r, 255);
     }
+}
+
+// The turned picture as the header defines it, pixel by pixel: the source position of each
+// output pixel centre in units of 2^-16, the nearest pixel or the blend of four (clamped at the
+// last row and column), white or the lightest entry from outside.
+core::DibImage PlainTurn(const core::DibImage& input, double degrees, bool blend) {
+    core::DibImage out = testing::ExactCopy(input);
+    const int32_t w = input.GetWidth(), h = input.GetHeight();
+    const unsigned depth = input.GetBitCount();
+    const double r = degrees * 3.14159265358979323846 / 180.0, c = std::cos(r), s = std::sin(r);
+    const auto fixed = [](double v) { return std::llround(std::ldexp(v, 16)); };
+    const auto light = static_cast<unsigned>(TwoToneOf(input).nLight);
+    const auto index = [&](int64_t x, int64_t y) { return core::DibImage::IndexAt(input.RowBits(static_cast<int32_t>(y) + 1), depth, static_cast<int32_t>(x)); };
+    const auto channel = [&](int64_t x, int64_t y, int k) {
+        if (depth != 24) return static_cast<int64_t>(index(x, y));
+        return static_cast<int64_t>(input.RowBits(static_cast<int32_t>(y) + 1)[3 * x + k]);
+    };
+    for (int32_t y = 0; y < h; ++y) {
+        const double u0 = 0.5 - w / 2.0, v = y + 0.5 - h / 2.0;
+        const int64_t fx0 = fixed(w / 2.0 - 0.5 + u0 * c - v * s), fy0 = fixed(h / 2.0 - 0.5 + u0 * s + v * c);
+        const int64_t dx = fixed(c), dy = fixed(s);
+        for (int32_t x = 0; x < w; ++x) {
+            const int64_t fx = fx0 + x * dx, fy = fy0 + x * dy;
+            const int64_t nx = (fx + 32768) >> 16, ny = (fy + 32768) >> 16;
+            const bool inside = nx >= 0 && nx < w && ny >= 0 && ny < h;
+            uint8_t* row = out.RowBits(y + 1);
+            for (int k = 0; k < (depth == 24 ? 3 : 1); ++k) {
+                int64_t value = 0;
+                if (!inside) value = depth == 24 ? 255 : light;
+                else if (!blend) value = channel(nx, ny, k);
+                else {
+                    const int64_t x0 = std::clamp<int64_t>(fx >> 16, 0, w - 1), x1 = std::clamp<int64_t>((fx >> 16) + 1, 0, w - 1);
+                    const int64_t y0 = std::clamp<int64_t>(fy >> 16, 0, h - 1), y1 = std::clamp<int64_t>((fy >> 16) + 1, 0, h - 1);
+                    const int64_t wx = (fx >> 8) & 255, wy = (fy >> 8) & 255;
+                    const int64_t top = channel(x0, y0, k) * (256 - wx) + channel(x1, y0, k) * wx;
+                    const int64_t bottom = channel(x0, y1, k) * (256 - wx) + channel(x1, y1, k) * wx;
+                    value = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+                }
+                if (depth == 24) row[3 * x + k] = static_cast<uint8_t>(value);
+                else core::DibImage::StoreIndexAt(row, depth, x, static_cast<unsigned>(value));
+            }
+        }
+    }
+    return out;
+}
+
+TEST(Deskew, TurningEqualsThePlainDefinitionForEveryKindOfPicture) {
+    const struct {
+        uint16_t depth;
+        bool greyTable, blend;
+    } kinds[] = {{24, true, true}, {8, true, true}, {8, false, false}, {4, true, false}, {1, true, false}};
+    uint32_t seed = 3;
+    for (const auto& kind : kinds)
+        for (const auto& [w, h] : {std::pair{61, 47}, std::pair{3, 90}, std::pair{128, 5}})
+            for (const double degrees : {-13.7, -0.05, 4.5, 45.0}) {
+                core::DibImage input = testing::RandomPicture(w, h, kind.depth, ++seed, kind.greyTable);
+                if (kind.depth == 8 && kind.greyTable)
+                    for (int i = 0; i < 256; ++i) input.SetColorTableEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+                const core::DibImage expected = PlainTurn(input, degrees, kind.blend);
+                core::DibImage image = testing::ExactCopy(input);
+                ASSERT_EQ(RotatePicture(image, degrees, nullptr), RasterRun::Done);
+                ASSERT_TRUE(std::equal(image.GetBits(), image.GetBits() + image.GetBitsSize(), expected.GetBits()))
+                    << kind.depth << " bits, " << w << " x " << h << ", " << degrees << " degrees";
+            }
 }
 
 TEST(Deskew, TurningIsTheSameOnEveryThreadCountAndZeroChangesNothing) {

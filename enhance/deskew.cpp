@@ -168,7 +168,6 @@ RowMap MapOfRow(int32_t width, int32_t height, double cosine, double sine, int32
                   Fixed(height / 2.0 - 0.5 + u0 * sine + v * cosine, 16), Fixed(cosine, 16), Fixed(sine, 16)};
 }
 
-// Output rows [from, to) (0-based from the top) into `out` (the picture's own layout).
 // The bilinear blend of `channels` bytes at a and a + channels (upper row) and b, b + channels
 // (lower row) with weights in 1/256.
 template <int channels>
@@ -180,62 +179,69 @@ inline void Blend(const uint8_t* a, const uint8_t* b, int32_t wx, int32_t wy, ui
     }
 }
 
-// Output rows [from, to) (0-based from the top) into `out` (the picture's own layout); rows[r]
-// is picture row r's bytes.
-void RotateRows(const core::DibImage& image, const uint8_t* const* rows, double cosine, double sine, bool blend,
-                uint8_t* out, int64_t from, int64_t to) {
+// One output pixel of a blended turn at source position (fx, fy), the general way: white or the
+// lightest entry from outside, else the blend of the four nearest pixels clamped to the picture.
+template <int channels>
+void BlendAt(const uint8_t* const* rows, int32_t width, int32_t height, uint8_t background, int64_t fx, int64_t fy,
+             uint8_t* p) {
+    const int64_t nx = (fx + 32768) >> 16, ny = (fy + 32768) >> 16;
+    if (nx < 0 || nx >= width || ny < 0 || ny >= height) {
+        std::memset(p, background, channels);
+        return;
+    }
+    const int64_t x0 = std::clamp<int64_t>(fx >> 16, 0, width - 1), x1 = std::clamp<int64_t>((fx >> 16) + 1, 0, width - 1);
+    const int64_t y0 = std::clamp<int64_t>(fy >> 16, 0, height - 1), y1 = std::clamp<int64_t>((fy >> 16) + 1, 0, height - 1);
+    const auto wx = static_cast<int32_t>((fx >> 8) & 255), wy = static_cast<int32_t>((fy >> 8) & 255);
+    const uint8_t* a = rows[y0];
+    const uint8_t* b = rows[y1];
+    for (int k = 0; k < channels; ++k) {
+        const int32_t top = a[channels * x0 + k] * (256 - wx) + a[channels * x1 + k] * wx;
+        const int32_t bottom = b[channels * x0 + k] * (256 - wx) + b[channels * x1 + k] * wx;
+        p[k] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+    }
+}
+
+// Output rows [from, to) (0-based from the top) of a blended turn into `out` (the picture's own
+// layout); rows[r] is picture row r's bytes. Inside, away from the last row and column, the four
+// pixels need no clamping: the same blend as BlendAt's, sooner.
+template <int channels>
+void BlendRows(const core::DibImage& image, const uint8_t* const* rows, double cosine, double sine, uint8_t background,
+               uint8_t* out, int64_t from, int64_t to) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const unsigned depth = image.GetBitCount();
     const int64_t stride = image.GetStride();
-    const TwoTone tones = TwoToneOf(image);
-    const auto sourceRow = [&](int64_t r) { return rows[r]; };
     for (int64_t y = from; y < to; ++y) {
         uint8_t* row = out + (height - 1 - y) * stride;
         const RowMap map = MapOfRow(width, height, cosine, sine, static_cast<int32_t>(y));
-        for (int32_t x = 0; x < width; ++x) {
-            const int64_t fx = map.fx0 + x * map.dx, fy = map.fy0 + x * map.dy;
-            if (blend) {
-                // Inside, away from the last row and column, the four pixels need no clamping:
-                // the same blend as below, sooner.
-                const int64_t ix = fx >> 16, iy = fy >> 16;
-                if (static_cast<uint64_t>(ix) < static_cast<uint64_t>(width - 1) &&
-                    static_cast<uint64_t>(iy) < static_cast<uint64_t>(height - 1)) {
-                    const auto wx = static_cast<int32_t>((fx >> 8) & 255), wy = static_cast<int32_t>((fy >> 8) & 255);
-                    if (depth == 24) Blend<3>(rows[iy] + 3 * ix, rows[iy + 1] + 3 * ix, wx, wy, row + 3 * int64_t{x});
-                    else Blend<1>(rows[iy] + ix, rows[iy + 1] + ix, wx, wy, row + x);
-                    continue;
-                }
+        int64_t fx = map.fx0, fy = map.fy0;
+        for (int32_t x = 0; x < width; ++x, fx += map.dx, fy += map.dy) {
+            const int64_t ix = fx >> 16, iy = fy >> 16;
+            uint8_t* p = row + channels * int64_t{x};
+            if (static_cast<uint64_t>(ix) < static_cast<uint64_t>(width - 1) &&
+                static_cast<uint64_t>(iy) < static_cast<uint64_t>(height - 1)) {
+                const auto wx = static_cast<int32_t>((fx >> 8) & 255), wy = static_cast<int32_t>((fy >> 8) & 255);
+                Blend<channels>(rows[iy] + channels * ix, rows[iy + 1] + channels * ix, wx, wy, p);
+            } else {
+                BlendAt<channels>(rows, width, height, background, fx, fy, p);
             }
+        }
+    }
+}
+
+// Output rows [from, to) of a nearest-neighbour turn of a palette picture.
+void NearestRows(const core::DibImage& image, const uint8_t* const* rows, double cosine, double sine, unsigned background,
+                 uint8_t* out, int64_t from, int64_t to) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    const unsigned depth = image.GetBitCount();
+    const int64_t stride = image.GetStride();
+    for (int64_t y = from; y < to; ++y) {
+        uint8_t* row = out + (height - 1 - y) * stride;
+        const RowMap map = MapOfRow(width, height, cosine, sine, static_cast<int32_t>(y));
+        int64_t fx = map.fx0, fy = map.fy0;
+        for (int32_t x = 0; x < width; ++x, fx += map.dx, fy += map.dy) {
             const int64_t nx = (fx + 32768) >> 16, ny = (fy + 32768) >> 16;
             const bool inside = nx >= 0 && nx < width && ny >= 0 && ny < height;
-            if (!blend) {
-                if (depth == 24) {
-                    uint8_t* p = row + 3 * int64_t{x};
-                    if (inside) std::memcpy(p, sourceRow(ny) + 3 * nx, 3);
-                    else std::memset(p, 255, 3);
-                } else {
-                    const unsigned index = inside ? core::DibImage::IndexAt(sourceRow(ny), depth, static_cast<int32_t>(nx))
-                                                  : static_cast<unsigned>(tones.nLight);
-                    core::DibImage::StoreIndexAt(row, depth, x, index);
-                }
-                continue;
-            }
-            const int channels = depth == 24 ? 3 : 1;
-            uint8_t* p = row + channels * int64_t{x};
-            if (!inside) {
-                std::memset(p, depth == 24 ? 255 : tones.nLight, static_cast<size_t>(channels));
-                continue;
-            }
-            const int64_t x0 = std::clamp<int64_t>(fx >> 16, 0, width - 1), x1 = std::clamp<int64_t>((fx >> 16) + 1, 0, width - 1);
-            const int64_t y0 = std::clamp<int64_t>(fy >> 16, 0, height - 1), y1 = std::clamp<int64_t>((fy >> 16) + 1, 0, height - 1);
-            const int64_t wx = (fx >> 8) & 255, wy = (fy >> 8) & 255;
-            const uint8_t* a = sourceRow(y0);
-            const uint8_t* b = sourceRow(y1);
-            for (int k = 0; k < channels; ++k) {
-                const int64_t top = a[channels * x0 + k] * (256 - wx) + a[channels * x1 + k] * wx;
-                const int64_t bottom = b[channels * x0 + k] * (256 - wx) + b[channels * x1 + k] * wx;
-                p[k] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
-            }
+            const unsigned index = inside ? core::DibImage::IndexAt(rows[ny], depth, static_cast<int32_t>(nx)) : background;
+            core::DibImage::StoreIndexAt(row, depth, x, index);
         }
     }
 }
@@ -301,6 +307,7 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     const unsigned depth = image.GetBitCount();
     const bool blend = depth == 24 || IsGreyRamp(image);
+    const int light = depth == 24 ? 255 : TwoToneOf(image).nLight;
     const double radians = angle * std::numbers::pi / 180.0;
     const double cosine = std::cos(radians), sine = std::sin(radians);
     if (!core::FitsInMemory(static_cast<uint64_t>(image.GetBitsSize()))) return RasterRun::NoMemory;
@@ -317,7 +324,9 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
         if (core::CheckCancel(progress)) return RasterRun::Cancelled;
         const int64_t from = int64_t{height} * block / kRotateBlocks, to = int64_t{height} * (block + 1) / kRotateBlocks;
         core::ParallelFor(from, to, RowsPerThread(width), [&](int64_t a, int64_t b) {
-            RotateRows(image, rows.data(), cosine, sine, blend, out.data(), a, b);
+            if (!blend) NearestRows(image, rows.data(), cosine, sine, static_cast<unsigned>(light), out.data(), a, b);
+            else if (depth == 24) BlendRows<3>(image, rows.data(), cosine, sine, 255, out.data(), a, b);
+            else BlendRows<1>(image, rows.data(), cosine, sine, static_cast<uint8_t>(light), out.data(), a, b);
         });
         if (progress) progress->SetPos(first + span * (block + 1) / kRotateBlocks);
     }

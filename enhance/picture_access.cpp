@@ -13,9 +13,35 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define RASTOVEC_LOOKUP_X86 1
+#include <immintrin.h>
+#else
+#define RASTOVEC_LOOKUP_X86 0
+#endif
+
 namespace rastovec::enhance {
 
 namespace {
+
+#if RASTOVEC_LOOKUP_X86
+// out[i] = table[in[i]] for the whole blocks of 64 bytes, on the AVX-512 byte permutes: two
+// lookups in 128-entry halves, chosen by each index's top bit. Returns the bytes done.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t LookupBlocksAvx512(const uint8_t* table,
+                                                                                 const uint8_t* in, uint8_t* out,
+                                                                                 int32_t count) {
+    const __m512i t0 = _mm512_loadu_si512(table), t1 = _mm512_loadu_si512(table + 64);
+    const __m512i t2 = _mm512_loadu_si512(table + 128), t3 = _mm512_loadu_si512(table + 192);
+    int32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const __m512i index = _mm512_loadu_si512(in + i);
+        const __m512i low = _mm512_permutex2var_epi8(t0, index, t1);
+        const __m512i high = _mm512_permutex2var_epi8(t2, index, t3);
+        _mm512_storeu_si512(out + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high));
+    }
+    return i;
+}
+#endif
 
 // Rows of a range handed to one worker at the least: a few tens of microseconds of work.
 int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, width)); }
@@ -124,6 +150,7 @@ GreyRowReader::GreyRowReader(const core::DibImage& image) : m_image(image) {
     std::copy(table.begin(), table.end(), m_table);
     m_bDirect = image.GetBitCount() == 8;
     for (int i = 0; i < 256 && m_bDirect; ++i) m_bDirect = m_table[i] == i;
+    m_bVectorLookup = RowUnitAvailable(RowUnit::Avx512);  // AVX-512 with its byte permutes
 }
 
 const uint8_t* GreyRowReader::Row(int32_t row, uint8_t* cells, uint8_t* scratch) const {
@@ -136,7 +163,11 @@ const uint8_t* GreyRowReader::Row(int32_t row, uint8_t* cells, uint8_t* scratch)
         GreyRow24(scratch, width, BestRowUnit());
         for (int32_t c = 0; c < width; ++c) cells[c] = scratch[3 * static_cast<size_t>(c)];
     } else if (depth == 8) {
-        for (int32_t c = 0; c < width; ++c) cells[c] = m_table[bits[c]];
+        int32_t c = 0;
+#if RASTOVEC_LOOKUP_X86
+        if (m_bVectorLookup) c = LookupBlocksAvx512(m_table, bits, cells, width);
+#endif
+        for (; c < width; ++c) cells[c] = m_table[bits[c]];
     } else {
         for (int32_t c = 0; c < width; ++c) cells[c] = m_table[core::DibImage::IndexAt(bits, depth, c)];
     }

@@ -61,6 +61,7 @@ public:
 private:
     const core::DibImage& m_image;
     bool m_bDirect = false;  // an 8-bit grey ramp
+    bool m_bVectorLookup = false;
     uint8_t m_table[256] = {};
 };
 

@@ -95,7 +95,8 @@ struct RandomCase {
 TEST(SimpleEdges, FastEqualsPlainOnRandomPicturesOfEveryDepthAndThreadCount) {
     const RandomCase cases[] = {{37, 23, 24, true, 40}, {64, 40, 24, true, 0},  {33, 31, 8, true, 25},
                                 {50, 9, 8, false, 60},  {29, 17, 4, true, 40},  {71, 13, 4, false, 10},
-                                {67, 35, 1, true, 40},  {3, 3, 24, true, 1},    {130, 70, 24, true, 120}};
+                                {67, 35, 1, true, 40},  {3, 3, 24, true, 1},    {130, 70, 24, true, 120},
+                                {200, 40, 8, false, 30}, {129, 33, 8, true, 50}};
     uint32_t seed = 11;
     for (const RandomCase& c : cases) {
         const core::DibImage input = testing::RandomPicture(c.width, c.height, c.depth, ++seed, c.greyTable);

@@ -5,13 +5,25 @@
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/thread_pool.h"
+#include "enhance/grey_threshold_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define RASTOVEC_TURN_X86 1
+// GCC 12's AVX-512 helpers start from a deliberately undefined vector and warn about it.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#else
+#define RASTOVEC_TURN_X86 0
+#endif
 
 namespace rastovec::enhance {
 
@@ -201,19 +213,80 @@ void BlendAt(const uint8_t* const* rows, int32_t width, int32_t height, uint8_t 
     }
 }
 
+#if RASTOVEC_TURN_X86
+// Eight output pixels x ... x + 7 of a blended 24-bit turn on AVX-512, the source positions
+// fx + k dx, fy + k dy: false, writing nothing, unless all eight lie inside with their pixel
+// pairs wholly within a source row (column at most W - 3, row at most H - 2), where the blend
+// is BlendAt's without clamping. Each source pair is one 8-byte gather from each of the two
+// rows; the weights and sums are BlendAt's in 32-bit products.
+__attribute__((target("avx512f,avx2"))) bool Blend24Eight(const uint8_t* bits, int64_t stride, int32_t width,
+                                                           int32_t height, int64_t fx, int64_t fy, int64_t dx,
+                                                           int64_t dy, uint8_t* p) {
+    const __m512i steps = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i vfx = _mm512_add_epi64(_mm512_set1_epi64(fx), _mm512_mullox_epi64(steps, _mm512_set1_epi64(dx)));
+    const __m512i vfy = _mm512_add_epi64(_mm512_set1_epi64(fy), _mm512_mullox_epi64(steps, _mm512_set1_epi64(dy)));
+    const __m512i ix = _mm512_srai_epi64(vfx, 16), iy = _mm512_srai_epi64(vfy, 16);
+    const __m512i zero = _mm512_setzero_si512();
+    __mmask8 inside = _mm512_cmpge_epi64_mask(ix, zero) & _mm512_cmple_epi64_mask(ix, _mm512_set1_epi64(width - 3)) &
+                      _mm512_cmpge_epi64_mask(iy, zero) & _mm512_cmple_epi64_mask(iy, _mm512_set1_epi64(height - 2));
+    if (inside != 0xFF) return false;
+    // Picture row iy is memory row H - 1 - iy; the row below it lies one stride lower.
+    const __m256i row32 = _mm512_cvtepi64_epi32(iy), col32 = _mm512_cvtepi64_epi32(ix);
+    const __m256i top = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_set1_epi32(height - 1), row32), _mm256_set1_epi32(static_cast<int32_t>(stride))),
+        _mm256_add_epi32(col32, _mm256_add_epi32(col32, col32)));
+    const __m256i bottom = _mm256_sub_epi32(top, _mm256_set1_epi32(static_cast<int32_t>(stride)));
+    const __m512i a = _mm512_i32gather_epi64(top, reinterpret_cast<const long long*>(bits), 1);
+    const __m512i b = _mm512_i32gather_epi64(bottom, reinterpret_cast<const long long*>(bits), 1);
+    const __m512i byte = _mm512_set1_epi64(255);
+    const __m512i wx = _mm512_and_si512(_mm512_srai_epi64(vfx, 8), byte), wy = _mm512_and_si512(_mm512_srai_epi64(vfy, 8), byte);
+    const __m512i full = _mm512_set1_epi64(256);
+    const __m512i vx = _mm512_sub_epi64(full, wx), vy = _mm512_sub_epi64(full, wy);
+    __m512i result = zero;
+    for (int k = 0; k < 3; ++k) {
+        const __m512i a0 = _mm512_and_si512(_mm512_srli_epi64(a, 8 * k), byte);
+        const __m512i a1 = _mm512_and_si512(_mm512_srli_epi64(a, 8 * k + 24), byte);
+        const __m512i b0 = _mm512_and_si512(_mm512_srli_epi64(b, 8 * k), byte);
+        const __m512i b1 = _mm512_and_si512(_mm512_srli_epi64(b, 8 * k + 24), byte);
+        const __m512i upper = _mm512_add_epi64(_mm512_mul_epu32(a0, vx), _mm512_mul_epu32(a1, wx));
+        const __m512i lower = _mm512_add_epi64(_mm512_mul_epu32(b0, vx), _mm512_mul_epu32(b1, wx));
+        const __m512i sum = _mm512_add_epi64(_mm512_add_epi64(_mm512_mul_epu32(upper, vy), _mm512_mul_epu32(lower, wy)),
+                                             _mm512_set1_epi64(32768));
+        result = _mm512_or_si512(result, _mm512_slli_epi64(_mm512_srli_epi64(sum, 16), 8 * k));
+    }
+    alignas(32) uint32_t pixels[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), _mm512_cvtepi64_epi32(result));
+    for (int k = 0; k < 8; ++k) std::memcpy(p + 3 * k, &pixels[k], 3);
+    return true;
+}
+#endif
+
 // Output rows [from, to) (0-based from the top) of a blended turn into `out` (the picture's own
 // layout); rows[r] is picture row r's bytes. Inside, away from the last row and column, the four
 // pixels need no clamping: the same blend as BlendAt's, sooner.
 template <int channels>
 void BlendRows(const core::DibImage& image, const uint8_t* const* rows, double cosine, double sine, uint8_t background,
-               uint8_t* out, int64_t from, int64_t to) {
+               uint8_t* out, int64_t from, int64_t to, bool vector) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     const int64_t stride = image.GetStride();
     for (int64_t y = from; y < to; ++y) {
         uint8_t* row = out + (height - 1 - y) * stride;
         const RowMap map = MapOfRow(width, height, cosine, sine, static_cast<int32_t>(y));
         int64_t fx = map.fx0, fy = map.fy0;
-        for (int32_t x = 0; x < width; ++x, fx += map.dx, fy += map.dy) {
+        int32_t x = 0;
+#if RASTOVEC_TURN_X86
+        if (channels == 3 && vector && stride < (int64_t{1} << 31)) {
+            // Eight pixels at a time where they all lie inside, one at a time elsewhere.
+            for (; x + 8 <= width; x += 8, fx += 8 * map.dx, fy += 8 * map.dy) {
+                if (Blend24Eight(image.GetBits(), stride, width, height, fx, fy, map.dx, map.dy, row + 3 * int64_t{x}))
+                    continue;
+                int64_t ex = fx, ey = fy;
+                for (int k = 0; k < 8; ++k, ex += map.dx, ey += map.dy)
+                    BlendAt<channels>(rows, width, height, background, ex, ey, row + 3 * int64_t{x + k});
+            }
+        }
+#endif
+        for (; x < width; ++x, fx += map.dx, fy += map.dy) {
             const int64_t ix = fx >> 16, iy = fy >> 16;
             uint8_t* p = row + channels * int64_t{x};
             if (static_cast<uint64_t>(ix) < static_cast<uint64_t>(width - 1) &&
@@ -308,30 +381,43 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
     const unsigned depth = image.GetBitCount();
     const bool blend = depth == 24 || IsGreyRamp(image);
     const int light = depth == 24 ? 255 : TwoToneOf(image).nLight;
+    const bool vector = RowUnitAvailable(RowUnit::Avx512);  // the 24-bit blend eight pixels at a time
     const double radians = angle * std::numbers::pi / 180.0;
     const double cosine = std::cos(radians), sine = std::sin(radians);
     if (!core::FitsInMemory(static_cast<uint64_t>(image.GetBitsSize()))) return RasterRun::NoMemory;
-    std::vector<uint8_t> out;
+    // The turned rows are made in a block of their own, left uninitialised: each row is
+    // written whole (a palette row starts as a copy of the source row, a blended row gets its
+    // padding from it), then the block is copied back once the last checkpoint has passed.
+    const auto size = static_cast<size_t>(image.GetBitsSize());
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[size]);
     std::vector<const uint8_t*> rows;
     try {
-        out.assign(image.GetBits(), image.GetBits() + image.GetBitsSize());
+        if (!out) throw std::bad_alloc();
         rows.resize(static_cast<size_t>(height));
         for (int32_t r = 0; r < height; ++r) rows[static_cast<size_t>(r)] = image.RowBits(r + 1);
     } catch (const std::bad_alloc&) {
         return RasterRun::NoMemory;
     }
+    const int64_t stride = image.GetStride();
+    const int64_t used = blend ? int64_t{width} * (depth == 24 ? 3 : 1) : 0;  // bytes a row's blend writes
     for (int block = 0; block < kRotateBlocks; ++block) {
         if (core::CheckCancel(progress)) return RasterRun::Cancelled;
         const int64_t from = int64_t{height} * block / kRotateBlocks, to = int64_t{height} * (block + 1) / kRotateBlocks;
         core::ParallelFor(from, to, RowsPerThread(width), [&](int64_t a, int64_t b) {
-            if (!blend) NearestRows(image, rows.data(), cosine, sine, static_cast<unsigned>(light), out.data(), a, b);
-            else if (depth == 24) BlendRows<3>(image, rows.data(), cosine, sine, 255, out.data(), a, b);
-            else BlendRows<1>(image, rows.data(), cosine, sine, static_cast<uint8_t>(light), out.data(), a, b);
+            for (int64_t y = a; y < b; ++y) {
+                uint8_t* row = out.get() + (height - 1 - y) * stride;
+                std::memcpy(row + used, rows[static_cast<size_t>(y)] + used, static_cast<size_t>(stride - used));
+            }
+            if (!blend) NearestRows(image, rows.data(), cosine, sine, static_cast<unsigned>(light), out.get(), a, b);
+            else if (depth == 24) BlendRows<3>(image, rows.data(), cosine, sine, 255, out.get(), a, b, vector);
+            else BlendRows<1>(image, rows.data(), cosine, sine, static_cast<uint8_t>(light), out.get(), a, b, false);
         });
         if (progress) progress->SetPos(first + span * (block + 1) / kRotateBlocks);
     }
     if (core::CheckCancel(progress)) return RasterRun::Cancelled;
-    std::memcpy(image.GetBits(), out.data(), out.size());
+    core::ParallelFor(0, height, RowsPerThread(width), [&](int64_t a, int64_t b) {
+        std::memcpy(image.GetBits() + a * stride, out.get() + a * stride, static_cast<size_t>((b - a) * stride));
+    });
     return RasterRun::Done;
 }
 

@@ -12,6 +12,9 @@ Prints one line per measurement, "name seconds", for:
                                                |gx| + |gy| (cv2.convertScaleAbs, cv2.add) and
                                                cv2.threshold at 4 x 40: the simple edges' peer
                                                (it has no non-maximum suppression)
+  opencv_warpaffine                            cv2.warpAffine of the colour picture by 2.5 degrees
+                                               about its centre, bilinear, white corners: the
+                                               turning of deskew with its angle given
 The ink mask uses the same cut as our thinning: a pixel is ink when any channel is below 170.
 Each measurement is the best of a few runs; the loading is not timed.
 """
@@ -78,6 +81,11 @@ def main():
             magnitude = cv2.add(cv2.convertScaleAbs(gx), cv2.convertScaleAbs(gy))
             cv2.threshold(magnitude, 4 * 40, 255, cv2.THRESH_BINARY)
         report("opencv_sobel_threshold", best_of(sobel_threshold, max(args.repeat, 5)))
+    if "opencv_warpaffine" not in skip:
+        h, w = bgr.shape[:2]
+        turn = cv2.getRotationMatrix2D((w / 2, h / 2), 2.5, 1.0)
+        report("opencv_warpaffine", best_of(lambda: cv2.warpAffine(bgr, turn, (w, h), flags=cv2.INTER_LINEAR,
+                                                                   borderValue=(255, 255, 255)), args.repeat))
     if "opencv_cvtcolor" not in skip:
         report("opencv_cvtcolor", best_of(lambda: cv2.cvtColor(bgr, cv2.COLOR_BGR2GRAY), max(args.repeat, 5)))
     return 0

@@ -3,7 +3,8 @@
 // run works on a fresh copy and only the operation itself is timed.
 //   time_ops OP PICTURE.bmp [--threads N] [--repeat R]
 //   OP: grey | thin-zhang-suen | thin-stentiford | canny | edges (simple, threshold 40) |
-//       deskew (the skew measured and turned back) | thin-best (the best combination) |
+//       deskew (the skew measured and turned back) | turn (turned by 2.5 degrees, the deskew
+//       with its angle given) | thin-best (the best combination) |
 //       trace (a thinned picture, with the document's line output) | write-dxf (a thinned
 //       picture: its polylines traced untimed, then the DXF file written to a scratch file
 //       beside the picture, which is removed)
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
         {"deskew", [](core::DibImage& d) {
              core::WindowProgress progress;
              return ops::Deskew(d, {}, progress).Succeeded();
+         }},
+        {"turn", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Deskew(d, {2.5}, progress).Succeeded();
          }},
         {"thin-best", [](core::DibImage& d) {
              core::WindowProgress progress;

@@ -403,7 +403,11 @@ RasterRun RotatePicture(core::DibImage& image, double angle, core::ProgressSink*
     for (int block = 0; block < kRotateBlocks; ++block) {
         if (core::CheckCancel(progress)) return RasterRun::Cancelled;
         const int64_t from = int64_t{height} * block / kRotateBlocks, to = int64_t{height} * (block + 1) / kRotateBlocks;
-        core::ParallelFor(from, to, RowsPerThread(width), [&](int64_t a, int64_t b) {
+        // Several pieces a thread, taken as threads come free.
+        const int threads = std::max(1, core::WorkerThreads());
+        const int64_t piece = std::max(RowsPerThread(width), (to - from + 4 * threads - 1) / (4 * threads));
+        core::ForEachItem((to - from + piece - 1) / piece, threads, [&](int, int64_t item) {
+            const int64_t a = from + item * piece, b = std::min(to, a + piece);
             for (int64_t y = a; y < b; ++y) {
                 uint8_t* row = out.get() + (height - 1 - y) * stride;
                 std::memcpy(row + used, rows[static_cast<size_t>(y)] + used, static_cast<size_t>(stride - used));

@@ -4,9 +4,11 @@
 //   time_ops OP PICTURE.bmp [--threads N] [--repeat R]
 //   OP: grey | thin-zhang-suen | thin-stentiford | canny | negative | despeckle (specks of 4 or
 //       fewer pixels) | fill-holes (16 pixels) | snap-edges | prune (length 10, a thinned
-//       picture) | trace (a thinned picture, with the
-//       document's line output) | write-dxf (a thinned picture: its polylines traced untimed,
-//       then the DXF file written to a scratch file beside the picture, which is removed)
+//       picture) | edges (simple, threshold 40) | deskew (the skew measured and turned back) |
+//       turn (turned by 2.5 degrees, the deskew with its angle given) | thin-best (the best
+//       combination) | trace (a thinned picture, with the document's line output) | write-dxf
+//       (a thinned picture: its polylines traced untimed, then the DXF file written to a
+//       scratch file beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
@@ -17,6 +19,8 @@
 #include "ops/clean_ops.h"
 #include "ops/extract_ops.h"
 #include "ops/picture_ops.h"
+#include "ops/raster_ops.h"
+#include "ops/thin_chain.h"
 
 #include <chrono>
 #include <filesystem>
@@ -79,6 +83,22 @@ int main(int argc, char** argv) {
         {"prune", [](core::DibImage& d) {
              core::WindowProgress progress;
              return ops::Prune(d, {10}, progress).Succeeded();
+         }},
+        {"edges", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::SimpleEdges(d, {}, progress).Succeeded();
+         }},
+        {"deskew", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Deskew(d, {}, progress).Succeeded();
+         }},
+        {"turn", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Deskew(d, {2.5}, progress).Succeeded();
+         }},
+        {"thin-best", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::ThinBest(d, progress).Succeeded();
          }},
         {"trace", [](core::DibImage& d) {
              app::CRastoDoc doc;

@@ -199,6 +199,32 @@ enum StringId : unsigned {
     // ---- The clean-up commands -------------------------------------------------
     IDS_DESKEW_FOUND_FMT = 61680,                // %s = the skew found in degrees
 
+    // ---- Simple edges, deskew and the thinning chains -----------------------
+    IDS_PROGRESS_SIMPLE_EDGES = 61860,
+    IDS_STAGE_FINDING_EDGES = 61861,
+    IDS_SIMPLE_EDGES_DONE = 61862,
+    IDS_DEPTH_NOT_TAKEN = 61863,                 // a command that takes 1, 4, 8 and 24 bits
+    IDS_NO_PICTURE = 61864,
+    IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND = 61865,
+    IDS_PROGRESS_DESKEW = 61866,
+    IDS_STAGE_MEASURING_SKEW = 61867,
+    IDS_STAGE_ROTATING = 61868,
+    IDS_DESKEW_DONE_FMT = 61869,                 // %s = the skew found and corrected (degrees)
+    IDS_DESKEW_FAILED = 61870,
+    IDS_DESKEW_ANGLE_RANGE = 61871,              // a given angle outside -45 ... 45
+    IDS_PROGRESS_THIN_CUSTOM = 61872,
+    IDS_PROGRESS_THIN_BEST = 61873,
+    IDS_STAGE_MEASURING_STROKES = 61874,
+    IDS_STAGE_DESPECKLING = 61875,
+    IDS_STAGE_FILLING_HOLES = 61876,
+    IDS_STAGE_SNAPPING_EDGES = 61877,
+    IDS_STAGE_THINNING = 61878,
+    IDS_STAGE_PRUNING = 61879,
+    IDS_BEST_COMBINATION_DONE_FMT = 61880,       // %d x 4 = w, speck size, hole area, prune length
+    IDS_CUSTOM_PROCESS_DONE = 61881,
+    IDS_CHAIN_VALUE_RANGE = 61882,               // a chain value below 0
+    IDS_DESKEW_GIVEN_DONE_FMT = 61883,           // %s = the skew given and corrected (degrees)
+
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
     IDS_PARSE_REAL = 61713,                      // a field that must hold a number

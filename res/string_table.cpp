@@ -28,6 +28,33 @@ constexpr StringEntry kEntries[] = {
     // filter extension, registry file-type id, registry file-type name.
     {IDS_DOCUMENT_TEMPLATE, "\nRasto\nRasto\n\n.BMP\nRasto.Document\nRasto Document"},
 
+    // Simple edges, deskew and the thinning chains.
+    {IDS_PROGRESS_SIMPLE_EDGES, "Edge Detection - Simple Method"},
+    {IDS_STAGE_FINDING_EDGES, "Finding edges..."},
+    {IDS_SIMPLE_EDGES_DONE, "Simple edge detection done"},
+    {IDS_DEPTH_NOT_TAKEN, "This command works on pictures of 1, 4, 8 or 24 bits a pixel."},
+    {IDS_NO_PICTURE, "There is no picture to work on."},
+    {IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND, "There is not enough memory for this command."},
+    {IDS_PROGRESS_DESKEW, "Deskew"},
+    {IDS_STAGE_MEASURING_SKEW, "Measuring the skew..."},
+    {IDS_STAGE_ROTATING, "Rotating the picture..."},
+    {IDS_DESKEW_DONE_FMT, "Deskew done: a skew of %s degrees found and corrected"},
+    {IDS_DESKEW_GIVEN_DONE_FMT, "Deskew done: a skew of %s degrees corrected"},
+    {IDS_DESKEW_FAILED, "Error: Deskew failed."},
+    {IDS_DESKEW_ANGLE_RANGE, "The angle must lie between -45 and 45 degrees."},
+    {IDS_PROGRESS_THIN_CUSTOM, "Thinning - Custom Process"},
+    {IDS_PROGRESS_THIN_BEST, "Thinning - Best Combination"},
+    {IDS_STAGE_MEASURING_STROKES, "Measuring the stroke width..."},
+    {IDS_STAGE_DESPECKLING, "Despeckling..."},
+    {IDS_STAGE_FILLING_HOLES, "Filling holes..."},
+    {IDS_STAGE_SNAPPING_EDGES, "Snapping edges..."},
+    {IDS_STAGE_THINNING, "Thinning..."},
+    {IDS_STAGE_PRUNING, "Pruning..."},
+    {IDS_BEST_COMBINATION_DONE_FMT,
+     "Best Combination done: stroke width %d, despeckle %d, fill holes %d, snap edges, prune %d"},
+    {IDS_CUSTOM_PROCESS_DONE, "Custom thinning done"},
+    {IDS_CHAIN_VALUE_RANGE, "Each value of the chain must be 0 or more."},
+
     // Command prompts.
     {ID_IMAGE_THIN_ZHANG_SUEN, "\nThinning - Zhang & Suen Method"},
     {ID_EDIT_WITH_PEN, "Pen to edit image pixel by pixel\nEdit with Pen"},

@@ -2,6 +2,7 @@
 // rows, and two-tone rasters written back, rows on worker threads.
 #include "enhance/picture_access.h"
 
+#include "core/ink.h"
 #include "core/parallel.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/grey_threshold_rows.h"
@@ -53,7 +54,7 @@ std::array<uint8_t, 256> IndexTable(const core::DibImage& image, bool ink) {
     const int entries = 1 << image.GetBitCount();
     for (int i = 0; i < entries; ++i) {
         const uint8_t* e = colours + 4 * i;
-        table[i] = ink ? (IsInkColour(e[2], e[1], e[0]) ? 1 : 0) : GreyValue(e[2], e[1], e[0]);
+        table[i] = ink ? (core::IsInkColour(e[2], e[1], e[0]) ? 1 : 0) : GreyValue(e[2], e[1], e[0]);
     }
     return table;
 }
@@ -139,7 +140,7 @@ void FillInkRaster(const core::DibImage& image, uint8_t* raster) {
         for (int64_t r = from; r < to; ++r) {
             const uint8_t* p = image.RowBits(static_cast<int32_t>(r) + 1);
             uint8_t* cells = raster + r * width;
-            for (int32_t c = 0; c < width; ++c, p += 3) cells[c] = IsInkColour(p[2], p[1], p[0]) ? 1 : 0;
+            for (int32_t c = 0; c < width; ++c, p += 3) cells[c] = core::IsInkColour(p[2], p[1], p[0]) ? 1 : 0;
         }
     });
 }

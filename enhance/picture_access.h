@@ -24,13 +24,6 @@ enum class RasterRun {
     NoMemory,   // a working raster could not be had; the picture is untouched
 };
 
-// The ink test the thinning engines fill their rasters with: a pixel is ink when any of its
-// channels is below this cut.
-constexpr uint8_t kInkCut = 170;
-constexpr bool IsInkColour(uint8_t red, uint8_t green, uint8_t blue) {
-    return red < kInkCut || green < kInkCut || blue < kInkCut;
-}
-
 // True when every pixel can be read: there are pixel bits, the depth is 1, 4, 8 or 24, and a
 // palette picture carries its whole colour table.
 bool HasReadablePixels(const core::DibImage& image);

@@ -18,8 +18,6 @@
 
 namespace rastovec::ops {
 
-static_assert(enhance::kInkCut == skeleton::kInkCut, "the chain's ink is the thinning engines' ink");
-
 namespace {
 
 // The sink a step of the chain reports to: it keeps the chain's display open and its stage

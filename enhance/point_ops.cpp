@@ -3,6 +3,7 @@
 #include "enhance/point_ops.h"
 
 #include "core/parallel.h"
+#include "enhance/ink_bits.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
@@ -85,20 +86,12 @@ namespace {
 
 bool MapChannelsAs(core::DibImage& image, const ChannelTable& table, RowKind kind, int shift, unsigned titleId,
                    core::ProgressSink& progress) {
-    if (image.IsEmpty() || !image.GetBits() || image.GetWidth() <= 0 || image.GetHeight() <= 0) {
-        progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
+    if (const unsigned refusal = CheckCleanPicture(image)) {
+        progress.Report(core::MessageOf(refusal));
         return false;
     }
     const unsigned depth = image.GetBitCount();
-    const bool palette = depth == 1 || depth == 4 || depth == 8;
-    if (!palette && depth != 24) {
-        progress.Report(core::MessageOf(res::IDS_CLEAN_DEPTH_NOT_TAKEN));
-        return false;
-    }
-    if (palette && (!image.GetColorTable() || image.GetInfoSize() < core::bmp::kInfoHeaderSize + kEntryBytes * (1 << depth))) {
-        progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
-        return false;
-    }
+    const bool palette = depth != 24;
     core::ProgressScope scope(progress, titleId, 0, 1, res::IDS_WORKING);
     progress.SetPos(0);
     if (progress.CheckCancel()) return true;

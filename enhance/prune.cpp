@@ -159,7 +159,7 @@ public:
     // say, so the list is taken in one piece on this thread beforehand.
     void QueueAll() {
         const int threads = core::WorkerThreads();
-        const int64_t rowsPerBand = std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, m_bits.width));
+        const int64_t rowsPerBand = RowsPerShare(m_bits.width);
         const int64_t bands = (m_bits.height + rowsPerBand - 1) / rowsPerBand;
         RequireMemory(core::MulSize(static_cast<uint64_t>(bands) + 1, sizeof(int64_t)));
         std::vector<int64_t> first(static_cast<size_t>(bands) + 1, 0);

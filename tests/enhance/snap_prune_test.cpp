@@ -163,6 +163,19 @@ const Art kY = {
     "....#....",
     "....#....",
 };
+// Its right arm and stem, which is what is left of the Y below and of kY once the left arm goes.
+const Art kRightArmAndStem = {
+    "........#",
+    ".......#.",
+    "......#..",
+    ".....#...",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+};
 
 TEST(Prune, TakesTheShortArmOfAYAndTheRestIsALineThatStays) {
     // From the junction (4, 4): an arm of two pixels, an arm of four and a stem of five. Once
@@ -179,41 +192,18 @@ TEST(Prune, TakesTheShortArmOfAYAndTheRestIsALineThatStays) {
         "....#....",
         "....#....",
     };
-    const Art withoutArm = {
-        "........#",
-        ".......#.",
-        "......#..",
-        ".....#...",
-        "....#....",
-        "....#....",
-        "....#....",
-        "....#....",
-        "....#....",
-        "....#....",
-    };
     for (const int64_t length : {3, 5, 6, 1000}) {
         int64_t branches = 0;
-        EXPECT_EQ(Pruned(y, length, &branches), withoutArm) << length;
+        EXPECT_EQ(Pruned(y, length, &branches), kRightArmAndStem) << length;
         EXPECT_EQ(branches, 1) << length;
     }
     EXPECT_EQ(Pruned(y, 2), y);  // "shorter than": two pixels stay at a length of 2
 }
 
 TEST(Prune, OfTwoArmsOfOneLengthTakesTheOneWhoseEndComesFirstInTheRows) {
-    // Arms of four pixels each and a stem of six: the left arm's end, (0, 0), comes first.
+    // Arms of four pixels each and a stem of five: the left arm's end, (0, 0), comes first.
     int64_t branches = 0;
-    EXPECT_EQ(Pruned(kY, 5, &branches), (Art{
-                                            "........#",
-                                            ".......#.",
-                                            "......#..",
-                                            ".....#...",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                        }));
+    EXPECT_EQ(Pruned(kY, 5, &branches), kRightArmAndStem);
     EXPECT_EQ(branches, 1);
     EXPECT_EQ(Pruned(kY, 4), kY);
 }

@@ -34,7 +34,8 @@ namespace rastovec::enhance {
 // Prunes the bits in place with branches shorter than `length` pixels removed (length 1 or
 // less removes nothing). Checks for a cancel before the work and after every few hundred
 // branches (progress may be null); returns the branches removed, or -1 after a cancel (the
-// bits then hold the removals done so far).
+// bits then hold the removals done so far). Throws std::bad_alloc when its working memory (a
+// bit a pixel, the queue) cannot be had, the bits then as after a cancel.
 int64_t PruneBits(InkBits& bits, int64_t length, core::ProgressSink* progress = nullptr);
 
 }  // namespace rastovec::enhance

@@ -2,10 +2,12 @@
 #include "ops/line_ops.h"
 
 #include "res/string_ids.h"
+#include "skeleton/ink_rows.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
 #include "vector/straighten.h"
+#include "vector/stroke_width.h"
 #include "vector/vectoriser.h"
 #include "vectorio/arc_reader.h"
 
@@ -13,14 +15,56 @@
 
 namespace rastovec::ops {
 
+namespace {
+
+// The tracer's sink when widths are measured: each line's width is read on the raw traced
+// pixels, before line output smooths them, and given to the polyline line output adds.
+class MeasuringSink : public vector::TracedLineSink {
+public:
+    MeasuringSink(vector::TracedLineSink& output, const vector::CStrokeWidths& widths, double& width)
+        : m_output(output), m_widths(widths), m_width(width) {}
+    void WriteLine(vector::PointBuffer& points) override {
+        m_width = m_widths.MeasureLine(points.View());
+        m_output.WriteLine(points);
+    }
+
+private:
+    vector::TracedLineSink& m_output;
+    const vector::CStrokeWidths& m_widths;
+    double& m_width;
+};
+
+}  // namespace
+
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
+    return Vectorise(image, vectors, settings, progress, nullptr);
+}
+
+Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
+                 core::ProgressSink& progress, const core::DibImage* ink) {
     vectors.ClearPolylines();
+    // The distance map of the ink before thinning, when widths are asked for and that ink is a
+    // picture of the same size the thinning could read (a pixel backup of a palette picture
+    // read with the picture's colour table); without it every width stays 0.
+    vector::CStrokeWidths widths;
+    if (settings.bLineWidths && ink) {
+        const skeleton::CInkRows rows(*ink, image);
+        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
+            widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
+    }
+    double width = 0.0;  // the width of the line being written
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
-                               [&vectors](const vector::PointList& points) { return vectors.AddPolyline(points); });
+                               [&vectors, &width](const vector::PointList& points) {
+                                   const int added = vectors.AddPolyline(points);
+                                   if (added) vectors.m_polylines.back()->m_dWidth = width;
+                                   return added;
+                               });
+    MeasuringSink measuring(output, widths, width);
+    vector::TracedLineSink& sink = widths.IsEmpty() ? static_cast<vector::TracedLineSink&>(output) : measuring;
     const size_t since = progress.Reported().size();
-    vector::CVectoriser tracer(output, progress);
+    vector::CVectoriser tracer(sink, progress);
     const bool traced = tracer.Vectorise(image) != 0;
     Result result = Finished(progress, since, traced);
     result.bCrowded = tracer.StoppedAtCrowdedPixel();
@@ -83,8 +127,10 @@ private:
         vector::CPolyline& old = *m_vectors.m_polylines[index];
         if (m_hooks.before) m_hooks.before(old);
         const int32_t id = old.m_nID;
-        vector::ConvertToStraight(old, [this](int32_t newId, const vector::PointList& points) {
+        const double width = old.m_dWidth;  // the straight line keeps the stroke's width
+        vector::ConvertToStraight(old, [this, width](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
+            if (added) m_vectors.m_polylines.back()->m_dWidth = width;
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;
         });

@@ -1,0 +1,64 @@
+// Stroke widths of traced centre lines: the exact Euclidean distance of every ink pixel of the
+// picture before thinning to the nearest background pixel (a lower envelope of parabolas a row
+// at a time over the distances down each column, linear in the pixels, rows and columns on the
+// worker threads), and the width of a centre line read from it as the median over its pixels.
+#pragma once
+
+#include "vector/polyline.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace rastovec::vector {
+
+// Fills cells[0 ... width - 1] of picture row y (0-based from the top) with 1 for ink and 0 for
+// background. Called for different rows from several threads at once.
+using InkRowFn = std::function<void(int32_t y, uint8_t* cells)>;
+
+class CStrokeWidths {
+public:
+    // The distances are kept in 1/32 pixel, which bounds them at 2047.96 pixels (strokes up to
+    // about 4000 pixels wide measure true; wider ones measure 4095).
+    static constexpr double kUnit = 32.0;
+
+    // Builds the distance map of a width x height picture whose ink the rows give. Everything
+    // outside the picture counts as background, as the thinning's margin does. False, and
+    // empty, for a size without pixels or when the memory for the map (two bytes a pixel)
+    // cannot be had.
+    bool Build(int32_t width, int32_t height, const InkRowFn& inkRow);
+    bool IsEmpty() const { return m_distance.empty(); }
+    int32_t Width() const { return m_nWidth; }
+    int32_t Height() const { return m_nHeight; }
+
+    // Distance in pixels from the centre of pixel (x, y) to the centre of the nearest
+    // background pixel: 0 on background and outside the picture, 1 on ink next to background.
+    double Distance(int32_t x, int32_t y) const { return Units(x, y) / kUnit; }
+
+    // The stroke width at one centre-line pixel, twice its distance to the edge of the ink: the
+    // distance has a ridge along the middle of a stroke, which may lie up to half a pixel beside
+    // the centre-line pixel (a stroke of even width has no middle pixel). Across the stroke, in
+    // the one of the four pixel directions the distance falls fastest, the peak P of the tent
+    // through three neighbouring samples a, b, c (b the largest) is b + |a - c| / 2; the
+    // stroke's edge lies half a pixel inside its first background pixel, so the width is
+    // 2 P - 1. A pixel off the ridge first climbs it, at most three steps. 0 on background.
+    double WidthAt(int32_t x, int32_t y) const;
+
+    // The width of a traced line through these points (pixel centres, x = column and y = row,
+    // 0-based, each next to the one before or joined to it by a straight run of pixels): the
+    // median of WidthAt over its pixels, to 0.1 pixel. 0 when the map is empty or no pixel of
+    // the line lies on ink.
+    double MeasureLine(const PointList& points) const;
+
+private:
+    int32_t Units(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return 0;
+        return m_distance[static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x)];
+    }
+
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    std::vector<uint16_t> m_distance;  // row by row, in 1/32 pixel, saturated at 65535
+};
+
+}  // namespace rastovec::vector

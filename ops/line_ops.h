@@ -43,7 +43,7 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
 // engines' ink test; vector::CStrokeWidths). ink may be a pixel backup of image taken before
 // the thinning (a palette picture's colours then come from image's colour table). Widths stay 0 without it, for an ink picture of
 // another size or one the thinning could not read, and when the memory for its distance map
-// (two bytes a pixel) cannot be had; the tracing goes on as without widths.
+// (a byte a pixel) cannot be had; the tracing goes on as without widths.
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress, const core::DibImage* ink);
 

@@ -4,6 +4,7 @@
 #include "core/parallel.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,7 @@ namespace rastovec::vector {
 
 namespace {
 
-constexpr uint32_t kSaturated = std::numeric_limits<uint16_t>::max();
+constexpr unsigned kSaturated = 255;
 
 // Rows and columns handed to one thread at the least: below that the threads cost more than
 // they save.
@@ -54,6 +55,31 @@ void EnvelopeRow(const double* f, int32_t n, double* d, int32_t* v, double* z) {
 
 }  // namespace
 
+namespace {
+
+// The codes above the linear part grow by this factor a step: 95 steps from 10 to 255 pixels.
+const double kStep = std::pow(CStrokeWidths::kLargest / CStrokeWidths::kLinearLimit, 1.0 / 95.0);
+
+std::array<double, 256> DecodeTable() {
+    std::array<double, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c <= 160 ? c / 16.0 : CStrokeWidths::kLinearLimit * std::pow(kStep, c - 160);
+    return table;
+}
+
+const std::array<double, 256> kDecoded = DecodeTable();
+
+}  // namespace
+
+double CStrokeWidths::Decode(uint8_t code) { return kDecoded[code]; }
+
+uint8_t CStrokeWidths::Encode(double distance) {
+    if (!(distance > 0.0)) return 0;
+    if (distance <= kLinearLimit) return static_cast<uint8_t>(std::lround(distance * 16.0));
+    const long step = std::lround(std::log(distance / kLinearLimit) / std::log(kStep));
+    return static_cast<uint8_t>(std::min(160L + step, 255L));
+}
+
 bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow) {
     m_distance.clear();
     m_distance.shrink_to_fit();
@@ -65,70 +91,60 @@ bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::atomic<bool> failed{false};
-    uint16_t* const map = m_distance.data();
+    uint8_t* const map = m_distance.data();
 
-    // The ink: 1 on ink, 0 on background.
+    // The ink: 1 on ink, 0 on background, straight into the map.
     core::ParallelFor(0, height, std::max<int64_t>(1, kPixelsPerThread / width), [&](int64_t from, int64_t to) {
-        try {
-            std::vector<uint8_t> cells(w);
-            for (int64_t y = from; y < to; ++y) {
-                inkRow(static_cast<int32_t>(y), cells.data());
-                uint16_t* row = map + static_cast<size_t>(y) * w;
-                for (size_t x = 0; x < w; ++x) row[x] = cells[x] ? 1 : 0;
-            }
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
+        for (int64_t y = from; y < to; ++y) inkRow(static_cast<int32_t>(y), map + static_cast<size_t>(y) * w);
     });
-    if (failed) {
-        m_distance.clear();
-        m_distance.shrink_to_fit();
-        return false;
-    }
 
-    // Down each column: the number of pixels to the nearest background above or below (the row
-    // outside the picture is background), saturated.
+    // Down each column: the number of pixels to the nearest background above or below (the rows
+    // outside the picture are background), saturated at 255. Saturating changes no distance
+    // below 255: a column term it lowers stays at 255 or more.
     core::ParallelFor(0, width, std::max<int64_t>(1, kPixelsPerThread / height), [&](int64_t from, int64_t to) {
         const size_t x0 = static_cast<size_t>(from), x1 = static_cast<size_t>(to);
         for (size_t y = 1; y < h; ++y) {
-            const uint16_t* above = map + (y - 1) * w;
-            uint16_t* row = map + y * w;
+            const uint8_t* above = map + (y - 1) * w;
+            uint8_t* row = map + y * w;
             for (size_t x = x0; x < x1; ++x)
-                if (row[x]) row[x] = static_cast<uint16_t>(std::min<uint32_t>(above[x] + 1u, kSaturated));
+                if (row[x]) row[x] = static_cast<uint8_t>(std::min<unsigned>(above[x] + 1u, kSaturated));
         }
-        uint16_t* last = map + (h - 1) * w;  // the row below the picture is background
+        uint8_t* last = map + (h - 1) * w;  // the row below the picture is background
         for (size_t x = x0; x < x1; ++x)
             if (last[x]) last[x] = 1;
         for (size_t y = h - 1; y-- > 0;) {
-            const uint16_t* below = map + (y + 1) * w;
-            uint16_t* row = map + y * w;
+            const uint8_t* below = map + (y + 1) * w;
+            uint8_t* row = map + y * w;
             for (size_t x = x0; x < x1; ++x)
-                if (row[x] > below[x] + 1u) row[x] = static_cast<uint16_t>(below[x] + 1u);
+                if (row[x] > below[x] + 1u) row[x] = static_cast<uint8_t>(below[x] + 1u);
         }
     });
 
-    // Along each row: the exact squared distance from the column distances, then its root in
-    // 1/32 pixel. The columns outside the picture are background too.
+    // Along each row, one run of ink at a time: the nearest background of a pixel in the run
+    // lies between the background pixels on either side of the run (or the columns outside the
+    // picture), so the envelope of the run with those two is the whole row's. The exact
+    // squared distance then goes into the map as its byte.
+    std::atomic<bool> failed{false};
     core::ParallelFor(0, height, std::max<int64_t>(1, kPixelsPerThread / width), [&](int64_t from, int64_t to) {
         try {
-            std::vector<double> f(w), d(w), z(w + 1);
-            std::vector<int32_t> v(w);
+            std::vector<double> f(w + 2), d(w + 2), z(w + 3);
+            std::vector<int32_t> v(w + 2);
             for (int64_t y = from; y < to; ++y) {
-                uint16_t* row = map + static_cast<size_t>(y) * w;
-                bool any = false;
-                for (size_t x = 0; x < w; ++x) {
-                    const double g = row[x];
-                    f[x] = g * g;
-                    any = any || row[x] != 0;
-                }
-                if (!any) continue;
-                EnvelopeRow(f.data(), width, d.data(), v.data(), z.data());
-                for (size_t x = 0; x < w; ++x) {
-                    if (!row[x]) continue;
-                    const double edge = static_cast<double>(std::min(x + 1, w - x));
-                    const double squared = std::min(d[x], edge * edge);
-                    row[x] = static_cast<uint16_t>(std::min<double>(std::lround(std::sqrt(squared) * kUnit), kSaturated));
+                uint8_t* row = map + static_cast<size_t>(y) * w;
+                for (size_t s = 0; s < w;) {
+                    if (!row[s]) {
+                        ++s;
+                        continue;
+                    }
+                    size_t e = s;
+                    while (e < w && row[e]) ++e;
+                    // f[0] and f[n - 1]: the background on either side; f[1 + i]: pixel s + i.
+                    const size_t n = e - s + 2;
+                    f[0] = f[n - 1] = 0.0;
+                    for (size_t x = s; x < e; ++x) f[1 + x - s] = static_cast<double>(row[x]) * row[x];
+                    EnvelopeRow(f.data(), static_cast<int32_t>(n), d.data(), v.data(), z.data());
+                    for (size_t x = s; x < e; ++x) row[x] = Encode(std::sqrt(d[1 + x - s]));
+                    s = e;
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -146,14 +162,14 @@ bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow)
 }
 
 double CStrokeWidths::WidthAt(int32_t x, int32_t y) const {
-    if (Units(x, y) == 0) return 0.0;
+    if (Code(x, y) == 0) return 0.0;
     // Across the stroke: the direction whose two neighbours fall furthest below the pixel.
     static constexpr int32_t kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
     int32_t best = 0;
-    int64_t bestFall = std::numeric_limits<int64_t>::min();
+    double bestFall = -std::numeric_limits<double>::infinity();
     for (int32_t k = 0; k < 4; ++k) {
-        const int64_t fall = 2 * int64_t{Units(x, y)} - Units(x - kSteps[k][0], y - kSteps[k][1]) -
-                             Units(x + kSteps[k][0], y + kSteps[k][1]);
+        const double fall = 2.0 * Distance(x, y) - Distance(x - kSteps[k][0], y - kSteps[k][1]) -
+                            Distance(x + kSteps[k][0], y + kSteps[k][1]);
         if (fall > bestFall) {
             bestFall = fall;
             best = k;
@@ -162,20 +178,19 @@ double CStrokeWidths::WidthAt(int32_t x, int32_t y) const {
     const int32_t dx = kSteps[best][0], dy = kSteps[best][1];
     // Up to the ridge along that direction.
     for (int step = 0; step < 3; ++step) {
-        const int32_t b = Units(x, y);
-        if (Units(x + dx, y + dy) > b) {
+        const uint8_t b = Code(x, y);
+        if (Code(x + dx, y + dy) > b) {
             x += dx;
             y += dy;
-        } else if (Units(x - dx, y - dy) > b) {
+        } else if (Code(x - dx, y - dy) > b) {
             x -= dx;
             y -= dy;
         } else {
             break;
         }
     }
-    const double a = Units(x - dx, y - dy), b = Units(x, y), c = Units(x + dx, y + dy);
-    const double peak = (b + std::abs(a - c) / 2.0) / kUnit;
-    return 2.0 * peak - 1.0;
+    const double a = Distance(x - dx, y - dy), b = Distance(x, y), c = Distance(x + dx, y + dy);
+    return 2.0 * (b + std::abs(a - c) / 2.0) - 1.0;
 }
 
 double CStrokeWidths::MeasureLine(const PointList& points) const {

@@ -18,14 +18,20 @@ using InkRowFn = std::function<void(int32_t y, uint8_t* cells)>;
 
 class CStrokeWidths {
 public:
-    // The distances are kept in 1/32 pixel, which bounds them at 2047.96 pixels (strokes up to
-    // about 4000 pixels wide measure true; wider ones measure 4095).
-    static constexpr double kUnit = 32.0;
+    // A distance is kept in one byte (a conversion's memory is mostly one byte a pixel or less,
+    // and the map must not raise its peak): in 1/16 pixel up to 10 pixels, then in steps of
+    // 3.5 % up to 255 pixels, where it saturates. The rounding error is at most 1/32 pixel up
+    // to 10 pixels and 1.7 % beyond; strokes up to about 500 pixels wide measure true.
+    static constexpr double kLinearLimit = 10.0;
+    static constexpr double kLargest = 255.0;
+    // The distance a byte stands for, and the byte that stands for a distance (0 for 0).
+    static double Decode(uint8_t code);
+    static uint8_t Encode(double distance);
 
     // Builds the distance map of a width x height picture whose ink the rows give. Everything
     // outside the picture counts as background, as the thinning's margin does. False, and
-    // empty, for a size without pixels or when the memory for the map (two bytes a pixel)
-    // cannot be had.
+    // empty, for a size without pixels or when the memory for the map (a byte a pixel) cannot
+    // be had.
     bool Build(int32_t width, int32_t height, const InkRowFn& inkRow);
     bool IsEmpty() const { return m_distance.empty(); }
     int32_t Width() const { return m_nWidth; }
@@ -33,7 +39,7 @@ public:
 
     // Distance in pixels from the centre of pixel (x, y) to the centre of the nearest
     // background pixel: 0 on background and outside the picture, 1 on ink next to background.
-    double Distance(int32_t x, int32_t y) const { return Units(x, y) / kUnit; }
+    double Distance(int32_t x, int32_t y) const { return Decode(Code(x, y)); }
 
     // The stroke width at one centre-line pixel, twice its distance to the edge of the ink: the
     // distance has a ridge along the middle of a stroke, which may lie up to half a pixel beside
@@ -51,14 +57,14 @@ public:
     double MeasureLine(const PointList& points) const;
 
 private:
-    int32_t Units(int32_t x, int32_t y) const {
+    uint8_t Code(int32_t x, int32_t y) const {
         if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return 0;
         return m_distance[static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x)];
     }
 
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
-    std::vector<uint16_t> m_distance;  // row by row, in 1/32 pixel, saturated at 65535
+    std::vector<uint8_t> m_distance;  // row by row, Encode's bytes
 };
 
 }  // namespace rastovec::vector

@@ -33,11 +33,17 @@ double BruteDistance(const Mask& m, int32_t x, int32_t y) {
     return best;
 }
 
+// What keeping a distance in a byte may take off or add.
+double Rounding(double distance) {
+    return distance <= CStrokeWidths::kLinearLimit ? 1.0 / 32.0 + 1e-12 : distance * 0.0175;
+}
+
 TEST(StrokeWidths, TheDistanceMapIsExactOnOneThreadAndOnMany) {
     std::mt19937 random(19);
     for (const int threads : {1, 8})
         for (const auto [w, h, density] : {std::tuple{37, 23, 0.9}, std::tuple{64, 50, 0.99}, std::tuple{1, 9, 1.0},
-                                           std::tuple{300, 3, 0.97}, std::tuple{5, 400, 0.95}}) {
+                                           std::tuple{300, 3, 0.97}, std::tuple{5, 400, 0.95},
+                                           std::tuple{90, 80, 0.9995}}) {
             core::SetWorkerThreads(threads);
             Mask m{w, h, std::vector<uint8_t>(static_cast<size_t>(w * h))};
             std::bernoulli_distribution inked(density);
@@ -46,10 +52,20 @@ TEST(StrokeWidths, TheDistanceMapIsExactOnOneThreadAndOnMany) {
             ASSERT_TRUE(widths.Build(w, h, m.Rows()));
             for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x)
-                    ASSERT_NEAR(widths.Distance(x, y), BruteDistance(m, x, y), 0.5 / CStrokeWidths::kUnit)
+                    ASSERT_NEAR(widths.Distance(x, y), BruteDistance(m, x, y), Rounding(BruteDistance(m, x, y)))
                         << x << "," << y << " of " << w << "x" << h << " on " << threads;
         }
     core::SetWorkerThreads(0);
+}
+
+TEST(StrokeWidths, AByteKeepsEveryDistanceToItsRounding) {
+    EXPECT_EQ(CStrokeWidths::Encode(0.0), 0);
+    EXPECT_EQ(CStrokeWidths::Decode(CStrokeWidths::Encode(1.0)), 1.0);
+    EXPECT_EQ(CStrokeWidths::Decode(CStrokeWidths::Encode(10.0)), 10.0);
+    EXPECT_EQ(CStrokeWidths::Encode(1e9), 255);
+    EXPECT_NEAR(CStrokeWidths::Decode(255), CStrokeWidths::kLargest, 1e-9);
+    for (double d = 0.5; d <= CStrokeWidths::kLargest; d *= 1.01)
+        EXPECT_NEAR(CStrokeWidths::Decode(CStrokeWidths::Encode(d)), d, Rounding(d)) << d;
 }
 
 TEST(StrokeWidths, AnEmptySizeHasNoMap) {

@@ -1,6 +1,8 @@
 // Ink rows: the thinning engines' ink test applied to one picture row, by direct row access.
 #include "skeleton/ink_rows.h"
 
+#include <cstring>
+
 namespace rastovec::skeleton {
 
 namespace {
@@ -26,6 +28,11 @@ CInkRows::CInkRows(const core::DibImage& pixels, const core::DibImage& colours) 
     if (!table) return;
     const uint8_t* c = table->GetColorTable();
     for (int i = 0; i < (1 << m_nDepth); ++i) m_ink[i] = IsInkColour(c[4 * i + 2], c[4 * i + 1], c[4 * i]) ? 1 : 0;
+    // The cells of a byte in memory order, its most significant bit first.
+    if (m_nDepth == 1)
+        for (unsigned b = 0; b < 256; ++b)
+            for (unsigned i = 0; i < 8; ++i)
+                m_spread[b] |= uint64_t{m_ink[(b >> (7 - i)) & 1]} << (8 * i);
     m_bReadable = true;
 }
 
@@ -42,9 +49,12 @@ void CInkRows::Read(int32_t y, uint8_t* cells) const {
         case 4:
             for (int32_t x = 0; x < width; ++x) cells[x] = m_ink[(x & 1) ? (bits[x >> 1] & 0x0F) : (bits[x >> 1] >> 4)];
             break;
-        default:
-            for (int32_t x = 0; x < width; ++x) cells[x] = m_ink[(bits[x >> 3] >> (7 - (x & 7))) & 1];
+        default: {
+            int32_t x = 0;
+            for (; x + 8 <= width; x += 8) std::memcpy(cells + x, &m_spread[bits[x >> 3]], 8);
+            for (; x < width; ++x) cells[x] = m_ink[(bits[x >> 3] >> (7 - (x & 7))) & 1];
             break;
+        }
     }
 }
 

@@ -37,6 +37,7 @@ private:
     unsigned m_nDepth = 0;
     bool m_bReadable = false;
     std::array<uint8_t, 256> m_ink{};  // palette pictures: the decision of each table entry
+    std::array<uint64_t, 256> m_spread{};  // 1-bit pictures: the eight cells of each byte
 };
 
 }  // namespace rastovec::skeleton

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -15,7 +16,7 @@ namespace rastovec::vector {
 
 namespace {
 
-constexpr unsigned kSaturated = 255;
+constexpr uint8_t kSaturated = 255;
 
 // Rows and columns handed to one thread at the least: below that the threads cost more than
 // they save.
@@ -73,25 +74,75 @@ const std::array<double, 256> kDecoded = DecodeTable();
 
 double CStrokeWidths::Decode(uint8_t code) { return kDecoded[code]; }
 
+namespace {
+
+// The byte of every squared distance below 255^2 (whole numbers: the distances between pixel
+// centres); 255 for any larger.
+constexpr int32_t kSquares = 255 * 255;
+const std::vector<uint8_t> kSquareCodes = [] {
+    std::vector<uint8_t> codes(kSquares);
+    for (int32_t q = 0; q < kSquares; ++q) codes[static_cast<size_t>(q)] = CStrokeWidths::Encode(std::sqrt(q));
+    return codes;
+}();
+
+inline uint8_t SquareCode(int64_t squared) {
+    return squared < kSquares ? kSquareCodes[static_cast<size_t>(squared)] : kSaturated;
+}
+
+// A run of ink this long or shorter is searched outward from each pixel, the nearest first,
+// which for the runs across a stroke is quicker than the envelope.
+constexpr size_t kShortRun = 48;
+
+// The bytes of a run of n ink pixels whose column distances are g (background just before and
+// just after the run): for each pixel the smallest k^2 + g[x +- k]^2, searched outward while
+// k^2 can still beat the best so far.
+void ShortRun(const uint8_t* g, size_t n, uint8_t* out) {
+    const int64_t len = static_cast<int64_t>(n);
+    for (int64_t x = 0; x < len; ++x) {
+        const int64_t edge = std::min(x + 1, len - x);  // the background on either side
+        int64_t best = std::min<int64_t>(edge * edge, int64_t{g[x]} * g[x]);
+        for (int64_t k = 1; k * k < best; ++k) {
+            if (x - k >= 0) best = std::min(best, k * k + int64_t{g[x - k]} * g[x - k]);
+            if (x + k < len) best = std::min(best, k * k + int64_t{g[x + k]} * g[x + k]);
+        }
+        out[x] = SquareCode(best);
+    }
+}
+
+// The same for a long run, by the lower envelope over the run and the background on either side.
+void LongRun(const uint8_t* g, size_t n, uint8_t* out, std::vector<double>& f, std::vector<double>& d,
+             std::vector<double>& z, std::vector<int32_t>& v) {
+    f.resize(n + 2);
+    d.resize(n + 2);
+    z.resize(n + 3);
+    v.resize(n + 2);
+    f[0] = f[n + 1] = 0.0;
+    for (size_t i = 0; i < n; ++i) f[1 + i] = static_cast<double>(g[i]) * g[i];
+    EnvelopeRow(f.data(), static_cast<int32_t>(n + 2), d.data(), v.data(), z.data());
+    for (size_t i = 0; i < n; ++i) out[i] = SquareCode(static_cast<int64_t>(d[1 + i] + 0.5));
+}
+
+}  // namespace
+
 uint8_t CStrokeWidths::Encode(double distance) {
     if (!(distance > 0.0)) return 0;
-    if (distance <= kLinearLimit) return static_cast<uint8_t>(std::lround(distance * 16.0));
+    if (distance <= kLinearLimit) return static_cast<uint8_t>(distance * 16.0 + 0.5);
     const long step = std::lround(std::log(distance / kLinearLimit) / std::log(kStep));
     return static_cast<uint8_t>(std::min(160L + step, 255L));
 }
 
 bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow) {
-    m_distance.clear();
-    m_distance.shrink_to_fit();
+    m_distance.reset();
     m_nWidth = m_nHeight = 0;
     if (width <= 0 || height <= 0) return false;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     try {
-        m_distance.assign(w * h, 0);
+        // Every byte is written by the ink pass: no zeroing first.
+        m_distance.reset(new uint8_t[w * h]);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    uint8_t* const map = m_distance.data();
+    uint8_t* const map = m_distance.get();
 
     // The ink: 1 on ink, 0 on background, straight into the map.
     core::ParallelFor(0, height, std::max<int64_t>(1, kPixelsPerThread / width), [&](int64_t from, int64_t to) {
@@ -103,20 +154,23 @@ bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow)
     // below 255: a column term it lowers stays at 255 or more.
     core::ParallelFor(0, width, std::max<int64_t>(1, kPixelsPerThread / height), [&](int64_t from, int64_t to) {
         const size_t x0 = static_cast<size_t>(from), x1 = static_cast<size_t>(to);
+        // Written without branches, so that the compiler takes whole vectors of pixels.
         for (size_t y = 1; y < h; ++y) {
             const uint8_t* above = map + (y - 1) * w;
             uint8_t* row = map + y * w;
-            for (size_t x = x0; x < x1; ++x)
-                if (row[x]) row[x] = static_cast<uint8_t>(std::min<unsigned>(above[x] + 1u, kSaturated));
+            for (size_t x = x0; x < x1; ++x) {
+                const uint8_t up = static_cast<uint8_t>(above[x] + (above[x] != kSaturated));
+                row[x] = static_cast<uint8_t>(up & -static_cast<uint8_t>(row[x] != 0));
+            }
         }
         uint8_t* last = map + (h - 1) * w;  // the row below the picture is background
-        for (size_t x = x0; x < x1; ++x)
-            if (last[x]) last[x] = 1;
+        for (size_t x = x0; x < x1; ++x) last[x] = std::min<uint8_t>(last[x], 1);
         for (size_t y = h - 1; y-- > 0;) {
             const uint8_t* below = map + (y + 1) * w;
             uint8_t* row = map + y * w;
+            // Background stays 0, the smaller of the two.
             for (size_t x = x0; x < x1; ++x)
-                if (row[x] > below[x] + 1u) row[x] = static_cast<uint8_t>(below[x] + 1u);
+                row[x] = std::min(row[x], static_cast<uint8_t>(below[x] + (below[x] != kSaturated)));
         }
     });
 
@@ -127,23 +181,27 @@ bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow)
     std::atomic<bool> failed{false};
     core::ParallelFor(0, height, std::max<int64_t>(1, kPixelsPerThread / width), [&](int64_t from, int64_t to) {
         try {
-            std::vector<double> f(w + 2), d(w + 2), z(w + 3);
-            std::vector<int32_t> v(w + 2);
+            std::vector<double> f, d, z;
+            std::vector<int32_t> v;
+            std::vector<uint8_t> g;
             for (int64_t y = from; y < to; ++y) {
                 uint8_t* row = map + static_cast<size_t>(y) * w;
                 for (size_t s = 0; s < w;) {
+                    // Background eight pixels at a time.
+                    uint64_t word;
+                    if (s + 8 <= w && (std::memcpy(&word, row + s, 8), word == 0)) {
+                        s += 8;
+                        continue;
+                    }
                     if (!row[s]) {
                         ++s;
                         continue;
                     }
                     size_t e = s;
                     while (e < w && row[e]) ++e;
-                    // f[0] and f[n - 1]: the background on either side; f[1 + i]: pixel s + i.
-                    const size_t n = e - s + 2;
-                    f[0] = f[n - 1] = 0.0;
-                    for (size_t x = s; x < e; ++x) f[1 + x - s] = static_cast<double>(row[x]) * row[x];
-                    EnvelopeRow(f.data(), static_cast<int32_t>(n), d.data(), v.data(), z.data());
-                    for (size_t x = s; x < e; ++x) row[x] = Encode(std::sqrt(d[1 + x - s]));
+                    g.assign(row + s, row + e);
+                    if (e - s <= kShortRun) ShortRun(g.data(), e - s, row + s);
+                    else LongRun(g.data(), e - s, row + s, f, d, z, v);
                     s = e;
                 }
             }
@@ -152,8 +210,7 @@ bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow)
         }
     });
     if (failed) {
-        m_distance.clear();
-        m_distance.shrink_to_fit();
+        m_distance.reset();
         return false;
     }
     m_nWidth = width;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace rastovec::vector {
@@ -33,7 +34,7 @@ public:
     // empty, for a size without pixels or when the memory for the map (a byte a pixel) cannot
     // be had.
     bool Build(int32_t width, int32_t height, const InkRowFn& inkRow);
-    bool IsEmpty() const { return m_distance.empty(); }
+    bool IsEmpty() const { return !m_distance; }
     int32_t Width() const { return m_nWidth; }
     int32_t Height() const { return m_nHeight; }
 
@@ -64,7 +65,7 @@ private:
 
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
-    std::vector<uint8_t> m_distance;  // row by row, Encode's bytes
+    std::unique_ptr<uint8_t[]> m_distance;  // row by row, Encode's bytes
 };
 
 }  // namespace rastovec::vector

@@ -15,6 +15,7 @@
 #include "res/string_ids.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,21 +52,27 @@ void LoadRow(const core::WorkImage& P, const Planes& planes, int32_t r) {
     for (int32_t k = 0; k < planes.Words(); ++k) bg[k] = ~ink[k];
 }
 
-// Every mark of rows 1 ... last becomes background; returns whether any cell turned. The rows
-// that held marks become those the deletion turned, for the next iteration's passes.
-bool DeleteRows(const Planes& planes, int32_t first, int32_t last) {
+// Every mark of rows first ... last becomes background; returns whether any cell turned. The
+// rows that held marks become those the deletion turned, for the next iteration's passes. Only
+// the words of strips whose tile of the row's slice holds a mark are looked at: in a solid
+// region a row's marks lie at its two ends, and the words between them cost nothing.
+bool DeleteRows(const Planes& planes, const stentiford::Activity& activity, int32_t first, int32_t last) {
     bool any = false;
+    const int32_t maskWords = activity.MaskWords();
     for (int32_t r = first; r <= last; ++r) {
         uint8_t* flags = planes.Flags(r);
         flags[stentiford::kRowDeleted] = flags[stentiford::kRowMarked];
         if (!flags[stentiford::kRowMarked]) continue;
         const uint64_t* ink = planes.Ink(r);
         uint64_t* bg = planes.Background(r);
-        for (int32_t k = 0; k < planes.Words(); ++k) {
-            const uint64_t marked = ~ink[k] & ~bg[k];
-            bg[k] |= marked;
-            any = any || marked;
-        }
+        const uint64_t* strips = activity.MarkedStrips(r >> 3);
+        for (int32_t i = 0; i < maskWords; ++i)
+            for (uint64_t set = strips[i]; set; set &= set - 1) {
+                const int32_t k = 64 * i + std::countr_zero(set);
+                const uint64_t marked = ~ink[k] & ~bg[k];
+                bg[k] |= marked;
+                any = any || marked;
+            }
         flags[stentiford::kRowMarked] = 0;
     }
     return any;
@@ -155,7 +162,7 @@ public:
             }
             int32_t from, to;
             Share(rows, member, members, from, to);
-            turned[static_cast<size_t>(member)] = DeleteRows(m_planes, from + 1, to);
+            turned[static_cast<size_t>(member)] = DeleteRows(m_planes, m_scratch.activity, from + 1, to);
         });
         m_scratch.activity.Deleted();
         return std::find(turned.begin(), turned.end(), 1) != turned.end();

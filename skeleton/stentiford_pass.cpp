@@ -55,6 +55,7 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
     const uint64_t parts[] = {
         core::MulSize(2 * (slices + 2), words + 2),                 // activity: marked, deleted
         core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
+        core::MulSize(2 * bands, (words / 64 + 1) * sizeof(uint64_t)),         // and by band
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
         core::MulSize(rows, 64 * sizeof(int32_t)),                  // order
@@ -329,12 +330,18 @@ void Pass::RunRows() {
         // The strips near activity when the row begins; a mark made in the row makes the next
         // word in the pass's order near as well (its tile is beside that word's cells).
         if (active && !everything) m_activity.NearStrips((r - 1) >> 3, (r + 1) >> 3, m_nearStrips.data());
+        // The words are taken in the pass's order, going from one near word (or edge word) to
+        // the next by the mask, so that the words between them cost nothing.
+        const int32_t step = top ? 1 : -1;
         bool marked = false;
-        for (int32_t j = w0; j <= w1; ++j) {
-            const int32_t k = top ? j : w0 + w1 - j;
-            const bool near = active && (everything || marked || Bit(m_nearStrips.data(), k));
+        for (int32_t k = top ? w0 : w1;; k += step) {
+            if (!marked && !(active && everything)) {
+                k = NextWord<kShared>(k, active, top);
+                if (k < w0 || k > w1) break;
+            } else if (k < w0 || k > w1) {
+                break;
+            }
             marked = false;
-            if (!near && !(kShared && Edge(k))) continue;
             for (uint64_t cand = Candidates(side, r, k); cand;) {
                 const int b = top ? std::countr_zero(cand) : 63 - std::countl_zero(cand);
                 cand &= ~(uint64_t{1} << b);
@@ -344,6 +351,34 @@ void Pass::RunRows() {
         if constexpr (kShared) Finish(i);
     }
     if constexpr (kShared) FinishPass();
+}
+
+// The first word of the zone at or after k in the row pass's order (top: ascending) that a
+// row pass tests without a mark just before it: a word of a strip near activity when the row
+// is active, and a zone's edge word when the pass is shared. Past the zone when there is none.
+template <bool kShared>
+int32_t Pass::NextWord(int32_t k, bool active, bool ascending) const {
+    const int32_t w0 = m_zone.first, w1 = m_zone.last;
+    int32_t best = ascending ? w1 + 1 : w0 - 1;
+    if constexpr (kShared) {
+        // The edge words: the zone's first and last when a neighbour lies beyond.
+        if (m_seamLow >= 0 && (ascending ? w0 >= k : w0 <= k)) best = w0;
+        if (m_seamHigh >= 0 && (ascending ? (w1 >= k && w1 < best) : (w1 <= k && w1 > best))) best = w1;
+    }
+    if (!active) return best;
+    const uint64_t* near = m_nearStrips.data();
+    if (ascending) {
+        for (int32_t j = k; j <= w1 && j < best; j = (j | 63) + 1) {
+            const uint64_t w = near[static_cast<size_t>(j >> 6)] & (~uint64_t{0} << (j & 63));
+            if (w) return std::min(best, (j & ~63) + std::countr_zero(w));
+        }
+    } else {
+        for (int32_t j = k; j >= w0 && j > best; j = (j & ~63) - 1) {
+            const uint64_t w = near[static_cast<size_t>(j >> 6)] & (~uint64_t{0} >> (63 - (j & 63)));
+            if (w) return std::max(best, (j & ~63) + 63 - std::countl_zero(w));
+        }
+    }
+    return best;
 }
 
 // The first visited band at or below b (Left: bands upwards from the bottom) or at or above

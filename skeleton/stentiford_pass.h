@@ -77,6 +77,8 @@ private:
     template <bool kShared>
     void RunRows();
     template <bool kShared>
+    int32_t NextWord(int32_t k, bool active, bool ascending) const;
+    template <bool kShared>
     void RunColumns();
     template <bool kShared>
     void RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole);

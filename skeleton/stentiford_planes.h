@@ -140,6 +140,8 @@ public:
             m_deleted.assign(tiles, 0);
             m_bandMarked.assign(static_cast<size_t>(m_nBands) + 2, 0);
             m_bandDeleted.assign(static_cast<size_t>(m_nBands) + 2, 0);
+            m_bandStripsMarked.assign(static_cast<size_t>(m_nBands) * static_cast<size_t>(m_nMaskWords), 0);
+            m_bandStripsDeleted.assign(static_cast<size_t>(m_nBands) * static_cast<size_t>(m_nMaskWords), 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -157,7 +159,11 @@ public:
         if (!std::atomic_ref<uint8_t>(band).load(std::memory_order_relaxed)) std::atomic_ref<uint8_t>(band).store(1, std::memory_order_relaxed);
         std::atomic_ref<uint64_t> strips(m_sliceMarked[MaskIndex(r >> 3, c >> 12)]);
         const uint64_t bit = uint64_t{1} << ((c >> 6) & 63);
-        if (!(strips.load(std::memory_order_relaxed) & bit)) strips.fetch_or(bit, std::memory_order_relaxed);
+        if (!(strips.load(std::memory_order_relaxed) & bit)) {
+            strips.fetch_or(bit, std::memory_order_relaxed);
+            std::atomic_ref<uint64_t> bandStrips(m_bandStripsMarked[MaskIndex(r >> 6, c >> 12)]);
+            if (!(bandStrips.load(std::memory_order_relaxed) & bit)) bandStrips.fetch_or(bit, std::memory_order_relaxed);
+        }
     }
     // Words of the mask of strips (bit k & 63 of word k >> 6) near a marked or deleted tile of
     // slices f0 ... f1: strip k is set when Near(f0, f1, k) is.
@@ -182,7 +188,14 @@ public:
         if (!(m_bandMarked[i - 1] | m_bandMarked[i] | m_bandMarked[i + 1] | m_bandDeleted[i - 1] | m_bandDeleted[i] |
               m_bandDeleted[i + 1]))
             return false;
-        return Near(8 * b - 1, 8 * b + 8, k);
+        // Slices 8 b - 1 ... 8 b + 8: the band's own by its strip masks (the union of its eight
+        // slices'), and the slice on either side; a few words, whatever the raster's size.
+        if (NearIn(m_bandStripsMarked.data() + MaskIndex(b, 0), m_bandStripsDeleted.data() + MaskIndex(b, 0), k))
+            return true;
+        for (const int32_t f : {8 * b - 1, 8 * b + 8})
+            if (f >= 0 && f < m_nSlices && NearIn(m_sliceMarked.data() + MaskIndex(f, 0), m_sliceDeleted.data() + MaskIndex(f, 0), k))
+                return true;
+        return false;
     }
     // Whether a tile of slices f0 ... f1 (clipped to the guards) and strips k - 1 ... k + 1 is
     // marked or deleted.
@@ -195,8 +208,13 @@ public:
         }
         return false;
     }
+    // The strips with a marked tile in slice f: bit k & 63 of word k >> 6 of MaskWords() words.
+    // Read once the pass that marks is over.
+    const uint64_t* MarkedStrips(int32_t f) const { return m_sliceMarked.data() + MaskIndex(f, 0); }
     // End of an iteration: this iteration's marks are the next one's deletions.
     void Deleted() {
+        m_bandStripsDeleted.swap(m_bandStripsMarked);
+        std::fill(m_bandStripsMarked.begin(), m_bandStripsMarked.end(), uint64_t{0});
         m_deleted.swap(m_marked);
         std::fill(m_marked.begin(), m_marked.end(), uint8_t{0});
         m_bandDeleted.swap(m_bandMarked);
@@ -213,6 +231,14 @@ private:
     size_t MaskIndex(int32_t f, int32_t i) const {
         return static_cast<size_t>(f) * static_cast<size_t>(m_nMaskWords) + static_cast<size_t>(i);
     }
+    // Whether strip k - 1, k or k + 1 is set in either mask (marked: written while passes run).
+    bool NearIn(const uint64_t* marked, const uint64_t* deleted, int32_t k) const {
+        for (int32_t j = std::max(k - 1, 0); j <= std::min(k + 1, 64 * m_nMaskWords - 1); ++j) {
+            const size_t w = static_cast<size_t>(j >> 6);
+            if (((Load(marked[w]) | deleted[w]) >> (j & 63)) & 1) return true;
+        }
+        return false;
+    }
     static uint64_t Load(const uint64_t& word) {
         return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
     }
@@ -220,6 +246,7 @@ private:
     std::vector<uint8_t> m_marked, m_deleted;
     std::vector<uint8_t> m_bandMarked, m_bandDeleted;  // by band, with a guard band each side
     std::vector<uint64_t> m_sliceMarked, m_sliceDeleted;  // by slice, a bit per strip
+    std::vector<uint64_t> m_bandStripsMarked, m_bandStripsDeleted;  // by band, a bit per strip
     bool m_everything = true;  // the first iteration: every cell is tested
 };
 

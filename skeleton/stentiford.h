@@ -39,5 +39,11 @@ int ConnectivityNumber(const core::WorkImage& P, int32_t r, int32_t c);
 // window is never cancelled.
 int ThinStentiford(core::WorkImage& P, core::ProgressSink* progress);
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
+// The fast step shares an iteration among its zones when it is the first or when the deletion
+// before it turned at least turnedPerStep cells per row and column of the raster; the other
+// iterations (a solid region peeled a layer at a time) run as one zone on the calling thread.
+// Tests pass 0 to share every iteration.
+constexpr int64_t kStentifordTurnedPerStep = 16;
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep);
 
 }  // namespace rastovec::skeleton

@@ -133,7 +133,7 @@ int64_t InkCells(const core::WorkImage& p) {
 
 // The plain step and the fast one on copies of the shapes' raster at each thread count: the
 // same raster, byte for byte. Zhang-Suen also with two words a thread, so that small rasters
-// are shared out.
+// are shared out; Stentiford also with every iteration shared.
 void ExpectFastMatchesPlain(const ShapeCase& c, std::initializer_list<int> threadCounts) {
     const Shapes shapes = c.make();
     core::WorkImageHolder original(Raster(shapes));
@@ -154,9 +154,14 @@ void ExpectFastMatchesPlain(const ShapeCase& c, std::initializer_list<int> threa
             EXPECT_EQ(FirstDifferentRow(*plainZs.get(), *fastZs.get()), -1)
                 << c.name << ": Zhang-Suen, " << threads << " threads, " << wordsPerThread << " words a thread";
         }
-        core::WorkImageHolder fastSt(CopyRaster(*original.get()));
-        ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr), skeleton::kStepDone);
-        EXPECT_EQ(FirstDifferentRow(*plainSt.get(), *fastSt.get()), -1) << c.name << ": Stentiford, " << threads << " threads";
+        // Stentiford also with every iteration shared among the zones (by default only those
+        // that follow a large deletion are).
+        for (int64_t turnedPerStep : {skeleton::kStentifordTurnedPerStep, int64_t{0}}) {
+            core::WorkImageHolder fastSt(CopyRaster(*original.get()));
+            ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr, turnedPerStep), skeleton::kStepDone);
+            EXPECT_EQ(FirstDifferentRow(*plainSt.get(), *fastSt.get()), -1)
+                << c.name << ": Stentiford, " << threads << " threads, shared from " << turnedPerStep;
+        }
     }
 }
 

@@ -197,6 +197,31 @@ public:
                 return true;
         return false;
     }
+    // Whether NearBand(b, k) is false for every strip k, read from the band flags alone.
+    bool BandQuiet(int32_t b) const {
+        const size_t i = static_cast<size_t>(b) + 1;
+        return !(m_bandMarked[i - 1] | m_bandMarked[i] | m_bandMarked[i + 1] | m_bandDeleted[i - 1] | m_bandDeleted[i] |
+                 m_bandDeleted[i + 1]);
+    }
+    // The strips k for which NearBand(b, k) is true (outside the first iteration), as a mask
+    // of MaskWords() words: the band's strip masks and those of the slice on either side,
+    // widened by a strip either way.
+    void NearStripsOfBand(int32_t b, uint64_t* mask) const {
+        const uint64_t* marked = m_bandStripsMarked.data() + MaskIndex(b, 0);
+        const uint64_t* deleted = m_bandStripsDeleted.data() + MaskIndex(b, 0);
+        for (int32_t i = 0; i < m_nMaskWords; ++i) mask[i] = Load(marked[i]) | deleted[i];
+        for (const int32_t f : {8 * b - 1, 8 * b + 8}) {
+            if (f < 0 || f >= m_nSlices) continue;
+            for (int32_t i = 0; i < m_nMaskWords; ++i)
+                mask[i] |= Load(m_sliceMarked[MaskIndex(f, i)]) | m_sliceDeleted[MaskIndex(f, i)];
+        }
+        uint64_t below = 0;
+        for (int32_t i = 0; i < m_nMaskWords; ++i) {
+            const uint64_t v = mask[i], above = i + 1 < m_nMaskWords ? mask[i + 1] : 0;
+            mask[i] = v | (v << 1) | (below >> 63) | (v >> 1) | (above << 63);
+            below = v;
+        }
+    }
     // Whether a tile of slices f0 ... f1 (clipped to the guards) and strips k - 1 ... k + 1 is
     // marked or deleted.
     bool Near(int32_t f0, int32_t f1, int32_t k) const {

@@ -57,6 +57,7 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
         core::MulSize(2 * (slices + 2), words + 2),                 // activity: marked, deleted
         core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
         core::MulSize(2 * bands, (words / 64 + 1) * sizeof(uint64_t)),         // and by band
+        core::MulSize(4 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // edge columns by slice
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
         core::MulSize(rows, 64 * sizeof(int32_t)),                  // order

@@ -136,6 +136,10 @@ public:
         try {
             m_sliceMarked.assign(masks, 0);
             m_sliceDeleted.assign(masks, 0);
+            for (int side = 0; side < 2; ++side) {
+                m_sliceEdgeMarked[side].assign(masks, 0);
+                m_sliceEdgeDeleted[side].assign(masks, 0);
+            }
             m_marked.assign(tiles, 0);
             m_deleted.assign(tiles, 0);
             m_bandMarked.assign(static_cast<size_t>(m_nBands) + 2, 0);
@@ -159,6 +163,11 @@ public:
         if (!std::atomic_ref<uint8_t>(band).load(std::memory_order_relaxed)) std::atomic_ref<uint8_t>(band).store(1, std::memory_order_relaxed);
         std::atomic_ref<uint64_t> strips(m_sliceMarked[MaskIndex(r >> 3, c >> 12)]);
         const uint64_t bit = uint64_t{1} << ((c >> 6) & 63);
+        if ((c & 63) == 0 || (c & 63) == 63) {
+            // The strip's first or last column: the cells of the strip beside it read the mark.
+            std::atomic_ref<uint64_t> edge(m_sliceEdgeMarked[(c & 63) ? 1 : 0][MaskIndex(r >> 3, c >> 12)]);
+            if (!(edge.load(std::memory_order_relaxed) & bit)) edge.fetch_or(bit, std::memory_order_relaxed);
+        }
         if (!(strips.load(std::memory_order_relaxed) & bit)) {
             strips.fetch_or(bit, std::memory_order_relaxed);
             std::atomic_ref<uint64_t> bandStrips(m_bandStripsMarked[MaskIndex(r >> 6, c >> 12)]);
@@ -168,16 +177,23 @@ public:
     // Words of the mask of strips (bit k & 63 of word k >> 6) near a marked or deleted tile of
     // slices f0 ... f1: strip k is set when Near(f0, f1, k) is.
     int32_t MaskWords() const { return m_nMaskWords; }
+    // A strip beside a marked or deleted tile counts only when the tile's activity lies in its
+    // column next to the strip (a cell reads one column either side), so the mask may hold
+    // fewer strips than Near gives, never fewer than the cells' neighbourhoods need.
     void NearStrips(int32_t f0, int32_t f1, uint64_t* mask) const {
-        std::fill(mask, mask + m_nMaskWords, uint64_t{0});
-        for (int32_t f = std::max(f0, 0); f <= std::min(f1, m_nSlices - 1); ++f)
-            for (int32_t i = 0; i < m_nMaskWords; ++i)
-                mask[i] |= Load(m_sliceMarked[MaskIndex(f, i)]) | m_sliceDeleted[MaskIndex(f, i)];
-        uint64_t below = 0;  // bit 63 of the word before, before widening
+        uint64_t below = 0;  // the east-edge bits of the word before
         for (int32_t i = 0; i < m_nMaskWords; ++i) {
-            const uint64_t v = mask[i], above = i + 1 < m_nMaskWords ? mask[i + 1] : 0;
-            mask[i] = v | (v << 1) | (below >> 63) | (v >> 1) | (above << 63);
-            below = v;
+            uint64_t any = 0, west = 0, east = 0, westAbove = 0;
+            for (int32_t f = std::max(f0, 0); f <= std::min(f1, m_nSlices - 1); ++f) {
+                const size_t at = MaskIndex(f, i);
+                any |= Load(m_sliceMarked[at]) | m_sliceDeleted[at];
+                west |= Load(m_sliceEdgeMarked[0][at]) | m_sliceEdgeDeleted[0][at];
+                east |= Load(m_sliceEdgeMarked[1][at]) | m_sliceEdgeDeleted[1][at];
+                if (i + 1 < m_nMaskWords)
+                    westAbove |= Load(m_sliceEdgeMarked[0][at + 1]) | m_sliceEdgeDeleted[0][at + 1];
+            }
+            mask[i] = any | (east << 1) | (below >> 63) | (west >> 1) | (westAbove << 63);
+            below = east;
         }
     }
     // Whether band b of strip k (rows 64 b ... 64 b + 63) is near a marked or deleted tile: as
@@ -240,6 +256,10 @@ public:
     void Deleted() {
         m_bandStripsDeleted.swap(m_bandStripsMarked);
         std::fill(m_bandStripsMarked.begin(), m_bandStripsMarked.end(), uint64_t{0});
+        for (int side = 0; side < 2; ++side) {
+            m_sliceEdgeDeleted[side].swap(m_sliceEdgeMarked[side]);
+            std::fill(m_sliceEdgeMarked[side].begin(), m_sliceEdgeMarked[side].end(), uint64_t{0});
+        }
         m_deleted.swap(m_marked);
         std::fill(m_marked.begin(), m_marked.end(), uint8_t{0});
         m_bandDeleted.swap(m_bandMarked);
@@ -272,6 +292,8 @@ private:
     std::vector<uint8_t> m_bandMarked, m_bandDeleted;  // by band, with a guard band each side
     std::vector<uint64_t> m_sliceMarked, m_sliceDeleted;  // by slice, a bit per strip
     std::vector<uint64_t> m_bandStripsMarked, m_bandStripsDeleted;  // by band, a bit per strip
+    // By slice, a bit per strip: activity in the strip's first column [0] or last column [1].
+    std::vector<uint64_t> m_sliceEdgeMarked[2], m_sliceEdgeDeleted[2];
     bool m_everything = true;  // the first iteration: every cell is tested
 };
 

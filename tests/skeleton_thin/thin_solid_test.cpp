@@ -109,7 +109,8 @@ const ShapeCase kCases[] = {
 };
 
 // Shapes over several zones of a shared pass: rows of 17 words (three lines of 512 columns)
-// and 2 ... 3 bands, edges of the shapes on and beside the zones' edges.
+// and 2 ... 3 bands, edges of the shapes on and beside the zones' edges; and a raster wider
+// than 64 strips of 64 columns.
 const ShapeCase kZoneCases[] = {
     {"rectangle over three lines and three bands", [] { return Shapes(1100, 150).Rect(500, 60, 560, 70); }},
     {"squares on the line edges", [] { return Shapes(1100, 140).Rect(470, 2, 90, 90).Rect(1000, 40, 70, 96); }},
@@ -117,6 +118,18 @@ const ShapeCase kZoneCases[] = {
     {"blobs over the zones", [] {
          std::mt19937 rng(1212);
          return Shapes(1090, 200).Blobs(rng, 30, 10, 60);
+     }},
+    // The activity keeps a bit per strip of 64 columns in words of 64 strips: shapes across
+    // columns 4096 and 8192, where one such word ends and the next begins.
+    {"wide raster, shapes across 4096-column words", [] {
+         std::mt19937 rng(4096);
+         return Shapes(8400, 72).Rect(4030, 4, 130, 60).Rect(8150, 10, 90, 50).Disc(6000, 36, 30).Rect(4094, 66, 4, 4).Blobs(rng, 12, 4, 14);
+     }},
+    {"wide raster, small shapes on both sides of column 4096", [] {
+         Shapes s(4200, 130);
+         for (int32_t i = 0; i < 40; ++i) s.Rect(4088 + (i * 5) % 11, 3 * i, 2 + i % 6, 2 + (i * 7) % 5);
+         for (int32_t i = 0; i < 12; ++i) s.Disc(4094.5 + (i % 5) - 2, 10.0 * i + 5, 1.5 + (i % 4));
+         return s;
      }},
 };
 

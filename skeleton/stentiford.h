@@ -2,9 +2,10 @@
 // bottom, right borders), marks kept in the raster itself, deletion at the end of the
 // iteration. ThinStentiford reads like its definition; ThinStentifordFast visits only the
 // cells a template can match, after the first iteration only those near the cells the
-// iteration before changed, shares every stage among the worker threads (a pass by zones that
-// wait for each other only where the plain order makes a cell depend on a neighbour's mark),
-// and gives the same raster and the same checkpoints.
+// iteration before changed, shares the stages of busy iterations among the worker threads (a
+// pass by zones that wait for each other only where the plain order makes a cell depend on a
+// neighbour's mark) and runs the thin ones, which peel a solid region a layer at a time, as one
+// zone, and gives the same raster and the same checkpoints.
 //
 // Inside the step a cell holds 0 = ink, 1 = background, 2 = ink marked for removal. A mark
 // counts as not background for the template tests (they compare with 1) and as not ink for the

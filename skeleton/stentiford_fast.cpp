@@ -1,6 +1,8 @@
 // The Stentiford thinning step on bit planes, on a team of the pool's worker threads: loading,
-// each pass, the deletion and the unloading are shared out, each worker on its own zone of the
-// raster (see stentiford_pass.cpp for what a pass visits and how neighbouring zones meet).
+// the passes and deletion of the first iteration and of those after a large deletion, and the
+// unloading are shared out, each worker on its own zone of the raster (see stentiford_pass.cpp
+// for what a pass visits and how neighbouring zones meet); the other iterations run as one zone
+// on the calling thread.
 // Same raster and same checkpoints as ThinStentiford: the checkpoints of every stage are
 // passed on the calling thread before the stage's work, and a cancel ends the stage before it
 // starts, so no worker ever reads a row that was not loaded.

@@ -135,6 +135,22 @@ public:
             ++m_nLists;
         }
     }
+    // Whether the lists hold at least half as many entries as there are words from the first
+    // word they reach to the last (from ... to); those words then hold every word Next gives.
+    bool Dense(int32_t& from, int32_t& to) const {
+        if (m_nLists == 0) return false;
+        int64_t entries = 0;
+        from = m_nLastWord;
+        to = 0;
+        for (int i = 0; i < m_nLists; ++i) {
+            entries += m_end[i] - m_at[i];
+            from = std::min(from, (*m_at[i] & kWordOf) - 1);
+            to = std::max(to, (m_end[i][-1] & kWordOf) + 1);
+        }
+        from = std::max(from, 0);
+        to = std::min(to, m_nLastWord);
+        return 2 * entries >= int64_t{to} - from + 1;
+    }
     // The next word, or -1 when there is none.
     int32_t Next() {
         while (m_nNext > m_nTo) {
@@ -164,47 +180,41 @@ private:
     int32_t m_nNext = 0, m_nTo = -1;  // words m_nNext ... m_nTo are still to be given
 };
 
-// The edge words of one row, each computed once even though a word's neighbour to the west
-// asks for it again: the last two computed are kept.
-class EdgeRow {
-public:
-    EdgeRow(const uint64_t* up, const uint64_t* mid, const uint64_t* down) : m_up(up), m_mid(mid), m_down(down) {}
-    uint64_t At(int32_t k) {
-        if (k == m_k[0]) return m_v[0];
-        if (k == m_k[1]) return m_v[1];
-        const int slot = m_nOlder;
-        m_nOlder ^= 1;
-        m_k[slot] = k;
-        m_v[slot] = m_mid ? EdgeWord(m_up, m_mid, m_down, k) : 0;
-        return m_v[slot];
-    }
-
-private:
-    const uint64_t *m_up, *m_mid, *m_down;  // m_mid null: a row without edges
-    int32_t m_k[2] = {-2, -2};
-    uint64_t m_v[2] = {0, 0};
-    int m_nOlder = 0;
-};
-
-// The edge words of rows r and r + 1, as the survival test of row r asks for them.
+// The edge words of rows r and r + 1 at word k and k + 1, computed once per word even though
+// each word's neighbour to the east asks for them again.
 class EdgeCache {
 public:
-    EdgeCache(const BitRows& bits, int32_t r)
-        : m_row(bits.Ink(r - 1), bits.Ink(r), bits.Ink(r + 1)),
-          // Row r + 1 is the last row only when it is margin, where no cell is an edge.
-          m_below(bits.Ink(r), r + 2 <= bits.Rows() - 1 ? bits.Ink(r + 1) : nullptr,
-                  r + 2 <= bits.Rows() - 1 ? bits.Ink(r + 2) : nullptr),
-          m_up(bits.Ink(r - 1)), m_mid(bits.Ink(r)), m_down(bits.Ink(r + 1)) {}
-    // Edge words of (r, k) and (r + 1, k).
-    uint64_t Row(int32_t k) { return m_row.At(k); }
-    uint64_t Below(int32_t k) { return m_below.At(k); }
+    EdgeCache(const BitRows& bits, int32_t r) {
+        const int32_t last = bits.Rows() - 1;
+        m_up = bits.Ink(r - 1);
+        m_mid = bits.Ink(r);
+        m_down = bits.Ink(r + 1);
+        // Row r + 1 is the last row only when it is margin, where no cell is an edge.
+        m_down2 = r + 2 <= last ? bits.Ink(r + 2) : nullptr;
+    }
+    // Edge words of (r, k), (r, k + 1), (r + 1, k), (r + 1, k + 1).
+    void At(int32_t k, uint64_t& er, uint64_t& erNext, uint64_t& es, uint64_t& esNext) {
+        if (m_nextK == k) {
+            er = m_erNext;
+            es = m_esNext;
+        } else {
+            er = EdgeWord(m_up, m_mid, m_down, k);
+            es = m_down2 ? EdgeWord(m_mid, m_down, m_down2, k) : 0;
+        }
+        erNext = EdgeWord(m_up, m_mid, m_down, k + 1);
+        esNext = m_down2 ? EdgeWord(m_mid, m_down, m_down2, k + 1) : 0;
+        m_nextK = k + 1;
+        m_erNext = erNext;
+        m_esNext = esNext;
+    }
     const uint64_t* Up() const { return m_up; }
     const uint64_t* Mid() const { return m_mid; }
     const uint64_t* Down() const { return m_down; }
 
 private:
-    EdgeRow m_row, m_below;
-    const uint64_t *m_up, *m_mid, *m_down;
+    const uint64_t *m_up, *m_mid, *m_down, *m_down2;
+    int32_t m_nextK = -1;
+    uint64_t m_erNext = 0, m_esNext = 0;
 };
 
 // Marks the cells of row r that do not survive; writes the row's changed bytes into buffer
@@ -212,29 +222,41 @@ private:
 // Touches nothing of other rows but reads.
 bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next) {
     int32_t* changed = bits.Changed(r, next);
-    int32_t& count = bits.Count(r, next);
+    int32_t count = 0;
     bits.Flags(r)[1 + next] = 0;
-    count = 0;
-    WordsNearLastRemoval near(bits, r, last);
     EdgeCache edges(bits, r);
     const uint64_t *up = edges.Up(), *mid = edges.Mid(), *down = edges.Down();
     uint64_t* mark = bits.Mark(r);
-    const int32_t words = bits.Words();
-    for (int32_t k = firstScan ? 0 : near.Next(); firstScan ? k < words : k >= 0; k = firstScan ? k + 1 : near.Next()) {
-        if (!mid[k]) continue;
-        const uint64_t er = edges.Row(k);
-        if (!er) continue;
-        const uint64_t erNext = edges.Row(k + 1), es = edges.Below(k), esNext = edges.Below(k + 1);
+    const auto test = [&](int32_t k) {
+        if (!mid[k]) return;
+        uint64_t er, erNext, es, esNext;
+        edges.At(k, er, erNext, es, esNext);
+        if (!er) return;
         const uint64_t erEast = (er >> 1) | (erNext << 63);
         const uint64_t esEast = (es >> 1) | (esNext << 63);
         const uint64_t keepB = erEast & up[k] & down[k];
         const uint64_t keepC = es & West(mid, k) & East(mid, k);
         const uint64_t keepD = erEast & esEast & es;
         const uint64_t remove = er & ~(keepB | keepC | keepD);
-        if (!remove) continue;
+        if (!remove) return;
         mark[k] = remove;
         changed[count++] = k | ((remove & 3) ? kReachesWest : 0) | ((remove >> 63) ? kReachesEast : 0);
+    };
+    if (firstScan) {
+        for (int32_t k = 0; k < bits.Words(); ++k) test(k);
+    } else {
+        WordsNearLastRemoval near(bits, r, last);
+        int32_t from, to;
+        if (near.Dense(from, to)) {
+            // The lists cover most of the words between their ends: every word there is tested
+            // (a test of a word far from a removal gives no removal), which costs less than
+            // the merge.
+            for (int32_t k = from; k <= to; ++k) test(k);
+        } else {
+            for (int32_t k = near.Next(); k >= 0; k = near.Next()) test(k);
+        }
     }
+    bits.Count(r, next) = count;
     if (count) {
         bits.Flags(r)[kRowMarked] = 1;
         bits.Flags(r)[1 + next] = 1;

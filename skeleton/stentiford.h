@@ -44,7 +44,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
 // before it turned at least turnedPerStep cells per row and column of the raster; the other
 // iterations (a solid region peeled a layer at a time) run as one zone on the calling thread.
 // Tests pass 0 to share every iteration.
-constexpr int64_t kStentifordTurnedPerStep = 16;
+constexpr int64_t kStentifordTurnedPerStep = 4;
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep);
 
 }  // namespace rastovec::skeleton

@@ -333,6 +333,7 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
                      unsigned& failedId) {
         const ops::OneTouchSettings& settings = request.oneTouch;
         ops::Result result;
+        std::optional<core::DibImage> beforeThinning;
         const auto stopped = [&] { return !result.Succeeded() || WasInterrupted(); };
         if (request.despeckle) {
             failedId = res::IDS_DESPECKLE_FAILED;
@@ -359,6 +360,9 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
                 if (stopped()) return result;
             }
         } else {
+            // The stroke widths are measured on the ink as the thinning took it: after the
+            // clean-up, before the thinning (a pixel backup; a palette's colours stay in image).
+            if (settings.trace.bLineWidths) beforeThinning.emplace(image);
             failedId = res::IDS_THINNING_FAILED;
             result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
             if (stopped()) return result;
@@ -369,7 +373,8 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
             if (stopped()) return result;
         }
         failedId = res::IDS_VECTORISATION_FAILED;
-        return ops::Vectorise(image, vectors, settings.trace, progress);
+        const core::DibImage* ink = beforeThinning && !beforeThinning->IsEmpty() ? &*beforeThinning : nullptr;
+        return ops::Vectorise(image, vectors, settings.trace, progress, ink);
     };
 }
 

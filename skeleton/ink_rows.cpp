@@ -27,7 +27,7 @@ CInkRows::CInkRows(const core::DibImage& pixels, const core::DibImage& colours) 
                                                                       : nullptr;
     if (!table) return;
     const uint8_t* c = table->GetColorTable();
-    for (int i = 0; i < (1 << m_nDepth); ++i) m_ink[i] = IsInkColour(c[4 * i + 2], c[4 * i + 1], c[4 * i]) ? 1 : 0;
+    for (int i = 0; i < (1 << m_nDepth); ++i) m_ink[i] = core::IsInkColour(c[4 * i + 2], c[4 * i + 1], c[4 * i]) ? 1 : 0;
     // The cells of a byte in memory order, its most significant bit first.
     if (m_nDepth == 1)
         for (unsigned b = 0; b < 256; ++b)
@@ -41,7 +41,7 @@ void CInkRows::Read(int32_t y, uint8_t* cells) const {
     const int32_t width = m_pixels.GetWidth();
     switch (m_nDepth) {
         case 24:
-            for (int32_t x = 0; x < width; ++x) cells[x] = IsInkColour(bits[3 * x + 2], bits[3 * x + 1], bits[3 * x]);
+            for (int32_t x = 0; x < width; ++x) cells[x] = core::IsInkColour(bits[3 * x + 2], bits[3 * x + 1], bits[3 * x]);
             break;
         case 8:
             for (int32_t x = 0; x < width; ++x) cells[x] = m_ink[bits[x]];

@@ -4,20 +4,15 @@
 #pragma once
 
 #include "core/dib_image.h"
-#include "skeleton/thinner.h"
+#include "core/ink.h"
 
 #include <array>
 #include <cstdint>
 
 namespace rastovec::skeleton {
 
-// The ink test of the thinning engines' filling: a pixel is ink when any of its channels is
-// below kInkCut.
-constexpr bool IsInkColour(uint8_t red, uint8_t green, uint8_t blue) {
-    return red < kInkCut || green < kInkCut || blue < kInkCut;
-}
-
-// Reads the ink of a picture row by row. The pixels may be a pixel backup, which has no colour
+// Reads the ink of a picture row by row, by the program's one ink test (core::IsInkColour),
+// which the thinning engines fill their rasters by. The pixels may be a pixel backup, which has no colour
 // table: a palette picture's colours then come from the picture it was taken of (`colours`,
 // which thinning leaves with its table). Readable are the pictures the thinning engines fill
 // from: pixel bits at 24 bits a pixel, or at 1, 4 or 8 with the whole colour table.

@@ -4,7 +4,6 @@
 
 #include "core/shell.h"
 #include "res/string_ids.h"
-#include "skeleton/ink_rows.h"
 #include "skeleton/stentiford.h"
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
@@ -32,7 +31,7 @@ bool HasReadablePixels(const core::DibImage& image) {
 }
 
 uint8_t InkCell(uint8_t red, uint8_t green, uint8_t blue) {
-    return IsInkColour(red, green, blue) ? 0 : 255;
+    return (red < kInkCut || green < kInkCut || blue < kInkCut) ? 0 : 255;
 }
 
 // Sets row 0, rows H + 1 and H + 2 and, in every row, columns 0, W + 1 and W + 2 to background.

@@ -90,6 +90,18 @@ TEST_F(LineWidthsCli, ConvertWritesTheWidthsIntoDxfSvgAndTxt) {
     EXPECT_EQ(Slurp(Path("plain.txt")).find("Width="), std::string::npos);
 }
 
+// With clean-up steps the chain runs the commands in turn; the widths are still measured on the
+// ink the thinning took.
+TEST_F(LineWidthsCli, TheCleanUpChainMeasuresTooForBothThinnings) {
+    const std::string in = Strokes();
+    for (const char* method : {"stentiford", "zhang-suen"}) {
+        const CliRun r = Cli(std::string("convert --quiet --line-widths --despeckle 4 --prune 3 --method ") + method + " " +
+                             in + " " + Path("chain.txt"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        ExpectTheThreeWidths(NumbersAfter(Slurp(Path("chain.txt")), ", Width="), method);
+    }
+}
+
 TEST_F(LineWidthsCli, AFolderOfConversionsTakesTheOptionForEveryFile) {
     const std::string in = Strokes();
     const std::string out = Path("out");

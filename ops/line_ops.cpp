@@ -1,6 +1,7 @@
 // The operations on polylines.
 #include "ops/line_ops.h"
 
+#include "core/parallel.h"
 #include "res/string_ids.h"
 #include "skeleton/ink_rows.h"
 #include "vector/line_output.h"
@@ -11,30 +12,10 @@
 #include "vector/vectoriser.h"
 #include "vectorio/arc_reader.h"
 
+#include <new>
 #include <utility>
 
 namespace rastovec::ops {
-
-namespace {
-
-// The tracer's sink when widths are measured: each line's width is read on the raw traced
-// pixels, before line output smooths them, and given to the polyline line output adds.
-class MeasuringSink : public vector::TracedLineSink {
-public:
-    MeasuringSink(vector::TracedLineSink& output, const vector::CStrokeWidths& widths, double& width)
-        : m_output(output), m_widths(widths), m_width(width) {}
-    void WriteLine(vector::PointBuffer& points) override {
-        m_width = m_widths.MeasureLine(points.View());
-        m_output.WriteLine(points);
-    }
-
-private:
-    vector::TracedLineSink& m_output;
-    const vector::CStrokeWidths& m_widths;
-    double& m_width;
-};
-
-}  // namespace
 
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
@@ -53,22 +34,28 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
         if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
             widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
     }
-    double width = 0.0;  // the width of the line being written
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
-                               [&vectors, &width](const vector::PointList& points) {
-                                   const int added = vectors.AddPolyline(points);
-                                   if (added) vectors.m_polylines.back()->m_dWidth = width;
-                                   return added;
-                               });
-    MeasuringSink measuring(output, widths, width);
-    vector::TracedLineSink& sink = widths.IsEmpty() ? static_cast<vector::TracedLineSink&>(output) : measuring;
+                               [&vectors](const vector::PointList& points) { return vectors.AddPolyline(points); });
     const size_t since = progress.Reported().size();
-    vector::CVectoriser tracer(sink, progress);
+    vector::CVectoriser tracer(output, progress);
     const bool traced = tracer.Vectorise(image) != 0;
     Result result = Finished(progress, since, traced);
     result.bCrowded = tracer.StoppedAtCrowdedPixel();
     if (!traced) vectors.ClearPolylines();  // no partial result stays
+    // Each polyline's width along its vertices, the polylines on the worker threads once the
+    // tracing (one thread) is done. A polyline whose scratch cannot be had keeps 0.
+    if (!widths.IsEmpty()) {
+        const vector::PolylineArray& lines = vectors.m_polylines;
+        core::ParallelFor(0, static_cast<int64_t>(lines.size()), 256, [&](int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i) {
+                try {
+                    lines[static_cast<size_t>(i)]->m_dWidth = widths.MeasurePolyline(*lines[static_cast<size_t>(i)]);
+                } catch (const std::bad_alloc&) {
+                }
+            }
+        });
+    }
     result.nCount = static_cast<int64_t>(vectors.m_polylines.size());
     return result;
 }

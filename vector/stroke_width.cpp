@@ -285,4 +285,13 @@ double CStrokeWidths::MeasureLine(const PointList& points) const {
     return std::round(median * 10.0) / 10.0;
 }
 
+double CStrokeWidths::MeasurePolyline(const CPolyline& polyline) const {
+    if (IsEmpty()) return 0.0;
+    PointBuffer points;
+    points.x.reserve(polyline.Vertices().size());
+    points.y.reserve(polyline.Vertices().size());
+    for (const Vertex& v : polyline.Vertices()) points.Add(v.x, v.y);
+    return MeasureLine(points.View());
+}
+
 }  // namespace rastovec::vector

@@ -56,6 +56,10 @@ public:
     // median of WidthAt over its pixels, to 0.1 pixel. 0 when the map is empty or no pixel of
     // the line lies on ink.
     double MeasureLine(const PointList& points) const;
+    // The same along a traced polyline's vertices: its line after smoothing and reduction, whose
+    // chords stay within the reduction's tolerance of the traced pixels, and whose pixels off
+    // the ridge climb to it (WidthAt).
+    double MeasurePolyline(const CPolyline& polyline) const;
 
 private:
     uint8_t Code(int32_t x, int32_t y) const {

@@ -1,8 +1,8 @@
 // SVG: one <polyline> per polyline in picture pixels (x right, y down, as stored), inside an
 // <svg> element whose width, height and viewBox are the picture's size. A stroke one pixel
-// wide (or, when asked, as wide as the stroke the line was traced from) and no fill, so a viewer
-// shows the traced lines as lines. An XML id must begin with a
-// letter, so the feature ID N becomes the id "line-N".
+// wide (or, when asked, as wide as the stroke the line was traced from) and no fill, so a
+// viewer shows the traced lines as lines. An XML id must begin with a letter, so the feature
+// ID N becomes the id "line-N".
 #include "vectorio/c_numbers.h"
 #include "vectorio/vector_format.h"
 

@@ -41,7 +41,7 @@ double Rounding(double distance) {
 TEST(StrokeWidths, TheDistanceMapIsExactOnOneThreadAndOnMany) {
     std::mt19937 random(19);
     for (const int threads : {1, 8})
-        for (const auto [w, h, density] : {std::tuple{37, 23, 0.9}, std::tuple{64, 50, 0.99}, std::tuple{1, 9, 1.0},
+        for (const auto& [w, h, density] : {std::tuple{37, 23, 0.9}, std::tuple{64, 50, 0.99}, std::tuple{1, 9, 1.0},
                                            std::tuple{300, 3, 0.97}, std::tuple{5, 400, 0.95},
                                            std::tuple{90, 80, 0.9995}}) {
             core::SetWorkerThreads(threads);

@@ -1,5 +1,5 @@
-// The memory budget: /proc/meminfo's MemAvailable, the address-space limit and the control
-// group's memory limit, whichever leaves the least.
+// The memory budget: /proc/meminfo's MemAvailable, the address-space limit and the limits of
+// the control groups holding the process (its own and every parent), whichever leaves the least.
 #include "core/memory_budget.h"
 
 #include <sys/resource.h>
@@ -8,7 +8,9 @@
 #include <atomic>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace rastovec::core {
 
@@ -32,11 +34,12 @@ uint64_t SystemAvailable() {
     return kUnlimited;
 }
 
-// One number from a file (a control group limit), or unlimited for "max" or no file.
-uint64_t NumberInFile(const char* path) {
+// One number from a file (a control group figure), or unlimited for "max", text that is no
+// number, or no file.
+uint64_t NumberInFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string text;
-    if (!(in >> text) || text == "max") return kUnlimited;
+    if (!(in >> text) || text == "max" || text.find_first_not_of("0123456789") != std::string::npos) return kUnlimited;
     try {
         return std::stoull(text);
     } catch (...) {
@@ -44,9 +47,21 @@ uint64_t NumberInFile(const char* path) {
     }
 }
 
-// The process's resident size in bytes (what counts against a control group limit).
-uint64_t ResidentBytes() {
-    std::ifstream in("/proc/self/statm");
+// The value of `key` in a "key value" file (memory.stat), or 0 when it is not there.
+uint64_t KeyedNumberInFile(const std::filesystem::path& path, const std::string& key) {
+    std::ifstream in(path);
+    std::string name;
+    uint64_t value = 0;
+    while (in >> name >> value) {
+        if (name == key) return value;
+    }
+    return 0;
+}
+
+// The process's resident size in bytes (what counts against a control group limit), from the
+// statm file under `root`.
+uint64_t ResidentBytes(const std::filesystem::path& root = "/") {
+    std::ifstream in(root / "proc/self/statm");
     uint64_t pages = 0, resident = 0;
     if (!(in >> pages >> resident)) return 0;
     return MulSize(resident, 4096);
@@ -65,6 +80,145 @@ uint64_t RoomUnder(uint64_t limit, uint64_t used) {
     return limit > used ? limit - used : 0;
 }
 
+// v1 reports "no limit" as a huge number near 2^63 (LONG_MAX rounded down to a page).
+constexpr uint64_t kV1NoLimitFrom = uint64_t{1} << 62;
+
+enum class Hierarchy { kUnified, kV1Memory };
+
+// A control group hierarchy's mount: where it is (under the root handed in) and which group of
+// the hierarchy it shows there (a container's mount may show its own group as the top).
+struct GroupMount {
+    std::filesystem::path point;
+    std::string groupRoot = "/";
+};
+
+// mountinfo's octal escapes (a space is "\040") decoded.
+std::string Unescape(const std::string& text) {
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && octal(text[i + 1]) && octal(text[i + 2]) &&
+            octal(text[i + 3])) {
+            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The mount of the hierarchy from root/proc/self/mountinfo, or the usual place when it does
+// not say: /sys/fs/cgroup for the unified hierarchy (/sys/fs/cgroup/unified on a hybrid
+// machine), /sys/fs/cgroup/memory for the v1 memory controller.
+GroupMount FindMount(const std::filesystem::path& root, Hierarchy hierarchy) {
+    std::ifstream in(root / "proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;) words.push_back(w);
+        const auto dash = std::find(words.begin(), words.end(), "-");
+        if (words.size() < 5 || dash == words.end() || words.end() - dash < 4) continue;
+        const std::string& type = dash[1];
+        std::string options(1, ',');
+        options.append(dash[3]).push_back(',');
+        const bool match = hierarchy == Hierarchy::kUnified
+                               ? type == "cgroup2"
+                               : type == "cgroup" && options.find(",memory,") != std::string::npos;
+        if (!match) continue;
+        GroupMount mount;
+        mount.point = root / std::filesystem::path(Unescape(words[4])).relative_path();
+        mount.groupRoot = Unescape(words[3]);
+        return mount;
+    }
+    GroupMount mount;
+    if (hierarchy == Hierarchy::kV1Memory) {
+        mount.point = root / "sys/fs/cgroup/memory";
+    } else {
+        mount.point = root / "sys/fs/cgroup";
+        std::error_code ec;
+        if (!std::filesystem::exists(mount.point / "cgroup.controllers", ec)) mount.point /= "unified";
+    }
+    return mount;
+}
+
+// The process's group in the hierarchy, as root/proc/self/cgroup names it ("0::/path" for the
+// unified hierarchy, "N:a,memory,b:/path" for the v1 memory controller), or nothing.
+std::optional<std::string> OwnGroup(const std::filesystem::path& root, Hierarchy hierarchy) {
+    std::ifstream in(root / "proc/self/cgroup");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t first = line.find(':');
+        const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string id = line.substr(0, first);
+        // Between commas, so that "memory" is found as a whole name.
+        std::string controllers(1, ',');
+        controllers.append(line, first + 1, second - first - 1).push_back(',');
+        const bool match = hierarchy == Hierarchy::kUnified
+                               ? id == "0" && controllers == ",,"
+                               : controllers.find(",memory,") != std::string::npos;
+        if (match) return line.substr(second + 1);
+    }
+    return std::nullopt;
+}
+
+// The room one group leaves: its limits less what it holds.
+uint64_t RoomInGroup(const std::filesystem::path& root, const std::filesystem::path& folder, Hierarchy hierarchy) {
+    uint64_t limit = kUnlimited;
+    std::filesystem::path usage;
+    std::string cacheKey;
+    if (hierarchy == Hierarchy::kUnified) {
+        limit = std::min(NumberInFile(folder / "memory.max"), NumberInFile(folder / "memory.high"));
+        usage = folder / "memory.current";
+        cacheKey = "inactive_file";
+    } else {
+        limit = NumberInFile(folder / "memory.limit_in_bytes");
+        if (limit >= kV1NoLimitFrom) limit = kUnlimited;
+        usage = folder / "memory.usage_in_bytes";
+        cacheKey = "total_inactive_file";
+    }
+    if (limit == kUnlimited) return kUnlimited;
+    uint64_t used = NumberInFile(usage);
+    if (used == kUnlimited) {
+        used = ResidentBytes(root);
+    } else {
+        const uint64_t droppable = KeyedNumberInFile(folder / "memory.stat", cacheKey);
+        used = used > droppable ? used - droppable : 0;
+    }
+    return RoomUnder(limit, used);
+}
+
+// The least room the process's group in one hierarchy and every parent of it leave.
+uint64_t RoomInHierarchy(const std::filesystem::path& root, Hierarchy hierarchy) {
+    const std::optional<std::string> group = OwnGroup(root, hierarchy);
+    if (!group) return kUnlimited;
+    const GroupMount mount = FindMount(root, hierarchy);
+    // The group's path below what the mount shows; a path outside it (a group of another
+    // namespace, "/.." and the like) is taken to be the mount's top.
+    std::filesystem::path below;
+    const std::string& top = mount.groupRoot;
+    const bool inside = top == "/" ? group->starts_with("/")
+                                   : group->starts_with(top) && (group->size() == top.size() || (*group)[top.size()] == '/');
+    if (inside) below = std::filesystem::path(group->substr(top == "/" ? 0 : top.size())).relative_path();
+    for (const std::filesystem::path& part : below) {
+        if (part == ".." || part == ".") {
+            below.clear();
+            break;
+        }
+    }
+    uint64_t room = kUnlimited;
+    std::filesystem::path folder = mount.point / below;
+    while (true) {
+        room = std::min(room, RoomInGroup(root, folder, hierarchy));
+        if (below.empty()) break;
+        below = below.parent_path();
+        folder = mount.point / below;
+    }
+    return room;
+}
+
 }  // namespace
 
 uint64_t MulSize(uint64_t a, uint64_t b) {
@@ -75,18 +229,17 @@ uint64_t MulSize(uint64_t a, uint64_t b) {
 
 uint64_t MulSize(uint64_t a, uint64_t b, uint64_t c) { return MulSize(MulSize(a, b), c); }
 
+uint64_t ControlGroupRoom(const std::filesystem::path& root) {
+    return std::min(RoomInHierarchy(root, Hierarchy::kUnified), RoomInHierarchy(root, Hierarchy::kV1Memory));
+}
+
 uint64_t AvailableMemory() {
     if (g_bTestBudget.load()) return g_nTestBudget.load();
     uint64_t room = SystemAvailable();
     rlimit as{};
     if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
         room = std::min(room, RoomUnder(static_cast<uint64_t>(as.rlim_cur), VirtualBytes()));
-    // Control group v2, then v1.
-    uint64_t group = NumberInFile("/sys/fs/cgroup/memory.max");
-    if (group == kUnlimited) group = NumberInFile("/sys/fs/cgroup/memory/memory.limit_in_bytes");
-    // v1 reports "no limit" as a huge number near 2^63.
-    if (group != kUnlimited && group < (uint64_t{1} << 62)) room = std::min(room, RoomUnder(group, ResidentBytes()));
-    return room;
+    return std::min(room, ControlGroupRoom("/"));
 }
 
 bool FitsInMemory(uint64_t bytes) {

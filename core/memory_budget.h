@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace rastovec::core {
@@ -12,6 +13,17 @@ namespace rastovec::core {
 // available and the room left under the process's own limits (address-space limit, control
 // group limit). Unknown limits count as unlimited.
 uint64_t AvailableMemory();
+
+// The room, in bytes, that the memory control groups holding this process leave it, as the file
+// system under `root` tells ("/" for this machine; a test hands a folder of fake files): the
+// process's own group in the unified hierarchy and in the v1 memory controller, as
+// root/proc/self/cgroup names them and root/proc/self/mountinfo places them (the usual mount
+// points when it does not), and every parent up to the hierarchy's root. Each group's limits
+// (memory.max and memory.high; memory.limit_in_bytes) less what the group already holds
+// (memory.current; memory.usage_in_bytes), not counting the file cache the kernel drops first
+// (inactive_file in memory.stat), or less this process's resident size where the group does not
+// say; the least room of all wins. UINT64_MAX when no group limits the process.
+uint64_t ControlGroupRoom(const std::filesystem::path& root);
 
 // Whether `bytes` more can be allocated now. A size that overflowed (see MulSize) never fits.
 bool FitsInMemory(uint64_t bytes);

@@ -5,6 +5,7 @@
 
 #include "cli/signals.h"
 #include "cli/vector_output.h"
+#include "core/memory_budget.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,12 +16,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -29,6 +35,21 @@ namespace rastovec::cli {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The environment variable that hands a conversion its share of the memory (TakeMemoryShare).
+constexpr const char* kShareVariable = "RASTOVEC_MEMORY_SHARE";
+
+// The children's environment: this process's own, and with several conversions at once the
+// share of the memory each may take, the room there is now divided among them, so that
+// together they stay within it.
+std::vector<std::string> ChildEnvironment(size_t atOnce) {
+    const std::string prefix = std::string(kShareVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with(prefix)) entries.emplace_back(*e);
+    if (atOnce > 1) entries.push_back(prefix + std::to_string(core::AvailableMemory() / atOnce));
+    return entries;
+}
 
 // The options that belong to the batch itself and are not handed to each file's conversion.
 const std::set<std::string> kBatchOnly = {"out-dir", "format", "jobs", "threads", "progress", "quiet"};
@@ -75,8 +96,9 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Starts the child that converts input index; 0, or the error that kept it from starting.
-int Start(const BatchRequest& request, size_t index, Child& child) {
+// Starts the child that converts input index, with the environment env; 0, or the error that
+// kept it from starting.
+int Start(const BatchRequest& request, size_t index, char* const* env, Child& child) {
     const std::string& in = request.inputs[index];
     const std::string out = (fs::path(request.outDir) / fs::path(in).stem()).string() + "." + request.extension;
     std::vector<std::string> args{"rastovec-cli", "convert", "--quiet"};
@@ -98,7 +120,7 @@ int Start(const BatchRequest& request, size_t index, Child& child) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, child.out, 1);
     posix_spawn_file_actions_adddup2(&actions, child.err, 2);
-    const int spawned = ::posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), env);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) child.pid = -1;
     return spawned;
@@ -208,15 +230,30 @@ bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchReques
     return true;
 }
 
+void TakeMemoryShare() {
+    const char* text = std::getenv(kShareVariable);
+    if (!text) return;
+    uint64_t share = 0;
+    const char* end = text + std::strlen(text);
+    if (const auto [at, error] = std::from_chars(text, end, share); error == std::errc() && at == end && at != text)
+        core::SetMemoryShare(share);
+    ::unsetenv(kShareVariable);  // the conversion's own programs start with all of theirs
+}
+
 int RunBatch(const BatchRequest& request) {
     FilesLine line(request.bProgress, request.inputs.size());
+    std::vector<std::string> environment =
+        ChildEnvironment(std::min(request.inputs.size(), static_cast<size_t>(request.nJobs)));
+    std::vector<char*> env;
+    for (std::string& e : environment) env.push_back(e.data());
+    env.push_back(nullptr);
     std::vector<Child> running;
     size_t next = 0, failed = 0, written = 0;
     bool bForwarded = false;
     while (next < request.inputs.size() || !running.empty()) {
         while (!WasInterrupted() && next < request.inputs.size() && running.size() < static_cast<size_t>(request.nJobs)) {
             Child child;
-            if (const int error = Start(request, next, child); error != 0) {
+            if (const int error = Start(request, next, env.data(), child); error != 0) {
                 const std::string why = std::string("cannot start a conversion: ") + std::strerror(error);
                 line.Around([&] { ReportFailure(request.inputs[next], why, why); });
                 if (child.out >= 0) ::close(child.out);

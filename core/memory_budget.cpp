@@ -20,6 +20,8 @@ constexpr uint64_t kUnlimited = std::numeric_limits<uint64_t>::max();
 
 std::atomic<bool> g_bTestBudget{false};
 std::atomic<uint64_t> g_nTestBudget{0};
+std::atomic<bool> g_bShare{false};
+std::atomic<uint64_t> g_nShare{0};
 
 // MemAvailable in bytes, or unlimited when the kernel does not say.
 uint64_t SystemAvailable() {
@@ -239,12 +241,19 @@ uint64_t AvailableMemory() {
     rlimit as{};
     if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
         room = std::min(room, RoomUnder(static_cast<uint64_t>(as.rlim_cur), VirtualBytes()));
-    return std::min(room, ControlGroupRoom("/"));
+    room = std::min(room, ControlGroupRoom("/"));
+    if (g_bShare.load()) room = std::min(room, RoomUnder(g_nShare.load(), ResidentBytes()));
+    return room;
 }
 
 bool FitsInMemory(uint64_t bytes) {
     if (bytes == kUnlimited) return false;
     return bytes <= AvailableMemory();
+}
+
+void SetMemoryShare(std::optional<uint64_t> bytes) {
+    g_nShare.store(bytes.value_or(0));
+    g_bShare.store(bytes.has_value());
 }
 
 void SetMemoryBudgetForTesting(std::optional<uint64_t> bytes) {

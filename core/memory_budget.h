@@ -33,6 +33,12 @@ bool FitsInMemory(uint64_t bytes);
 uint64_t MulSize(uint64_t a, uint64_t b);
 uint64_t MulSize(uint64_t a, uint64_t b, uint64_t c);
 
+// The part of the room this process keeps to, or nullopt for all of it. Processes that run at
+// once under one limit each see the room the others have not touched yet, and together would
+// take it several times over: a parent that starts several at once hands each a part of what it
+// had. With a share, the budget is at most the share less this process's resident size.
+void SetMemoryShare(std::optional<uint64_t> bytes);
+
 // Test hook: a fixed budget instead of the machine's figures; nullopt goes back to the
 // machine's.
 void SetMemoryBudgetForTesting(std::optional<uint64_t> bytes);

@@ -1,9 +1,9 @@
 // rastovec-cli inside a real memory control group nested under the test's own: an A0 drawing
 // converted, edge-detected and thinned under limits of 192 to 512 MB is either done or refused
-// with the operation's message, never ended by the kernel. Needs a control group folder this
-// process may make groups in (the v1 memory controller, or a unified hierarchy with the memory
-// controller delegated) or a systemd user manager for transient scopes; skipped otherwise, with
-// the reason.
+// with the operation's message, never ended by the kernel; so is each of six conversions run at
+// once under one limit. Needs a control group folder this process may make groups in (the v1
+// memory controller, or a unified hierarchy with the memory controller delegated) or a systemd
+// user manager for transient scopes; skipped otherwise, with the reason.
 #include "tests/support/cli_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -286,6 +286,40 @@ TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
     // 512 MB, the grey one cannot be thinned under 192 MB.
     EXPECT_GT(done, 0);
     EXPECT_GT(refused, 0);
+}
+
+TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
+    const std::string first = m_scratch / "d1.bmp";
+    ASSERT_TRUE(WriteA0Drawing(first, 1));
+    std::string inputs = Quoted(first);
+    for (int i = 2; i <= 6; ++i) {
+        const std::string copy = m_scratch / ("d" + std::to_string(i) + ".bmp");
+        fs::create_hard_link(first, copy);
+        inputs += " " + Quoted(copy);
+    }
+    const std::string outDir = m_scratch / "out";
+    int written = 0;
+    // Each conversion alone peaks near 230 MB: under 1600 MB all six fit at once.
+    for (const uint64_t mib : {400, 700, 1000, 1600}) {
+        const ProgramRun r = m_group->Run(mib << 20, Quoted(RASTOVEC_CLI) + " convert --jobs 6 --out-dir " +
+                                                         Quoted(outDir) + " " + inputs);
+        const std::string what = "six A0 conversions at once under " + std::to_string(mib) + " MB";
+        ASSERT_NE(r.status, -1) << what << ": " << r.err;
+        EXPECT_NE(r.status, kKilled) << what;
+        EXPECT_EQ(r.err.find("stopped by signal"), std::string::npos) << what << ":\n" << r.err;
+        // Every file is written or refused with its operation's message.
+        std::istringstream lines(r.err);
+        for (std::string l; std::getline(lines, l);) {
+            if (l.find("failed with exit status") != std::string::npos) {
+                ADD_FAILURE() << what << ": " << l;
+            }
+        }
+        if (r.status != 0) {
+            EXPECT_NE(r.err.find("Out of storage"), std::string::npos) << what << ":\n" << r.err;
+        }
+        for (size_t at = r.out.find("output: "); at != std::string::npos; at = r.out.find("output: ", at + 1)) ++written;
+    }
+    EXPECT_GT(written, 0);
 }
 
 }  // namespace

@@ -65,17 +65,23 @@ mkdir -p "$run"
 # of the target's format (fuzz_FORMAT_read), found by extension under tests/ and samples/; for
 # ARC also the start (120 lines) of the ARC files rastovec-cli writes for the sample drawing and
 # small BMP Suite pictures: small seeds keep the runs fast, and the fuzzer grows them as it needs.
+# fuzz_picture_read takes the BMP, PNG and TIFF files, each after the two bytes that choose its
+# budget (the largest, 128 MiB, and a file that can seek).
 make_seeds() {
-  local name=$1 dir="$build/seeds/$1" format
+  local name=$1 dir="$build/seeds/$1" format prefix=""
   format=${name#fuzz_}
   format=${format%_read}
   rm -rf "$dir"
   mkdir -p "$dir"
   local patterns=(-iname "*.$format")
   [ "$format" = tiff ] && patterns+=(-o -iname "*.tif")
+  if [ "$format" = picture ]; then
+    patterns=(-iname "*.bmp" -o -iname "*.png" -o -iname "*.tif" -o -iname "*.tiff")
+    prefix='\x0f\xff'
+  fi
   find "$repo/tests" "$repo/samples" -type f \( "${patterns[@]}" \) -print0 |
     while IFS= read -r -d '' f; do
-      cp "$f" "$dir/$(printf '%s' "${f#"$repo"/}" | tr '/' '_')"
+      { printf '%b' "$prefix"; cat "$f"; } >"$dir/$(printf '%s' "${f#"$repo"/}" | tr '/' '_')"
     done
   if [ "$format" = arc ] && [ -x "$build/cli/rastovec-cli" ]; then
     local pic

@@ -237,6 +237,11 @@ bool IsRefusal(const ProgramRun& r) {
 class MemoryGroupCli : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer's shadow memory, several times the program's own, counts against the
+        // group but is no allocation the program can weigh.
+        GTEST_SKIP() << "a ThreadSanitizer build cannot keep within a memory limit";
+#endif
         std::string why;
         m_group = NestedGroup::Make(why);
         if (!m_group) GTEST_SKIP() << "no nested memory control group can be made here: " << why;

@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
     cli::TakeMemoryShare();
     // From here on a signal is the Cancel button, for every command and before its first read.
     cli::InstallInterruptHandlers();
-    return command->run(ctx);
+    return cli::ExitOfCommand(command->run(ctx));
 }

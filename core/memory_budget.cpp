@@ -22,6 +22,8 @@ std::atomic<bool> g_bTestBudget{false};
 std::atomic<uint64_t> g_nTestBudget{0};
 std::atomic<bool> g_bShare{false};
 std::atomic<uint64_t> g_nShare{0};
+std::atomic<uint64_t> g_nShareWhole{0};
+std::atomic<bool> g_bShareRefused{false};
 
 // MemAvailable in bytes, or unlimited when the kernel does not say.
 uint64_t SystemAvailable() {
@@ -49,15 +51,17 @@ uint64_t NumberInFile(const std::filesystem::path& path) {
     }
 }
 
-// The value of `key` in a "key value" file (memory.stat), or 0 when it is not there.
-uint64_t KeyedNumberInFile(const std::filesystem::path& path, const std::string& key) {
+// The values of these keys in a "key value" file (memory.stat), 0 for a key it does not hold.
+std::vector<uint64_t> KeyedNumbersInFile(const std::filesystem::path& path, const std::vector<std::string>& keys) {
+    std::vector<uint64_t> values(keys.size(), 0);
     std::ifstream in(path);
     std::string name;
     uint64_t value = 0;
     while (in >> name >> value) {
-        if (name == key) return value;
+        const auto at = std::find(keys.begin(), keys.end(), name);
+        if (at != keys.end()) values[static_cast<size_t>(at - keys.begin())] = value;
     }
-    return 0;
+    return values;
 }
 
 // The process's resident size in bytes (what counts against a control group limit), from the
@@ -166,27 +170,31 @@ std::optional<std::string> OwnGroup(const std::filesystem::path& root, Hierarchy
     return std::nullopt;
 }
 
-// The room one group leaves: its limits less what it holds.
+// The room one group leaves: its limits less what it holds. The clean file cache the group holds
+// (active_file and inactive_file less the pages still to be written, dirty or under writeback)
+// is the kernel's to drop before it ends a process, and is not counted as held.
 uint64_t RoomInGroup(const std::filesystem::path& root, const std::filesystem::path& folder, Hierarchy hierarchy) {
     uint64_t limit = kUnlimited;
     std::filesystem::path usage;
-    std::string cacheKey;
+    std::vector<std::string> cacheKeys;
     if (hierarchy == Hierarchy::kUnified) {
         limit = std::min(NumberInFile(folder / "memory.max"), NumberInFile(folder / "memory.high"));
         usage = folder / "memory.current";
-        cacheKey = "inactive_file";
+        cacheKeys = {"active_file", "inactive_file", "file_dirty", "file_writeback"};
     } else {
         limit = NumberInFile(folder / "memory.limit_in_bytes");
         if (limit >= kV1NoLimitFrom) limit = kUnlimited;
         usage = folder / "memory.usage_in_bytes";
-        cacheKey = "total_inactive_file";
+        cacheKeys = {"total_active_file", "total_inactive_file", "total_dirty", "total_writeback"};
     }
     if (limit == kUnlimited) return kUnlimited;
     uint64_t used = NumberInFile(usage);
     if (used == kUnlimited) {
         used = ResidentBytes(root);
     } else {
-        const uint64_t droppable = KeyedNumberInFile(folder / "memory.stat", cacheKey);
+        const std::vector<uint64_t> v = KeyedNumbersInFile(folder / "memory.stat", cacheKeys);
+        const uint64_t cache = v[0] + v[1], unwritten = v[2] + v[3];
+        const uint64_t droppable = cache > unwritten ? cache - unwritten : 0;
         used = used > droppable ? used - droppable : 0;
     }
     return RoomUnder(limit, used);
@@ -201,8 +209,9 @@ uint64_t RoomInHierarchy(const std::filesystem::path& root, Hierarchy hierarchy)
     // namespace, "/.." and the like) is taken to be the mount's top.
     std::filesystem::path below;
     const std::string& top = mount.groupRoot;
-    const bool inside = top == "/" ? group->starts_with("/")
-                                   : group->starts_with(top) && (group->size() == top.size() || (*group)[top.size()] == '/');
+    const bool inside =
+        top == "/" ? group->starts_with("/")
+                   : group->starts_with(top) && (group->size() == top.size() || (*group)[top.size()] == '/');
     if (inside) below = std::filesystem::path(group->substr(top == "/" ? 0 : top.size())).relative_path();
     for (const std::filesystem::path& part : below) {
         if (part == ".." || part == ".") {
@@ -235,25 +244,43 @@ uint64_t ControlGroupRoom(const std::filesystem::path& root) {
     return std::min(RoomInHierarchy(root, Hierarchy::kUnified), RoomInHierarchy(root, Hierarchy::kV1Memory));
 }
 
-uint64_t AvailableMemory() {
+namespace {
+
+// The room the machine leaves, without the share.
+uint64_t MachineRoom() {
     if (g_bTestBudget.load()) return g_nTestBudget.load();
     uint64_t room = SystemAvailable();
     rlimit as{};
     if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
         room = std::min(room, RoomUnder(static_cast<uint64_t>(as.rlim_cur), VirtualBytes()));
-    room = std::min(room, ControlGroupRoom("/"));
-    if (g_bShare.load()) room = std::min(room, RoomUnder(g_nShare.load(), ResidentBytes()));
-    return room;
+    return std::min(room, ControlGroupRoom("/"));
 }
+
+uint64_t ShareRoom() { return g_bShare.load() ? RoomUnder(g_nShare.load(), ResidentBytes()) : kUnlimited; }
+
+}  // namespace
+
+uint64_t AvailableMemory() { return std::min(MachineRoom(), ShareRoom()); }
 
 bool FitsInMemory(uint64_t bytes) {
     if (bytes == kUnlimited) return false;
-    return bytes <= AvailableMemory();
+    if (bytes <= AvailableMemory()) return true;
+    NoteMemoryRefused(bytes);
+    return false;
 }
 
-void SetMemoryShare(std::optional<uint64_t> bytes) {
-    g_nShare.store(bytes.value_or(0));
-    g_bShare.store(bytes.has_value());
+void NoteMemoryRefused(uint64_t bytes) {
+    // Beyond the whole room (a size that overflowed among them) no run alone fits either.
+    if (g_bShare.load() && bytes <= g_nShareWhole.load()) g_bShareRefused.store(true);
+}
+
+bool MemoryShareRefused() { return g_bShareRefused.load(); }
+
+void SetMemoryShare(std::optional<MemoryShare> share) {
+    g_nShare.store(share ? share->bytes : 0);
+    g_nShareWhole.store(share ? std::min(share->whole, kUnlimited - 1) : 0);
+    g_bShare.store(share.has_value());
+    g_bShareRefused.store(false);
 }
 
 void SetMemoryBudgetForTesting(std::optional<uint64_t> bytes) {

@@ -39,8 +39,9 @@ int64_t RowsThatFit(int32_t nRows, int32_t nCols) {
     const uint64_t table = MulSize(static_cast<uint64_t>(nRows), sizeof(uint8_t*));
     const uint64_t all = MulSize(static_cast<uint64_t>(nRows), RowBlockCost(nCols));
     const uint64_t available = AvailableMemory();
+    if (table <= available && all <= available - table) return nRows;
+    NoteMemoryRefused(all > UINT64_MAX - table ? UINT64_MAX : table + all);
     if (table > available) return -1;  // not even the table
-    if (all <= available - table) return nRows;
     return static_cast<int64_t>((available - table) / RowBlockCost(nCols));
 }
 // A raster from this size on takes its rows from one mapping offered huge pages: its first

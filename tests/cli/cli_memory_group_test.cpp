@@ -1,9 +1,10 @@
 // rastovec-cli inside a real memory control group nested under the test's own: an A0 drawing
 // converted, edge-detected and thinned under limits of 192 to 512 MB is either done or refused
 // with the operation's message, never ended by the kernel; so is each of six conversions run at
-// once under one limit. Needs a control group folder this process may make groups in (the v1
-// memory controller, or a unified hierarchy with the memory controller delegated) or a systemd
-// user manager for transient scopes; skipped otherwise, with the reason.
+// once under one limit, and each that fits alone is written. Needs a control group folder this
+// process may make groups in (the v1 memory controller, or a unified hierarchy with the memory
+// controller delegated) or a systemd user manager for transient scopes; skipped otherwise, with
+// the reason.
 #include "tests/support/cli_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -142,7 +143,8 @@ public:
         std::vector<std::string> reasons;
         // The unified hierarchy, the memory controller delegated to the test's own group.
         if (const auto mount = MountOf(true)) {
-            const auto own = OwnGroup([](const std::string& id, const std::string& c) { return id == "0" && c == ",,"; });
+            const auto own =
+                OwnGroup([](const std::string& id, const std::string& c) { return id == "0" && c == ",,"; });
             if (own) {
                 const fs::path folder = *mount / fs::path(*own).relative_path() / name;
                 std::error_code ec;
@@ -169,7 +171,8 @@ public:
             }
         }
         // A transient scope of the systemd user manager.
-        const ProgramRun probe = RunProgram("/bin/sh", {"-c", "exec systemd-run --user --scope --quiet -p MemoryMax=64M true"});
+        const ProgramRun probe =
+            RunProgram("/bin/sh", {"-c", "exec systemd-run --user --scope --quiet -p MemoryMax=64M true"});
         if (probe.status == 0) return NestedGroup({}, true);
         reasons.push_back("no systemd user manager gives a transient scope (" +
                           (probe.err.empty() ? "exit status " + std::to_string(probe.status)
@@ -208,7 +211,8 @@ public:
         }
         if (m_bUnified) WriteText(m_folder / "memory.swap.max", "0");
         // The shell enters the group, then becomes the program.
-        return RunProgram("/bin/sh", {"-c", "echo $$ > '" + (m_folder / "cgroup.procs").string() + "' && exec " + commandLine});
+        const std::string procs = (m_folder / "cgroup.procs").string();
+        return RunProgram("/bin/sh", {"-c", "echo $$ > '" + procs + "' && exec " + commandLine});
     }
 
     // Where the group is, for the test's messages.
@@ -258,16 +262,15 @@ TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
     const std::string dxf = Quoted(m_scratch / "out.dxf"), bmp = Quoted(m_scratch / "out.bmp");
     struct Run {
         std::string input;
-        std::string args;  // between the input and the output
-        bool vectors;      // writes a DXF (else a BMP)
+        bool vectors;  // writes a DXF (else a BMP)
         const char* command;
     };
     const std::vector<Run> runs = {
-        {bilevel, "", true, "convert"},
-        {bilevel, "", true, "convert --method canny"},
-        {bilevel, "", false, "thin --method zhang-suen"},
-        {bilevel, "", false, "canny"},
-        {grey, "", true, "convert"},
+        {bilevel, true, "convert"},
+        {bilevel, true, "convert --method canny"},
+        {bilevel, false, "thin --method zhang-suen"},
+        {bilevel, false, "canny"},
+        {grey, true, "convert"},
     };
     int done = 0, refused = 0;
     for (const uint64_t mib : {192, 256, 320, 512}) {
@@ -293,6 +296,10 @@ TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
     EXPECT_GT(refused, 0);
 }
 
+// Six conversions at once under one limit: they share the room, and a file refused for its
+// share is converted again alone at the end. Each conversion alone peaks near 230 MB: under
+// 192 MB every file is refused with its operation's message, from 320 MB on all six are
+// written, and under 1600 MB all six fit at once.
 TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
     const std::string first = m_scratch / "d1.bmp";
     ASSERT_TRUE(WriteA0Drawing(first, 1));
@@ -303,28 +310,35 @@ TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
         inputs += " " + Quoted(copy);
     }
     const std::string outDir = m_scratch / "out";
-    int written = 0;
-    // Each conversion alone peaks near 230 MB: under 1600 MB all six fit at once.
-    for (const uint64_t mib : {400, 700, 1000, 1600}) {
+    for (const uint64_t mib : {192, 320, 400, 1000, 1600}) {
+        fs::remove_all(outDir);
         const ProgramRun r = m_group->Run(mib << 20, Quoted(RASTOVEC_CLI) + " convert --jobs 6 --out-dir " +
                                                          Quoted(outDir) + " " + inputs);
         const std::string what = "six A0 conversions at once under " + std::to_string(mib) + " MB";
         ASSERT_NE(r.status, -1) << what << ": " << r.err;
         EXPECT_NE(r.status, kKilled) << what;
         EXPECT_EQ(r.err.find("stopped by signal"), std::string::npos) << what << ":\n" << r.err;
-        // Every file is written or refused with its operation's message.
-        std::istringstream lines(r.err);
-        for (std::string l; std::getline(lines, l);) {
-            if (l.find("failed with exit status") != std::string::npos) {
-                ADD_FAILURE() << what << ": " << l;
+        EXPECT_EQ(r.err.find("failed with exit status"), std::string::npos) << what << ":\n" << r.err;
+        int written = 0;
+        for (size_t at = r.out.find("output: "); at != std::string::npos; at = r.out.find("output: ", at + 1))
+            ++written;
+        if (mib == 192) {
+            EXPECT_EQ(r.status, 1) << what << ":\n" << r.err;
+            EXPECT_EQ(written, 0) << what;
+            // Each file once, with its operation's message.
+            for (int i = 1; i <= 6; ++i) {
+                const std::string said = (m_scratch / ("d" + std::to_string(i) + ".bmp")) + ": Out of storage";
+                const size_t at = r.err.find(said);
+                EXPECT_NE(at, std::string::npos) << what << ", d" << i << ":\n" << r.err;
+                if (at != std::string::npos) {
+                    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+                }
             }
+        } else {
+            EXPECT_EQ(r.status, 0) << what << ":\n" << r.err;
+            EXPECT_EQ(written, 6) << what << ":\n" << r.err;
         }
-        if (r.status != 0) {
-            EXPECT_NE(r.err.find("Out of storage"), std::string::npos) << what << ":\n" << r.err;
-        }
-        for (size_t at = r.out.find("output: "); at != std::string::npos; at = r.out.find("output: ", at + 1)) ++written;
     }
-    EXPECT_GT(written, 0);
 }
 
 }  // namespace

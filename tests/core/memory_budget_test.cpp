@@ -2,8 +2,11 @@
 // process's own group as /proc/self/cgroup names it (unified hierarchy and the v1 memory
 // controller), every parent's limit up to the hierarchy's root, each less what that group
 // already uses, the least room winning; "max", v1's huge "no limit" numbers, unreadable text and
-// missing files count as no limit.
+// missing files count as no limit. The share of the room a batch hands each of its conversions,
+// and whether the share alone refused a request.
+#include "core/headless_platform.h"
 #include "core/memory_budget.h"
+#include "core/work_image.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +81,23 @@ const TreeCase kTreeCases[] = {
       {"sys/fs/cgroup/cgroup.controllers", "memory\n"},
       {"sys/fs/cgroup/memory.stat", "anon 1000\n"}},
      kNoLimit},
-    {"v2: file cache the kernel can drop does not count as used",
+    {"v2: clean file cache the kernel can drop does not count as used, unwritten pages do",
      {{"proc/self/cgroup", "0::/job\n"},
       {"sys/fs/cgroup/cgroup.controllers", "memory\n"},
       {"sys/fs/cgroup/job/memory.max", MiB(200) + "\n"},
       {"sys/fs/cgroup/job/memory.current", MiB(150) + "\n"},
-      {"sys/fs/cgroup/job/memory.stat", "anon 1000\nfile 90000000\nactive_file 20\ninactive_file " + MiB(50) + "\n"}},
-     100 * kMiB},
+      {"sys/fs/cgroup/job/memory.stat", "anon 1000\nfile 90000000\nactive_file " + MiB(30) + "\ninactive_file " +
+                                            MiB(50) + "\nfile_dirty " + MiB(10) + "\nfile_writeback " + MiB(5) +
+                                            "\nshmem " + MiB(7) + "\n"}},
+     115 * kMiB},
+    {"v2: more pages to write than the cache (figures read at different moments)",
+     {{"proc/self/cgroup", "0::/job\n"},
+      {"sys/fs/cgroup/cgroup.controllers", "memory\n"},
+      {"sys/fs/cgroup/job/memory.max", MiB(200) + "\n"},
+      {"sys/fs/cgroup/job/memory.current", MiB(150) + "\n"},
+      {"sys/fs/cgroup/job/memory.stat", "active_file " + MiB(1) + "\ninactive_file " + MiB(1) + "\nfile_dirty " +
+                                            MiB(3) + "\n"}},
+     50 * kMiB},
     {"v2: a group over its limit has no room",
      {{"proc/self/cgroup", "0::/full\n"},
       {"sys/fs/cgroup/cgroup.controllers", "memory\n"},
@@ -112,12 +125,14 @@ const TreeCase kTreeCases[] = {
       {"sys/fs/cgroup/memory/x/y/memory.limit_in_bytes", kV1NoLimit + "\n"},
       {"sys/fs/cgroup/memory/x/y/memory.usage_in_bytes", MiB(5) + "\n"}},
      200 * kMiB},
-    {"v1: the memory controller named among others, dropped cache from total_inactive_file",
+    {"v1: the memory controller named among others, the hierarchy's totals of the cache",
      {{"proc/self/cgroup", "3:cpu,memory,pids:/j\n"},
       {"sys/fs/cgroup/memory/j/memory.limit_in_bytes", MiB(192) + "\n"},
       {"sys/fs/cgroup/memory/j/memory.usage_in_bytes", MiB(100) + "\n"},
-      {"sys/fs/cgroup/memory/j/memory.stat", "cache 1\ninactive_file 999\ntotal_inactive_file " + MiB(40) + "\n"}},
-     132 * kMiB},
+      {"sys/fs/cgroup/memory/j/memory.stat", "cache 1\ninactive_file 999\nactive_file 999\ntotal_inactive_file " +
+                                                 MiB(40) + "\ntotal_active_file " + MiB(8) + "\ntotal_dirty " +
+                                                 MiB(6) + "\ntotal_writeback 0\n"}},
+     134 * kMiB},
     {"v1: only no-limit numbers",
      {{"proc/self/cgroup", "4:memory:/x\n"},
       {"sys/fs/cgroup/memory/memory.limit_in_bytes", kV1NoLimit + "\n"},
@@ -186,6 +201,62 @@ TEST(ControlGroupRoom, FakeTrees) {
 TEST(ControlGroupRoom, AMissingRootHasNoLimits) {
     const testing::ScratchDir scratch;
     EXPECT_EQ(ControlGroupRoom(scratch.Path() / "nothing-here"), kNoLimit);
+}
+
+// A share of the room: the budget is at most the share less what the process holds, and a
+// refusal is told apart by whether the room without the share would have held the request.
+class SharedBudget : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetMemoryShare(std::nullopt);
+        SetMemoryBudgetForTesting(std::nullopt);
+    }
+};
+
+TEST_F(SharedBudget, TheShareCapsTheBudgetAndSaysWhenTheWholeRoomMightHoldARefusal) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    SetMemoryBudgetForTesting(kGiB);
+    SetMemoryShare(MemoryShare{uint64_t{1} << 50, uint64_t{1} << 51});  // the machine's room counts
+    EXPECT_EQ(AvailableMemory(), kGiB);
+
+    SetMemoryShare(MemoryShare{0, 600 * kMiB});  // less than the process holds: no room at all
+    EXPECT_EQ(AvailableMemory(), 0u);
+    EXPECT_FALSE(MemoryShareRefused());
+    EXPECT_FALSE(FitsInMemory(100));
+    EXPECT_TRUE(MemoryShareRefused());  // alone, with the whole 600 MiB, it may fit
+
+    SetMemoryShare(MemoryShare{0, 600 * kMiB});  // a new share starts afresh
+    EXPECT_FALSE(MemoryShareRefused());
+    EXPECT_FALSE(FitsInMemory(kNoLimit));        // an overflowed size fits nowhere
+    EXPECT_FALSE(FitsInMemory(600 * kMiB + 1));  // more than the whole room
+    EXPECT_FALSE(MemoryShareRefused());
+    EXPECT_FALSE(FitsInMemory(600 * kMiB));
+    EXPECT_TRUE(MemoryShareRefused());
+
+    SetMemoryShare(MemoryShare{0, kNoLimit});  // a whole room beyond counting
+    EXPECT_FALSE(FitsInMemory(kNoLimit));
+    EXPECT_FALSE(MemoryShareRefused());
+    NoteMemoryRefused(4096);  // a caller's own refusal
+    EXPECT_TRUE(MemoryShareRefused());
+
+    SetMemoryShare(std::nullopt);
+    EXPECT_EQ(AvailableMemory(), kGiB);
+    EXPECT_FALSE(FitsInMemory(kGiB + 1));
+    NoteMemoryRefused(4096);
+    EXPECT_FALSE(MemoryShareRefused());  // without a share there is nothing to run alone
+}
+
+TEST_F(SharedBudget, AWorkImageRefusedUnderAShareSaysSo) {
+    // 100 rows of 100 columns: 12800 bytes of rows and 800 of the row table.
+    SetMemoryBudgetForTesting(uint64_t{1} << 30);
+    SetMemoryShare(MemoryShare{0, 13600});
+    HeadlessPlatform platform;
+    ScopedPlatform installed{platform};
+    EXPECT_EQ(NewWorkImage(100, 100), nullptr);
+    EXPECT_TRUE(MemoryShareRefused());
+    SetMemoryShare(MemoryShare{0, 13599});  // the whole room is short of it too
+    EXPECT_EQ(NewWorkImage(100, 100), nullptr);
+    EXPECT_FALSE(MemoryShareRefused());
 }
 
 }  // namespace

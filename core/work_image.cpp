@@ -70,6 +70,14 @@ bool MapRows(WorkImage& image) {
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_HUGEPAGE);  // advice only
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // The pages are taken now, not at their first writes: the budget weighs what the process
+    // holds, and a raster weighed but still untouched would let the next request through as if
+    // its room were free (under a control group limit the kernel then ends the process). The
+    // same faults as the first writes, in huge pages where given; a kernel without it (before
+    // 5.14) leaves the pages to the first writes as before.
+    madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
+#endif
     image.pMapped = reinterpret_cast<uint8_t*>(aligned);
     image.nMappedBytes = static_cast<size_t>(bytes);
     for (int32_t r = 0; r < image.nRows; ++r) image.pRow[r] = image.pMapped + static_cast<uint64_t>(r) * stride;

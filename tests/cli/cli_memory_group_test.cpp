@@ -273,7 +273,9 @@ TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
         {grey, true, "convert"},
     };
     int done = 0, refused = 0;
-    for (const uint64_t mib : {192, 256, 320, 512}) {
+    // 208 and 440 MB were limits where a raster counted while its pages were still untouched
+    // let a later request through that the group could not hold.
+    for (const uint64_t mib : {192, 208, 256, 320, 440, 512}) {
         for (const Run& run : runs) {
             const std::string line = cli + " " + run.command + " --threads 4 " + Quoted(run.input) + " " +
                                      (run.vectors ? dxf : bmp);

@@ -229,22 +229,24 @@ private:
 
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 
-// The operation's own refusal: its out-of-storage message (or the reader's "out of memory")
-// on stderr, and the exit status of a failed operation or an unreadable input.
-bool IsRefusal(const ProgramRun& r) {
-    const bool message = r.err.find("Out of storage") != std::string::npos ||
-                         r.err.find("out of memory") != std::string::npos ||
-                         r.err.find("not enough memory") != std::string::npos;
-    return (r.status == 1 || r.status == 2) && message;
+// Whether the text holds an operation's out-of-memory message: the working raster's "Out of
+// storage", the reader's "out of memory", Canny's "not enough memory".
+bool SaysOutOfMemory(const std::string& text) {
+    return text.find("Out of storage") != std::string::npos || text.find("out of memory") != std::string::npos ||
+           text.find("not enough memory") != std::string::npos;
 }
+
+// The operation's own refusal: its out-of-memory message on stderr, and the exit status of a
+// failed operation or an unreadable input.
+bool IsRefusal(const ProgramRun& r) { return (r.status == 1 || r.status == 2) && SaysOutOfMemory(r.err); }
 
 class MemoryGroupCli : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // ThreadSanitizer's shadow memory, several times the program's own, counts against the
-        // group but is no allocation the program can weigh.
-        GTEST_SKIP() << "a ThreadSanitizer build cannot keep within a memory limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // A sanitizer's own memory (shadow memory, freed blocks held back to catch their use)
+        // counts against the group but is no allocation the program can weigh.
+        GTEST_SKIP() << "a sanitizer build cannot keep within a memory limit";
 #endif
         std::string why;
         m_group = NestedGroup::Make(why);
@@ -329,12 +331,13 @@ TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
             EXPECT_EQ(written, 0) << what;
             // Each file once, with its operation's message.
             for (int i = 1; i <= 6; ++i) {
-                const std::string said = (m_scratch / ("d" + std::to_string(i) + ".bmp")) + ": Out of storage";
-                const size_t at = r.err.find(said);
-                EXPECT_NE(at, std::string::npos) << what << ", d" << i << ":\n" << r.err;
-                if (at != std::string::npos) {
-                    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
-                }
+                const std::string input = m_scratch / ("d" + std::to_string(i) + ".bmp");
+                const std::string name = "rastovec-cli convert: " + input + ": ";
+                int said = 0;
+                std::istringstream lines(r.err);
+                for (std::string l; std::getline(lines, l);)
+                    if (l.starts_with(name) && SaysOutOfMemory(l)) ++said;
+                EXPECT_EQ(said, 1) << what << ", d" << i << ":\n" << r.err;
             }
         } else {
             EXPECT_EQ(r.status, 0) << what << ":\n" << r.err;

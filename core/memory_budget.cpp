@@ -2,12 +2,19 @@
 // the control groups holding the process (its own and every parent), whichever leaves the least.
 #include "core/memory_budget.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,23 +45,38 @@ uint64_t SystemAvailable() {
     return kUnlimited;
 }
 
-// One number from a file (a control group figure), or unlimited for "max", text that is no
-// number, or no file.
-uint64_t NumberInFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
+// The text of a small file (the kernel's figures), at most 64 KiB of it; "" when there is none.
+// Plain reads: the budget is asked before many allocations, and a stream costs several times
+// the system calls.
+std::string TextOfFile(const std::filesystem::path& path) {
     std::string text;
-    if (!(in >> text) || text == "max" || text.find_first_not_of("0123456789") != std::string::npos) return kUnlimited;
-    try {
-        return std::stoull(text);
-    } catch (...) {
-        return kUnlimited;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    while (text.size() < (size_t{64} << 10)) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
     }
+    ::close(fd);
+    return text;
 }
 
-// The values of these keys in a "key value" file (memory.stat), 0 for a key it does not hold.
-std::vector<uint64_t> KeyedNumbersInFile(const std::filesystem::path& path, const std::vector<std::string>& keys) {
+// One number from a file's text (a control group figure), or unlimited for "max", text that
+// is no number, or no file.
+uint64_t NumberInText(const std::string& text) {
+    const std::string word = text.substr(0, text.find_first_of(" \t\n"));
+    uint64_t value = 0;
+    const auto [at, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || error != std::errc() || at != word.data() + word.size()) return kUnlimited;
+    return value;
+}
+
+// The values of these keys in a "key value" text (memory.stat), 0 for a key it does not hold.
+std::vector<uint64_t> KeyedNumbersInText(const std::string& text, const std::vector<std::string>& keys) {
     std::vector<uint64_t> values(keys.size(), 0);
-    std::ifstream in(path);
+    std::istringstream in(text);
     std::string name;
     uint64_t value = 0;
     while (in >> name >> value) {
@@ -149,10 +171,10 @@ GroupMount FindMount(const std::filesystem::path& root, Hierarchy hierarchy) {
     return mount;
 }
 
-// The process's group in the hierarchy, as root/proc/self/cgroup names it ("0::/path" for the
-// unified hierarchy, "N:a,memory,b:/path" for the v1 memory controller), or nothing.
-std::optional<std::string> OwnGroup(const std::filesystem::path& root, Hierarchy hierarchy) {
-    std::ifstream in(root / "proc/self/cgroup");
+// The process's group in the hierarchy, as the text of /proc/self/cgroup names it ("0::/path"
+// for the unified hierarchy, "N:a,memory,b:/path" for the v1 memory controller), or nothing.
+std::optional<std::string> OwnGroup(const std::string& groups, Hierarchy hierarchy) {
+    std::istringstream in(groups);
     std::string line;
     while (std::getline(in, line)) {
         const size_t first = line.find(':');
@@ -173,26 +195,28 @@ std::optional<std::string> OwnGroup(const std::filesystem::path& root, Hierarchy
 // The room one group leaves: its limits less what it holds. The clean file cache the group holds
 // (active_file and inactive_file less the pages still to be written, dirty or under writeback)
 // is the kernel's to drop before it ends a process, and is not counted as held.
-uint64_t RoomInGroup(const std::filesystem::path& root, const std::filesystem::path& folder, Hierarchy hierarchy) {
+// `read` gives the text of one of the group's files by name ("" when there is none).
+template <class Read>
+uint64_t RoomInGroup(const std::filesystem::path& root, Read read, Hierarchy hierarchy) {
     uint64_t limit = kUnlimited;
-    std::filesystem::path usage;
+    const char* usage = nullptr;
     std::vector<std::string> cacheKeys;
     if (hierarchy == Hierarchy::kUnified) {
-        limit = std::min(NumberInFile(folder / "memory.max"), NumberInFile(folder / "memory.high"));
-        usage = folder / "memory.current";
+        limit = std::min(NumberInText(read("memory.max")), NumberInText(read("memory.high")));
+        usage = "memory.current";
         cacheKeys = {"active_file", "inactive_file", "file_dirty", "file_writeback"};
     } else {
-        limit = NumberInFile(folder / "memory.limit_in_bytes");
+        limit = NumberInText(read("memory.limit_in_bytes"));
         if (limit >= kV1NoLimitFrom) limit = kUnlimited;
-        usage = folder / "memory.usage_in_bytes";
+        usage = "memory.usage_in_bytes";
         cacheKeys = {"total_active_file", "total_inactive_file", "total_dirty", "total_writeback"};
     }
     if (limit == kUnlimited) return kUnlimited;
-    uint64_t used = NumberInFile(usage);
+    uint64_t used = NumberInText(read(usage));
     if (used == kUnlimited) {
         used = ResidentBytes(root);
     } else {
-        const std::vector<uint64_t> v = KeyedNumbersInFile(folder / "memory.stat", cacheKeys);
+        const std::vector<uint64_t> v = KeyedNumbersInText(read("memory.stat"), cacheKeys);
         const uint64_t cache = v[0] + v[1], unwritten = v[2] + v[3];
         const uint64_t droppable = cache > unwritten ? cache - unwritten : 0;
         used = used > droppable ? used - droppable : 0;
@@ -200,32 +224,103 @@ uint64_t RoomInGroup(const std::filesystem::path& root, const std::filesystem::p
     return RoomUnder(limit, used);
 }
 
-// The least room the process's group in one hierarchy and every parent of it leave.
-uint64_t RoomInHierarchy(const std::filesystem::path& root, Hierarchy hierarchy) {
-    const std::optional<std::string> group = OwnGroup(root, hierarchy);
-    if (!group) return kUnlimited;
-    const GroupMount mount = FindMount(root, hierarchy);
-    // The group's path below what the mount shows; a path outside it (a group of another
-    // namespace, "/.." and the like) is taken to be the mount's top.
-    std::filesystem::path below;
-    const std::string& top = mount.groupRoot;
-    const bool inside =
-        top == "/" ? group->starts_with("/")
-                   : group->starts_with(top) && (group->size() == top.size() || (*group)[top.size()] == '/');
-    if (inside) below = std::filesystem::path(group->substr(top == "/" ? 0 : top.size())).relative_path();
-    for (const std::filesystem::path& part : below) {
-        if (part == ".." || part == ".") {
-            below.clear();
-            break;
+// One group whose limits count: its folder and its hierarchy.
+struct GroupFolder {
+    std::filesystem::path folder;
+    Hierarchy hierarchy;
+};
+
+// The folders of the process's group in each hierarchy and of every parent up to the top the
+// hierarchy's mount shows, from the text of /proc/self/cgroup and the mounts under root.
+std::vector<GroupFolder> GroupFolders(const std::filesystem::path& root, const std::string& groups) {
+    std::vector<GroupFolder> folders;
+    for (const Hierarchy hierarchy : {Hierarchy::kUnified, Hierarchy::kV1Memory}) {
+        const std::optional<std::string> group = OwnGroup(groups, hierarchy);
+        if (!group) continue;
+        const GroupMount mount = FindMount(root, hierarchy);
+        // The group's path below what the mount shows; a path outside it (a group of another
+        // namespace, "/.." and the like) is taken to be the mount's top.
+        std::filesystem::path below;
+        const std::string& top = mount.groupRoot;
+        const bool inside =
+            top == "/" ? group->starts_with("/")
+                       : group->starts_with(top) && (group->size() == top.size() || (*group)[top.size()] == '/');
+        if (inside) below = std::filesystem::path(group->substr(top == "/" ? 0 : top.size())).relative_path();
+        for (const std::filesystem::path& part : below) {
+            if (part == ".." || part == ".") {
+                below.clear();
+                break;
+            }
+        }
+        while (true) {
+            folders.push_back({mount.point / below, hierarchy});
+            if (below.empty()) break;
+            below = below.parent_path();
         }
     }
+    return folders;
+}
+
+// One of a group's figure files kept open, each read one pread from its start (a new open and
+// close of a control group file costs ten times that, and the budget is asked before many
+// allocations). A file that cannot be opened is taken to be missing until the groups are
+// found again.
+class FigureFile {
+public:
+    explicit FigureFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~FigureFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FigureFile(const FigureFile&) = delete;
+    FigureFile& operator=(const FigureFile&) = delete;
+    std::string Text() const {
+        std::string text;
+        if (m_fd < 0) return text;
+        char buffer[4096];
+        for (off_t at = 0; text.size() < (size_t{64} << 10);) {
+            const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+            at += n;
+        }
+        return text;
+    }
+
+private:
+    int m_fd;
+};
+
+// The machine's own groups with their files, found again only when /proc/self/cgroup says
+// something else (the process was moved); the mounts are read then. Every budget question
+// reads the figures afresh.
+struct OpenGroup {
+    GroupFolder group;
+    std::map<std::string, std::unique_ptr<FigureFile>> files;
+    std::string Read(const std::string& name) {
+        auto& file = files[name];
+        if (!file) file = std::make_unique<FigureFile>(group.folder / name);
+        return file->Text();
+    }
+};
+
+uint64_t OwnGroupsRoom() {
+    static std::mutex mutex;
+    static std::string seen;
+    static std::vector<OpenGroup> groups;
+    static bool found = false;
+    const std::string text = TextOfFile("/proc/self/cgroup");
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!found || text != seen) {
+        groups.clear();
+        for (const GroupFolder& g : GroupFolders("/", text)) groups.push_back(OpenGroup{g, {}});
+        seen = text;
+        found = true;
+    }
     uint64_t room = kUnlimited;
-    std::filesystem::path folder = mount.point / below;
-    while (true) {
-        room = std::min(room, RoomInGroup(root, folder, hierarchy));
-        if (below.empty()) break;
-        below = below.parent_path();
-        folder = mount.point / below;
+    for (OpenGroup& g : groups) {
+        const auto read = [&g](const char* name) { return g.Read(name); };
+        room = std::min(room, RoomInGroup("/", read, g.group.hierarchy));
     }
     return room;
 }
@@ -241,7 +336,13 @@ uint64_t MulSize(uint64_t a, uint64_t b) {
 uint64_t MulSize(uint64_t a, uint64_t b, uint64_t c) { return MulSize(MulSize(a, b), c); }
 
 uint64_t ControlGroupRoom(const std::filesystem::path& root) {
-    return std::min(RoomInHierarchy(root, Hierarchy::kUnified), RoomInHierarchy(root, Hierarchy::kV1Memory));
+    if (root == "/") return OwnGroupsRoom();
+    uint64_t room = kUnlimited;
+    for (const GroupFolder& g : GroupFolders(root, TextOfFile(root / "proc/self/cgroup"))) {
+        const auto read = [&g](const char* name) { return TextOfFile(g.folder / name); };
+        room = std::min(room, RoomInGroup(root, read, g.hierarchy));
+    }
+    return room;
 }
 
 namespace {

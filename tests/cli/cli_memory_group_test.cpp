@@ -5,6 +5,7 @@
 // process may make groups in (the v1 memory controller, or a unified hierarchy with the memory
 // controller delegated) or a systemd user manager for transient scopes; skipped otherwise, with
 // the reason.
+#include "core/memory_budget.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -203,16 +204,21 @@ public:
             return RunProgram("/bin/sh", {"-c", "exec systemd-run --user --scope --quiet -p MemoryMax=" +
                                                     std::to_string(limit) + " -p MemorySwapMax=0 " + commandLine});
         }
-        const fs::path limitFile = m_folder / (m_bUnified ? "memory.max" : "memory.limit_in_bytes");
-        if (!WriteText(limitFile, std::to_string(limit))) {
-            ProgramRun failed;
-            failed.err = "cannot set " + limitFile.string() + ": " + std::strerror(errno);
-            return failed;
-        }
+        if (ProgramRun failed; !SetLimit(limit, failed.err)) return failed;
         if (m_bUnified) WriteText(m_folder / "memory.swap.max", "0");
         // The shell enters the group, then becomes the program.
         const std::string procs = (m_folder / "cgroup.procs").string();
         return RunProgram("/bin/sh", {"-c", "echo $$ > '" + procs + "' && exec " + commandLine});
+    }
+
+    // The group's folder; empty for a systemd scope, which only a program started in it joins.
+    const fs::path& Folder() const { return m_folder; }
+    // Sets the group's limit; false (with the reason in why) when the system refuses it.
+    bool SetLimit(uint64_t limit, std::string& why) const {
+        const fs::path limitFile = m_folder / (m_bUnified ? "memory.max" : "memory.limit_in_bytes");
+        if (WriteText(limitFile, std::to_string(limit))) return true;
+        why = "cannot set " + limitFile.string() + ": " + std::strerror(errno);
+        return false;
     }
 
     // Where the group is, for the test's messages.
@@ -255,6 +261,26 @@ protected:
     const ScratchDir m_scratch;
     std::optional<NestedGroup> m_group;
 };
+
+// The budget of a process that moves into another group follows it there, and back.
+TEST_F(MemoryGroupCli, TheBudgetFollowsTheProcessIntoAnotherGroupAndBack) {
+    if (m_group->Folder().empty()) GTEST_SKIP() << "a systemd scope takes only the programs started in it";
+    const fs::path home = m_group->Folder().parent_path();  // the group this test runs in
+    const uint64_t before = rastovec::core::ControlGroupRoom("/");
+    std::string why;
+    ASSERT_TRUE(m_group->SetLimit(uint64_t{900} << 20, why)) << why;
+    ASSERT_TRUE(WriteText(m_group->Folder() / "cgroup.procs", std::to_string(::getpid())));
+    const uint64_t inside = rastovec::core::ControlGroupRoom("/");
+    const uint64_t budget = rastovec::core::AvailableMemory();
+    // Back home before anything can fail.
+    const bool back = WriteText(home / "cgroup.procs", std::to_string(::getpid()));
+    ASSERT_TRUE(back) << "cannot move back to " << home;
+    EXPECT_LE(inside, uint64_t{900} << 20);
+    EXPECT_GT(inside, 0u);
+    EXPECT_LE(budget, inside);
+    EXPECT_LT(inside, before);
+    EXPECT_EQ(rastovec::core::ControlGroupRoom("/") > (uint64_t{900} << 20), before > (uint64_t{900} << 20));
+}
 
 TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
     const std::string bilevel = m_scratch / "a0-1bit.bmp", grey = m_scratch / "a0-8bit.bmp";

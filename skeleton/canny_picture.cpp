@@ -73,19 +73,23 @@ void PaintRun(core::DibImage& image, const PixelLayout& layout, int32_t y, int32
 }
 
 // The 24-bit row kernels are also built for AVX2 and chosen at run time; they only move bytes.
+// The choice is made on first use, not by the loader (as target_clones would): a resolver that
+// the loader runs comes before the program's start, before a sanitizer's run-time is ready.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
-#define RASTOVEC_BYTE_KERNEL __attribute__((target_clones("avx2", "default")))
+#define RASTOVEC_BYTE_KERNELS_AVX2 1
 #else
-#define RASTOVEC_BYTE_KERNEL
+#define RASTOVEC_BYTE_KERNELS_AVX2 0
 #endif
 
 // cells[k] = the red byte of the k-th 24-bit pixel at `pixels`.
-RASTOVEC_BYTE_KERNEL void GatherRed(const uint8_t* __restrict pixels, uint8_t* __restrict cells, int32_t count) {
+[[gnu::always_inline]] inline void GatherRedLoop(const uint8_t* __restrict pixels, uint8_t* __restrict cells,
+                                                 int32_t count) {
     for (int32_t k = 0; k < count; ++k) cells[k] = pixels[3 * static_cast<int64_t>(k) + 2];
 }
 
 // The k-th 24-bit pixel at `pixels` becomes white where cells[k] is 255, black elsewhere.
-RASTOVEC_BYTE_KERNEL void ScatterEdges(const uint8_t* __restrict cells, uint8_t* __restrict pixels, int32_t count) {
+[[gnu::always_inline]] inline void ScatterEdgesLoop(const uint8_t* __restrict cells, uint8_t* __restrict pixels,
+                                                    int32_t count) {
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t v = cells[k] == 255 ? 255 : 0;
         uint8_t* __restrict p = pixels + 3 * static_cast<int64_t>(k);
@@ -93,6 +97,39 @@ RASTOVEC_BYTE_KERNEL void ScatterEdges(const uint8_t* __restrict cells, uint8_t*
         p[1] = v;
         p[2] = v;
     }
+}
+
+#if RASTOVEC_BYTE_KERNELS_AVX2
+__attribute__((target("avx2"))) void GatherRedAvx2(const uint8_t* __restrict pixels, uint8_t* __restrict cells,
+                                                   int32_t count) {
+    GatherRedLoop(pixels, cells, count);
+}
+__attribute__((target("avx2"))) void ScatterEdgesAvx2(const uint8_t* __restrict cells, uint8_t* __restrict pixels,
+                                                      int32_t count) {
+    ScatterEdgesLoop(cells, pixels, count);
+}
+// Asked once, at the first row; a row costs far more than the test of the answer.
+bool HasAvx2() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+#endif
+
+void GatherRed(const uint8_t* __restrict pixels, uint8_t* __restrict cells, int32_t count) {
+#if RASTOVEC_BYTE_KERNELS_AVX2
+    if (HasAvx2()) return GatherRedAvx2(pixels, cells, count);
+#endif
+    GatherRedLoop(pixels, cells, count);
+}
+
+void ScatterEdges(const uint8_t* __restrict cells, uint8_t* __restrict pixels, int32_t count) {
+#if RASTOVEC_BYTE_KERNELS_AVX2
+    if (HasAvx2()) return ScatterEdgesAvx2(cells, pixels, count);
+#endif
+    ScatterEdgesLoop(cells, pixels, count);
 }
 
 // Grey raster row y + 1 of a filled picture row y: the red components inside, 255 around them.

@@ -1,6 +1,8 @@
 // Reading a picture's ink into bits and writing the changed pixels back.
 #include "enhance/ink_bits.h"
 
+#include "core/cpu_features.h"
+
 #include "core/ink.h"
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -39,11 +41,8 @@ std::array<bool, 256> InkEntries(const core::DibImage& image) {
 // Bit i of the result is set when byte i of the eight flags (each 0 or 1) is 1.
 inline uint64_t PackFlags(uint64_t flags) { return (flags * 0x0102040810204080ULL) >> 56; }
 
-// Cloned for the processor's vector unit, which the flag loop runs on.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
+// Built also for AVX2 and chosen at run time (core/cpu_features.h), for the flag loop.
+[[gnu::always_inline]] inline void ReadRow24Body(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
     for (int32_t c = 0; c < width; ++c) {
         const uint8_t m = std::min(std::min(px[3 * c], px[3 * c + 1]), px[3 * c + 2]);
         flags[c] = m < core::kInkCut ? 1 : 0;
@@ -63,6 +62,15 @@ void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags
         }
         words[k] = word;
     }
+}
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void ReadRow24Avx2(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) { ReadRow24Body(px, width, words, flags); }
+#endif
+void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return ReadRow24Avx2(px, width, words, flags);
+#endif
+    ReadRow24Body(px, width, words, flags);
 }
 
 // The bits of a byte in the opposite order.

@@ -4,6 +4,8 @@
 // thread before any is worked, so a cancel stops at the same row.
 #include "skeleton/canny.h"
 
+#include "core/cpu_features.h"
+
 #include "skeleton/canny_tasks.h"
 
 #include <algorithm>
@@ -72,15 +74,8 @@ void PaintRun(core::DibImage& image, const PixelLayout& layout, int32_t y, int32
     for (int32_t x = x0; x <= x1; ++x) StoreAt(row, x - 1, layout.nDepth, index);
 }
 
-// The 24-bit row kernels are also built for AVX2 and chosen at run time; they only move bytes.
-// The choice is made on first use, not by the loader (as target_clones would): a resolver that
-// the loader runs comes before the program's start, before a sanitizer's run-time is ready.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
-#define RASTOVEC_BYTE_KERNELS_AVX2 1
-#else
-#define RASTOVEC_BYTE_KERNELS_AVX2 0
-#endif
-
+// The 24-bit row kernels are also built for AVX2 and chosen at run time (core/cpu_features.h);
+// they only move bytes.
 // cells[k] = the red byte of the k-th 24-bit pixel at `pixels`.
 [[gnu::always_inline]] inline void GatherRedLoop(const uint8_t* __restrict pixels, uint8_t* __restrict cells,
                                                  int32_t count) {
@@ -99,7 +94,7 @@ void PaintRun(core::DibImage& image, const PixelLayout& layout, int32_t y, int32
     }
 }
 
-#if RASTOVEC_BYTE_KERNELS_AVX2
+#if RASTOVEC_AVX2_KERNELS
 __attribute__((target("avx2"))) void GatherRedAvx2(const uint8_t* __restrict pixels, uint8_t* __restrict cells,
                                                    int32_t count) {
     GatherRedLoop(pixels, cells, count);
@@ -108,26 +103,18 @@ __attribute__((target("avx2"))) void ScatterEdgesAvx2(const uint8_t* __restrict 
                                                       int32_t count) {
     ScatterEdgesLoop(cells, pixels, count);
 }
-// Asked once, at the first row; a row costs far more than the test of the answer.
-bool HasAvx2() {
-    static const bool yes = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return yes;
-}
 #endif
 
 void GatherRed(const uint8_t* __restrict pixels, uint8_t* __restrict cells, int32_t count) {
-#if RASTOVEC_BYTE_KERNELS_AVX2
-    if (HasAvx2()) return GatherRedAvx2(pixels, cells, count);
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return GatherRedAvx2(pixels, cells, count);
 #endif
     GatherRedLoop(pixels, cells, count);
 }
 
 void ScatterEdges(const uint8_t* __restrict cells, uint8_t* __restrict pixels, int32_t count) {
-#if RASTOVEC_BYTE_KERNELS_AVX2
-    if (HasAvx2()) return ScatterEdgesAvx2(cells, pixels, count);
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return ScatterEdgesAvx2(cells, pixels, count);
 #endif
     ScatterEdgesLoop(cells, pixels, count);
 }

@@ -2,6 +2,7 @@
 #include "ops/line_ops.h"
 
 #include "res/string_ids.h"
+#include "vector/arc_fit.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
@@ -16,9 +17,14 @@ namespace rastovec::ops {
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
     vectors.ClearPolylines();
-    const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance};
+    const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
+                                            settings.dArcTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
                                [&vectors](const vector::PointList& points) { return vectors.AddPolyline(points); });
+    if (settings.dArcTolerance > 0.0)
+        output.SetCurvesSink([&vectors](std::unique_ptr<vector::PolylineCurves> curves) {
+            vectors.m_polylines.back()->SetCurves(std::move(curves));
+        });
     const size_t since = progress.Reported().size();
     vector::CVectoriser tracer(output, progress);
     const bool traced = tracer.Vectorise(image) != 0;

@@ -2,9 +2,12 @@
 // Genamap type 19 input (DI) and ASCII X,Y,Z points (ASC). DXF and MIF write -y so that their
 // y axis points up; DI and ASC write y as stored. Every Z is 0.
 #include "vectorio/c_numbers.h"
+#include "vector/arc_fit.h"
 #include "vectorio/vector_format.h"
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace rastovec::vectorio {
 
@@ -27,6 +30,49 @@ void AppendDxfBox(std::string& out, const char* minName, const char* maxName, co
     out += "\n20\n";
     AppendFixed(out, 0.0, 3);
     out += "\n";
+}
+
+// A polyline with fitted curves: each straight run of vertices a POLYLINE of its own, each arc
+// an ARC and a circle a CIRCLE. DXF's y points up, so a picture angle a is -a there and an arc
+// that runs clockwise on the picture runs counter-clockwise in the file; ARC always goes
+// counter-clockwise from its start angle (50) to its end angle (51), in degrees.
+void AppendDxfNumber(std::string& out, const char* code, double value, int precision) {
+    out += code;
+    AppendFixed(out, value, precision);
+    out += "\n";
+}
+
+double DxfDegrees(double radians) {
+    double degrees = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
+    if (degrees < 0.0) degrees += 360.0;
+    return degrees >= 360.0 ? 0.0 : degrees;
+}
+
+void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, std::string& out) {
+    const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
+    for (const vector::CurvePiece& piece : curves.pieces) {
+        if (piece.kind == vector::PieceKind::Line) {
+            out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
+            for (int32_t i = piece.nFirst; i <= piece.nLast; ++i) {
+                out += "0\nVERTEX\n8\n0\n";
+                AppendDxfNumber(out, "10\n", vertices[static_cast<size_t>(i)].x, 3);
+                AppendDxfNumber(out, "20\n", -vertices[static_cast<size_t>(i)].y, 3);
+                out += "30\n0\n";
+            }
+            out += "0\nSEQEND\n";
+            continue;
+        }
+        out += piece.kind == vector::PieceKind::Circle ? "0\nCIRCLE\n8\n0\n" : "0\nARC\n8\n0\n";
+        AppendDxfNumber(out, "10\n", piece.dCentreX, 3);
+        AppendDxfNumber(out, "20\n", -piece.dCentreY, 3);
+        out += "30\n0\n";
+        AppendDxfNumber(out, "40\n", piece.dRadius, 3);
+        if (piece.kind == vector::PieceKind::Arc) {
+            const double start = -piece.dStartAngle, sweep = -piece.dSweep;
+            AppendDxfNumber(out, "50\n", DxfDegrees(sweep > 0.0 ? start : start + sweep), 6);
+            AppendDxfNumber(out, "51\n", DxfDegrees(sweep > 0.0 ? start + sweep : start), 6);
+        }
+    }
 }
 
 class DxfWriter : public VectorFormatWriter {
@@ -63,6 +109,10 @@ public:
     }
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        if (const vector::PolylineCurves* curves = polyline.Curves()) {
+            AppendDxfCurves(polyline, *curves, out);
+            return;
+        }
         out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "0\nVERTEX\n8\n0\n10\n";
@@ -76,6 +126,7 @@ public:
 
     void AppendTrailer(std::string& out) override { out += "0\nENDSEC\n0\nEOF"; }
     bool RecordsAreIndependent() const override { return true; }
+    bool WritesCurves() const override { return true; }
 
 private:
     VectorFileContext m_context;

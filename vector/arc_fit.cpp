@@ -27,16 +27,22 @@ constexpr double kMinArcLength = 10.0;
 // Beyond this radius a circle is a straight line within rounding.
 constexpr double kMaxRadius = 1e7;
 // An arc may start this many points after a break (the first of them the break itself).
-constexpr int32_t kStartTries = 6;
+constexpr int32_t kStartTries = 4;
+// A run whose points stray farther than this many tolerances from Kasa's circle fits none.
+constexpr double kKasaSlack = 3.0;
 // Gauss-Newton stops after this many steps, or once a step moves less than kStepLimit.
 constexpr int kIterations = 12;
-constexpr double kStepLimit = 1e-9;
+constexpr double kStepLimit = 1e-8;
 
 struct Pt {
     double x, y;
 };
 
 Pt At(const PointBuffer& p, int32_t i) { return {p.x[static_cast<size_t>(i)], p.y[static_cast<size_t>(i)]}; }
+
+// The length of (dx, dy): pixel coordinates never come near overflow, which std::hypot guards
+// against at several times the cost.
+double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // An angle difference brought into [-pi, pi].
 double Wrapped(double a) { return std::remainder(a, kTwoPi); }
@@ -45,9 +51,9 @@ double Wrapped(double a) { return std::remainder(a, kTwoPi); }
 double SegmentDistance(Pt p, Pt a, Pt b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length2 = dx * dx + dy * dy;
-    if (length2 == 0.0) return std::hypot(p.x - a.x, p.y - a.y);
+    if (length2 == 0.0) return Length(p.x - a.x, p.y - a.y);
     const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return Length(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 // The points Douglas-Peucker keeps at this tolerance, in order: both ends always, and the
@@ -103,10 +109,10 @@ bool Sweep(const PointBuffer& points, int32_t s, int32_t e, double cx, double cy
 double Deviation(const PointBuffer& points, int32_t s, int32_t e, double cx, double cy, double r) {
     double worst = 0.0;
     for (int32_t i = s; i <= e; ++i) {
-        worst = std::max(worst, std::fabs(std::hypot(points.x[i] - cx, points.y[i] - cy) - r));
+        worst = std::max(worst, std::fabs(Length(points.x[i] - cx, points.y[i] - cy) - r));
         if (i == e) break;
         const double mx = (points.x[i] + points.x[i + 1]) * 0.5, my = (points.y[i] + points.y[i + 1]) * 0.5;
-        worst = std::max(worst, std::fabs(std::hypot(mx - cx, my - cy) - r));
+        worst = std::max(worst, std::fabs(Length(mx - cx, my - cy) - r));
     }
     return worst;
 }
@@ -136,16 +142,18 @@ struct Circle {
 // algebraic fit |p|^2 + D x + E y + F = 0 (about the points' mean, where the sums of x and y
 // vanish and D, E come from a 2 x 2 system), refined by Gauss-Newton. False for points on a
 // straight line, or a circle too large to tell from one.
-bool FitCircle(const PointBuffer& points, int32_t s, int32_t e, Circle* circle) {
+bool FitCircle(const PointBuffer& points, int32_t s, int32_t e, double rejectAbove, Circle* circle) {
     // Each point weighs half the steps beside it: the tracer joins a straight run of pixels
     // into one step, so the points lie dense where a line bends (as at a stroke's end) and
     // sparse along it, and unweighted the bends would pull the circle.
-    auto weight = [&points, s, e](int32_t i) {
+    std::vector<double> weights(static_cast<size_t>(e - s + 1));
+    for (int32_t i = s; i <= e; ++i) {
         double w = 0.0;
-        if (i > s) w += std::hypot(points.x[i] - points.x[i - 1], points.y[i] - points.y[i - 1]);
-        if (i < e) w += std::hypot(points.x[i + 1] - points.x[i], points.y[i + 1] - points.y[i]);
-        return w * 0.5;
-    };
+        if (i > s) w += Length(points.x[i] - points.x[i - 1], points.y[i] - points.y[i - 1]);
+        if (i < e) w += Length(points.x[i + 1] - points.x[i], points.y[i + 1] - points.y[i]);
+        weights[static_cast<size_t>(i - s)] = w * 0.5;
+    }
+    auto weight = [&weights, s](int32_t i) { return weights[static_cast<size_t>(i - s)]; };
     double count = 0.0, mx = 0.0, my = 0.0;
     for (int32_t i = s; i <= e; ++i) {
         const double w = weight(i);
@@ -178,11 +186,14 @@ bool FitCircle(const PointBuffer& points, int32_t s, int32_t e, Circle* circle) 
     const double r2 = (d * d + g * g) * 0.25 - f;
     if (!(r2 > 0.0)) return false;
     double r = std::sqrt(r2);
+    // Points within the tolerance of a circle lie within about twice it of Kasa's circle too;
+    // points farther from that fit no circle, and need no refining.
+    if (Deviation(points, s, e, cx, cy, r) > rejectAbove) return false;
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         double jj[3][3] = {}, jr[3] = {};
         for (int32_t i = s; i <= e; ++i) {
             const double dx = points.x[i] - cx, dy = points.y[i] - cy;
-            const double rho = std::hypot(dx, dy);
+            const double rho = Length(dx, dy);
             if (rho == 0.0) continue;
             const double w = weight(i);
             const double j[3] = {-dx / rho, -dy / rho, -1.0};
@@ -216,11 +227,14 @@ ArcTry FitRun(const PointBuffer& points, int32_t s, int32_t e, const ArcFitOptio
     const Pt a = At(points, s), b = At(points, e);
     double bow = 0.0;  // how far the points stray from the straight chord
     for (int32_t i = s + 1; i < e; ++i) bow = std::max(bow, SegmentDistance(At(points, i), a, b));
-    Circle c;
-    if (!FitCircle(points, s, e, &c)) {
-        result.bFits = bow <= options.dTolerance;  // straight: the run may still grow
+    // Within the tolerance of its chord a run is straight: it fits, to grow on, and no arc
+    // of it qualifies, so no circle is fitted to it.
+    if (bow <= options.dTolerance) {
+        result.bFits = true;
         return result;
     }
+    Circle c;
+    if (!FitCircle(points, s, e, kKasaSlack * options.dTolerance, &c)) return result;
     if (Deviation(points, s, e, c.cx, c.cy, c.r) > options.dTolerance) return result;
     double sweep = 0.0;
     if (!Sweep(points, s, e, c.cx, c.cy, options.dTolerance / c.r, &sweep)) return result;
@@ -242,7 +256,7 @@ bool FitRing(const PointBuffer& points, const ArcFitOptions& options, CurvePiece
     const auto n = static_cast<int32_t>(points.x.size());
     if (n - 1 < kMinPoints) return false;
     Circle c;
-    if (!FitCircle(points, 0, n - 2, &c) || !(c.r >= kMinRadius)) return false;
+    if (!FitCircle(points, 0, n - 2, kKasaSlack * options.dTolerance, &c) || !(c.r >= kMinRadius)) return false;
     if (Deviation(points, 0, n - 2, c.cx, c.cy, c.r) > options.dTolerance) return false;
     double sweep = 0.0;
     const double slack = options.dTolerance / c.r;
@@ -256,7 +270,7 @@ bool FitRing(const PointBuffer& points, const ArcFitOptions& options, CurvePiece
 // The point of the arc's circle nearest to p.
 Pt OnCircle(const CurvePiece& arc, Pt p) {
     const double dx = p.x - arc.dCentreX, dy = p.y - arc.dCentreY;
-    const double rho = std::hypot(dx, dy);
+    const double rho = Length(dx, dy);
     if (rho == 0.0) return {arc.dCentreX + arc.dRadius, arc.dCentreY};
     return {arc.dCentreX + dx * arc.dRadius / rho, arc.dCentreY + dy * arc.dRadius / rho};
 }
@@ -346,6 +360,7 @@ std::vector<CurvePiece> FitArcs(PointBuffer& points, const ArcFitOptions& option
         for (int32_t from = base; from < std::min(base + kStartTries, n - 1); ++from) {
             const ArcTry arc = LongestArcFrom(points, breaks, from, options);
             if (arc.bQualifies && (!chosen.bQualifies || arc.piece.nLast > chosen.piece.nLast)) chosen = arc;
+            if (chosen.bQualifies && chosen.piece.nLast == n - 1) break;  // none can reach farther
         }
         if (!chosen.bQualifies) {  // no arc from this break or just after it: on to the next
             base = *std::upper_bound(breaks.begin(), breaks.end(), base);

@@ -45,7 +45,7 @@ void AppendDxfNumber(std::string& out, const char* code, double value, int preci
 double DxfDegrees(double radians) {
     double degrees = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
     if (degrees < 0.0) degrees += 360.0;
-    return degrees >= 360.0 ? 0.0 : degrees;
+    return degrees >= 360.0 || degrees == 0.0 ? 0.0 : degrees;  // never "-0.000000"
 }
 
 void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, std::string& out) {

@@ -166,6 +166,19 @@ TEST_F(FitArcsCli, OtherFormatsGetPointsAlongTheArcs) {
     EXPECT_LE(far, 1.0);  // on the fitted circle, itself within a pixel of the drawn one
 }
 
+// The batch form hands the option to every file's conversion, and vectorise takes it too.
+TEST_F(FitArcsCli, TheBatchAndVectoriseFitArcsToo) {
+    const CliRun batch = RunCli({"convert", "--quiet", "--fit-arcs", "1", "--out-dir", Path("dir"), In()});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::string dxf = ReadText(Path("dir/in.dxf"));
+    EXPECT_EQ(Count(dxf, "\r\nCIRCLE\r\n"), 1u);
+    EXPECT_EQ(Count(dxf, "\r\nARC\r\n"), 1u);
+    ASSERT_EQ(RunCli({"thin", "--quiet", "--method", "stentiford", In(), Path("thin.bmp")}).status, 0);
+    const CliRun vectorise = RunCli({"vectorise", "--quiet", "--fit-arcs", "1", Path("thin.bmp"), Path("v.dxf")});
+    ASSERT_EQ(vectorise.status, 0) << vectorise.err;
+    EXPECT_EQ(Count(ReadText(Path("v.dxf")), "\r\nCIRCLE\r\n"), 1u);
+}
+
 TEST_F(FitArcsCli, BadTolerancesAreUsageErrorsNamingTheOption) {
     for (const char* value : {"0", "-1", "abc", "101", "nan", "1x"}) {
         const CliRun run = RunCli({"convert", "--fit-arcs", value, In(), Path("out.dxf")});

@@ -2,6 +2,7 @@
 // traced with arc fitting, and the fitted pieces compared with what was drawn.
 #include "ops/extract_ops.h"
 #include "ops/line_ops.h"
+#include "ops/onetouch.h"
 #include "tests/ops/ops_fixtures.h"
 #include "vector/arc_fit.h"
 
@@ -173,6 +174,24 @@ TEST(ArcsThroughTheChainLimits, NoToleranceFitsNothing) {
     Trace(Draw(size, size, {s}), 1.0, fitted);
     ASSERT_EQ(plain.vectors.m_polylines.size(), fitted.vectors.m_polylines.size());
     EXPECT_EQ(plain.vectors.m_nLinesSaved, fitted.vectors.m_nLinesSaved);
+}
+
+// One-touch vectorisation takes the tolerance in its trace settings.
+TEST(ArcsThroughTheChainLimits, OneTouchFitsWithItsTraceSettings) {
+    int32_t size = 0;
+    const Stroke s = CaseStroke({150, 360}, &size);
+    core::DibImage image = Draw(size, size, {s});
+    OneTouchSettings settings;
+    settings.trace.dArcTolerance = 1.0;
+    vector::CVectorData vectors;
+    core::QuietProgress progress;
+    ASSERT_TRUE(OneTouch(image, vectors, settings, progress).Succeeded());
+    ASSERT_EQ(vectors.m_polylines.size(), 1u);
+    const vector::PolylineCurves* curves = vectors.m_polylines.front()->Curves();
+    ASSERT_NE(curves, nullptr);
+    ASSERT_EQ(curves->pieces.size(), 1u);
+    EXPECT_EQ(curves->pieces.front().kind, vector::PieceKind::Circle);
+    EXPECT_NEAR(curves->pieces.front().dRadius, 150, 1.0);
 }
 
 }  // namespace

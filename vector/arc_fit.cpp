@@ -221,26 +221,24 @@ struct ArcTry {
     CurvePiece piece;
 };
 
-// The arc of the circle nearest to the points s ... e, from the angle of s to that of e.
-ArcTry FitRun(const PointBuffer& points, int32_t s, int32_t e, const ArcFitOptions& options) {
-    ArcTry result;
+// How far the points s ... e stray from their straight chord.
+double Bow(const PointBuffer& points, int32_t s, int32_t e) {
     const Pt a = At(points, s), b = At(points, e);
-    double bow = 0.0;  // how far the points stray from the straight chord
+    double bow = 0.0;
     for (int32_t i = s + 1; i < e; ++i) bow = std::max(bow, SegmentDistance(At(points, i), a, b));
-    // Within the tolerance of its chord a run is straight: it fits, to grow on, and no arc
-    // of it qualifies, so no circle is fitted to it.
-    if (bow <= options.dTolerance) {
-        result.bFits = true;
-        return result;
-    }
-    Circle c;
-    if (!FitCircle(points, s, e, kKasaSlack * options.dTolerance, &c)) return result;
+    return bow;
+}
+
+// The points s ... e as the arc of circle c from the angle of s to that of e: whether they
+// fit it, and whether it qualifies.
+ArcTry OnArc(const PointBuffer& points, int32_t s, int32_t e, const Circle& c, double bow, const ArcFitOptions& options) {
+    ArcTry result;
     if (Deviation(points, s, e, c.cx, c.cy, c.r) > options.dTolerance) return result;
     double sweep = 0.0;
     if (!Sweep(points, s, e, c.cx, c.cy, options.dTolerance / c.r, &sweep)) return result;
     if (!(std::fabs(sweep) < kTwoPi)) return result;
     result.bFits = true;
-    result.piece = {PieceKind::Arc, s, e, c.cx, c.cy, c.r, std::atan2(a.y - c.cy, a.x - c.cx), sweep};
+    result.piece = {PieceKind::Arc, s, e, c.cx, c.cy, c.r, std::atan2(points.y[s] - c.cy, points.x[s] - c.cx), sweep};
     const double turn = std::fabs(sweep), length = c.r * turn;
     const bool longEnough = turn >= options.dMinSweep || length >= options.dMinLength;
     // How far the arc itself bows from its chord: one that keeps within the tolerance, or
@@ -249,6 +247,47 @@ ArcTry FitRun(const PointBuffer& points, int32_t s, int32_t e, const ArcFitOptio
     result.bQualifies = c.r >= kMinRadius && e - s + 1 >= kMinPoints && longEnough && length >= kMinArcLength &&
                         bow > options.dTolerance && sagitta > std::max(options.dTolerance, 1.0);
     return result;
+}
+
+// The arc of the circle nearest to the points s ... e, from the angle of s to that of e.
+ArcTry FitRun(const PointBuffer& points, int32_t s, int32_t e, const ArcFitOptions& options) {
+    // Within the tolerance of its chord a run is straight: it fits, to grow on, and no arc
+    // of it qualifies, so no circle is fitted to it.
+    const double bow = Bow(points, s, e);
+    if (bow <= options.dTolerance) {
+        ArcTry straight;
+        straight.bFits = true;
+        return straight;
+    }
+    Circle c;
+    if (!FitCircle(points, s, e, kKasaSlack * options.dTolerance, &c)) return {};
+    return OnArc(points, s, e, c, bow, options);
+}
+
+// The longest run that fits an arc takes in the straight lines that go on from it tangentially
+// (within the tolerance of the circle for sqrt(2 r t) pixels), which pull its circle outward.
+// The circle is fitted again to the run without that much at its ends inside the line, and the run's ends then go back out as far as they stay within the tolerance of
+// the new circle. The arc as it was when the new one does not qualify.
+ArcTry Trimmed(const PointBuffer& points, const ArcTry& arc, const ArcFitOptions& options) {
+    const int32_t s = arc.piece.nFirst, e = arc.piece.nLast;
+    const double trim = std::sqrt(2.0 * arc.piece.dRadius * options.dTolerance);
+    // At the line's own ends there is nothing to take in but a stroke's end, which the
+    // weighting of the fit already keeps from pulling much; only the ends inside the line
+    // are trimmed.
+    const bool trimStart = s > 0, trimEnd = e < static_cast<int32_t>(points.x.size()) - 1;
+    if (!trimStart && !trimEnd) return arc;
+    int32_t s2 = s, e2 = e;
+    for (double run = 0.0; trimStart && s2 < e && run < trim; ++s2) run += Length(points.x[s2 + 1] - points.x[s2], points.y[s2 + 1] - points.y[s2]);
+    for (double run = 0.0; trimEnd && e2 > s && run < trim; --e2) run += Length(points.x[e2] - points.x[e2 - 1], points.y[e2] - points.y[e2 - 1]);
+    if (e2 - s2 + 1 < kMinPoints) return arc;
+    Circle c;
+    if (!FitCircle(points, s2, e2, kKasaSlack * options.dTolerance, &c)) return arc;
+    auto off = [&](int32_t i) { return std::fabs(Length(points.x[i] - c.cx, points.y[i] - c.cy) - c.r) > options.dTolerance; };
+    int32_t s3 = s, e3 = e;
+    while (s3 < s2 && off(s3)) ++s3;
+    while (e3 > e2 && off(e3)) --e3;
+    const ArcTry trimmed = OnArc(points, s3, e3, c, Bow(points, s3, e3), options);
+    return trimmed.bQualifies ? trimmed : arc;
 }
 
 // A closed line (points 0 ... n - 1, the last on the first) as one circle, or false.
@@ -277,24 +316,35 @@ Pt OnCircle(const CurvePiece& arc, Pt p) {
 
 // Moves the ends of every arc onto it (by at most the tolerance), so that an arc and the
 // straight run beside it meet exactly; where two arcs meet, the point goes midway between its
-// places on both. Each arc's angles follow its moved ends.
+// places on both. A closed line stays closed. Each arc's angles follow its moved ends.
 void MoveEndsOntoArcs(PointBuffer& points, std::vector<CurvePiece>& pieces) {
     auto set = [&points](int32_t i, Pt p) {
         points.x[static_cast<size_t>(i)] = p.x;
         points.y[static_cast<size_t>(i)] = p.y;
     };
-    for (size_t k = 0; k <= pieces.size(); ++k) {
-        const CurvePiece* before = k > 0 && pieces[k - 1].kind == PieceKind::Arc ? &pieces[k - 1] : nullptr;
-        const CurvePiece* after = k < pieces.size() && pieces[k].kind == PieceKind::Arc ? &pieces[k] : nullptr;
+    auto arcAt = [&pieces](size_t k) {
+        return k < pieces.size() && pieces[k].kind == PieceKind::Arc ? &pieces[k] : nullptr;
+    };
+    // A closed line's last point is its first: the seam is one more place where two pieces
+    // meet, and both its points move alike.
+    const size_t last = points.x.size() - 1;
+    const bool closed = points.x.front() == points.x.back() && points.y.front() == points.y.back();
+    for (size_t k = closed ? 1 : 0; k <= pieces.size(); ++k) {
+        const bool seam = closed && k == pieces.size();
+        const CurvePiece* before = k > 0 ? arcAt(k - 1) : nullptr;
+        const CurvePiece* after = seam ? arcAt(0) : arcAt(k);
         if (!before && !after) continue;
-        const int32_t i = after ? after->nFirst : before->nLast;
+        const int32_t i = seam ? 0 : after ? after->nFirst : before->nLast;
         const Pt p = At(points, i);
+        Pt moved;
         if (before && after) {
             const Pt q = OnCircle(*before, p), r = OnCircle(*after, p);
-            set(i, {(q.x + r.x) * 0.5, (q.y + r.y) * 0.5});
+            moved = {(q.x + r.x) * 0.5, (q.y + r.y) * 0.5};
         } else {
-            set(i, OnCircle(before ? *before : *after, p));
+            moved = OnCircle(before ? *before : *after, p);
         }
+        set(i, moved);
+        if (seam) set(static_cast<int32_t>(last), moved);
     }
     for (CurvePiece& arc : pieces) {
         if (arc.kind != PieceKind::Arc) continue;
@@ -336,19 +386,10 @@ ArcTry LongestArcFrom(const PointBuffer& points, const std::vector<int32_t>& bre
     return best;
 }
 
-}  // namespace
-
-std::vector<CurvePiece> FitArcs(PointBuffer& points, const ArcFitOptions& options) {
+// The pieces of an open line, or of a closed one from where it begins (FitArcs).
+std::vector<CurvePiece> Segment(PointBuffer& points, const ArcFitOptions& options) {
     const auto n = static_cast<int32_t>(points.x.size());
-    if (n == 0) return {};
     const CurvePiece whole{PieceKind::Line, 0, n - 1};
-    if (n < 3 || !(options.dTolerance > 0.0)) return {whole};
-    for (int32_t i = 0; i < n; ++i)
-        if (!std::isfinite(points.x[i]) || !std::isfinite(points.y[i])) return {whole};
-    if (points.x.front() == points.x.back() && points.y.front() == points.y.back()) {
-        CurvePiece circle;
-        if (FitRing(points, options, &circle)) return {circle};
-    }
     // From each break (or the end of the last arc) and the few points after it (the end of a
     // stroke thins to a hook that no arc fits), the arc that reaches farthest is kept.
     const std::vector<int32_t> breaks = Breaks(points, options.dTolerance);
@@ -362,6 +403,7 @@ std::vector<CurvePiece> FitArcs(PointBuffer& points, const ArcFitOptions& option
             if (arc.bQualifies && (!chosen.bQualifies || arc.piece.nLast > chosen.piece.nLast)) chosen = arc;
             if (chosen.bQualifies && chosen.piece.nLast == n - 1) break;  // none can reach farther
         }
+        if (chosen.bQualifies) chosen = Trimmed(points, chosen, options);
         if (!chosen.bQualifies) {  // no arc from this break or just after it: on to the next
             base = *std::upper_bound(breaks.begin(), breaks.end(), base);
             continue;
@@ -373,6 +415,43 @@ std::vector<CurvePiece> FitArcs(PointBuffer& points, const ArcFitOptions& option
     if (pieces.empty()) return {whole};
     if (lineFrom < n - 1) pieces.push_back({PieceKind::Line, lineFrom, n - 1});
     MoveEndsOntoArcs(points, pieces);
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<CurvePiece> FitArcs(PointBuffer& points, const ArcFitOptions& options) {
+    const auto n = static_cast<int32_t>(points.x.size());
+    if (n == 0) return {};
+    const CurvePiece whole{PieceKind::Line, 0, n - 1};
+    if (n < 3 || !(options.dTolerance > 0.0)) return {whole};
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(points.x[i]) || !std::isfinite(points.y[i])) return {whole};
+    if (points.x.front() != points.x.back() || points.y.front() != points.y.back()) return Segment(points, options);
+    CurvePiece circle;
+    if (FitRing(points, options, &circle)) return {circle};
+    // A closed line that is no circle begins wherever the tracer met it first, often within
+    // an arc, which the seam would cut in two. It is turned to begin in the middle of its
+    // longest straight chord instead; kept so only when arcs come out.
+    const std::vector<int32_t> breaks = Breaks(points, options.dTolerance);
+    int32_t middle = 0;
+    double longest = 0.0;
+    for (size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const double chord = Length(points.x[breaks[k + 1]] - points.x[breaks[k]], points.y[breaks[k + 1]] - points.y[breaks[k]]);
+        if (chord > longest) {
+            longest = chord;
+            middle = (breaks[k] + breaks[k + 1]) / 2;
+        }
+    }
+    if (middle == 0) return Segment(points, options);
+    PointBuffer turned;
+    turned.x.reserve(points.x.size());
+    turned.y.reserve(points.y.size());
+    for (int32_t i = 0; i < n - 1; ++i) turned.Add(points.x[(middle + i) % (n - 1)], points.y[(middle + i) % (n - 1)]);
+    turned.Add(turned.x.front(), turned.y.front());
+    std::vector<CurvePiece> pieces = Segment(turned, options);
+    if (pieces.size() > 1) points = std::move(turned);
+    else pieces = {whole};
     return pieces;
 }
 

@@ -127,6 +127,48 @@ TEST(FitArcs, AClosedLineNearACircleIsOneCircle) {
     EXPECT_EQ(pieces[0].kind, PieceKind::Line);
 }
 
+// A rounded rectangle traced from the middle of a corner: a closed line, which stays closed,
+// with its four corners as arcs of radius 20.
+TEST(FitArcs, AClosedLineOfArcsAndLinesStaysClosed) {
+    PointBuffer ring;
+    int k = 0;
+    // Clockwise on the screen (the angle grows), a point about every pixel, the last left out.
+    auto arc = [&](double cx, double cy, double from, double to) {
+        const int steps = static_cast<int>(20 * (to - from));
+        for (int i = 0; i < steps; ++i, ++k) {
+            const double a = from + (to - from) * i / steps;
+            ring.Add(cx + (20 + Wobble(k, 0.2)) * std::cos(a), cy + (20 + Wobble(k, 0.2)) * std::sin(a));
+        }
+    };
+    auto line = [&](double x0, double y0, double x1, double y1) {
+        for (int i = 0; i < 100; ++i, ++k) ring.Add(x0 + (x1 - x0) * i / 100, y0 + (y1 - y0) * i / 100);
+    };
+    arc(120, 20, -kPi / 4, 0);
+    line(140, 20, 140, 120);
+    arc(120, 120, 0, kPi / 2);
+    line(120, 140, 20, 140);
+    arc(20, 120, kPi / 2, kPi);
+    line(0, 120, 0, 20);
+    arc(20, 20, kPi, 1.5 * kPi);
+    line(20, 0, 120, 0);
+    arc(120, 20, 1.5 * kPi, 1.75 * kPi);
+    ring.Add(ring.x.front(), ring.y.front());
+    const auto pieces = FitArcs(ring, {});
+    EXPECT_EQ(ring.x.front(), ring.x.back());
+    EXPECT_EQ(ring.y.front(), ring.y.back());
+    int arcs = 0;
+    for (const CurvePiece& piece : pieces)
+        if (piece.kind == PieceKind::Arc) {
+            ++arcs;
+            EXPECT_NEAR(piece.dRadius, 20, 1.0);
+        }
+    EXPECT_EQ(arcs, 4);
+    // The line was turned to begin in the middle of a straight side, so that no corner is cut.
+    EXPECT_EQ(pieces.front().kind, PieceKind::Line);
+    EXPECT_EQ(pieces.back().kind, PieceKind::Line);
+    EXPECT_EQ(pieces.size(), 9u);
+}
+
 TEST(FitArcs, PointsThatAreNotFiniteLeaveTheLineAsItIs) {
     PointBuffer points = LineArcLine(0.0);
     points.y[120] = std::nan("");

@@ -23,7 +23,7 @@ void CPruneDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_CLEAN_PRUNE, 
 
 void CFillHolesDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_CLEAN_AREA, m_nArea, 1, 1000000000); }
 
-void CEdgesDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_EDGE_THRESHOLD, m_nThreshold, 1, 2000); }
+void CEdgesDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_EDGE_THRESHOLD, m_nThreshold, 0, 255); }
 
 void CDeskewDlg::OnInitDialog() {
     // The number as the fields write numbers, whatever the user's locale.

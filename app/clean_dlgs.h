@@ -39,7 +39,7 @@ public:
 class CEdgesDlg : public DialogModel {
 public:
     int DialogId() const override { return res::IDD_EDGES; }
-    // 1214: the gradient threshold, 1 ... 2000.
+    // 1214: the threshold, a grey step of 0 ... 255.
     void DoDataExchange(DataExchange& dx) override;
     int32_t m_nThreshold = 40;
 };

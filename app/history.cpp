@@ -38,6 +38,7 @@ std::unique_ptr<vector::CPolyline> Clone(const vector::CPolyline& from) {
     copy->m_dMinY = from.m_dMinY;
     copy->m_dMaxX = from.m_dMaxX;
     copy->m_dMaxY = from.m_dMaxY;
+    copy->m_dWidth = from.m_dWidth;
     copy->Vertices() = from.Vertices();
     return copy;
 }

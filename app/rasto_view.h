@@ -215,6 +215,22 @@ public:
     // Pen mode's click: blackens the clicked picture pixel.
     void OnPenClick(ViewPoint windowPoint);
 
+    // --- the clean-up commands (view_clean_commands.cpp) ---
+    // Each runs in the processing frame as one undo step; a picture it cannot work on is said
+    // in a message box and nothing changes, nor does a cancel change anything.
+    void OnImageNegative();    // 32850
+    void OnImageBrightness();  // 32851: the Brightness dialog with its live preview
+    void OnImageContrast();    // 32852: the Contrast dialog with its live preview
+    void OnImageDespeckle();   // 32841
+    void OnImagePrune();       // 32842
+    void OnImageFillHoles();   // 32862
+    void OnImageSnapEdges();   // 32863
+    void OnImageEdgeSimple();  // 32856: the threshold dialog, then the simple edge map
+    void OnImageDeskew();      // 32902 (ours): the skew measured, shown, and turned back
+    void OnImageThinCustom();  // 32866: the chain's dialog, then the chain as one command
+    void OnImageThinBest();    // 32854: the chain chosen from the stroke width
+    void RunLevelCommand(unsigned commandId);
+
     // --- pen brush and eraser (view_brush_commands.cpp) ---
     // 32840 Pen Brush and 32839 Eraser: the Brush dialog sets the round brush's diameter
     // (1 - 64 pixels); then pressing the left button and dragging paints ink (black) or

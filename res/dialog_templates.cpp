@@ -249,7 +249,7 @@ constexpr DialogControl kFillHoles[] = {
     Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
 };
 constexpr DialogControl kEdges[] = {
-    Label("Edge &threshold (gradient, 1 - 2000):", 7, 9, 150, 8),
+    Label("Edge &threshold (a grey step, 0 - 255):", 7, 9, 150, 8),
     Edit(IDC_EDGE_THRESHOLD, 158, 7, 32, 14),
     DefButton(IDC_OK, "OK", 198, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),

@@ -45,6 +45,37 @@ enum StringId : unsigned {
     IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT = 61462, // %s = path
     IDS_VECTOR_POLYLINE_COUNT_FMT = 61463,       // %d = number of polylines
 
+    // ---- Picture readers: why a PNG or TIFF file is refused, what it holds besides
+    IDS_SCAN_TIFF_REFUSED_FMT = 61820,           // %s = the reason
+    IDS_SCAN_TIFF_UNREADABLE = 61821,
+    IDS_SCAN_TIFF_HEAD_FMT = 61822,              // %s = libtiff's detail
+    IDS_SCAN_TIFF_ROW_FMT = 61823,               // %u = row, %u = strip (1-based), %s = why
+    IDS_SCAN_TIFF_TILE_FMT = 61824,              // %u, %u = column and row, %u = tile, %s = why
+    IDS_SCAN_DATA_BEYOND_END = 61825,
+    IDS_SCAN_DATA_DAMAGED = 61826,
+    IDS_SCAN_TIFF_TILE_TOO_LARGE_FMT = 61827,    // %u × %u = tile, %s = its rows' size, %s = bound
+    IDS_SCAN_TIFF_TILE_SHAPE_FMT = 61828,        // %u × %u = tile
+    IDS_SCAN_TIFF_KIND_NOT_READ_FMT = 61829,     // %u bits, %u samples, %u photometric, %u format, %s
+    IDS_SCAN_TIFF_SEPARATE_PLANES = 61830,
+    IDS_SCAN_TIFF_NO_SIZE = 61831,
+    IDS_SCAN_TIFF_NO_COLOUR_MAP = 61832,
+    IDS_SCAN_TIFF_NO_SPOOL_FMT = 61833,          // %s = the system's reason
+    IDS_SCAN_TIFF_PAGES_FMT = 61834,             // %u = pages
+    IDS_SCAN_TIFF_MORE_PAGES = 61835,
+    IDS_SCAN_TIFF_NO_DIRECTORY = 61836,
+    IDS_SCAN_TIFF_DIRECTORY_BEYOND_END = 61837,
+    IDS_SCAN_OUT_OF_MEMORY = 61838,
+    IDS_SCAN_PICTURE_TOO_LARGE = 61839,
+    IDS_SCAN_PNG_REFUSED_FMT = 61840,            // %s = the reason
+    IDS_SCAN_FILE_ENDS_EARLY = 61841,
+    IDS_SCAN_UNKNOWN_FAULT = 61842,
+    IDS_SCAN_NOT_PNG = 61843,
+    IDS_SCAN_STRIP_ENDS_EARLY = 61844,
+    IDS_SCAN_STRIP_SHORT = 61845,
+    IDS_SCAN_LZW_UNDEFINED_CODE = 61846,
+    IDS_SCAN_LZW_TABLE_OVERFLOW = 61847,
+    IDS_SCAN_DEFLATE_DAMAGED_FMT = 61848,        // %s = zlib's detail
+
     // ---- General status texts ----------------------------------------------
     IDS_SAVING = 61469,
     IDS_READY = 61470,
@@ -87,6 +118,35 @@ enum StringId : unsigned {
     IDS_PROGRESS_THIN_ZHANG_SUEN = 61515,
     IDS_PROGRESS_THIN_STENTIFORD = 61516,
     IDS_PROGRESS_SAVE_VECTOR = 61517,
+
+    // ---- Picture clean-up: negative, levels, despeckle, holes, edges, prune --
+    IDS_CLEAN_NO_PICTURE = 61780,                // a clean-up command on no picture or an empty one
+    IDS_CLEAN_DEPTH_NOT_TAKEN = 61781,           // a depth other than 1, 4, 8 and 24 bits
+    IDS_CLEAN_NO_BACKGROUND_ENTRY = 61782,       // a palette without a background colour to remove ink with
+    IDS_CLEAN_NO_INK_ENTRY = 61783,              // a palette without an ink colour to add ink with
+    IDS_PROGRESS_NEGATIVE = 61784,
+    IDS_PROGRESS_BRIGHTNESS = 61785,
+    IDS_PROGRESS_CONTRAST = 61786,
+    IDS_PROGRESS_DESPECKLE = 61787,
+    IDS_PROGRESS_PRUNE = 61788,
+    IDS_PROGRESS_FILL_HOLES = 61789,
+    IDS_PROGRESS_SNAP_EDGES = 61790,
+    IDS_NEGATIVE_DONE = 61791,
+    IDS_NEGATIVE_FAILED = 61792,
+    IDS_BRIGHTNESS_DONE = 61793,
+    IDS_BRIGHTNESS_FAILED = 61794,
+    IDS_CONTRAST_DONE = 61795,
+    IDS_CONTRAST_FAILED = 61796,
+    IDS_DESPECKLE_DONE_FMT = 61797,              // %lld, %lld = specks removed, holes filled
+    IDS_DESPECKLE_FAILED = 61798,
+    IDS_PRUNE_DONE_FMT = 61799,                  // %lld = branches removed
+    IDS_PRUNE_FAILED = 61800,
+    IDS_FILL_HOLES_DONE_FMT = 61801,             // %lld = holes filled
+    IDS_FILL_HOLES_FAILED = 61802,
+    IDS_SNAP_EDGES_DONE_FMT = 61803,             // %lld = pixels changed
+    IDS_SNAP_EDGES_FAILED = 61804,
+    IDS_STAGE_FIND_INK = 61805,                  // progress stage: reading the ink
+    IDS_STAGE_WRITE_BACK = 61806,                // progress stage: writing the changed pixels
 
     // ---- Web pages ---------------------------------------------------------
     IDS_OPEN_WEB_PAGE_FAILED_FMT = 61518,        // %S = address (wide string)
@@ -138,6 +198,32 @@ enum StringId : unsigned {
 
     // ---- The clean-up commands -------------------------------------------------
     IDS_DESKEW_FOUND_FMT = 61680,                // %s = the skew found in degrees
+
+    // ---- Simple edges, deskew and the thinning chains -----------------------
+    IDS_PROGRESS_SIMPLE_EDGES = 61860,
+    IDS_STAGE_FINDING_EDGES = 61861,
+    IDS_SIMPLE_EDGES_DONE = 61862,
+    IDS_DEPTH_NOT_TAKEN = 61863,                 // a command that takes 1, 4, 8 and 24 bits
+    IDS_NO_PICTURE = 61864,
+    IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND = 61865,
+    IDS_PROGRESS_DESKEW = 61866,
+    IDS_STAGE_MEASURING_SKEW = 61867,
+    IDS_STAGE_ROTATING = 61868,
+    IDS_DESKEW_DONE_FMT = 61869,                 // %s = the skew found and corrected (degrees)
+    IDS_DESKEW_FAILED = 61870,
+    IDS_DESKEW_ANGLE_RANGE = 61871,              // a given angle outside -45 ... 45
+    IDS_PROGRESS_THIN_CUSTOM = 61872,
+    IDS_PROGRESS_THIN_BEST = 61873,
+    IDS_STAGE_MEASURING_STROKES = 61874,
+    IDS_STAGE_DESPECKLING = 61875,
+    IDS_STAGE_FILLING_HOLES = 61876,
+    IDS_STAGE_SNAPPING_EDGES = 61877,
+    IDS_STAGE_THINNING = 61878,
+    IDS_STAGE_PRUNING = 61879,
+    IDS_BEST_COMBINATION_DONE_FMT = 61880,       // %d x 4 = w, speck size, hole area, prune length
+    IDS_CUSTOM_PROCESS_DONE = 61881,
+    IDS_CHAIN_VALUE_RANGE = 61882,               // a chain value below 0
+    IDS_DESKEW_GIVEN_DONE_FMT = 61883,           // %s = the skew given and corrected (degrees)
 
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer

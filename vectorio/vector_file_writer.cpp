@@ -43,7 +43,9 @@ std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& 
     // A polyline takes its points in reverse: its first vertex is the last point.
     std::reverse(along.x.begin(), along.x.end());
     std::reverse(along.y.begin(), along.y.end());
-    return std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
+    auto copy = std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
+    copy->m_dWidth = polyline.m_dWidth;
+    return copy;
 }
 
 // Appends the file text of polyline's record to out (nothing for a polyline without

@@ -71,8 +71,13 @@ const std::vector<Row> kStateTable = {
     {kWithView, {res::ID_EDIT_PASTE}, true, false},
     {kPicture | kPolylines | kSelection | kToggled, {res::ID_EDIT_COPY}, true, false},
     {kSelection, {res::ID_EDIT_CUT}, true, false},
-    // The brushes with a window open.
-    {kWithView, {res::ID_IMAGE_PEN_BRUSH, res::ID_IMAGE_ERASER}, true, false},
+    // The brushes and the clean-up commands with a window open.
+    {kWithView,
+     {res::ID_IMAGE_PEN_BRUSH, res::ID_IMAGE_ERASER, res::ID_IMAGE_NEGATIVE, res::ID_IMAGE_BRIGHTNESS,
+      res::ID_IMAGE_CONTRAST, res::ID_IMAGE_REMOVE_NOISE, res::ID_IMAGE_PRUNE, res::ID_IMAGE_FILL_HOLES,
+      res::ID_IMAGE_SNAP_EDGES, res::ID_IMAGE_EDGE_SIMPLE, res::ID_IMAGE_DESKEW, res::ID_IMAGE_THIN_CUSTOM,
+      res::ID_IMAGE_THIN_BEST_COMBINATION},
+     true, false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and
@@ -162,8 +167,8 @@ TEST_F(StateTable, EveryRowNamesOnlyIdsTheUserCanReach) {
     // Entries without a handler in this system, or with nothing to do yet (Cut without a
     // selection, Undo and Redo without a step), stay disabled with a picture open.
     Enter(kPicture);
-    for (unsigned id : {res::ID_EDIT_CUT, res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_IMAGE_NEGATIVE,
-                        res::ID_FILE_TWAIN_ACQUIRE, res::ID_VECTOR_GEOREFERENCE, res::ID_FILE_OPEN_IMAGE})
+    for (unsigned id : {res::ID_EDIT_CUT, res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_FILE_TWAIN_ACQUIRE,
+                        res::ID_VECTOR_GEOREFERENCE, res::ID_FILE_OPEN_IMAGE})
         EXPECT_FALSE(m_router.Execute(id)) << id;
 }
 

@@ -75,6 +75,47 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
     }
 }
 
+// A polyline with fitted curves and a width: ARC and CIRCLE have no width, so the line is one
+// LWPOLYLINE of constant width whose arcs are bulges (group 42 after an arc's first vertex:
+// the tangent of a quarter of its sweep, positive counter-clockwise in DXF's upward frame); a
+// circle is two half circles between two points on it, the polyline closed.
+void AppendWideCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, double width,
+                      std::string& out) {
+    struct Corner {
+        double x, y, bulge;
+    };
+    const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
+    std::vector<Corner> corners;
+    bool closed = false;
+    const vector::CurvePiece& first = curves.pieces.front();
+    if (first.kind == vector::PieceKind::Circle) {
+        const double bulge = first.dSweep > 0.0 ? -1.0 : 1.0;
+        for (const double a : {first.dStartAngle, first.dStartAngle + 3.14159265358979323846})
+            corners.push_back({first.dCentreX + first.dRadius * std::cos(a), first.dCentreY + first.dRadius * std::sin(a),
+                               bulge});
+        closed = true;
+    } else {
+        const vector::Vertex& v = vertices[static_cast<size_t>(first.nFirst)];
+        corners.push_back({v.x, v.y, 0.0});
+        for (const vector::CurvePiece& piece : curves.pieces) {
+            if (piece.kind == vector::PieceKind::Arc) corners.back().bulge = std::tan(-piece.dSweep / 4.0);
+            const int32_t from = piece.kind == vector::PieceKind::Arc ? piece.nLast : piece.nFirst + 1;
+            for (int32_t i = from; i <= piece.nLast; ++i)
+                corners.push_back({vertices[static_cast<size_t>(i)].x, vertices[static_cast<size_t>(i)].y, 0.0});
+        }
+    }
+    out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+    AppendInt(out, static_cast<int64_t>(corners.size()));
+    out += closed ? "\n70\n1\n43\n" : "\n70\n0\n43\n";
+    AppendFixed(out, width, 1);
+    out += "\n";
+    for (const Corner& c : corners) {
+        AppendDxfNumber(out, "10\n", c.x, 3);
+        AppendDxfNumber(out, "20\n", -c.y, 3);
+        if (c.bulge != 0.0) AppendDxfNumber(out, "42\n", c.bulge, 6);
+    }
+}
+
 class DxfWriter : public VectorFormatWriter {
 public:
     explicit DxfWriter(const VectorFileContext& context) : m_context(context) {}
@@ -109,11 +150,13 @@ public:
     }
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        const double width = WrittenWidth(polyline, m_context);
         if (const vector::PolylineCurves* curves = polyline.Curves()) {
-            AppendDxfCurves(polyline, *curves, out);
+            if (width > 0.0) AppendWideCurves(polyline, *curves, width, out);
+            else AppendDxfCurves(polyline, *curves, out);
             return;
         }
-        if (const double width = WrittenWidth(polyline, m_context); width > 0.0) {
+        if (width > 0.0) {
             AppendWidePolyline(polyline, width, out);
             return;
         }

@@ -119,6 +119,47 @@ TEST_F(FitArcsCli, EzdxfCountsTheArcAndTheCircleWhereTheyWereDrawn) {
     EXPECT_EQ(arcs, 1) << out;
 }
 
+// With --line-widths too, a line with arcs is one LWPOLYLINE of its width with the arcs as
+// bulges (ARC and CIRCLE have no width): ezdxf finds the drawn circles in them.
+TEST_F(FitArcsCli, WithWidthsTheArcsAreBulgesOfWidePolylines) {
+    const std::string python = PythonWithEzdxf();
+    if (python.empty()) GTEST_SKIP() << "ezdxf is not installed";
+    ASSERT_EQ(RunCli({"convert", "--quiet", "--fit-arcs", "1", "--line-widths", In(), Path("out.dxf")}).status, 0);
+    const std::string script =
+        "import sys, ezdxf\n"
+        "from ezdxf.math import bulge_to_arc\n"
+        "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
+        "print('entities', len(msp.query('ARC CIRCLE')))\n"
+        "for e in msp.query('LWPOLYLINE'):\n"
+        "    p = list(e.get_points('xyb'))\n"
+        "    if e.closed: p.append(p[0])\n"
+        "    for a, b in zip(p, p[1:]):\n"
+        "        if a[2]:\n"
+        "            c, s, t, r = bulge_to_arc(a[:2], b[:2], a[2])\n"
+        "            print('bulge', round(c.x), round(c.y), round(r), round(e.dxf.const_width))\n";
+    int code = -1;
+    const std::string out = Shell(python + " -c \"" + script + "\" " + Path("out.dxf") + " 2>&1", code);
+    ASSERT_EQ(code, 0) << out;
+    std::istringstream lines(out);
+    std::string word;
+    int circleHalves = 0, arcs = 0, entities = -1;
+    while (lines >> word) {
+        if (word == "entities") {
+            lines >> entities;
+            continue;
+        }
+        double x, y, r, w;
+        ASSERT_TRUE(lines >> x >> y >> r >> w) << out;
+        EXPECT_NEAR(w, 5, 1.5) << out;
+        if (std::fabs(r - 60) <= 1 && std::fabs(x - 100) <= 1 && std::fabs(y + 150) <= 1) ++circleHalves;
+        else if (std::fabs(r - 80) <= 1 && std::fabs(x - 290) <= 1 && std::fabs(y + 170) <= 1) ++arcs;
+        else ADD_FAILURE() << "an arc nowhere drawn: " << out;
+    }
+    EXPECT_EQ(entities, 0);
+    EXPECT_EQ(circleHalves, 2) << out;
+    EXPECT_EQ(arcs, 1) << out;
+}
+
 TEST_F(FitArcsCli, GdalReadsEveryEntity) {
     int code = -1;
     Shell("ogrinfo --version >/dev/null 2>&1", code);

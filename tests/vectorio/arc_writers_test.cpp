@@ -76,6 +76,28 @@ TEST_F(ArcWriters, DxfWritesTheArcCounterClockwiseInItsUpwardFrameAndTheLineAsAP
     EXPECT_EQ(circle.find("POLYLINE"), std::string::npos);
 }
 
+TEST_F(ArcWriters, WithWidthsDxfWritesOneWidePolylineWithBulges) {
+    vector::PolylineArray arc = ArcThenLine(), circle = Circle();
+    arc.back()->m_dWidth = 4.0;
+    circle.back()->m_dWidth = 2.5;
+    vectorio::VectorFileContext context{100.0, 80.0};
+    context.bLineWidths = true;
+    auto write = [&](const vector::PolylineArray& polylines, const char* name) {
+        const std::string path = m_dir / name;
+        EXPECT_EQ(vectorio::WriteVectorFile(path, polylines, context, Window()), 1);
+        return ReadFile(path);
+    };
+    // A quarter circle clockwise on the screen is clockwise in DXF too: bulge -tan(22.5 deg).
+    EXPECT_NE(write(arc, "a.dxf").find("0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n3\n70\n"
+                                       "0\n43\n4.0\n10\n30.000\n20\n-30.000\n42\n-0.414214\n10\n20.000\n20\n-40.000\n10\n"
+                                       "0.000\n20\n-40.000\n0\nENDSEC"),
+              std::string::npos);
+    // The circle counter-clockwise on the screen: two half circles of bulge 1, closed.
+    EXPECT_NE(write(circle, "c.dxf").find("90\n2\n70\n1\n43\n2.5\n10\n30.000\n20\n-30.000\n42\n1.000000\n10\n10.000\n20\n"
+                                          "-30.000\n42\n1.000000\n0\nENDSEC"),
+              std::string::npos);
+}
+
 TEST_F(ArcWriters, SvgDrawsAnArcCommandAndACircle) {
     const std::string svg = Write(ArcThenLine(), "a.svg");
     EXPECT_NE(svg.find("<path id=\"line-1\" d=\"M 30,30 A 10,10 0 0,1 20,40 L 0,40\" fill=\"none\" stroke=\"black\" "

@@ -32,6 +32,9 @@ constexpr int32_t kStartTries = 4;
 constexpr double kKasaSlack = 3.0;
 // Gauss-Newton stops after this many steps, or once a step moves less than kStepLimit.
 constexpr int kIterations = 12;
+// While a run grows, a few steps from Kasa's circle, which come close enough to tell whether
+// it fits; the arc kept is fitted to the end (Trimmed).
+constexpr int kGrowingIterations = 3;
 constexpr double kStepLimit = 1e-8;
 
 struct Pt {
@@ -91,12 +94,15 @@ std::vector<int32_t> Breaks(const PointBuffer& points, double tolerance) {
 // followed from point to point, never leaves the range between 0 and sweep by more than slack.
 // sweep gets the angle turned from s to e.
 bool Sweep(const PointBuffer& points, int32_t s, int32_t e, double cx, double cy, double slack, double* sweep) {
-    double previous = std::atan2(points.y[s] - cy, points.x[s] - cx);
+    // Each step's turn as the angle between the radii to its two points, already within
+    // [-pi, pi].
+    double px = points.x[s] - cx, py = points.y[s] - cy;
     double total = 0.0, low = 0.0, high = 0.0;
     for (int32_t i = s + 1; i <= e; ++i) {
-        const double a = std::atan2(points.y[i] - cy, points.x[i] - cx);
-        total += Wrapped(a - previous);
-        previous = a;
+        const double qx = points.x[i] - cx, qy = points.y[i] - cy;
+        total += std::atan2(px * qy - py * qx, px * qx + py * qy);
+        px = qx;
+        py = qy;
         low = std::min(low, total);
         high = std::max(high, total);
     }
@@ -142,7 +148,7 @@ struct Circle {
 // algebraic fit |p|^2 + D x + E y + F = 0 (about the points' mean, where the sums of x and y
 // vanish and D, E come from a 2 x 2 system), refined by Gauss-Newton. False for points on a
 // straight line, or a circle too large to tell from one.
-bool FitCircle(const PointBuffer& points, int32_t s, int32_t e, double rejectAbove, Circle* circle) {
+bool FitCircle(const PointBuffer& points, int32_t s, int32_t e, double rejectAbove, int iterations, Circle* circle) {
     // Each point weighs half the steps beside it: the tracer joins a straight run of pixels
     // into one step, so the points lie dense where a line bends (as at a stroke's end) and
     // sparse along it, and unweighted the bends would pull the circle.
@@ -189,7 +195,7 @@ bool FitCircle(const PointBuffer& points, int32_t s, int32_t e, double rejectAbo
     // Points within the tolerance of a circle lie within about twice it of Kasa's circle too;
     // points farther from that fit no circle, and need no refining.
     if (Deviation(points, s, e, cx, cy, r) > rejectAbove) return false;
-    for (int iteration = 0; iteration < kIterations; ++iteration) {
+    for (int iteration = 0; iteration < iterations; ++iteration) {
         double jj[3][3] = {}, jr[3] = {};
         for (int32_t i = s; i <= e; ++i) {
             const double dx = points.x[i] - cx, dy = points.y[i] - cy;
@@ -260,14 +266,15 @@ ArcTry FitRun(const PointBuffer& points, int32_t s, int32_t e, const ArcFitOptio
         return straight;
     }
     Circle c;
-    if (!FitCircle(points, s, e, kKasaSlack * options.dTolerance, &c)) return {};
+    if (!FitCircle(points, s, e, kKasaSlack * options.dTolerance, kGrowingIterations, &c)) return {};
     return OnArc(points, s, e, c, bow, options);
 }
 
 // The longest run that fits an arc takes in the straight lines that go on from it tangentially
 // (within the tolerance of the circle for sqrt(2 r t) pixels), which pull its circle outward.
 // The circle is fitted again to the run without that much at its ends inside the line, and the run's ends then go back out as far as they stay within the tolerance of
-// the new circle. The arc as it was when the new one does not qualify.
+// the new circle. At the line's own ends nothing is trimmed, but the circle is still fitted
+// to the end. The arc as it was when the new one does not qualify.
 ArcTry Trimmed(const PointBuffer& points, const ArcTry& arc, const ArcFitOptions& options) {
     const int32_t s = arc.piece.nFirst, e = arc.piece.nLast;
     const double trim = std::sqrt(2.0 * arc.piece.dRadius * options.dTolerance);
@@ -275,13 +282,15 @@ ArcTry Trimmed(const PointBuffer& points, const ArcTry& arc, const ArcFitOptions
     // weighting of the fit already keeps from pulling much; only the ends inside the line
     // are trimmed.
     const bool trimStart = s > 0, trimEnd = e < static_cast<int32_t>(points.x.size()) - 1;
-    if (!trimStart && !trimEnd) return arc;
     int32_t s2 = s, e2 = e;
     for (double run = 0.0; trimStart && s2 < e && run < trim; ++s2) run += Length(points.x[s2 + 1] - points.x[s2], points.y[s2 + 1] - points.y[s2]);
     for (double run = 0.0; trimEnd && e2 > s && run < trim; --e2) run += Length(points.x[e2] - points.x[e2 - 1], points.y[e2] - points.y[e2 - 1]);
-    if (e2 - s2 + 1 < kMinPoints) return arc;
+    if (e2 - s2 + 1 < kMinPoints) {
+        s2 = s;
+        e2 = e;
+    }
     Circle c;
-    if (!FitCircle(points, s2, e2, kKasaSlack * options.dTolerance, &c)) return arc;
+    if (!FitCircle(points, s2, e2, kKasaSlack * options.dTolerance, kIterations, &c)) return arc;
     auto off = [&](int32_t i) { return std::fabs(Length(points.x[i] - c.cx, points.y[i] - c.cy) - c.r) > options.dTolerance; };
     int32_t s3 = s, e3 = e;
     while (s3 < s2 && off(s3)) ++s3;
@@ -295,7 +304,8 @@ bool FitRing(const PointBuffer& points, const ArcFitOptions& options, CurvePiece
     const auto n = static_cast<int32_t>(points.x.size());
     if (n - 1 < kMinPoints) return false;
     Circle c;
-    if (!FitCircle(points, 0, n - 2, kKasaSlack * options.dTolerance, &c) || !(c.r >= kMinRadius)) return false;
+    if (!FitCircle(points, 0, n - 2, kKasaSlack * options.dTolerance, kIterations, &c) || !(c.r >= kMinRadius))
+        return false;
     if (Deviation(points, 0, n - 2, c.cx, c.cy, c.r) > options.dTolerance) return false;
     double sweep = 0.0;
     const double slack = options.dTolerance / c.r;
@@ -399,6 +409,10 @@ std::vector<CurvePiece> Segment(PointBuffer& points, const ArcFitOptions& option
     while (base < n - 1) {
         ArcTry chosen;
         for (int32_t from = base; from < std::min(base + kStartTries, n - 1); ++from) {
+            // A later start is worth growing only when its arc reaches past the one found.
+            if (chosen.bQualifies && chosen.piece.nLast + 1 < n &&
+                !FitRun(points, from, chosen.piece.nLast + 1, options).bQualifies)
+                continue;
             const ArcTry arc = LongestArcFrom(points, breaks, from, options);
             if (arc.bQualifies && (!chosen.bQualifies || arc.piece.nLast > chosen.piece.nLast)) chosen = arc;
             if (chosen.bQualifies && chosen.piece.nLast == n - 1) break;  // none can reach farther

@@ -107,7 +107,8 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"straighten", OptionSpec::Kind::OptionalValue, "forced"},
                            {"straight-tolerance", OptionSpec::Kind::Value, "DEG"},
                            {"spline"},
-                           {"line-widths"}});
+                           {"line-widths"},
+                           {"fit-arcs", OptionSpec::Kind::Value, "TOL"}});
     all.insert(all.end(), last.begin(), last.end());
     return all;
 }
@@ -115,6 +116,10 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
 bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
     ops::TraceSettings& trace = request.oneTouch.trace;
     if (!ReadNumber<double>(self, parsed, "tolerance", &trace.dTolerance, [](double v) { return v >= 0; }))
+        return false;
+    // Arcs fitted within TOL pixels; a tolerance beyond a hundred pixels would take whole
+    // drawings for arcs.
+    if (!ReadNumber<double>(self, parsed, "fit-arcs", &trace.dArcTolerance, [](double v) { return v > 0 && v <= 100; }))
         return false;
     if (parsed.Has("no-smooth")) trace.bSmooth = false;
     if (parsed.Has("no-reduce")) trace.bReduce = false;
@@ -438,7 +443,10 @@ int RunConvert(CommandContext& ctx) {
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
                                 "tolerance T in pixel widths, default 1.2) and write them by OUT's extension; "
-                                "--line-widths writes no width here (the picture before thinning is not known)",
+                                "--line-widths writes no width here (the picture before thinning is not known); "
+                                "--fit-arcs TOL (pixels, above 0 and up to 100) writes runs within TOL of an arc "
+                                "(60 degrees or 20 pixels at least) and closed lines within TOL of a circle as true "
+                                "arcs and circles in DXF and SVG, as points along them in the other formats",
                                 RunVectorise});
 CommandRegistrar convert(90, {"convert",
                               TracingOptions({{"method", OptionSpec::Kind::Value, "zhang-suen|stentiford|canny"},
@@ -459,6 +467,8 @@ CommandRegistrar convert(90, {"convert",
                               "--straighten and --spline straighten or smooth every polyline and say how many on stderr; "
                               "--line-widths measures each line's stroke width on the picture before thinning and writes "
                               "it (DXF LWPOLYLINE width, SVG stroke-width, TXT Width=; not after Canny); "
+                              "--fit-arcs TOL writes arcs and circles traced within TOL pixels as true ones in DXF and "
+                              "SVG; "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
                               "--jobs N files at a time",
                               RunConvert});

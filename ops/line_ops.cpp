@@ -4,6 +4,7 @@
 #include "core/parallel.h"
 #include "res/string_ids.h"
 #include "skeleton/ink_rows.h"
+#include "vector/arc_fit.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
@@ -34,9 +35,14 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
         if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
             widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
     }
-    const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance};
+    const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
+                                            settings.dArcTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
                                [&vectors](const vector::PointList& points) { return vectors.AddPolyline(points); });
+    if (settings.dArcTolerance > 0.0)
+        output.SetCurvesSink([&vectors](std::unique_ptr<vector::PolylineCurves> curves) {
+            vectors.m_polylines.back()->SetCurves(std::move(curves));
+        });
     const size_t since = progress.Reported().size();
     vector::CVectoriser tracer(output, progress);
     const bool traced = tracer.Vectorise(image) != 0;

@@ -28,6 +28,11 @@ struct TraceSettings {
     // is given that picture (vector::CPolyline::m_dWidth); and written where the format has a
     // place for it (vectorio::VectorFileContext::bLineWidths).
     bool bLineWidths = false;
+    // Arcs and circles: runs of a traced line within this many pixels of an arc (at least 60
+    // degrees or 20 pixels long), and closed lines within it of a circle, are kept as such
+    // beside the polyline's vertices (CPolyline::Curves) for the formats that write true arcs.
+    // 0 fits none.
+    double dArcTolerance = 0.0;
 };
 
 // Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and

@@ -49,6 +49,9 @@ public:
     // True when a record's text depends on its polyline alone (no count, no held records):
     // such records may be built by several writers of the format at once and put in order.
     virtual bool RecordsAreIndependent() const { return false; }
+    // True when the format writes a polyline's fitted arcs and circles (CPolyline::Curves) as
+    // such; every other format gets such a polyline as points along its arcs.
+    virtual bool WritesCurves() const { return false; }
 };
 
 struct VectorFormat {

@@ -8,6 +8,7 @@
 #include "app/command_router.h"
 #include "app/dialog_host.h"
 #include "app/vector_file_commands.h"
+#include "core/dib_image.h"
 
 #include <cstdint>
 #include <deque>
@@ -94,6 +95,13 @@ public:
     // A relative path is taken from the working folder and recorded (as the document's name,
     // in the recent-file list and in the messages) as the full path.
     CRastoDoc* OpenDocumentFile(const std::string& path);
+    // Opens a picture made in memory (a scan) as a new document without a file: title names
+    // it (CRastoDoc::m_strTitle), it counts as changed, so closing asks whether to save it,
+    // and Save goes through Save As. It gets a window with a view when there is a main frame.
+    // Null, picture untouched, when the picture is empty.
+    CRastoDoc* OpenDocumentFromPicture(core::DibImage&& picture, const std::string& title);
+    // How many documents OpenDocumentFromPicture made in this run (the scans' titles count them).
+    int m_nPictureDocuments = 0;
     // Closes a document whose last window has gone; nothing is asked.
     void CloseDocument(CRastoDoc* doc);
     const std::vector<std::unique_ptr<CRastoDoc>>& GetDocuments() const { return m_documents; }

@@ -163,7 +163,9 @@ bool CRastoDoc::DoFileSave() {
     return OnSaveDocument(m_strPathName);
 }
 
-std::string CRastoDoc::ProposedSavePath() const { return m_strPathName; }
+std::string CRastoDoc::ProposedSavePath() const {
+    return m_strPathName.empty() && !m_strTitle.empty() ? m_strTitle + ".bmp" : m_strPathName;
+}
 
 bool CRastoDoc::DoSaveAs() {
     const std::optional<std::string> path = AfxGetApp()->m_chooseImageSavePath(ProposedSavePath());
@@ -173,13 +175,13 @@ bool CRastoDoc::DoSaveAs() {
 
 bool CRastoDoc::SaveModified() {
     if (IsModified()) {
-        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName);
+        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
         if (answer == MessageBoxAnswer::Cancel) return false;
         // A save that did not reach the disk keeps the document open and modified.
         if (answer == MessageBoxAnswer::Yes && !DoFileSave()) return false;
     }
     if (IsVectorsModified() && !m_polylines.empty()) {
-        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_VECTORS_QUERY_FMT, m_strPathName);
+        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_VECTORS_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
         if (answer == MessageBoxAnswer::Cancel) return false;
         if (answer == MessageBoxAnswer::Yes) {
             OnFileSaveVectorAs();

@@ -85,6 +85,9 @@ public:
     std::string ProposedSavePath() const;
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
+    // What a document without a file yet (a scan) is called in its window and in the questions
+    // about saving it, until a save gives it a path; Save As proposes it with ".bmp".
+    std::string m_strTitle;
 
     // --- views ---
     // Views join and leave the list themselves (CRastoView's constructor and destructor).

@@ -13,6 +13,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -49,6 +50,8 @@ struct ModeCase {
     uint16_t depth;
     rastovec::imageio::PictureFormat format;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode << " " << c.name; }
 
 class CliScannerModeTest : public CliScannerTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -95,6 +98,11 @@ struct FailureCase {
     int status;
     std::string said;  // a line of stderr
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    for (const std::string& arg : c.args) *os << arg << " ";
+    *os << "says " << c.said;
+}
 
 class CliScannerFailureTest : public CliScannerTest, public ::testing::WithParamInterface<FailureCase> {};
 

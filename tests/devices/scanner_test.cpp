@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,9 @@ struct ModeCase {
     uint16_t depth;
     std::set<uint32_t> colours;
 };
+
+// The case as the test's name shows it: mode and picture.
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << ModeKeyword(c.mode) << " " << c.picture; }
 
 class ScannerModeTest : public ScannerTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -257,6 +261,8 @@ struct SettingCase {
     const char* shown;  // a part of the message's text
 };
 
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.shown; }
+
 class ScannerSettingTest : public ScannerTest, public ::testing::WithParamInterface<SettingCase> {};
 
 // A setting the device does not take fails before anything is scanned, naming what it refused.
@@ -285,6 +291,8 @@ struct StatusCase {
     unsigned messageId;
     ScanOutcome outcome;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.status; }
 
 class ScannerStatusTest : public ScannerTest, public ::testing::WithParamInterface<StatusCase> {};
 

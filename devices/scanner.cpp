@@ -660,6 +660,11 @@ ScanOutcome Scan(const std::string& name, const ScanSettings& settings, core::Di
         if (last) break;
     }
     if (!BuildPicture(frames, name, image, error)) return ScanOutcome::Failed;
+    // The picture records the resolution it was scanned at, so a saved scan keeps its size on paper.
+    if (const std::optional<ResolutionLimits> resolution = ReadResolution(device); resolution && resolution->current > 0) {
+        const auto perMetre = static_cast<uint32_t>(std::lround(resolution->current / 0.0254));
+        image.SetPelsPerMeter(perMetre, perMetre);
+    }
     progress.SetPos(100);
     return ScanOutcome::Done;
 }

@@ -76,11 +76,12 @@ bool ReadScannerLimits(const std::string& device, ScannerLimits& limits, core::M
 // IDS_PROGRESS_SCAN with range 0 ... 100 (percent of the page, when the device says how long
 // the page is), status IDS_SCAN_READING, and a checkpoint after every block read; a Cancel
 // there stops the device and gives Cancelled with IDS_SCAN_CANCELLED. Done: image holds the
-// page as the mode says (ScanMode; a device that sends a form of its own, 16-bit samples or
-// one colour per pass, is brought to it). Failed: image empty and error says why (a setting
-// the device does not take, a device that is busy, jammed, out of paper, an input/output
-// error, a picture too large for memory). The display, once opened, is closed on every way
-// out; a setting the device refuses fails before it opens.
+// page in the form the device sent it: 1-bit grey samples a line-art picture, other grey
+// samples a grey one, colour (in one pass or one colour per pass) a 24-bit one, 16-bit samples
+// brought to 8; the header records the resolution scanned at. Failed: image empty and error
+// says why (a setting the device does not take, a device that is busy, jammed, out of paper,
+// an input/output error, a picture too large for memory). The display, once opened, is closed
+// on every way out; a setting the device refuses fails before it opens.
 ScanOutcome Scan(const std::string& device, const ScanSettings& settings, core::DibImage& image,
                  core::ProgressSink& progress, core::Message& error);
 

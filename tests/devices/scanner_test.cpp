@@ -5,13 +5,17 @@
 #include "devices/scanner.h"
 #include "res/string_ids.h"
 
+#include "tests/support/run_program.h"
 #include "tests/support/sane_test_device.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <ostream>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,9 @@ TEST_P(ScannerModeTest, ScansTheSolidPictureInThePicturesFormOfTheMode) {
     EXPECT_EQ(image.GetHeight(), 39);
     EXPECT_EQ(image.GetBitCount(), c.depth);
     EXPECT_EQ(Colours(image), c.colours);
+    // 50 dpi is 1968.5 pixels a metre.
+    EXPECT_EQ(image.GetInfoField32(core::bmp::kOffXPelsPerMeter), 1969u);
+    EXPECT_EQ(image.GetInfoField32(core::bmp::kOffYPelsPerMeter), 1969u);
     EXPECT_EQ(progress.GetState().titleId, res::IDS_PROGRESS_SCAN);
     EXPECT_EQ(progress.GetState().position, 100);
     if (c.depth == 8) {
@@ -195,6 +202,99 @@ TEST_F(ScannerTest, TheColourPatternScansTheSameTwice) {
     EXPECT_GT(Colours(first).size(), 4u);
     EXPECT_EQ(Pixels(first), Pixels(second));
 }
+
+// SANE's own command-line front end, when it is installed: the path of scanimage, or "".
+std::string ScanimagePath() {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "scanimage"))
+            return (std::filesystem::path(dir) / "scanimage").string();
+    return "";
+}
+
+// The colours of a PNM picture as scanimage writes it (P4 with 1 for black, P5, P6; 8 bits),
+// row by row from the top; empty when it is none of those.
+std::vector<uint32_t> PnmPixels(const std::string& bytes, int* width, int* height) {
+    std::istringstream in(bytes);
+    std::string magic;
+    in >> magic;
+    const auto number = [&in] {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        int value = -1;
+        in >> value;
+        return value;
+    };
+    *width = number();
+    *height = number();
+    const int maxval = magic == "P4" ? 1 : number();
+    in.get();  // the one white-space character before the samples
+    const std::string data(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint32_t> colours;
+    if (*width <= 0 || *height <= 0 || (magic != "P4" && maxval != 255)) return colours;
+    const auto byte = [&data](size_t i) { return i < data.size() ? static_cast<uint8_t>(data[i]) : 0u; };
+    const size_t w = static_cast<size_t>(*width);
+    for (size_t y = 0; y < static_cast<size_t>(*height); ++y)
+        for (size_t x = 0; x < w; ++x) {
+            if (magic == "P4") {
+                const bool black = (byte(y * ((w + 7) / 8) + x / 8) >> (7 - x % 8)) & 1u;
+                colours.push_back(black ? 0x000000 : 0xFFFFFF);
+            } else if (magic == "P5") {
+                const uint32_t v = byte(y * w + x);
+                colours.push_back(v << 16 | v << 8 | v);
+            } else if (magic == "P6") {
+                const size_t i = 3 * (y * w + x);
+                colours.push_back(byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2));
+            } else {
+                return {};
+            }
+        }
+    return colours;
+}
+
+struct FrontEndCase {
+    ScanMode mode;
+    std::vector<std::string> scanimageMode;  // the same settings in scanimage's words
+};
+
+void PrintTo(const FrontEndCase& c, std::ostream* os) { *os << ModeKeyword(c.mode); }
+
+class ScannerFrontEndTest : public ScannerTest, public ::testing::WithParamInterface<FrontEndCase> {};
+
+// SANE's own front end reads the same colour pattern into the same pixels.
+TEST_P(ScannerFrontEndTest, TheColourPatternIsWhatScanimageReads) {
+    const std::string scanimage = ScanimagePath();
+    if (scanimage.empty()) GTEST_SKIP() << "scanimage (sane-utils) is not installed";
+    const FrontEndCase& c = GetParam();
+    core::DibImage image;
+    core::QuietProgress progress;
+    core::Message error;
+    ASSERT_EQ(Scan("test:0", Square(30, c.mode, "Color pattern"), image, progress, error), ScanOutcome::Done)
+        << error.Text();
+    std::vector<std::string> args{"-d", "test:0", "--resolution", "30", "-l", "0", "-t", "0", "-x", "20", "-y", "20",
+                                  "--test-picture", "Color pattern", "--format=pnm"};
+    args.insert(args.end(), c.scanimageMode.begin(), c.scanimageMode.end());
+    const testing::ProgramRun run = testing::RunProgram(scanimage, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int width = 0, height = 0;
+    const std::vector<uint32_t> expected = PnmPixels(run.out, &width, &height);
+    ASSERT_FALSE(expected.empty()) << run.out.substr(0, 40);
+    EXPECT_EQ(width, image.GetWidth());
+    EXPECT_EQ(height, image.GetHeight());
+    EXPECT_EQ(Pixels(image), expected);
+    EXPECT_GT(Colours(image).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, ScannerFrontEndTest,
+    ::testing::Values(FrontEndCase{ScanMode::Colour, {"--mode", "Color", "--depth", "8"}},
+                      FrontEndCase{ScanMode::Grey, {"--mode", "Gray", "--depth", "8"}},
+                      FrontEndCase{ScanMode::LineArt, {"--mode", "Gray", "--depth", "1"}}));
 
 // 16-bit samples and a colour page sent one colour per pass come down to the same 24-bit
 // picture as 8-bit samples in one pass.

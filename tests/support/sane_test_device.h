@@ -45,9 +45,16 @@ public:
         return dir.Path();
     }
 
-    // Why the test backend cannot run here ("" when it can): no SANE library, or a SANE without
-    // its test backend. The tests skip with this reason.
+    // Why the test backend cannot run here ("" when it can): no SANE library, a SANE without its
+    // test backend, or a build with AddressSanitizer. The tests skip with this reason.
     static std::string Missing() {
+#if defined(__SANITIZE_ADDRESS__)
+        // The backend ends every scan by cancelling its reader thread asynchronously, also while
+        // that thread is inside the allocator; the sanitizer's allocator then stays locked and
+        // the program hangs at its next allocation.
+        return "SANE's test backend cancels its reader thread asynchronously, which can leave "
+               "AddressSanitizer's allocator locked";
+#endif
         void* library = ::dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!library) return "the SANE library (libsane1) is not installed";
         // The backends live in the folder "sane" beside the library.

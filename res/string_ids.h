@@ -128,40 +128,40 @@ enum StringId : unsigned {
     IDS_UNDO_NO_MEMORY = 61663,
 
     // ---- Scanners (SANE) ----------------------------------------------------
-    IDS_SCAN_NO_SANE = 61860,                    // no SANE library on this system
-    IDS_SCAN_SANE_FAILED_FMT = 61861,            // %s = SANE's reason
-    IDS_SCAN_NO_DEVICES = 61862,
-    IDS_SCAN_UNKNOWN_DEVICE_FMT = 61863,         // %s = device name
-    IDS_SCAN_DEVICE_BUSY_FMT = 61864,            // %s = device name
-    IDS_SCAN_IO_ERROR_FMT = 61865,               // %s = device name
-    IDS_SCAN_CANCELLED = 61866,
-    IDS_SCAN_JAMMED_FMT = 61867,                 // %s = device name
-    IDS_SCAN_NO_DOCUMENTS_FMT = 61868,           // %s = device name
-    IDS_SCAN_COVER_OPEN_FMT = 61869,             // %s = device name
-    IDS_SCAN_ACCESS_DENIED_FMT = 61870,          // %s = device name
-    IDS_SCAN_NO_MEMORY = 61871,
-    IDS_SCAN_DEVICE_FAILED_FMT = 61872,          // %s, %s = device name, SANE's reason
-    IDS_SCAN_UNKNOWN_OPTION_FMT = 61873,         // %s, %s = device name, option name
-    IDS_SCAN_BAD_OPTION_VALUE_FMT = 61874,       // %s, %s, %s = device name, option, value
-    IDS_SCAN_MODE_NOT_OFFERED_FMT = 61875,       // %s, %s = device name, mode
-    IDS_SCAN_RESOLUTION_RANGE_FMT = 61876,       // %s, %d, %d, %d, %d = device, lowest, highest, step, asked
-    IDS_SCAN_RESOLUTION_LIST_FMT = 61877,        // %s, %s, %d = device, the list, asked
-    IDS_SCAN_BAD_PICTURE_FMT = 61878,            // %s = device name
-    IDS_SCAN_PICTURE_TOO_LARGE = 61879,
-    IDS_PROGRESS_SCAN = 61880,
-    IDS_SCAN_READING = 61881,
-    IDS_SCAN_MODE_COLOUR = 61882,
-    IDS_SCAN_MODE_GREY = 61883,
-    IDS_SCAN_MODE_LINEART = 61884,
-    IDS_SCAN_SELECT_SOURCE_TITLE = 61885,
-    IDS_SCAN_SOURCES_LABEL = 61886,
-    IDS_SCAN_OPTIONS_TITLE = 61887,
-    IDS_SCAN_RESOLUTION_LABEL = 61888,
-    IDS_SCAN_MODE_LABEL = 61889,
-    IDS_SCAN_DOCUMENT_TITLE_FMT = 61890,         // %d = how many scans this run made
-    IDS_SCAN_DONE = 61891,
-    IDS_SCAN_FAILED = 61892,
-    IDS_SCAN_SCANNER_LABEL = 61893,
+    IDS_SCAN_NO_SANE = 61940,                    // no SANE library on this system
+    IDS_SCAN_SANE_FAILED_FMT = 61941,            // %s = SANE's reason
+    IDS_SCAN_NO_DEVICES = 61942,
+    IDS_SCAN_UNKNOWN_DEVICE_FMT = 61943,         // %s = device name
+    IDS_SCAN_DEVICE_BUSY_FMT = 61944,            // %s = device name
+    IDS_SCAN_IO_ERROR_FMT = 61945,               // %s = device name
+    IDS_SCAN_CANCELLED = 61946,
+    IDS_SCAN_JAMMED_FMT = 61947,                 // %s = device name
+    IDS_SCAN_NO_DOCUMENTS_FMT = 61948,           // %s = device name
+    IDS_SCAN_COVER_OPEN_FMT = 61949,             // %s = device name
+    IDS_SCAN_ACCESS_DENIED_FMT = 61950,          // %s = device name
+    IDS_SCAN_NO_MEMORY = 61951,
+    IDS_SCAN_DEVICE_FAILED_FMT = 61952,          // %s, %s = device name, SANE's reason
+    IDS_SCAN_UNKNOWN_OPTION_FMT = 61953,         // %s, %s = device name, option name
+    IDS_SCAN_BAD_OPTION_VALUE_FMT = 61954,       // %s, %s, %s = device name, option, value
+    IDS_SCAN_MODE_NOT_OFFERED_FMT = 61955,       // %s, %s = device name, mode
+    IDS_SCAN_RESOLUTION_RANGE_FMT = 61956,       // %s, %d, %d, %d, %d = device, lowest, highest, step, asked
+    IDS_SCAN_RESOLUTION_LIST_FMT = 61957,        // %s, %s, %d = device, the list, asked
+    IDS_SCAN_BAD_PICTURE_FMT = 61958,            // %s = device name
+    IDS_SCAN_PICTURE_TOO_LARGE = 61959,
+    IDS_PROGRESS_SCAN = 61960,
+    IDS_SCAN_READING = 61961,
+    IDS_SCAN_MODE_COLOUR = 61962,
+    IDS_SCAN_MODE_GREY = 61963,
+    IDS_SCAN_MODE_LINEART = 61964,
+    IDS_SCAN_SELECT_SOURCE_TITLE = 61965,
+    IDS_SCAN_SOURCES_LABEL = 61966,
+    IDS_SCAN_OPTIONS_TITLE = 61967,
+    IDS_SCAN_RESOLUTION_LABEL = 61968,
+    IDS_SCAN_MODE_LABEL = 61969,
+    IDS_SCAN_DOCUMENT_TITLE_FMT = 61970,         // %d = how many scans this run made
+    IDS_SCAN_DONE = 61971,
+    IDS_SCAN_FAILED = 61972,
+    IDS_SCAN_SCANNER_LABEL = 61973,
 
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer

@@ -26,7 +26,7 @@ bool CCmdTarget::OnCmdMsg(unsigned id, CommandUi* ui) {
     for (const RuntimeEntry& entry : m_runtimeEntries) {
         if (entry.id != id) continue;
         if (ui) {
-            *ui = CommandUi{true, false};
+            *ui = CommandUi{true, false, {}};
             if (entry.update) entry.update(*ui);
             return true;
         }

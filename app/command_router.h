@@ -72,7 +72,7 @@ bool DispatchCommandTable(T& target, std::span<const CommandEntry<T>> table, uns
     for (const CommandEntry<T>& entry : table) {
         if (entry.id != id) continue;
         if (ui) {
-            *ui = CommandUi{true, false};
+            *ui = CommandUi{true, false, {}};
             if (entry.update) (target.*entry.update)(*ui);
             return true;
         }

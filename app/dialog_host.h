@@ -90,6 +90,9 @@ public:
     virtual void OnKillFocus(int controlId) { (void)controlId; }
     virtual void OnDoubleClick(int controlId) { (void)controlId; }
     virtual void OnClicked(int controlId) { (void)controlId; }
+    // The user changed a control's value as they worked: typed into an edit, moved a slider.
+    // The control's new text is in the model already.
+    virtual void OnChanged(int controlId) { (void)controlId; }
     // A button that opens the colour chooser; the host calls OnColourChosen only when the
     // chooser was closed with OK.
     virtual bool IsColourButton(int controlId) const { (void)controlId; return false; }

@@ -38,6 +38,7 @@ std::unique_ptr<vector::CPolyline> Clone(const vector::CPolyline& from) {
     copy->m_dMinY = from.m_dMinY;
     copy->m_dMaxX = from.m_dMaxX;
     copy->m_dMaxY = from.m_dMaxY;
+    copy->m_dWidth = from.m_dWidth;
     copy->Vertices() = from.Vertices();
     return copy;
 }
@@ -153,6 +154,23 @@ bool CHistory::Begin(const CRastoDoc& doc, unsigned commandId, StepParts parts, 
     if (m_nStepLimit == 0 || StepBytes(doc, parts, rows) > m_nByteLimit) return false;
     std::unique_ptr<State> state = Capture(doc, parts, rows);
     if (!state) return false;
+    m_pOpen = std::make_unique<Step>();
+    m_pOpen->commandId = commandId;
+    m_pOpen->state = std::move(state);
+    m_pOpen->stateVersion = m_nVersion;
+    return true;
+}
+
+bool CHistory::BeginRows(unsigned commandId, RowSpan rows, std::vector<uint8_t> before) {
+    m_pOpen.reset();
+    const uint64_t bytes = before.size();
+    if (m_nStepLimit == 0 || bytes > m_nByteLimit || rows.IsWhole()) return false;
+    auto state = std::unique_ptr<State>(new (std::nothrow) State);
+    if (!state) return false;
+    state->parts = StepParts::Picture;
+    state->rows = rows;
+    state->rowBytes = std::move(before);
+    state->bytes = bytes;
     m_pOpen = std::make_unique<Step>();
     m_pOpen->commandId = commandId;
     m_pOpen->state = std::move(state);

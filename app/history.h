@@ -51,6 +51,9 @@ public:
     // Before a command changes the document: takes the state the step brings back. False, with
     // nothing taken, when the step does not fit the limits or memory cannot be had.
     bool Begin(const CRastoDoc& doc, unsigned commandId, StepParts parts, RowSpan rows = {});
+    // After a change of some rows only (a brush stroke): a step holding those rows as they
+    // were, `before` their bytes top to bottom. False, nothing taken, when it does not fit.
+    bool BeginRows(unsigned commandId, RowSpan rows, std::vector<uint8_t> before);
     // The command changed the document's `parts`: the step goes on the undo list and the redo
     // list is emptied. Without a step begun, the change cannot be undone and both lists are
     // emptied. The command itself sets the document's modified flag.

@@ -19,14 +19,20 @@ int RunProcessingCommand(CRastoDoc& doc, const InvalidateView& invalidate, const
     core::ShowStatusString(0, res::IDS_PROCESSING);
     core::WindowProgress progress;
     const int result = operation(doc.m_dibImage, progress);
-    if (texts.commandId) doc.EndStep(result != 0, StepParts::Picture);
-    if (result) {
+    const bool changed = result != 0 && (!texts.changed || texts.changed());
+    if (texts.commandId) doc.EndStep(changed, StepParts::Picture);
+    if (changed) {
         core::WaitCursor repaintWait;
         if (texts.bUpdatingDisplay) core::ShowStatusString(0, res::IDS_UPDATING_DISPLAY);
         if (invalidate) invalidate();
         doc.SetModifiedFlag(true);
         doc.UpdateHistograms();
-        core::ShowStatusString(0, texts.doneId);
+    }
+    if (result) {
+        if (texts.showDone) texts.showDone();
+        else core::ShowStatusString(0, texts.doneId);
+    } else if (texts.showFailed) {
+        texts.showFailed();
     } else {
         core::ShowStatusString(0, texts.failedId);
     }

@@ -21,6 +21,12 @@ struct ProcessingTexts {
     bool bUpdatingDisplay = false;
     // The command, whose step of the history the change is (0: none is kept).
     unsigned commandId = 0;
+    // When set, what pane 0 shows instead of the done or the failed text (a count in it).
+    std::function<void()> showDone = nullptr;
+    std::function<void()> showFailed = nullptr;
+    // When set, whether the picture changed (a cancelled clean-up leaves it as it was); without
+    // it, every success changed it.
+    std::function<bool()> changed = nullptr;
 };
 
 // The operation reports to the sink the frame hands it: a progress window on the platform.

@@ -4,6 +4,7 @@
 #include "app/frames.h"
 #include "app/rasto_doc.h"
 #include "core/binary_file.h"
+#include "core/image_palette.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -31,7 +32,12 @@ CRastoSettings::CRastoSettings()
 
 CRastoApp::CRastoApp()
     : m_chooseVectorFile([](const VectorFileDialog&) { return std::optional<std::string>(); }),
-      m_chooseImageSavePath([](const std::string&) { return std::optional<std::string>(); }) {}
+      m_chooseImageSavePath([](const std::string&) { return std::optional<std::string>(); }) {
+    // The run's own clipboard, until the desktop installs the system's.
+    auto held = std::make_shared<ClipboardContent>();
+    m_putOnClipboard = [held](const ClipboardContent& content) { *held = content; };
+    m_takeFromClipboard = [held] { return *held; };
+}
 
 CRastoApp::~CRastoApp() {
     // Windows first: their views refer to the documents.
@@ -97,6 +103,22 @@ CRastoDoc* CRastoApp::OpenDocumentFile(const std::string& given) {
     CRastoDoc* opened = doc.get();
     m_documents.push_back(std::move(doc));
     AddToRecentFileList(path);
+    if (m_pMainWnd) m_pMainWnd->CreateChildFrame(*opened);
+    return opened;
+}
+
+CRastoDoc* CRastoApp::OpenDocumentFromPicture(core::DibImage&& picture) {
+    auto doc = std::make_unique<CRastoDoc>();
+    doc->m_dibImage = std::move(picture);
+    auto palette = std::make_unique<core::ImagePalette>();
+    core::CreateImagePalette(*palette, doc->m_dibImage);
+    doc->m_pPalette = std::move(palette);
+    doc->SetTitle("Rasto" + std::to_string(++m_nUntitled));
+    doc->SetModifiedFlag(true);
+    // No file holds this picture: undoing back to it leaves it changed too.
+    doc->m_history.MarkNeverSaved();
+    CRastoDoc* opened = doc.get();
+    m_documents.push_back(std::move(doc));
     if (m_pMainWnd) m_pMainWnd->CreateChildFrame(*opened);
     return opened;
 }

@@ -7,6 +7,8 @@
 
 #include "app/command_router.h"
 #include "app/dialog_host.h"
+#include "app/clean_dlgs.h"
+#include "app/history.h"
 #include "app/vector_file_commands.h"
 #include "core/dib_image.h"
 
@@ -42,6 +44,19 @@ struct CRastoSettings {
     int32_t m_nCannyLow;            // hysteresis low threshold
     float m_fStraightTolerance;     // angle tolerance (degrees) for straightening, 0 ... 360
     int16_t m_nStraightMode;        // 1 = forced, 2 = program decides
+    int32_t m_nBrushDiameter = 5;   // Pen Brush and Eraser, 1 ... 64 pixels
+    // What each document's Undo may hold: bytes and steps (the desktop keeps the bytes in its
+    // settings as "Undo/MemoryMiB").
+    uint64_t m_nUndoBytes = CHistory::kDefaultBytes;
+    size_t m_nUndoSteps = CHistory::kDefaultSteps;
+    // The clean-up commands' values, for the run; the custom thinning chain is kept in the
+    // desktop's settings too ("Custom Thinning").
+    int32_t m_nSpeckSize = 4;       // Despeckle: ink components of at most this many pixels
+    int32_t m_nHoleSize = 0;        // Despeckle: holes of at most this many (0: none)
+    int32_t m_nPruneLength = 10;    // Prune: end branches shorter than this
+    int32_t m_nFillArea = 16;       // Fill Holes: holes of at most this many pixels
+    int32_t m_nEdgeThreshold = 40;  // Edge Detection - Simple Method
+    ThinChainSettings m_thinChain;
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it
@@ -57,6 +72,14 @@ struct CRastoSettings {
     // The program that shows the Data Window's text file, started with the file as its only
     // argument (never through a shell).
     std::string m_strTextEditor = "xdg-open";
+};
+
+// What the clipboard holds of ours: polylines as an SVG document and as ARC text, or a picture.
+struct ClipboardContent {
+    std::string svg;   // image/svg+xml
+    std::string text;  // text/plain: ARC text (or whatever another program put there)
+    std::shared_ptr<const core::DibImage> picture;
+    bool Empty() const { return svg.empty() && text.empty() && !picture; }
 };
 
 class CRastoApp : public CRastoSettings, public CCmdTarget {
@@ -76,6 +99,10 @@ public:
     // added); the full path chosen, or nothing when cancelled. Until the desktop installs its
     // own, every such dialog counts as cancelled.
     std::function<std::optional<std::string>(const std::string& proposedPath)> m_chooseImageSavePath;
+    // The system clipboard: what Copy and Cut put on it and what Paste takes from it. Until
+    // the desktop installs its own, a clipboard of this run's own.
+    std::function<void(const ClipboardContent&)> m_putOnClipboard;
+    std::function<ClipboardContent()> m_takeFromClipboard;
     // The filter last chosen in Open Image's file dialog (0: the BMP files), for the rest of
     // the run.
     int m_nOpenImageFilterIndex = 0;
@@ -95,13 +122,10 @@ public:
     // A relative path is taken from the working folder and recorded (as the document's name,
     // in the recent-file list and in the messages) as the full path.
     CRastoDoc* OpenDocumentFile(const std::string& path);
-    // Opens a picture made in memory (a scan) as a new document without a file: title names
-    // it (CRastoDoc::m_strTitle), it counts as changed, so closing asks whether to save it,
-    // and Save goes through Save As. It gets a window with a view when there is a main frame.
-    // Null, picture untouched, when the picture is empty.
-    CRastoDoc* OpenDocumentFromPicture(core::DibImage&& picture, const std::string& title);
-    // How many documents OpenDocumentFromPicture made in this run (the scans' titles count them).
-    int m_nPictureDocuments = 0;
+    // A new document of its own window holding `picture` (a pasted one), without a file: it is
+    // called "Rasto1", "Rasto2", ... and counts as modified, so closing asks and Save asks
+    // for a name.
+    CRastoDoc* OpenDocumentFromPicture(core::DibImage&& picture);
     // Closes a document whose last window has gone; nothing is asked.
     void CloseDocument(CRastoDoc* doc);
     const std::vector<std::unique_ptr<CRastoDoc>>& GetDocuments() const { return m_documents; }
@@ -130,6 +154,7 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
+    int m_nUntitled = 0;  // the documents made without a file so far
     // Documents outlive the main frame, whose windows show them.
     std::vector<std::unique_ptr<CRastoDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;

@@ -21,7 +21,10 @@ namespace rastovec::app {
 
 using core::MessageBoxAnswer;
 
-CRastoDoc::CRastoDoc() = default;
+CRastoDoc::CRastoDoc() {
+    const CRastoApp& app = *AfxGetApp();
+    m_history.SetLimits(app.m_nUndoSteps, app.m_nUndoBytes);
+}
 
 CRastoDoc::~CRastoDoc() {
     m_pPalette.reset();
@@ -163,8 +166,10 @@ bool CRastoDoc::DoFileSave() {
     return OnSaveDocument(m_strPathName);
 }
 
-std::string CRastoDoc::ProposedSavePath() const {
-    return m_strPathName.empty() && !m_strTitle.empty() ? m_strTitle + ".bmp" : m_strPathName;
+std::string CRastoDoc::ProposedSavePath() const { return m_strPathName.empty() ? GetTitle() + ".bmp" : m_strPathName; }
+
+std::string CRastoDoc::GetTitle() const {
+    return m_strPathName.empty() ? m_strTitle : std::filesystem::path(m_strPathName).filename().string();
 }
 
 bool CRastoDoc::DoSaveAs() {
@@ -175,13 +180,14 @@ bool CRastoDoc::DoSaveAs() {
 
 bool CRastoDoc::SaveModified() {
     if (IsModified()) {
-        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
+        const MessageBoxAnswer answer =
+            AskAboutFile(res::IDS_SAVE_CHANGES_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
         if (answer == MessageBoxAnswer::Cancel) return false;
         // A save that did not reach the disk keeps the document open and modified.
         if (answer == MessageBoxAnswer::Yes && !DoFileSave()) return false;
     }
     if (IsVectorsModified() && !m_polylines.empty()) {
-        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_VECTORS_QUERY_FMT, m_strPathName.empty() ? m_strTitle : m_strPathName);
+        const MessageBoxAnswer answer = AskAboutFile(res::IDS_SAVE_VECTORS_QUERY_FMT, m_strPathName);
         if (answer == MessageBoxAnswer::Cancel) return false;
         if (answer == MessageBoxAnswer::Yes) {
             OnFileSaveVectorAs();

@@ -85,9 +85,10 @@ public:
     std::string ProposedSavePath() const;
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
-    // What a document without a file yet (a scan) is called in its window and in the questions
-    // about saving it, until a save gives it a path; Save As proposes it with ".bmp".
-    std::string m_strTitle;
+    // What the document is called: its file's name, or for one that has no file yet (a
+    // picture pasted into a new document) the name it was given, "Rasto1", "Rasto2", ...
+    std::string GetTitle() const;
+    void SetTitle(const std::string& title) { m_strTitle = title; }
 
     // --- views ---
     // Views join and leave the list themselves (CRastoView's constructor and destructor).
@@ -137,6 +138,7 @@ protected:
 private:
     bool m_bModified = false;
     std::string m_strPathName;
+    std::string m_strTitle;
     imageio::PictureFormat m_sourceFormat = imageio::PictureFormat::Bmp;
     // The file holds more than the picture read from it, until the picture is saved.
     bool m_bReadInPart = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace rastovec::app {
@@ -127,6 +128,16 @@ public:
     void OnDeleteSelected();   // 32820
     void OnSplineSmooth();     // 32821
     void OnSelectAll();        // 32822
+    // 57634 Copy: the selected polylines onto the clipboard as SVG and ARC text, or the whole
+    // picture when none is selected. 57635 Cut: copies the selection and deletes it (a step
+    // of the history). 57637 Paste: adds the polylines of SVG or ARC text on the clipboard with
+    // new IDs, selected (a step), or opens a picture on it as a new document; anything else
+    // changes nothing and says why.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnUpdateEditCopy(CommandUi& ui);
+    void OnUpdateEditCut(CommandUi& ui);
     void OnUnselect();         // 32823
     void OnPolyToStraight();   // 32824
     void OnStraightOption();   // 32827
@@ -204,6 +215,40 @@ public:
     // Pen mode's click: blackens the clicked picture pixel.
     void OnPenClick(ViewPoint windowPoint);
 
+    // --- the clean-up commands (view_clean_commands.cpp) ---
+    // Each runs in the processing frame as one undo step; a picture it cannot work on is said
+    // in a message box and nothing changes, nor does a cancel change anything.
+    void OnImageNegative();    // 32850
+    void OnImageBrightness();  // 32851: the Brightness dialog with its live preview
+    void OnImageContrast();    // 32852: the Contrast dialog with its live preview
+    void OnImageDespeckle();   // 32841
+    void OnImagePrune();       // 32842
+    void OnImageFillHoles();   // 32862
+    void OnImageSnapEdges();   // 32863
+    void OnImageEdgeSimple();  // 32856: the threshold dialog, then the simple edge map
+    void OnImageDeskew();      // 32902 (ours): the skew measured, shown, and turned back
+    void OnImageThinCustom();  // 32866: the chain's dialog, then the chain as one command
+    void OnImageThinBest();    // 32854: the chain chosen from the stroke width
+    void RunLevelCommand(unsigned commandId);
+
+    // --- pen brush and eraser (view_brush_commands.cpp) ---
+    // 32840 Pen Brush and 32839 Eraser: the Brush dialog sets the round brush's diameter
+    // (1 - 64 pixels); then pressing the left button and dragging paints ink (black) or
+    // background (white) along the pointer's path without gaps, every pixel whose centre lies
+    // within half the diameter of the path. Each stroke, press to release, is one undo step.
+    // Choosing the pen, zoom or selection mode puts the brush away.
+    enum class BrushTool { None, Ink, Background };
+    BrushTool m_brushTool = BrushTool::None;
+    void OnImagePenBrush();
+    void OnImageEraser();
+    void OnUpdateImagePenBrush(CommandUi& ui);
+    void OnUpdateImageEraser(CommandUi& ui);
+    // The left button moved while held, and released.
+    void OnLButtonDrag(ViewPoint windowPoint);
+    void OnLButtonUp(ViewPoint windowPoint);
+    // The brush's diameter in device pixels at the current zoom (for its outline cursor).
+    double BrushScreenDiameter() const;
+
     // Whether the polyline with this feature ID is drawn under the filter.
     bool IsShown(int32_t id) const;
 
@@ -266,6 +311,18 @@ protected:
     bool OnClassCommand(unsigned id, CommandUi* ui) override;
 
 private:
+    // The stroke being painted: where the pointer was (picture coordinates) and each row's
+    // bytes as they were before the stroke first touched it.
+    struct BrushStroke {
+        bool bActive = false;
+        double x = 0.0, y = 0.0;
+        std::map<int32_t, std::vector<uint8_t>> before;
+    };
+    BrushStroke m_stroke;
+    void ChooseBrush(BrushTool tool, unsigned commandId);
+    void BeginStroke(ViewPoint windowPoint);
+    void PaintStroke(double x, double y);
+    void EndStroke();
     // Sets the scroll sizes with the page and line sizes the scroll bars use by default.
     void SetScrollSizesDefault(ViewSize total);
 

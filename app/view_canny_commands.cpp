@@ -14,7 +14,10 @@ void CRastoView::OnImageCanny() {
     // Edge detection shows "Updating display..." before the repaint, then "Edge Detection
     // done." or, when the engine reports failure (no picture, no memory), "Error: Edge
     // Detection failed.".
-    const ProcessingTexts texts{res::IDS_EDGE_DETECTION_DONE, res::IDS_EDGE_DETECTION_FAILED, true, res::ID_IMAGE_CANNY};
+    const ProcessingTexts texts{.doneId = res::IDS_EDGE_DETECTION_DONE,
+                                .failedId = res::IDS_EDGE_DETECTION_FAILED,
+                                .bUpdatingDisplay = true,
+                                .commandId = res::ID_IMAGE_CANNY};
     m_nLastResult = RunProcessingCommand(*this, texts, [](core::DibImage& image, core::ProgressSink& progress) {
         // The settings are read at the start of every run.
         const CRastoApp& app = *AfxGetApp();

@@ -169,16 +169,20 @@ void CRastoView::OnViewRedraw() { Invalidate(); }
 void CRastoView::OnViewZoomMode() {
     m_bZoomMode = !m_bZoomMode;
     m_bPenMode = 0;
+    m_brushTool = BrushTool::None;
 }
 
 void CRastoView::OnEditWithPen() {
     m_bPenMode = 1;
     m_bZoomMode = 0;
+    m_brushTool = BrushTool::None;
     core::ShowStatusString(0, res::IDS_PEN_CLICK_ON_IMAGE);
 }
 
 void CRastoView::OnLButtonDown(ViewPoint windowPoint) {
-    if (m_bPenMode) {
+    if (m_brushTool != BrushTool::None) {
+        BeginStroke(windowPoint);
+    } else if (m_bPenMode) {
         OnPenClick(windowPoint);
     } else if (m_bZoomMode) {
         const ViewPoint at = ToView(windowPoint, m_ptScroll);  // at the old zoom

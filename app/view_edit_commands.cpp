@@ -91,6 +91,7 @@ void CRastoView::OnSelectionRightButtonUp() {
 void CRastoView::OnSelectByCursor() {
     m_bZoomMode = 0;
     m_bPenMode = 0;
+    m_brushTool = BrushTool::None;
     m_bSelectMode = 1;
     core::ShowStatusString(0, res::IDS_SELECT_LINE_BY_MOUSE);
 }

@@ -8,7 +8,10 @@
 namespace rastovec::app {
 
 void CRastoView::OnImageGreyScale() {
-    const ProcessingTexts texts{res::IDS_GREY_SCALE_DONE, res::IDS_GREY_SCALE_FAILED, false, res::ID_IMAGE_GREY_SCALE};
+    const ProcessingTexts texts{.doneId = res::IDS_GREY_SCALE_DONE,
+                                .failedId = res::IDS_GREY_SCALE_FAILED,
+                                .bUpdatingDisplay = false,
+                                .commandId = res::ID_IMAGE_GREY_SCALE};
     m_nLastResult = RunProcessingCommand(*this, texts,
                                          [](core::DibImage& image, core::ProgressSink& progress) {
                                              return ops::Grey(image, progress).Code();
@@ -23,7 +26,10 @@ void CRastoView::OnImageThreshold() {
     m_dwUpperBound = dlg.m_dwUpperBound;
     const uint32_t lower = m_dwLowerBound;
     const uint32_t upper = m_dwUpperBound;
-    const ProcessingTexts texts{res::IDS_THRESHOLDING_DONE, res::IDS_THRESHOLDING_FAILED, false, res::ID_IMAGE_THRESHOLD};
+    const ProcessingTexts texts{.doneId = res::IDS_THRESHOLDING_DONE,
+                                .failedId = res::IDS_THRESHOLDING_FAILED,
+                                .bUpdatingDisplay = false,
+                                .commandId = res::ID_IMAGE_THRESHOLD};
     m_nLastResult = RunProcessingCommand(*this, texts, [lower, upper](core::DibImage& image, core::ProgressSink& progress) {
         return ops::Threshold(image, {lower, upper}, progress).Code();
     });

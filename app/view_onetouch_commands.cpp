@@ -32,7 +32,9 @@ void CRastoView::OnVectorOneTouch() {
     settings.trace = TraceSettingsOf(app);
     std::optional<core::WaitCursor> wait;
     ops::OneTouchHooks hooks;
-    hooks.started = [&wait] {
+    bool started = false;
+    hooks.started = [&wait, &started] {
+        started = true;
         wait.emplace();
         core::ShowStatusString(0, res::IDS_PROCESSING);
     };
@@ -80,6 +82,10 @@ void CRastoView::OnVectorOneTouch() {
             InvalidateAllViews();
             doc.UpdateHistograms();
         }
+        core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
+    } else if (!started) {
+        // Refused before it began (no memory for the backup): the message box said why, and
+        // the status line must not go on saying "Ready".
         core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
     }
 }

@@ -12,8 +12,10 @@ namespace {
 // Thinning shows "Updating display..." before the repaint, then "Thinning done." or, when the
 // engine reports failure (no picture, no memory), "Error: Thinning failed.".
 int RunThinning(CRastoView& view, ops::ThinMethod method) {
-    const ProcessingTexts texts{res::IDS_THINNING_DONE, res::IDS_THINNING_FAILED, true,
-                                     method == ops::ThinMethod::ZhangSuen ? res::ID_IMAGE_THIN_ZHANG_SUEN
+    const ProcessingTexts texts{.doneId = res::IDS_THINNING_DONE,
+                                .failedId = res::IDS_THINNING_FAILED,
+                                .bUpdatingDisplay = true,
+                                .commandId = method == ops::ThinMethod::ZhangSuen ? res::ID_IMAGE_THIN_ZHANG_SUEN
                                                                           : res::ID_IMAGE_THIN_STENTIFORD};
     return RunProcessingCommand(view, texts, [method](core::DibImage& image, core::ProgressSink& progress) {
         return ops::Thin(image, {method}, progress).Code();

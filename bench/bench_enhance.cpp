@@ -1,12 +1,17 @@
 // Benchmarks of image enhancement: fast grey scale (one thread and every thread, on a coloured
 // page and on one that is grey already), each grey row kernel on one thread, the plain version,
 // and fast thresholding and histogram counting (on both pages) for comparison, on a synthetic
-// 24-bit A3 page at 300 dpi (4961 x 3508) made here. Only the call is timed.
+// 24-bit A3 page at 300 dpi (4961 x 3508) made here; and the clean-up commands (negative,
+// despeckle, fill holes, snap edges, prune on its thinned form) on the synthetic A3 drawing
+// (bench/drawing.h). Only the call is timed.
 #include "core/window_progress.h"
 #include "core/parallel.h"
 #include "enhance/grey_threshold_rows.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/histogram.h"
+#include "drawing.h"
+#include "ops/clean_ops.h"
+#include "ops/extract_ops.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +127,60 @@ void BM_HistogramFast(benchmark::State& state) { RunOnPage(state, CountHistogram
 // The document counts again after a grey scale: long runs of equal values.
 void BM_HistogramFastOnGreyPage(benchmark::State& state) { RunOnPage(state, CountHistograms, true); }
 
+// The A3 drawing at 24 bits, and its Stentiford thinning for Prune.
+const core::DibImage& Drawing(bool thinned) {
+    static const core::DibImage drawing = [] {
+        core::DibImage image;
+        bench::MakeDrawing({}, image);
+        return image;
+    }();
+    static const core::DibImage thin = [] {
+        core::DibImage image;
+        bench::MakeDrawing({}, image);
+        core::WindowProgress progress;
+        ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
+        return image;
+    }();
+    return thinned ? thin : drawing;
+}
+
+template <typename Op>
+void RunOnDrawing(benchmark::State& state, Op op, bool thinned = false) {
+    const int saved = core::WorkerThreads();
+    core::SetWorkerThreads(static_cast<int>(state.range(0)));
+    const core::DibImage& source = Drawing(thinned);
+    core::DibImage work;
+    work.Create(source.GetWidth(), source.GetHeight(), source.GetBitCount());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(source.GetBits(), source.GetBits() + source.GetBitsSize(), work.GetBits());
+        state.ResumeTiming();
+        core::WindowProgress progress;
+        benchmark::DoNotOptimize(op(work, progress).Succeeded());
+    }
+    core::SetWorkerThreads(saved);
+    state.SetItemsProcessed(state.iterations() * int64_t{source.GetWidth()} * source.GetHeight());
+}
+
+void BM_Negative(benchmark::State& state) {
+    RunOnDrawing(state, [](core::DibImage& image, core::ProgressSink& p) { return ops::Negative(image, p); });
+}
+void BM_Despeckle(benchmark::State& state) {
+    RunOnDrawing(state, [](core::DibImage& image, core::ProgressSink& p) { return ops::Despeckle(image, {4, 0}, p).result; });
+}
+void BM_DespeckleAndHoles(benchmark::State& state) {
+    RunOnDrawing(state, [](core::DibImage& image, core::ProgressSink& p) { return ops::Despeckle(image, {4, 4}, p).result; });
+}
+void BM_FillHoles(benchmark::State& state) {
+    RunOnDrawing(state, [](core::DibImage& image, core::ProgressSink& p) { return ops::FillHoles(image, {16}, p); });
+}
+void BM_SnapEdges(benchmark::State& state) {
+    RunOnDrawing(state, [](core::DibImage& image, core::ProgressSink& p) { return ops::SnapEdges(image, p); });
+}
+void BM_PruneThinned(benchmark::State& state) {
+    RunOnDrawing(state, [](core::DibImage& image, core::ProgressSink& p) { return ops::Prune(image, {10}, p); }, true);
+}
+
 void ThreadArgs(benchmark::internal::Benchmark* b) {
     b->Arg(1);
     if (AllThreads() > 1) b->Arg(AllThreads());
@@ -141,5 +200,11 @@ BENCHMARK(BM_GreyPlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThresholdFast)->Apply(ThreadArgs);
 BENCHMARK(BM_HistogramFast)->Apply(ThreadArgs);
 BENCHMARK(BM_HistogramFastOnGreyPage)->Apply(ThreadArgs);
+BENCHMARK(BM_Negative)->Apply(ThreadArgs);
+BENCHMARK(BM_Despeckle)->Apply(ThreadArgs);
+BENCHMARK(BM_DespeckleAndHoles)->Apply(ThreadArgs);
+BENCHMARK(BM_FillHoles)->Apply(ThreadArgs);
+BENCHMARK(BM_SnapEdges)->Apply(ThreadArgs);
+BENCHMARK(BM_PruneThinned)->Apply(ThreadArgs);
 
 }  // namespace

@@ -21,6 +21,7 @@ mkdir -p "$data"
 cores=$(nproc)
 [ -f "$data/a3.bmp" ] || "$bin/bench/make_drawing" "$data/a3.bmp" --size a3 --depth 24 --seed 1
 [ -f "$data/a3-1bit.bmp" ] || "$bin/bench/make_drawing" "$data/a3-1bit.bmp" --size a3 --depth 1 --seed 1
+[ -f "$data/a3-grey.bmp" ] || "$bin/bench/make_drawing" "$data/a3-grey.bmp" --size a3 --depth 8 --seed 1
 [ $quick -eq 1 ] || [ -f "$data/a0-1bit.bmp" ] || "$bin/bench/make_drawing" "$data/a0-1bit.bmp" --size a0 --depth 1 --seed 2
 
 declare -A t
@@ -95,7 +96,7 @@ plain() {  # plain LABEL VALUE: a ratio that has no target
 
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2/1048576}' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-for op in zs:thin-zhang-suen st:thin-stentiford cy:canny gr:grey; do
+for op in zs:thin-zhang-suen st:thin-stentiford cy:canny gr:grey ng:negative ds:despeckle fh:fill-holes se:snap-edges; do
   ours "${op%%:*}1" "${op#*:}" "$data/a3.bmp" 1
   ours "${op%%:*}N" "${op#*:}" "$data/a3.bmp" "$cores"
 done
@@ -103,9 +104,20 @@ skip=""
 [ $quick -eq 1 ] && skip="opencv_thin_zhangsuen,opencv_thin_guohall"
 peer 1 "$data/a3.bmp" "$skip" 1
 # scikit-image has no threads: its one-thread figure stands for all cores as well.
-peer "$cores" "$data/a3.bmp" "opencv_thin_zhangsuen,opencv_thin_guohall,skimage_skeletonize" 3
+peer "$cores" "$data/a3.bmp" "opencv_thin_zhangsuen,opencv_thin_guohall,skimage_skeletonize,skimage_remove_small_objects,skimage_remove_small_holes" 3
 # OpenCV's Zhang-Suen thinning takes tens of seconds a run: once is enough.
-[ $quick -eq 1 ] || peer "$cores" "$data/a3.bmp" "opencv_thin_guohall,skimage_skeletonize,opencv_blur_canny,opencv_cvtcolor" 1
+[ $quick -eq 1 ] || peer "$cores" "$data/a3.bmp" "opencv_thin_guohall,skimage_skeletonize,opencv_blur_canny,opencv_cvtcolor,opencv_bitwise_not,skimage_remove_small_objects,skimage_remove_small_holes,opencv_sobel_threshold,opencv_warpaffine" 1
+# Simple edges on the grey drawing, as the peer's Sobel works on grey values (its grey picture
+# comes untimed from the 24-bit one); on the 24-bit drawing our figure includes the grey values.
+ours ed1 edges "$data/a3-grey.bmp" 1
+ours edN edges "$data/a3-grey.bmp" "$cores"
+ours ec1 edges "$data/a3.bmp" 1
+ours dk1 deskew "$data/a3.bmp" 1
+ours dkN deskew "$data/a3.bmp" "$cores"
+ours tu1 turn "$data/a3.bmp" 1
+ours tuN turn "$data/a3.bmp" "$cores"
+ours tb1 thin-best "$data/a3.bmp" 1
+ours tbN thin-best "$data/a3.bmp" "$cores"
 whole cli_zs "$cli" thin --method zhang-suen --threads 1 "$data/a3.bmp" "$data/out-zs.bmp"
 whole cli_st "$cli" thin --method stentiford --threads 1 "$data/a3.bmp" "$data/out-st.bmp"
 whole cli_cy "$cli" canny --threads 1 "$data/a3.bmp" "$data/out-cy.bmp"
@@ -124,6 +136,23 @@ row "cv2.GaussianBlur + cv2.Canny" "$(val peer.1.opencv_blur_canny)"
 row "cv2.GaussianBlur + cv2.Canny, $N" "$(val "peer.$cores.opencv_blur_canny")"
 row "cv2.cvtColor" "$(val peer.1.opencv_cvtcolor)"
 row "cv2.cvtColor, $N" "$(val "peer.$cores.opencv_cvtcolor")"
+row "negative, ours" "$(val ng1)"; row "negative, ours, $N" "$(val ngN)"
+row "despeckle 4, ours" "$(val ds1)"; row "despeckle 4, ours, $N" "$(val dsN)"
+row "fill holes 16, ours" "$(val fh1)"; row "fill holes 16, ours, $N" "$(val fhN)"
+row "snap edges, ours" "$(val se1)"; row "snap edges, ours, $N" "$(val seN)"
+row "cv2.bitwise_not" "$(val peer.1.opencv_bitwise_not)"
+row "cv2.bitwise_not, $N" "$(val "peer.$cores.opencv_bitwise_not")"
+row "skimage remove_small_objects (no threads)" "$(val peer.1.skimage_remove_small_objects)"
+row "skimage remove_small_holes (no threads)" "$(val peer.1.skimage_remove_small_holes)"
+row "simple edges, ours (8-bit grey drawing)" "$(val ed1)"; row "simple edges, ours, $N" "$(val edN)"
+row "simple edges, ours (24-bit, grey values included)" "$(val ec1)"
+row "cv2.Sobel x, y + |gx|+|gy| + threshold" "$(val peer.1.opencv_sobel_threshold)"
+row "cv2.Sobel x, y + |gx|+|gy| + threshold, $N" "$(val "peer.$cores.opencv_sobel_threshold")"
+row "deskew (measure and turn back), ours" "$(val dk1)"; row "deskew, ours, $N" "$(val dkN)"
+row "deskew --angle 2.5 (turning alone), ours" "$(val tu1)"; row "deskew --angle 2.5, ours, $N" "$(val tuN)"
+row "cv2.warpAffine 2.5 degrees, bilinear" "$(val peer.1.opencv_warpaffine)"
+row "cv2.warpAffine 2.5 degrees, bilinear, $N" "$(val "peer.$cores.opencv_warpaffine")"
+row "thinning best combination, ours" "$(val tb1)"; row "thinning best combination, ours, $N" "$(val tbN)"
 row "rastovec-cli thin zhang-suen (whole command)" "$(val cli_zs)"
 row "rastovec-cli thin stentiford (whole command)" "$(val cli_st)"
 row "rastovec-cli canny (whole command)" "$(val cli_cy)"
@@ -134,28 +163,56 @@ target "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" 
 target "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val st1)")" ">=" 2
 target "OpenCV blur+Canny / ours" "$(ratio "$(val peer.1.opencv_blur_canny)" "$(val cy1)")" ">=" 1.2
 target "cv2.cvtColor / ours grey" "$(ratio "$(val peer.1.opencv_cvtcolor)" "$(val gr1)")" ">=" 1
+target "cv2.bitwise_not / ours negative" "$(ratio "$(val peer.1.opencv_bitwise_not)" "$(val ng1)")" ">=" 1
+target "skimage remove_small_objects / ours despeckle" "$(ratio "$(val peer.1.skimage_remove_small_objects)" "$(val ds1)")" ">=" 1
+target "skimage remove_small_holes / ours fill holes" "$(ratio "$(val peer.1.skimage_remove_small_holes)" "$(val fh1)")" ">=" 1
+target "cv2.Sobel + threshold / ours simple edges" "$(ratio "$(val peer.1.opencv_sobel_threshold)" "$(val ed1)")" ">=" 1
+plain "cv2.warpAffine / ours deskew turning" "$(ratio "$(val peer.1.opencv_warpaffine)" "$(val tu1)")"
 printf '\nRatios, all cores against all cores (%s)\n' "$N"
 plain "OpenCV Zhang-Suen / ours Zhang-Suen" "$(ratio "$(val "peer.$cores.opencv_thin_zhangsuen")" "$(val zsN)")"
 plain "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zsN)")"
 plain "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val stN)")"
 target "OpenCV blur+Canny / ours" "$(ratio "$(val "peer.$cores.opencv_blur_canny")" "$(val cyN)")" ">=" 1
 plain "cv2.cvtColor / ours grey" "$(ratio "$(val "peer.$cores.opencv_cvtcolor")" "$(val grN)")"
+target "cv2.bitwise_not / ours negative" "$(ratio "$(val "peer.$cores.opencv_bitwise_not")" "$(val ngN)")" ">=" 1
+target "skimage remove_small_objects / ours despeckle" "$(ratio "$(val peer.1.skimage_remove_small_objects)" "$(val dsN)")" ">=" 1
+target "skimage remove_small_holes / ours fill holes" "$(ratio "$(val peer.1.skimage_remove_small_holes)" "$(val fhN)")" ">=" 1
+target "cv2.Sobel + threshold / ours simple edges" "$(ratio "$(val "peer.$cores.opencv_sobel_threshold")" "$(val edN)")" ">=" 1
+plain "cv2.warpAffine / ours deskew turning" "$(ratio "$(val "peer.$cores.opencv_warpaffine")" "$(val tuN)")"
 printf '\nThread scaling (ours, one thread / %s)\n' "$N"
 target "Zhang-Suen" "$(ratio "$(val zs1)" "$(val zsN)")" ">=" 3
 target "Stentiford" "$(ratio "$(val st1)" "$(val stN)")" ">=" 2
 plain "Canny sigma 4" "$(ratio "$(val cy1)" "$(val cyN)")"
 plain "grey scale" "$(ratio "$(val gr1)" "$(val grN)")"
+plain "negative" "$(ratio "$(val ng1)" "$(val ngN)")"
+plain "despeckle" "$(ratio "$(val ds1)" "$(val dsN)")"
+plain "fill holes" "$(ratio "$(val fh1)" "$(val fhN)")"
+plain "snap edges" "$(ratio "$(val se1)" "$(val seN)")"
 
 # Tracing and the whole conversion (the vectorisation benchmarks), default threads.
 whole a3thin "$cli" thin --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3-thinned.bmp"
-if [ "${t[a3thin]}" = FAILED ]; then t[tr1]=FAILED; else ours tr1 trace "$data/a3-thinned.bmp" 1; fi
+if [ "${t[a3thin]}" = FAILED ]; then t[tr1]=FAILED; t[pr1]=FAILED; t[prN]=FAILED; else
+  ours tr1 trace "$data/a3-thinned.bmp" 1
+  ours pr1 prune "$data/a3-thinned.bmp" 1
+  ours prN prune "$data/a3-thinned.bmp" "$cores"
+fi
 whole cv_st "$cli" convert --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3.dxf"
+whole cv_lw "$cli" convert --quiet --method stentiford --line-widths "$data/a3-1bit.bmp" "$data/a3-widths.dxf"
+whole cv_st24 "$cli" convert --quiet --method stentiford "$data/a3.bmp" "$data/a3-24.dxf"
+whole cv_lw24 "$cli" convert --quiet --method stentiford --line-widths "$data/a3.bmp" "$data/a3-24-widths.dxf"
 whole potrace potrace -b dxf -o "$data/a3-potrace.dxf" "$data/a3-1bit.bmp"
 printf '\nVectorisation, A3 1-bit, seconds (default threads)\n'
 row "tracer alone on the thinned drawing, one thread" "$(val tr1)"
+row "prune 10 on the thinned drawing, one thread" "$(val pr1)"
+row "prune 10 on the thinned drawing, $N" "$(val prN)"
 row "rastovec-cli convert --method stentiford (DXF)" "$(val cv_st)"
 row "potrace -b dxf" "$(val potrace)"
 target "potrace / rastovec-cli convert" "$(ratio "$(val potrace)" "$(val cv_st)")" ">=" 3
+row "rastovec-cli convert --line-widths (DXF)" "$(val cv_lw)"
+target "convert --line-widths / convert, time" "$(ratio "$(val cv_lw)" "$(val cv_st)")" "<=" 1.3
+target "convert --line-widths / convert, peak memory" "$(ratio "$(val cv_lw.mem)" "$(val cv_st.mem)")" "<=" 1.3
+target "the same, A3 24-bit, time" "$(ratio "$(val cv_lw24)" "$(val cv_st24)")" "<=" 1.3
+target "the same, A3 24-bit, peak memory" "$(ratio "$(val cv_lw24.mem)" "$(val cv_st24.mem)")" "<=" 1.3
 echo "  (the tracer against one plain read pass over the pixels: out/bench/bench/bench_trace)"
 
 if [ $quick -eq 0 ]; then

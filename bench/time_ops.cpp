@@ -2,9 +2,13 @@
 // compares us with the peer tools on the very same pictures. The picture is loaded once; each
 // run works on a fresh copy and only the operation itself is timed.
 //   time_ops OP PICTURE.bmp [--threads N] [--repeat R]
-//   OP: grey | thin-zhang-suen | thin-stentiford | canny | trace (a thinned picture, with the
-//       document's line output) | write-dxf (a thinned picture: its polylines traced untimed,
-//       then the DXF file written to a scratch file beside the picture, which is removed)
+//   OP: grey | thin-zhang-suen | thin-stentiford | canny | negative | despeckle (specks of 4 or
+//       fewer pixels) | fill-holes (16 pixels) | snap-edges | prune (length 10, a thinned
+//       picture) | edges (simple, threshold 40) | deskew (the skew measured and turned back) |
+//       turn (turned by 2.5 degrees, the deskew with its angle given) | thin-best (the best
+//       combination) | trace (a thinned picture, with the document's line output) | write-dxf
+//       (a thinned picture: its polylines traced untimed, then the DXF file written to a
+//       scratch file beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
 #include "app/rasto_view.h"
 #include "app/vector_file_commands.h"
@@ -12,8 +16,11 @@
 #include "core/dib_image.h"
 #include "core/parallel.h"
 #include "core/window_progress.h"
+#include "ops/clean_ops.h"
 #include "ops/extract_ops.h"
 #include "ops/picture_ops.h"
+#include "ops/raster_ops.h"
+#include "ops/thin_chain.h"
 
 #include <chrono>
 #include <filesystem>
@@ -56,6 +63,42 @@ int main(int argc, char** argv) {
         {"canny", [](core::DibImage& d) {
              core::WindowProgress progress;
              return ops::Canny(d, {}, progress).Succeeded();
+         }},
+        {"negative", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Negative(d, progress).Succeeded();
+         }},
+        {"despeckle", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Despeckle(d, {4, 0}, progress).result.Succeeded();
+         }},
+        {"fill-holes", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::FillHoles(d, {16}, progress).Succeeded();
+         }},
+        {"snap-edges", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::SnapEdges(d, progress).Succeeded();
+         }},
+        {"prune", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Prune(d, {10}, progress).Succeeded();
+         }},
+        {"edges", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::SimpleEdges(d, {}, progress).Succeeded();
+         }},
+        {"deskew", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Deskew(d, {}, progress).Succeeded();
+         }},
+        {"turn", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::Deskew(d, {2.5}, progress).Succeeded();
+         }},
+        {"thin-best", [](core::DibImage& d) {
+             core::WindowProgress progress;
+             return ops::ThinBest(d, progress).Succeeded();
          }},
         {"trace", [](core::DibImage& d) {
              app::CRastoDoc doc;

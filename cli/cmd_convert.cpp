@@ -14,6 +14,7 @@
 #include "cli/signals.h"
 #include "cli/vector_output.h"
 #include "core/shell.h"
+#include "ops/clean_ops.h"
 #include "ops/extract_ops.h"
 #include "ops/line_ops.h"
 #include "ops/onetouch.h"
@@ -54,6 +55,12 @@ struct ConvertRequest {
     bool bSpline = false;
     std::optional<std::string> keepProcessed;
     bool bThinEdges = false;  // convert --method canny --thin-edges
+    // Clean-up steps of convert's chain: despeckle, fill holes and snap edges before the
+    // extraction, prune after it, before the tracing.
+    std::optional<int64_t> despeckle;
+    std::optional<int64_t> fillHoles;
+    bool bSnapEdges = false;
+    std::optional<int64_t> prune;
     bool bQuiet = false;      // no summary of the editing passes
 };
 
@@ -99,7 +106,8 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"no-reduce"},
                            {"straighten", OptionSpec::Kind::OptionalValue, "forced"},
                            {"straight-tolerance", OptionSpec::Kind::Value, "DEG"},
-                           {"spline"}});
+                           {"spline"},
+                           {"line-widths"}});
     all.insert(all.end(), last.begin(), last.end());
     return all;
 }
@@ -110,6 +118,7 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRe
         return false;
     if (parsed.Has("no-smooth")) trace.bSmooth = false;
     if (parsed.Has("no-reduce")) trace.bReduce = false;
+    trace.bLineWidths = parsed.Has("line-widths");
     if (parsed.Has("straighten")) {
         const std::string* mode = parsed.Value("straighten");
         if (mode && *mode != "forced") {
@@ -222,7 +231,7 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
     core::DibImage image;
-    if (!OpenPicture(in, image)) return kExitUsage;
+    if (!OpenPicture(in, image)) return NotRead(NotWritten(out));
     vector::CVectorData vectors;
     unsigned failedId = 0;
     const ops::Result traced = [&] {
@@ -238,8 +247,9 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
     }
-    if (const int status = WriteVectors(vectors.m_polylines, ops::ContextOf(image), out); status != kExitOk)
-        return status;
+    vectorio::VectorFileContext context = ops::ContextOf(image);
+    context.bLineWidths = request.oneTouch.trace.bLineWidths;
+    if (const int status = WriteVectors(vectors.m_polylines, context, out); status != kExitOk) return status;
     std::printf("output: %s\n", out.c_str());
     std::printf("polylines: %zu\n", vectors.m_polylines.size());
     std::printf("lines remaining: %d\n", vectors.m_nLinesRemaining);
@@ -290,6 +300,84 @@ bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, Conver
            ReadNumber<int32_t>(self, parsed, "low", &canny.nLow, [](int32_t v) { return v >= 0 && v <= 255; });
 }
 
+// --despeckle N, --fill-holes A, --snap-edges and --prune L: each a step of the chain.
+bool ReadCleanOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
+    const auto read = [&](const char* name, int64_t lowest, int64_t highest, std::optional<int64_t>& target) {
+        const std::string* value = parsed.Value(name);
+        if (!value) return true;
+        int64_t number = 0;
+        if (!ParseNumber(*value, &number) || number < lowest || number > highest) {
+            UsageError(self, std::string("--") + name + " takes a whole number from " + std::to_string(lowest) + " to " +
+                                 std::to_string(highest) + ", not '" + *value + "'");
+            return false;
+        }
+        target = number;
+        return true;
+    };
+    request.bSnapEdges = parsed.Has("snap-edges");
+    return read("despeckle", ops::DespeckleSettings::kMinSpecks, ops::DespeckleSettings::kMaxSpecks, request.despeckle) &&
+           read("fill-holes", ops::FillHolesSettings::kMinArea, ops::FillHolesSettings::kMaxArea, request.fillHoles) &&
+           read("prune", ops::PruneSettings::kMinLength, ops::PruneSettings::kMaxLength, request.prune);
+}
+
+bool HasCleanSteps(const ConvertRequest& request) {
+    return request.despeckle || request.fillHoles || request.bSnapEdges || request.prune;
+}
+
+// The chain with clean-up steps, as the desktop user would run the commands in turn: despeckle,
+// fill holes and snap edges (those asked for), the extraction (thinning, or edge detection and,
+// with --thin-edges, Stentiford thinning of the edge map), prune, and tracing; each step stops
+// the chain when it fails (or a signal came). The picture keeps the result of the last step.
+Tracing CleanChainTracing(const ConvertRequest& request) {
+    return [request](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
+                     unsigned& failedId) {
+        const ops::OneTouchSettings& settings = request.oneTouch;
+        ops::Result result;
+        std::optional<core::DibImage> beforeThinning;
+        const auto stopped = [&] { return !result.Succeeded() || WasInterrupted(); };
+        if (request.despeckle) {
+            failedId = res::IDS_DESPECKLE_FAILED;
+            result = ops::Despeckle(image, {*request.despeckle, 0}, progress).result;
+            if (stopped()) return result;
+        }
+        if (request.fillHoles) {
+            failedId = res::IDS_FILL_HOLES_FAILED;
+            result = ops::FillHoles(image, {*request.fillHoles}, progress);
+            if (stopped()) return result;
+        }
+        if (request.bSnapEdges) {
+            failedId = res::IDS_SNAP_EDGES_FAILED;
+            result = ops::SnapEdges(image, progress);
+            if (stopped()) return result;
+        }
+        if (settings.method == ops::OneTouchMethod::Canny) {
+            failedId = res::IDS_EDGE_DETECTION_FAILED;
+            result = ops::Canny(image, settings.canny, progress);
+            if (stopped()) return result;
+            if (request.bThinEdges) {
+                failedId = res::IDS_THINNING_FAILED;
+                result = ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
+                if (stopped()) return result;
+            }
+        } else {
+            // The stroke widths are measured on the ink as the thinning took it: after the
+            // clean-up, before the thinning (a pixel backup; a palette's colours stay in image).
+            if (settings.trace.bLineWidths) beforeThinning.emplace(image);
+            failedId = res::IDS_THINNING_FAILED;
+            result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
+            if (stopped()) return result;
+        }
+        if (request.prune) {
+            failedId = res::IDS_PRUNE_FAILED;
+            result = ops::Prune(image, {*request.prune}, progress);
+            if (stopped()) return result;
+        }
+        failedId = res::IDS_VECTORISATION_FAILED;
+        const core::DibImage* ink = beforeThinning && !beforeThinning->IsEmpty() ? &*beforeThinning : nullptr;
+        return ops::Vectorise(image, vectors, settings.trace, progress, ink);
+    };
+}
+
 // One-touch vectorisation with the request's settings.
 Tracing OneTouchTracing(const ops::OneTouchSettings& settings) {
     return [settings](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
@@ -326,7 +414,8 @@ int RunConvert(CommandContext& ctx) {
     ParsedArgs parsed;
     ConvertRequest request;
     if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
-        !ReadTracingOptions(self, parsed, request) || !ReadExtractionOptions(self, parsed, request))
+        !ReadTracingOptions(self, parsed, request) || !ReadExtractionOptions(self, parsed, request) ||
+        !ReadCleanOptions(self, parsed, request))
         return kExitUsage;
     if (IsBatch(parsed)) {
         BatchRequest batch;
@@ -335,6 +424,12 @@ int RunConvert(CommandContext& ctx) {
     }
     if (parsed.Has("format") || parsed.Has("jobs")) return UsageError(self, "--format and --jobs go with --out-dir");
     if (!CheckFiles(self, parsed)) return kExitUsage;
+    if (HasCleanSteps(request)) {
+        const char* chainHint = request.oneTouch.method != ops::OneTouchMethod::Canny ? kHintThinned
+                                : request.bThinEdges                                 ? kHintThinEdges
+                                                                                     : kHintCanny;
+        return RunPipeline(parsed, request, CleanChainTracing(request), chainHint);
+    }
     if (request.bThinEdges) return RunPipeline(parsed, request, ThinnedEdgesTracing(request.oneTouch), kHintThinEdges);
     const char* hint = request.oneTouch.method == ops::OneTouchMethod::Canny ? kHintCanny : kHintThinned;
     return RunPipeline(parsed, request, OneTouchTracing(request.oneTouch), hint);
@@ -342,7 +437,8 @@ int RunConvert(CommandContext& ctx) {
 
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
-                                "tolerance T in pixel widths, default 1.2) and write them by OUT's extension",
+                                "tolerance T in pixel widths, default 1.2) and write them by OUT's extension; "
+                                "--line-widths writes no width here (the picture before thinning is not known)",
                                 RunVectorise});
 CommandRegistrar convert(90, {"convert",
                               TracingOptions({{"method", OptionSpec::Kind::Value, "zhang-suen|stentiford|canny"},
@@ -350,11 +446,19 @@ CommandRegistrar convert(90, {"convert",
                                               {"sigma", OptionSpec::Kind::Value, "S"},
                                               {"high", OptionSpec::Kind::Value, "H"},
                                               {"low", OptionSpec::Kind::Value, "L"},
-                                              {"thin-edges"}}, BatchOptions()),
+                                              {"thin-edges"},
+                                              {"despeckle", OptionSpec::Kind::Value, "N"},
+                                              {"fill-holes", OptionSpec::Kind::Value, "A"},
+                                              {"snap-edges"},
+                                              {"prune", OptionSpec::Kind::Value, "L"}}, BatchOptions()),
                               "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg} | IN.bmp... --out-dir DIR",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--thin-edges (with --method canny) thins the edge map by Stentiford before tracing; "
+                              "--despeckle, --fill-holes and --snap-edges clean the picture up before, --prune L "
+                              "removes short end branches after the thinning; "
                               "--straighten and --spline straighten or smooth every polyline and say how many on stderr; "
+                              "--line-widths measures each line's stroke width on the picture before thinning and writes "
+                              "it (DXF LWPOLYLINE width, SVG stroke-width, TXT Width=; not after Canny); "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
                               "--jobs N files at a time",
                               RunConvert});

@@ -76,7 +76,7 @@ int RunHistogram(CommandContext& ctx) {
         !CheckOperands(self, parsed, 1, "one BMP file"))
         return kExitUsage;
     core::DibImage image;
-    if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
+    if (!OpenPicture(parsed.operands[0], image)) return NotRead("nothing printed");
     ops::Histograms histograms{};  // a picture without pixels counts nothing
     ops::CountHistograms(image, histograms);
     if (WasInterrupted()) return ReportInterrupted("nothing printed");

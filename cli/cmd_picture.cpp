@@ -15,7 +15,7 @@ int RunInfo(CommandContext& ctx) {
     ParsedArgs parsed;
     if (!ParseArguments(self, ctx.args, parsed) || !CheckOperands(self, parsed, 1, "one BMP file")) return kExitUsage;
     core::DibImage image;
-    if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
+    if (!OpenPicture(parsed.operands[0], image)) return NotRead("nothing printed");
     if (WasInterrupted()) return ReportInterrupted("nothing printed");
     std::printf("width: %d\n", image.GetWidth());
     std::printf("height: %d\n", image.GetHeight());
@@ -32,7 +32,7 @@ int RunCopy(CommandContext& ctx) {
     if (!ParseArguments(self, ctx.args, parsed) || !CheckOperands(self, parsed, 2, "an input and an output file"))
         return kExitUsage;
     core::DibImage image;
-    if (!OpenPicture(parsed.operands[0], image)) return kExitUsage;
+    if (!OpenPicture(parsed.operands[0], image)) return NotRead(NotWritten(parsed.operands[1]));
     return FinishWithPicture(image, parsed.operands[1]);
 }
 

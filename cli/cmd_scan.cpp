@@ -64,7 +64,7 @@ int RunScan(CommandContext& ctx) {
         PrintLine(scanned.message.Text());
         return kExitFailed;
     }
-    if (const int status = ExitAfterOperation(scanned, out, res::IDS_SCAN_FAILED); status >= 0) return status;
+    if (const int status = ExitAfterOperation(scanned, out, res::IDS_SCANNER_FAILED); status >= 0) return status;
     return FinishWithPicture(image, out);
 }
 

@@ -44,6 +44,8 @@ int RunVectors(CommandContext& ctx) {
     vectorio::ArcReadReport readReport;
     StderrProgress messages;  // the reader's messages, each on a line of its own
     if (!ops::ReadArc(in, vectors, {}, messages, &readReport).Succeeded()) {
+        // A signal that ended the wait for a FIFO's writer is no fault of the file.
+        if (readReport.status == vectorio::ArcReadStatus::Cancelled) return ReportInterrupted(NotWritten(out));
         ReportReadFailure(in, readReport);
         return kExitUsage;
     }

@@ -4,10 +4,12 @@
 
 #include "core/dib_image.h"
 #include "core/progress_sink.h"
+#include "ops/picture_ops.h"
 #include "ops/result.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace rastovec::cli {
 
@@ -15,13 +17,20 @@ namespace rastovec::cli {
 // after the desktop's message ("Error Loading Bitmap File" or the reader's own) and the
 // reason on stderr. A multi-page TIFF gives its first page after the reader's warning. A file
 // shorter than its header says is read as the reader defines it (what is missing is 0), after
-// one warning line naming it.
+// one warning line naming it. A FIFO without a writer is waited on until a signal comes; the
+// open then fails without a word (see NotRead).
 bool OpenPicture(const std::string& path, core::DibImage& image);
+
+// The exit status after OpenPicture failed: kExitUsage, or after a signal 128 + its number
+// once "interrupted; LEFT" is said.
+int NotRead(std::string_view left);
 
 // Saves the picture to OUT through a temporary file that replaces OUT only once it is
 // complete. False after the desktop's message ("Error Saving Bitmap File", "Unable to open
-// file for saving: ...") and the reason on stderr.
-bool SavePicture(const std::string& path, const core::DibImage& image);
+// file for saving: ...") and the reason on stderr, and what OUT holds when it is no longer its
+// old content; false without a word when a signal ended the wait for a FIFO's reader. report,
+// when given, says what OUT holds.
+bool SavePicture(const std::string& path, const core::DibImage& image, ops::PictureSaveReport* report = nullptr);
 
 // Saves the picture to OUT as the last step of a command: kExitOk, kExitFailed, or after a
 // signal 128 + its number with what was left said (OUT not written, or written in full when

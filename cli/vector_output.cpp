@@ -30,10 +30,13 @@ int WriteVectors(const vector::PolylineArray& polylines, const vectorio::VectorF
     }();
     EndProgressLine();
     if (written.outcome == ops::Outcome::Done) return WasInterrupted() ? ReportInterrupted(out + " was written") : kExitOk;
-    if (report.status == vectorio::VectorWriteStatus::Cancelled) return ReportInterrupted(NotWritten(out));
+    const std::string left = WhatIsLeft(out, report.target, report.kept);
+    if (report.status == vectorio::VectorWriteStatus::Cancelled) return ReportInterrupted(left);
     std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_ERROR_SAVING_VECTOR_FILE));
     if (!report.error.empty()) std::fprintf(stderr, "%s: %s\n", out.c_str(), report.error.c_str());
-    return WasInterrupted() ? ReportInterrupted(NotWritten(out)) : kExitFailed;
+    // A failure leaves the old file unless the save layer says otherwise.
+    if (report.target != core::TargetContent::Old) std::fprintf(stderr, "rastovec-cli: %s\n", left.c_str());
+    return WasInterrupted() ? ReportInterrupted(left) : kExitFailed;
 }
 
 }  // namespace rastovec::cli

@@ -15,8 +15,9 @@ bool HasVectorFormatExtension(const std::string& path);
 
 // Writes the polylines to OUT in the format its extension names, with the picture's size in
 // context (none after reading an ARC file). kExitOk; kExitFailed after "Error Saving Vector
-// File" and why; after a signal 128 + its number, with OUT left as it was (or, when the signal
-// came once the file was complete, written).
+// File" and why (and what OUT holds when it is not its old content); after a signal 128 + its
+// number, with what OUT holds said: left as it was, or written when the signal came once the
+// file was complete, or part of the output for a pipe or device.
 int WriteVectors(const vector::PolylineArray& polylines, const vectorio::VectorFileContext& context,
                  const std::string& out);
 

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,26 +20,110 @@ namespace rastovec::core {
 namespace {
 // One system call moves at most this much, well below the kernel's own limit.
 constexpr size_t kChunk = size_t{1} << 30;
+
+std::atomic<int> g_nCancelFd{-1};
+
+// Whether the cancel descriptor can be read, waiting at most timeoutMs for it (-1: no end);
+// without one, the wait is a plain pause. Interrupted waits count as waited.
+bool CancelledWithin(int timeoutMs) {
+    pollfd cancel{g_nCancelFd.load(), POLLIN, 0};
+    if (cancel.fd < 0) {
+        if (timeoutMs >= 0) ::poll(nullptr, 0, timeoutMs);
+        return false;
+    }
+    return ::poll(&cancel, 1, timeoutMs) > 0 && cancel.revents != 0;
+}
+
+bool SetBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+enum class Waited { Ready, Cancelled, Failed };
+
+// The reading end of a FIFO, opened without waiting, until a writer comes: a poll that wakes
+// when a writer has written (or opened and gone again, which reads as the end) and when the
+// cancel descriptor can be read. A cancel while a writer holds the pipe open without writing
+// yet is no cancel of the open: the reads that follow wait for its bytes as they always have.
+// A byte read to tell the two apart is handed back in peeked.
+Waited WaitForWriter(int fd, int& peeked) {
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {g_nCancelFd.load(), POLLIN, 0}};
+        const int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Waited::Failed;
+        if (fds[0].revents != 0) return Waited::Ready;
+        if (fds[1].revents == 0) continue;
+        int available = 0;
+        if (::ioctl(fd, FIONREAD, &available) == 0 && available > 0) return Waited::Ready;
+        uint8_t byte = 0;
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got == 1) peeked = byte;
+        if (got == 1 || (got < 0 && errno == EAGAIN)) return Waited::Ready;
+        return got == 0 ? Waited::Cancelled : Waited::Failed;
+    }
+}
+
+// Opens a FIFO for writing once a reader has it open: without a reader the open is refused
+// (ENXIO) and tried again after a pause that grows to 20 ms, a cancel ending the pauses.
+// Returns the descriptor (blocking again), or -1 with errno set (ECANCELED when cancelled).
+int OpenFifoForWriting(const std::string& path, int extraFlags) {
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
+        if (fd >= 0) {
+            if (SetBlocking(fd)) return fd;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        if (errno != ENXIO) return -1;
+        if (CancelledWithin(pause)) {
+            errno = ECANCELED;
+            return -1;
+        }
+    }
+}
+
+bool IsFifo(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
 }  // namespace
+
+void SetOpenCancelDescriptor(int fd) { g_nCancelFd.store(fd); }
 
 DiskFile::~DiskFile() { Close(); }
 
 bool DiskFile::Open(const std::string& path, Mode mode) {
     Close();
-    int flags = mode == Mode::Read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
-    m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
-        m_error = std::strerror(errno);
+    m_bCancelled = false;
+    m_nPeeked = -1;
+    const auto fail = [this](int error) {
+        m_error = std::strerror(error);
+        m_bCancelled = error == ECANCELED;
+        Close();
         return false;
+    };
+    if (mode == Mode::Write) {
+        // A FIFO would make the open wait for a reader, where no signal could end it.
+        m_fd = IsFifo(path) ? OpenFifoForWriting(path, 0) : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) return fail(errno);
+        m_position = 0;
+        return true;
     }
-    if (mode == Mode::Read) {
-        struct stat st;
-        if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            m_error = std::strerror(EISDIR);
-            Close();
-            return false;
-        }
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer where no signal could end
+    // it; a regular file or a disk does not care, a device is set to blocking right after.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) return fail(errno);
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (S_ISFIFO(st.st_mode)) {
+        const Waited waited = WaitForWriter(m_fd, m_nPeeked);
+        if (waited != Waited::Ready) return fail(waited == Waited::Cancelled ? ECANCELED : errno);
     }
+    if (!SetBlocking(m_fd)) return fail(errno);
     m_position = 0;
     return true;
 }
@@ -45,6 +132,7 @@ void DiskFile::Attach(int fd) {
     Close();
     m_fd = fd;
     m_position = 0;
+    m_nPeeked = -1;
 }
 
 bool DiskFile::Sync() {
@@ -68,6 +156,10 @@ size_t DiskFile::Read(void* buffer, size_t count) {
     if (m_fd < 0) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
+    if (m_nPeeked >= 0 && count > 0) {
+        out[done++] = static_cast<uint8_t>(m_nPeeked);
+        m_nPeeked = -1;
+    }
     while (done < count) {
         ssize_t n = ::read(m_fd, out + done, std::min(count - done, kChunk));
         if (n < 0 && errno == EINTR) continue;
@@ -181,14 +273,44 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     return ELOOP;
 }
 
-// "name.XXXXXX" beside the target, the name shortened where the whole would be too long.
-std::string TemporaryPattern(const std::string& target) {
-    const std::string folder = FolderOf(target);
-    std::string name = target.substr(folder.size());
+// "name.XXXXXX" in folder (with its final "/", or "" for the current one), the name
+// shortened where the whole would be too long.
+std::string TemporaryPattern(const std::string& folder, std::string name) {
     constexpr char kSuffix[] = ".XXXXXX";
     const size_t room = kMaxNameLength - (sizeof kSuffix - 1);
     if (name.size() > room) name.resize(room);
     return folder + name + kSuffix;
+}
+
+// Beside the target, so that the rename stays on one file system.
+std::string TemporaryPattern(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    return TemporaryPattern(folder, target.substr(folder.size()));
+}
+
+// Where a file saved in place keeps its new content until Commit: the user's temporary
+// folder, named after the target so that a copy left there after a failure says what it is.
+std::string SparePattern(const std::string& target) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return TemporaryPattern(folder, target.substr(FolderOf(target).size()));
+}
+
+// pwrite of all count bytes at offset; false with errno set.
+bool WriteAllAt(int fd, const uint8_t* data, size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::min(count, kChunk), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        count -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
 }
 
 mode_t NewFileMode() {
@@ -266,8 +388,11 @@ bool SafeSaveFile::Fail(int error) {
 bool SafeSaveFile::Open(const std::string& targetPath) {
     Discard();
     m_error.clear();
+    m_kept.clear();
     m_bDirect = false;
     m_bPipe = false;
+    m_bOpenCancelled = false;
+    m_holds = TargetContent::Old;
     if (const int error = ResolveLinks(targetPath, m_target)) return Fail(error);
     struct stat st;
     if (::stat(m_target.c_str(), &st) != 0) {
@@ -276,26 +401,33 @@ bool SafeSaveFile::Open(const std::string& targetPath) {
         return OpenTemporary(-1, error) || Fail(error);
     }
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
-    // A device or pipe is opened as it is: no creation, no truncation, and a FIFO waits for
-    // its reader here as any writer does.
-    if (!S_ISREG(st.st_mode)) {
-        const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        m_bPipe = S_ISFIFO(st.st_mode);
-        return fd >= 0 ? OpenDirect(fd, false) : Fail(errno);
-    }
+    if (!S_ISREG(st.st_mode)) return OpenSpecial(S_ISFIFO(st.st_mode));
     // The right to write the file itself comes first: a save never replaces a file it could
-    // not have written. Opening without truncation changes nothing.
-    const int fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // not have written. Opening without truncation changes nothing; O_NONBLOCK keeps a file
+    // that turned into a FIFO since the look above from holding the open.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(errno);
     int error = 0;
     if (OpenTemporary(fd, error)) {
         ::close(fd);
         return true;
     }
-    // The folder refuses a new file but the file itself may be written: write it in place.
-    if (error == EACCES || error == EPERM) return OpenDirect(fd, true);
+    // The folder refuses a new file but the file itself may be written: save it in place.
+    if (error == EACCES || error == EPERM) return OpenInPlace(fd);
     ::close(fd);
     return Fail(error);
+}
+
+bool SafeSaveFile::OpenSpecial(bool fifo) {
+    // A device or pipe is opened as it is: no creation, no truncation. A FIFO waits for its
+    // reader, in a wait that a cancel ends.
+    const int fd = fifo ? OpenFifoForWriting(m_target, 0) : ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_bOpenCancelled = errno == ECANCELED;
+        return Fail(errno);
+    }
+    m_bPipe = fifo;
+    return OpenDirect(fd, false);
 }
 
 bool SafeSaveFile::OpenTemporary(int oldFd, int& error) {
@@ -322,11 +454,34 @@ bool SafeSaveFile::OpenTemporary(int oldFd, int& error) {
     return true;
 }
 
+bool SafeSaveFile::OpenInPlace(int fd) {
+    const std::string pattern = SparePattern(m_target);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkstemp's file is the user's alone (0600): it holds the new content until Commit.
+    const int temp = ::mkostemp(name.data(), O_CLOEXEC);
+    // Without a temporary folder the file can still be saved, though no longer safely.
+    if (temp < 0 || !SetBlocking(fd)) {
+        if (temp >= 0) {
+            ::close(temp);
+            ::unlink(name.data());
+        }
+        return OpenDirect(fd, true);
+    }
+    m_temp = name.data();
+    m_targetFd = fd;
+    m_file.Attach(temp);
+    return true;
+}
+
 bool SafeSaveFile::OpenDirect(int fd, bool truncate) {
-    if (truncate && ::ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Fail(error);
+    if (truncate) {
+        if (::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return Fail(error);
+        }
+        m_holds = TargetContent::Part;  // nothing of the old content is left
     }
     m_file.Attach(fd);
     m_bDirect = true;
@@ -335,6 +490,8 @@ bool SafeSaveFile::OpenDirect(int fd, bool truncate) {
 
 bool SafeSaveFile::Write(const void* buffer, size_t count) {
     const PipeSignalBlock block(m_bPipe);
+    // What a direct write gives, even one that fails, is in the target from then on.
+    if (m_bDirect && count > 0) m_holds = TargetContent::Part;
     if (m_file.Write(buffer, count)) return true;
     m_error = m_file.IsOpen() ? m_file.LastError() : std::strerror(EBADF);
     return false;
@@ -343,6 +500,7 @@ bool SafeSaveFile::Write(const void* buffer, size_t count) {
 bool SafeSaveFile::Commit() {
     if (!m_file.IsOpen()) return Fail(EBADF);
     if (m_bDirect) return CommitDirect();
+    if (m_targetFd >= 0) return CommitInPlace();
     // The bytes reach the medium before the name moves, so a crash leaves the old file or
     // the new one, never an empty one.
     bool ok = m_file.Sync();
@@ -352,6 +510,7 @@ bool SafeSaveFile::Commit() {
     if (ok) SyncFolder(m_target);
     else ::unlink(m_temp.c_str());
     m_temp.clear();
+    if (ok) m_holds = TargetContent::New;
     return ok;
 }
 
@@ -363,11 +522,65 @@ bool SafeSaveFile::CommitDirect() {
         m_error = m_file.LastError();
         ok = false;
     }
+    if (ok) m_holds = TargetContent::New;
     return ok;
+}
+
+bool SafeSaveFile::CommitInPlace() {
+    const int temp = m_file.Descriptor();
+    struct stat st;
+    if (::fstat(temp, &st) != 0) {
+        Fail(errno);
+        Discard();
+        return false;
+    }
+    const auto size = static_cast<off_t>(st.st_size);
+    // Room for the whole new content first: a full disk or quota is found while the file is
+    // still as it was. A file system that cannot reserve is written without.
+    if (size > 0 && ::fallocate(m_targetFd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        Fail(errno);
+        Discard();
+        return false;
+    }
+    // From the first byte copied on, the file holds neither content until the copy is done.
+    std::vector<uint8_t> buffer(size_t{1} << 20);
+    bool ok = true;
+    for (off_t at = 0; ok && at < size;) {
+        const ssize_t n = ::pread(temp, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = Fail(n < 0 ? errno : EIO);
+            break;
+        }
+        m_holds = TargetContent::Part;
+        if (!WriteAllAt(m_targetFd, buffer.data(), static_cast<size_t>(n), at)) ok = Fail(errno);
+        at += n;
+    }
+    if (ok) {
+        m_holds = TargetContent::Part;  // the old content's tail goes now, if it was longer
+        if (::ftruncate(m_targetFd, size) != 0) ok = Fail(errno);
+    }
+    if (ok && ::fsync(m_targetFd) != 0 && errno != EINVAL) ok = Fail(errno);
+    if (ok && ::close(m_targetFd) != 0) ok = Fail(errno);
+    else if (!ok) ::close(m_targetFd);
+    m_targetFd = -1;
+    if (ok || m_holds == TargetContent::Old) {
+        if (ok) m_holds = TargetContent::New;
+        Discard();
+        return ok;
+    }
+    // The file holds part of each: the whole new content stays where the user can take it.
+    m_file.Close();
+    m_kept = m_temp;
+    m_temp.clear();
+    return false;
 }
 
 void SafeSaveFile::Discard() {
     m_file.Close();
+    if (m_targetFd >= 0) ::close(m_targetFd);
+    m_targetFd = -1;
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
 }

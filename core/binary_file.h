@@ -2,8 +2,9 @@
 // (returning how many bytes came), seek from the beginning and write. DiskFile works on a file
 // on disk, MemoryFile on a buffer (tests, fuzzing); SafeSaveFile is the one way every save of
 // the system reaches the disk: through symbolic links to the file they name, directly into
-// devices and pipes, and otherwise through a temporary file beside the target that takes its
-// place only on Commit, so a failed save never destroys the file that was there.
+// devices and pipes, and otherwise through a temporary file that takes the target's place (or
+// is copied over it) only on Commit, so a failed or cancelled save never destroys the file
+// that was there. Opening a FIFO waits for its other end in a way that can be cancelled.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace rastovec::core {
+
+// Opening a FIFO waits for its other end (a writer for reading, a reader for writing), as the
+// system's open does, but the wait also watches this descriptor and ends, cancelled, once it
+// can be read: a tool whose signal handlers write into a pipe hands in the pipe's reading end
+// here, and every wait, in any thread, ends at its signal. -1 (the start): the waits last
+// until the other end comes. The descriptor is never read.
+void SetOpenCancelDescriptor(int fd);
 
 class BinaryFile {
 public:
@@ -34,7 +42,9 @@ public:
     DiskFile& operator=(const DiskFile&) = delete;
 
     // Opens for reading, or creates/truncates for writing. Returns false and sets errno's text
-    // in LastError() on failure.
+    // in LastError() on failure. A FIFO is waited on as SetOpenCancelDescriptor says: for
+    // reading until a writer has written or gone, for writing until a reader has opened it;
+    // a cancelled wait fails with ECANCELED's text and Cancelled() true.
     bool Open(const std::string& path, Mode mode);
     // Takes over an open descriptor (position 0 assumed); Close closes it.
     void Attach(int fd);
@@ -43,7 +53,11 @@ public:
     // Closes; false (with the reason) when the system reports a late write error.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, for the calls this class does not make (-1 when closed).
+    int Descriptor() const { return m_fd; }
     const std::string& LastError() const { return m_error; }
+    // Whether the last Open failed because its wait for a FIFO's other end was cancelled.
+    bool Cancelled() const { return m_bCancelled; }
 
     int64_t GetPosition() const override;
     size_t Read(void* buffer, size_t count) override;
@@ -54,6 +68,8 @@ private:
     int m_fd = -1;
     int64_t m_position = 0;
     std::string m_error;
+    bool m_bCancelled = false;
+    int m_nPeeked = -1;  // a byte the wait for a FIFO's writer had to read, given out first
 };
 
 class MemoryFile : public BinaryFile {
@@ -77,6 +93,11 @@ private:
     bool m_bFailWrites = false;
 };
 
+// What a save's target holds at any moment: what it held before the save (no file, if there
+// was none), the complete new content, or something in between (a device or pipe that took
+// part of the bytes, a file whose content could not be copied over in full).
+enum class TargetContent { Old, New, Part };
+
 // Open resolves the target first: a symbolic link is followed to the file it names (link by
 // link through a chain, a relative link from the folder that holds it, a link naming nothing
 // to the new file it names), so the link itself stays. Then:
@@ -84,12 +105,20 @@ private:
 //   beside the resolved target, with the old file's permissions (or those a new file gets
 //   under the umask); Commit flushes it to the disk and renames it over the target, and any
 //   failure removes it, leaving the old file whole;
+// - a file that may be written in a folder that may not (no temporary file can be made
+//   beside it) is saved in place: the bytes go to a temporary file of mode 0600 in the
+//   temporary folder ($TMPDIR, else /tmp), and only Commit copies them over the file's own
+//   content (room reserved first, so a full disk is found before anything changes); a
+//   Discard, a failed write or a refused reservation leaves the file as it was. Should the
+//   copy itself fail part way, the temporary file is kept (KeptCopy) with the whole new
+//   content. Only when no such temporary file can be made is the file truncated and written
+//   directly, and then what it holds after a failure is part of the new content;
 // - a device, pipe or other special file is written directly, as replacing it by a plain file
 //   would break it; Discard cannot undo what was written there; a pipe whose reader has gone
-//   fails the write ("Broken pipe") instead of ending the program;
-// - a file that may be written in a folder that may not (no temporary file can be made) is
-//   truncated and written directly too, the only way such a file can be saved.
-// Every failure leaves the system's reason ("No space left on device") in LastError().
+//   fails the write ("Broken pipe") instead of ending the program; a FIFO without a reader
+//   is waited on as DiskFile::Open does.
+// Every failure leaves the system's reason ("No space left on device") in LastError(), and
+// TargetHolds() says what the target holds.
 class SafeSaveFile : public BinaryFile {
 public:
     SafeSaveFile() = default;
@@ -97,17 +126,26 @@ public:
     SafeSaveFile(const SafeSaveFile&) = delete;
     SafeSaveFile& operator=(const SafeSaveFile&) = delete;
 
-    // Prepares the save of targetPath as above; false when nothing can be written there.
+    // Prepares the save of targetPath as above; false when nothing can be written there, or
+    // when the wait for a FIFO's reader was cancelled (OpenCancelled()).
     bool Open(const std::string& targetPath);
     // Puts the written bytes in the target's place (on the medium); false with the reason.
     bool Commit();
-    // Closes and removes the temporary file; a target written directly keeps what it got.
+    // Closes and removes the temporary file: a target saved beside or in place stays as it
+    // was; one written directly keeps what it got.
     void Discard();
     const std::string& LastError() const { return m_error; }
     // The file that is written: the target with its links resolved.
     const std::string& ResolvedTarget() const { return m_target; }
     // True when the target itself is written, without a temporary file.
     bool IsDirect() const { return m_bDirect; }
+    // True when the target keeps its own file and gets the bytes of a temporary one on Commit.
+    bool IsInPlace() const { return m_targetFd >= 0; }
+    bool OpenCancelled() const { return m_bOpenCancelled; }
+    TargetContent TargetHolds() const { return m_holds; }
+    // After a copy over the target that failed part way: the temporary file that holds the
+    // whole new content, left for the user; empty otherwise.
+    const std::string& KeptCopy() const { return m_kept; }
 
     int64_t GetPosition() const override { return m_file.GetPosition(); }
     size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
@@ -117,14 +155,21 @@ public:
 private:
     bool Fail(int error);
     bool OpenTemporary(int oldFd, int& error);
+    bool OpenInPlace(int fd);
     bool OpenDirect(int fd, bool truncate);
+    bool OpenSpecial(bool fifo);
     bool CommitDirect();
+    bool CommitInPlace();
 
     DiskFile m_file;
     std::string m_target;
-    std::string m_temp;  // empty when the target is written directly
+    std::string m_temp;     // empty when the target is written directly
+    int m_targetFd = -1;    // a target saved in place: its own file, open for writing
     bool m_bDirect = false;
     bool m_bPipe = false;  // a FIFO: a reader that has gone must not end the program
+    bool m_bOpenCancelled = false;
+    TargetContent m_holds = TargetContent::Old;
+    std::string m_kept;
     std::string m_error;
 };
 

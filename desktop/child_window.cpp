@@ -43,8 +43,7 @@ ChildWindow::~ChildWindow() = default;
 void ChildWindow::UpdateTitle() {
     if (!m_pFrame || !m_pFrame->GetActiveDocument()) return;
     const app::CRastoDoc& doc = *m_pFrame->GetActiveDocument();
-    QString title = doc.GetPathName().empty() ? QString::fromStdString(doc.m_strTitle)
-                                              : QFileInfo(QString::fromStdString(doc.GetPathName())).fileName();
+    QString title = QString::fromStdString(doc.GetTitle());
     const auto& views = doc.GetViews();
     if (views.size() > 1) {
         const auto it = std::find(views.begin(), views.end(), m_pFrame->GetActiveView());

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class QSettings;
+
 namespace rastovec::desktop {
 
 class DesktopApp {
@@ -39,11 +41,16 @@ public:
     static QString ProgramDirectoryFor(const QString& executableDir);
     // The recent-file list from and to the settings of organisation "Quorvel", application
     // "Rasto".
+    // With them the settings the model keeps between runs: what Undo may hold and the custom
+    // thinning chain.
     void LoadRecentFiles();
     void SaveRecentFiles() const;
 
 private:
-    void InstallFileDialogs();
+    // The file dialogs and the system clipboard, given to the model.
+    void InstallSystemHooks();
+    void LoadThinChain(QSettings& settings);
+    void SaveThinChain(QSettings& settings) const;
 
     app::CRastoApp& m_app;
     QtPlatform m_platform;

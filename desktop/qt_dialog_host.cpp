@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -77,6 +78,10 @@ void DialogBinding::Connect() {
         } else if (auto* list = qobject_cast<QListWidget*>(widget);
                    list && HasStyle(control.style, ControlStyle::Notify)) {
             connect(list, &QListWidget::itemDoubleClicked, this, [this, id] { OnListDoubleClick(id); });
+        } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+            connect(slider, &QSlider::valueChanged, this, [this, id] { OnValueChanged(id); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            connect(edit, &QLineEdit::textEdited, this, [this, id] { OnValueChanged(id); });
         }
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
@@ -105,6 +110,7 @@ void DialogBinding::ToModel() {
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) m_model.SetItemText(id, Utf8(edit->text()));
         else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) m_model.SetItemText(id, Utf8(text->toPlainText()));
         else if (auto* list = qobject_cast<QListWidget*>(widget)) m_model.ListSetCaretIndex(id, list->currentRow());
+        else if (auto* slider = qobject_cast<QSlider*>(widget)) m_model.SetItemText(id, std::to_string(slider->value()));
         else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isCheckable())
             m_model.CheckDlgButton(id, button->isChecked() ? 1 : 0);
     }
@@ -125,6 +131,10 @@ void DialogBinding::FromModel() {
             if (plain->toPlainText() != text) plain->setPlainText(text);
         } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
             ListToWidget(m_model, id, *list);
+        } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+            bool number = false;
+            const int value = text.toInt(&number);
+            if (number && slider->value() != value) slider->setValue(value);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             if (button->text() != text) button->setText(text);
             if (button->isCheckable()) button->setChecked(m_model.IsDlgButtonChecked(id) != 0);
@@ -135,6 +145,27 @@ void DialogBinding::FromModel() {
     for (QButtonGroup* group : groups) group->setExclusive(true);
     m_bSyncing = false;
     FocusModelControl();
+}
+
+void DialogBinding::OnValueChanged(int controlId) {
+    if (m_bSyncing || m_model.GetEndResult() != 0) return;
+    ToModel();
+    m_model.OnChanged(controlId);
+    // The other controls follow (a slider's edit, an edit's slider); the one being worked
+    // keeps what the user is doing with it, and the focus stays where it is.
+    m_bSyncing = true;
+    for (const auto& [control, widget] : m_controls) {
+        if (control->id == controlId) continue;
+        const QString text = QString::fromStdString(m_model.GetItemText(control->id));
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (edit->text() != text) edit->setText(text);
+        } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+            bool number = false;
+            const int value = text.toInt(&number);
+            if (number && slider->value() != value) slider->setValue(value);
+        }
+    }
+    m_bSyncing = false;
 }
 
 void DialogBinding::FocusModelControl() {

@@ -40,6 +40,8 @@ private:
     void Connect();
     void OnButton(int controlId);
     void OnListDoubleClick(int controlId);
+    // A slider moved or an edit typed into: the model hears it and the other controls follow.
+    void OnValueChanged(int controlId);
     void OnFocusChanged(QWidget* now);
     void ChooseColour(int controlId);
     // Gives the focus to the control the model names, without telling the model again.

@@ -3,6 +3,7 @@
 
 #include "app/command_router.h"
 #include "app/rasto_app.h"
+#include "app/rasto_doc.h"
 #include "core/platform.h"
 #include "core/shell.h"
 #include "core/window_progress.h"
@@ -59,9 +60,9 @@ std::optional<std::vector<devices::ScannerDevice>> ListOrSay() {
 ScannerSourceDialog::ScannerSourceDialog(std::vector<devices::ScannerDevice> devices, const QString& current,
                                          QWidget* parent)
     : QDialog(parent), m_devices(std::move(devices)) {
-    setWindowTitle(Res(res::IDS_SCAN_SELECT_SOURCE_TITLE));
+    setWindowTitle(Res(res::IDS_SCANNER_SELECT_SOURCE_TITLE));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Res(res::IDS_SCAN_SOURCES_LABEL), this));
+    layout->addWidget(new QLabel(Res(res::IDS_SCANNER_SOURCES_LABEL), this));
     m_pList = new QListWidget(this);
     for (const devices::ScannerDevice& d : m_devices) m_pList->addItem(Row(d));
     int selected = 0;
@@ -82,10 +83,10 @@ QString ScannerSourceDialog::Chosen() const {
 ScanOptionsDialog::ScanOptionsDialog(const QString& device, const devices::ScannerLimits& limits, int resolution,
                                      std::optional<devices::ScanMode> mode, QWidget* parent)
     : QDialog(parent), m_limits(limits) {
-    setWindowTitle(Res(res::IDS_SCAN_OPTIONS_TITLE));
+    setWindowTitle(Res(res::IDS_SCANNER_OPTIONS_TITLE));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(Res(res::IDS_SCAN_SCANNER_LABEL), new QLabel(device, this));
+    form->addRow(Res(res::IDS_SCANNER_SCANNER_LABEL), new QLabel(device, this));
     const std::optional<devices::ResolutionLimits>& r = m_limits.resolution;
     if (r && !r->values.empty()) {
         // A list: its values, the remembered one (or the device's own) chosen.
@@ -93,7 +94,7 @@ ScanOptionsDialog::ScanOptionsDialog(const QString& device, const devices::Scann
         for (int v : r->values) m_pResolutionList->addItem(QString::number(v), v);
         const int wanted = r->Takes(resolution) ? resolution : r->current;
         m_pResolutionList->setCurrentIndex(std::max(0, m_pResolutionList->findData(wanted)));
-        form->addRow(Res(res::IDS_SCAN_RESOLUTION_LABEL), m_pResolutionList);
+        form->addRow(Res(res::IDS_SCANNER_RESOLUTION_LABEL), m_pResolutionList);
     } else {
         m_pResolution = new QSpinBox(this);
         if (r) {
@@ -103,7 +104,7 @@ ScanOptionsDialog::ScanOptionsDialog(const QString& device, const devices::Scann
         } else {
             m_pResolution->setEnabled(false);
         }
-        form->addRow(Res(res::IDS_SCAN_RESOLUTION_LABEL), m_pResolution);
+        form->addRow(Res(res::IDS_SCANNER_RESOLUTION_LABEL), m_pResolution);
     }
     m_pMode = new QComboBox(this);
     for (devices::ScanMode m : m_limits.modes)
@@ -112,7 +113,7 @@ ScanOptionsDialog::ScanOptionsDialog(const QString& device, const devices::Scann
         mode && std::count(m_limits.modes.begin(), m_limits.modes.end(), *mode) ? mode : m_limits.currentMode;
     if (shown) m_pMode->setCurrentIndex(std::max(0, m_pMode->findData(static_cast<int>(*shown))));
     m_pMode->setEnabled(!m_limits.modes.empty());
-    form->addRow(Res(res::IDS_SCAN_MODE_LABEL), m_pMode);
+    form->addRow(Res(res::IDS_SCANNER_MODE_LABEL), m_pMode);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
 }
@@ -184,14 +185,18 @@ bool ImportFromScanner(app::CRastoApp& app, QWidget* parent) {
     }
     if (scanned.outcome != ops::Outcome::Done) {
         // A failure was told in its box as it happened; a Cancel needs none.
-        core::ShowStatusString(0, scanned.outcome == ops::Outcome::Cancelled ? res::IDS_SCAN_CANCELLED
-                                                                              : res::IDS_SCAN_FAILED);
+        core::ShowStatusString(0, scanned.outcome == ops::Outcome::Cancelled ? res::IDS_SCANNER_CANCELLED
+                                                                              : res::IDS_SCANNER_FAILED);
         return false;
     }
-    const char* format = core::LoadResString(res::IDS_SCAN_DOCUMENT_TITLE_FMT);
-    const std::string title = core::FormatText(format ? format : "%d", app.m_nPictureDocuments + 1);
-    if (!app.OpenDocumentFromPicture(std::move(picture), title)) return false;
-    core::ShowStatusString(0, res::IDS_SCAN_DONE);
+    // The scans of this run are counted in their documents' names: "Scan 1", "Scan 2", ...
+    static int scans = 0;
+    app::CRastoDoc* doc = app.OpenDocumentFromPicture(std::move(picture));
+    if (!doc) return false;
+    const char* format = core::LoadResString(res::IDS_SCANNER_DOCUMENT_TITLE_FMT);
+    doc->SetTitle(core::FormatText(format ? format : "%d", ++scans));
+    // The window, made under the document's first name, takes this one as the command ends.
+    core::ShowStatusString(0, res::IDS_SCANNER_DONE);
     return true;
 }
 

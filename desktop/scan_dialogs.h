@@ -63,8 +63,9 @@ private:
 // SANE is missing, finds no scanner, or the dialog was cancelled.
 std::optional<QString> SelectScannerSource(QWidget* parent);
 
-// 32871: options dialog, scan, and a new document titled "Scan N". The source dialog comes
-// first when no scanner was chosen yet or the chosen one is gone. True when a document opened.
+// 32871: options dialog, scan, and a new document without a file titled "Scan N" (N counting
+// the scans of this run). The source dialog comes first when no scanner was chosen yet or the
+// chosen one is gone. True when a document opened.
 bool ImportFromScanner(app::CRastoApp& app, QWidget* parent);
 
 }  // namespace rastovec::desktop

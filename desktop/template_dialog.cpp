@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSlider>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -135,6 +136,12 @@ QWidget* MakeControl(const DialogControl& control, QWidget* parent) {
         picture->setPixmap(BitmapResource(control.imageId));
         if (HasStyle(control.style, ControlStyle::CentreImage)) picture->setAlignment(Qt::AlignCenter);
         return picture;
+    }
+    case ControlKind::Slider: {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setRange(control.low, control.high);
+        slider->setValue(std::clamp(0, control.low, control.high));
+        return slider;
     }
     case ControlKind::ProgressBar: {
         auto* bar = new QProgressBar(parent);

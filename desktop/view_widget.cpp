@@ -13,9 +13,12 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QPen>
+#include <QPixmap>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rastovec::desktop {
 
@@ -153,8 +156,12 @@ void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         if (event->button() == m_panButton) EndPan();
         return;
     }
-    if (event->button() != Qt::RightButton) return;
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_view->OnLButtonUp({at.x(), at.y()});  // ends a brush stroke
+        return;
+    }
+    if (event->button() != Qt::RightButton) return;
     m_view->OnRButtonUp({at.x(), at.y()});
     UpdateCursor();
 }
@@ -175,6 +182,7 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
                  (static_cast<uint32_t>(qBlue(shown)) << 16);
     }
     m_view->OnMouseMove({at.x(), at.y()}, colour);
+    if (!Panning() && (event->buttons() & Qt::LeftButton)) m_view->OnLButtonDrag({at.x(), at.y()});
     UpdateCursor();
 }
 
@@ -264,17 +272,41 @@ void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
 void ViewWidget::UpdateCursor() {
     // The mode's cursor over the whole window, scroll bars included; a hand while panning or
     // ready to pan with Space.
-    const int mode = Panning() ? 4 : m_bSpaceHeld ? 3 : m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
-    if (mode == m_cursorMode) return;
+    const bool brush = m_view->m_brushTool != app::CRastoView::BrushTool::None;
+    const int mode = Panning() ? 4 : m_bSpaceHeld ? 3 : brush ? 5 : m_view->m_bPenMode ? 1 : m_view->m_bZoomMode ? 2 : 0;
+    // The brush's outline follows its diameter at the zoom.
+    const int brushSize = brush ? static_cast<int>(std::lround(m_view->BrushScreenDiameter())) : 0;
+    if (mode == m_cursorMode && brushSize == m_cursorBrushSize) return;
     m_cursorMode = mode;
+    m_cursorBrushSize = brushSize;
     const QCursor cursor = mode == 4 ? QCursor(Qt::ClosedHandCursor)
                          : mode == 3 ? QCursor(Qt::OpenHandCursor)
+                         : mode == 5 ? BrushCursor(brushSize)
                          : mode == 1 ? QCursor(Qt::CrossCursor)
                          : mode == 2 ? m_zoomCursor
                                      : QCursor(Qt::ArrowCursor);
     for (QWidget* w : {static_cast<QWidget*>(viewport()), static_cast<QWidget*>(horizontalScrollBar()),
                        static_cast<QWidget*>(verticalScrollBar())})
         w->setCursor(cursor);
+}
+
+QCursor ViewWidget::BrushCursor(int diameter) const {
+    // A circle of the brush's size on the screen (at least a few pixels, at most what cursors
+    // may be), black inside white so that it shows on ink and on paper, at the screen's density.
+    const int size = std::clamp(diameter, 5, 128) + 3;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(1.5, 1.5, size - 3, size - 3);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawEllipse(circle);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawEllipse(circle);
+    painter.end();
+    return QCursor(pixmap, size / 2, size / 2);
 }
 
 bool ViewWidget::eventFilter(QObject* watched, QEvent* event) {

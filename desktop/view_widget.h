@@ -74,6 +74,7 @@ private:
     // (clamped by the bars) into the model.
     void SyncScrollBars();
     void UpdateCursor();
+    QCursor BrushCursor(int diameter) const;
     // Panning: while the middle button is held (or the left one with Space held) the picture
     // follows the pointer; the mode's cursor comes back at the release.
     void BeginPan(QPoint at);
@@ -90,6 +91,7 @@ private:
     QImage m_frame;  // last painted window contents
     core::ImageSize m_pictureSize;  // the size the scroll sizes were made for
     bool m_bSyncing = false;
+    int m_cursorBrushSize = 0;  // the brush size the cursor was made for
     int m_zoomAngle = 0;  // Ctrl+wheel turn not yet a whole notch (a fine wheel sends parts)
     QCursor m_zoomCursor;
     int m_cursorMode = -1;  // the cursor set: 0 arrow, 1 pen, 2 zoom, 3 ready to pan, 4 panning

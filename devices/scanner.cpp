@@ -38,17 +38,17 @@ core::Message StatusMessage(const sane::Api& api, SANE_Status status, const std:
     const char* c = device.c_str();
     core::Message message;
     switch (status) {
-    case SANE_STATUS_CANCELLED: message = core::MessageOf(res::IDS_SCAN_CANCELLED); break;
-    case SANE_STATUS_DEVICE_BUSY: message = core::FormattedMessage(res::IDS_SCAN_DEVICE_BUSY_FMT, c); break;
-    case SANE_STATUS_JAMMED: message = core::FormattedMessage(res::IDS_SCAN_JAMMED_FMT, c); break;
-    case SANE_STATUS_NO_DOCS: message = core::FormattedMessage(res::IDS_SCAN_NO_DOCUMENTS_FMT, c); break;
-    case SANE_STATUS_COVER_OPEN: message = core::FormattedMessage(res::IDS_SCAN_COVER_OPEN_FMT, c); break;
-    case SANE_STATUS_IO_ERROR: message = core::FormattedMessage(res::IDS_SCAN_IO_ERROR_FMT, c); break;
-    case SANE_STATUS_NO_MEM: message = core::MessageOf(res::IDS_SCAN_NO_MEMORY); break;
-    case SANE_STATUS_ACCESS_DENIED: message = core::FormattedMessage(res::IDS_SCAN_ACCESS_DENIED_FMT, c); break;
+    case SANE_STATUS_CANCELLED: message = core::MessageOf(res::IDS_SCANNER_CANCELLED); break;
+    case SANE_STATUS_DEVICE_BUSY: message = core::FormattedMessage(res::IDS_SCANNER_DEVICE_BUSY_FMT, c); break;
+    case SANE_STATUS_JAMMED: message = core::FormattedMessage(res::IDS_SCANNER_JAMMED_FMT, c); break;
+    case SANE_STATUS_NO_DOCS: message = core::FormattedMessage(res::IDS_SCANNER_NO_DOCUMENTS_FMT, c); break;
+    case SANE_STATUS_COVER_OPEN: message = core::FormattedMessage(res::IDS_SCANNER_COVER_OPEN_FMT, c); break;
+    case SANE_STATUS_IO_ERROR: message = core::FormattedMessage(res::IDS_SCANNER_IO_ERROR_FMT, c); break;
+    case SANE_STATUS_NO_MEM: message = core::MessageOf(res::IDS_SCANNER_NO_MEMORY); break;
+    case SANE_STATUS_ACCESS_DENIED: message = core::FormattedMessage(res::IDS_SCANNER_ACCESS_DENIED_FMT, c); break;
     default: {
         const char* reason = api.strstatus(status);
-        message = core::FormattedMessage(res::IDS_SCAN_DEVICE_FAILED_FMT, c, reason ? reason : "?");
+        message = core::FormattedMessage(res::IDS_SCANNER_DEVICE_FAILED_FMT, c, reason ? reason : "?");
         break;
     }
     }
@@ -71,7 +71,7 @@ public:
         std::string why;
         m_pApi = sane::LoadApi(&why);
         if (!m_pApi) {
-            error = core::MessageOf(res::IDS_SCAN_NO_SANE);
+            error = core::MessageOf(res::IDS_SCANNER_NO_SANE);
             error.reason = why;
             return false;
         }
@@ -79,7 +79,7 @@ public:
         const SANE_Status status = m_pApi->init(&version, nullptr);
         if (status != SANE_STATUS_GOOD) {
             const char* reason = m_pApi->strstatus(status);
-            error = core::FormattedMessage(res::IDS_SCAN_SANE_FAILED_FMT, reason ? reason : "?");
+            error = core::FormattedMessage(res::IDS_SCANNER_SANE_FAILED_FMT, reason ? reason : "?");
             error.reason = reason ? reason : "";
             return false;
         }
@@ -115,7 +115,7 @@ public:
             for (size_t i = 0; list[i]; ++i) listed = listed || (list[i]->name && m_name == list[i]->name);
         if (m_name.empty()) {
             // SANE would open its first device for an empty name: never a choice made here.
-            error = core::FormattedMessage(res::IDS_SCAN_UNKNOWN_DEVICE_FMT, "");
+            error = core::FormattedMessage(res::IDS_SCANNER_UNKNOWN_DEVICE_FMT, "");
             return false;
         }
         const SANE_Status status = m_api.open(m_name.c_str(), &m_handle);
@@ -127,7 +127,7 @@ public:
         if (says) {
             error = StatusMessage(m_api, status, m_name);
         } else {
-            error = core::FormattedMessage(res::IDS_SCAN_UNKNOWN_DEVICE_FMT, m_name.c_str());
+            error = core::FormattedMessage(res::IDS_SCANNER_UNKNOWN_DEVICE_FMT, m_name.c_str());
             const char* reason = m_api.strstatus(status);
             error.reason = reason ? reason : "";
         }
@@ -178,7 +178,7 @@ public:
     bool Set(SANE_Int index, const SANE_Option_Descriptor& d, const void* value, const std::string& shown,
              core::Message& error) {
         if (!SANE_OPTION_IS_ACTIVE(d.cap) || !SANE_OPTION_IS_SETTABLE(d.cap)) {
-            error = core::FormattedMessage(res::IDS_SCAN_BAD_OPTION_VALUE_FMT, m_name.c_str(), shown.c_str(), d.name);
+            error = core::FormattedMessage(res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, m_name.c_str(), shown.c_str(), d.name);
             return false;
         }
         std::vector<SANE_Word> words;
@@ -187,7 +187,7 @@ public:
         if (d.type == SANE_TYPE_STRING) {
             const char* given = static_cast<const char*>(value);
             if (std::strlen(given) + 1 > static_cast<size_t>(d.size)) {
-                error = core::FormattedMessage(res::IDS_SCAN_BAD_OPTION_VALUE_FMT, m_name.c_str(), shown.c_str(), d.name);
+                error = core::FormattedMessage(res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, m_name.c_str(), shown.c_str(), d.name);
                 return false;
             }
             text.assign(static_cast<size_t>(d.size), '\0');
@@ -202,7 +202,7 @@ public:
         const SANE_Status status = m_api.control_option(m_handle, index, SANE_ACTION_SET_VALUE, data, &info);
         if (status == SANE_STATUS_GOOD) return true;
         if (status == SANE_STATUS_INVAL) {
-            error = core::FormattedMessage(res::IDS_SCAN_BAD_OPTION_VALUE_FMT, m_name.c_str(), shown.c_str(), d.name);
+            error = core::FormattedMessage(res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, m_name.c_str(), shown.c_str(), d.name);
             const char* reason = m_api.strstatus(status);
             error.reason = reason ? reason : "";
         } else {
@@ -326,11 +326,11 @@ bool SetOptionText(OpenDevice& device, const std::string& name, const std::strin
     const SANE_Option_Descriptor* d = nullptr;
     const SANE_Int index = device.Find(name.c_str(), &d);
     if (index < 0) {
-        error = core::FormattedMessage(res::IDS_SCAN_UNKNOWN_OPTION_FMT, device.Name().c_str(), name.c_str());
+        error = core::FormattedMessage(res::IDS_SCANNER_UNKNOWN_OPTION_FMT, device.Name().c_str(), name.c_str());
         return false;
     }
     const auto refuse = [&] {
-        error = core::FormattedMessage(res::IDS_SCAN_BAD_OPTION_VALUE_FMT, device.Name().c_str(), value.c_str(), d->name);
+        error = core::FormattedMessage(res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, device.Name().c_str(), value.c_str(), d->name);
         return false;
     };
     switch (d->type) {
@@ -373,7 +373,7 @@ bool ApplySettings(OpenDevice& device, const ScanSettings& settings, core::Messa
         const DeviceModes modes = ReadModes(device);
         const auto found = modes.choices.find(*settings.mode);
         if (found == modes.choices.end()) {
-            error = core::FormattedMessage(res::IDS_SCAN_MODE_NOT_OFFERED_FMT, name, ModeTitle(*settings.mode));
+            error = core::FormattedMessage(res::IDS_SCANNER_MODE_NOT_OFFERED_FMT, name, ModeTitle(*settings.mode));
             return false;
         }
         if (!SetOptionText(device, SANE_NAME_SCAN_MODE, found->second.name, error)) return false;
@@ -394,15 +394,15 @@ bool ApplySettings(OpenDevice& device, const ScanSettings& settings, core::Messa
         const SANE_Option_Descriptor* d = nullptr;
         const std::optional<ResolutionLimits> limits = ReadResolution(device, &index, &d);
         if (!limits) {
-            error = core::FormattedMessage(res::IDS_SCAN_UNKNOWN_OPTION_FMT, name, SANE_NAME_SCAN_RESOLUTION);
+            error = core::FormattedMessage(res::IDS_SCANNER_UNKNOWN_OPTION_FMT, name, SANE_NAME_SCAN_RESOLUTION);
             return false;
         }
         if (!limits->Takes(settings.resolution)) {
             if (limits->values.empty())
-                error = core::FormattedMessage(res::IDS_SCAN_RESOLUTION_RANGE_FMT, name, limits->lowest, limits->highest,
+                error = core::FormattedMessage(res::IDS_SCANNER_RESOLUTION_RANGE_FMT, name, limits->lowest, limits->highest,
                                                limits->step, settings.resolution);
             else
-                error = core::FormattedMessage(res::IDS_SCAN_RESOLUTION_LIST_FMT, name,
+                error = core::FormattedMessage(res::IDS_SCANNER_RESOLUTION_LIST_FMT, name,
                                                JoinValues(limits->values).c_str(), settings.resolution);
             return false;
         }
@@ -449,7 +449,7 @@ bool FormOk(const SANE_Parameters& p) {
 bool BuildPicture(const std::vector<Frame>& frames, const std::string& device, core::DibImage& image,
                   core::Message& error) {
     const auto bad = [&] {
-        error = core::FormattedMessage(res::IDS_SCAN_BAD_PICTURE_FMT, device.c_str());
+        error = core::FormattedMessage(res::IDS_SCANNER_BAD_PICTURE_FMT, device.c_str());
         return false;
     };
     const SANE_Parameters& first = frames.front().parameters;
@@ -473,7 +473,7 @@ bool BuildPicture(const std::vector<Frame>& frames, const std::string& device, c
     const uint16_t bits = colour ? 24 : depth == 1 ? 1 : 8;
     if (!image.Create(static_cast<int32_t>(width), static_cast<int32_t>(rows), bits)) {
         image.Clear();
-        error = core::MessageOf(res::IDS_SCAN_PICTURE_TOO_LARGE);
+        error = core::MessageOf(res::IDS_SCANNER_PICTURE_TOO_LARGE);
         return false;
     }
     if (bits == 1) {
@@ -521,9 +521,9 @@ bool ResolutionLimits::Takes(int dpi) const {
 }
 
 const char* ModeTitle(ScanMode mode) {
-    const unsigned id = mode == ScanMode::Colour ? res::IDS_SCAN_MODE_COLOUR
-                        : mode == ScanMode::Grey ? res::IDS_SCAN_MODE_GREY
-                                                 : res::IDS_SCAN_MODE_LINEART;
+    const unsigned id = mode == ScanMode::Colour ? res::IDS_SCANNER_MODE_COLOUR
+                        : mode == ScanMode::Grey ? res::IDS_SCANNER_MODE_GREY
+                                                 : res::IDS_SCANNER_MODE_LINEART;
     const char* text = core::LoadResString(id);
     return text ? text : "";
 }
@@ -543,7 +543,7 @@ std::optional<ScanMode> ModeFromKeyword(const std::string& keyword) {
 bool SaneAvailable(core::Message& error) {
     std::string why;
     if (sane::LoadApi(&why)) return true;
-    error = core::MessageOf(res::IDS_SCAN_NO_SANE);
+    error = core::MessageOf(res::IDS_SCANNER_NO_SANE);
     error.reason = why;
     return false;
 }
@@ -563,7 +563,7 @@ bool ListScanners(std::vector<ScannerDevice>& devices, core::Message& error) {
     for (size_t i = 0; list && list[i]; ++i)
         devices.push_back({text(list[i]->name), text(list[i]->vendor), text(list[i]->model), text(list[i]->type)});
     if (devices.empty()) {
-        error = core::MessageOf(res::IDS_SCAN_NO_DEVICES);
+        error = core::MessageOf(res::IDS_SCANNER_NO_DEVICES);
         return false;
     }
     return true;
@@ -596,7 +596,7 @@ ScanOutcome Scan(const std::string& name, const ScanSettings& settings, core::Di
     const sane::Api& api = session.Api();
     const SANE_Handle handle = device.Handle();
 
-    const core::ProgressScope scope(progress, res::IDS_PROGRESS_SCAN, 0, 100, res::IDS_SCAN_READING);
+    const core::ProgressScope scope(progress, res::IDS_PROGRESS_SCANNER, 0, 100, res::IDS_SCANNER_READING);
     const auto cancelled = [&] {
         // The device stops; what it still had in flight is read and dropped, as SANE asks.
         api.cancel(handle);
@@ -606,7 +606,7 @@ ScanOutcome Scan(const std::string& name, const ScanSettings& settings, core::Di
             if (api.read(handle, sink.data(), static_cast<SANE_Int>(sink.size()), &got) != SANE_STATUS_GOOD) break;
         }
         image.Clear();
-        error = core::MessageOf(res::IDS_SCAN_CANCELLED);
+        error = core::MessageOf(res::IDS_SCANNER_CANCELLED);
         return ScanOutcome::Cancelled;
     };
     std::vector<Frame> frames;
@@ -626,7 +626,7 @@ ScanOutcome Scan(const std::string& name, const ScanSettings& settings, core::Di
         const SANE_Parameters& p = frame.parameters;
         if (!FormOk(p) || frames.size() >= 3 ||
             (!frames.empty() && (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB))) {
-            error = core::FormattedMessage(res::IDS_SCAN_BAD_PICTURE_FMT, name.c_str());
+            error = core::FormattedMessage(res::IDS_SCANNER_BAD_PICTURE_FMT, name.c_str());
             return ScanOutcome::Failed;
         }
         const bool separate = p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB;
@@ -652,7 +652,7 @@ ScanOutcome Scan(const std::string& name, const ScanSettings& settings, core::Di
                 if (progress.CheckCancel()) return cancelled();
             }
         } catch (const std::bad_alloc&) {
-            error = core::MessageOf(res::IDS_SCAN_NO_MEMORY);
+            error = core::MessageOf(res::IDS_SCANNER_NO_MEMORY);
             return ScanOutcome::Failed;
         }
         const bool last = p.last_frame;

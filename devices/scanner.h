@@ -60,22 +60,22 @@ struct ScanSettings {
 
 enum class ScanOutcome { Done, Cancelled, Failed };
 
-// Whether SANE can be loaded at all; otherwise false with IDS_SCAN_NO_SANE in error (the
+// Whether SANE can be loaded at all; otherwise false with IDS_SCANNER_NO_SANE in error (the
 // loader's reason as its reason).
 bool SaneAvailable(core::Message& error);
 
 // Every device SANE finds, local and on the network. False with a message when SANE cannot be
-// loaded or started, or when it finds no device at all (IDS_SCAN_NO_DEVICES).
+// loaded or started, or when it finds no device at all (IDS_SCANNER_NO_DEVICES).
 bool ListScanners(std::vector<ScannerDevice>& devices, core::Message& error);
 
 // What the named device offers. False with a message when SANE fails, the device is unknown
-// (IDS_SCAN_UNKNOWN_DEVICE_FMT) or cannot be opened (busy, denied, input/output error).
+// (IDS_SCANNER_UNKNOWN_DEVICE_FMT) or cannot be opened (busy, denied, input/output error).
 bool ReadScannerLimits(const std::string& device, ScannerLimits& limits, core::Message& error);
 
 // Scans one page from the named device into image. Progress: a display titled
-// IDS_PROGRESS_SCAN with range 0 ... 100 (percent of the page, when the device says how long
-// the page is), status IDS_SCAN_READING, and a checkpoint after every block read; a Cancel
-// there stops the device and gives Cancelled with IDS_SCAN_CANCELLED. Done: image holds the
+// IDS_PROGRESS_SCANNER with range 0 ... 100 (percent of the page, when the device says how long
+// the page is), status IDS_SCANNER_READING, and a checkpoint after every block read; a Cancel
+// there stops the device and gives Cancelled with IDS_SCANNER_CANCELLED. Done: image holds the
 // page in the form the device sent it: 1-bit grey samples a line-art picture, other grey
 // samples a grey one, colour (in one pass or one colour per pass) a 24-bit one, 16-bit samples
 // brought to 8; the header records the resolution scanned at. Failed: image empty and error

@@ -2,6 +2,8 @@
 #include "imageio/picture_builder.h"
 
 #include "core/memory_budget.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
 
 #include <limits>
 
@@ -19,9 +21,14 @@ uint16_t DepthOf(PictureKind kind) {
 }
 }  // namespace
 
+const char* ReaderText(unsigned stringId) {
+    const char* text = core::LoadResString(stringId);
+    return text ? text : "";
+}
+
 bool ReserveWorkingBuffer(uint64_t bytes, std::string& error) {
     if (core::FitsInMemory(bytes)) return true;
-    error = "out of memory";
+    error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
     return false;
 }
 
@@ -33,11 +40,11 @@ bool CreatePicture(core::DibImage& image, uint64_t width, uint64_t height, Pictu
     // overflow.
     if (width > kMax || height > kMax ||
         core::bmp::PixelBlockSize(core::bmp::Stride(static_cast<int64_t>(width), depth), static_cast<int64_t>(height)) < 0) {
-        error = "picture too large";
+        error = ReaderText(res::IDS_SCAN_PICTURE_TOO_LARGE);
         return false;
     }
     if (!image.Create(static_cast<int32_t>(width), static_cast<int32_t>(height), depth)) {
-        error = "out of memory";
+        error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
         return false;
     }
     if (kind == PictureKind::BlackWhite1) {

@@ -23,6 +23,9 @@ enum class PictureKind {
 // 2^31 - 1, "out of memory" when the machine cannot give it; the image is then empty.
 bool CreatePicture(core::DibImage& image, uint64_t width, uint64_t height, PictureKind kind, std::string& error);
 
+// A text of the readers from the string table ("" for an id it lacks).
+const char* ReaderText(unsigned stringId);
+
 // Whether a working buffer of `bytes` may be allocated now; "out of memory" in error if not.
 bool ReserveWorkingBuffer(uint64_t bytes, std::string& error);
 

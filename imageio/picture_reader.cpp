@@ -1,12 +1,11 @@
 // Reading a picture file: the format from the first bytes, then the reader of that format.
 #include "imageio/picture_reader.h"
 
-#include "core/memory_budget.h"
 #include "imageio/picture_builder.h"
+#include "res/string_ids.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace rastovec::imageio {
 
@@ -55,27 +54,6 @@ private:
     bool m_bInPrefix = true;
 };
 
-// The rest of the file into `bytes` after the `prefix` already read; false with "out of
-// memory" when the budget cannot hold it.
-bool ReadRest(core::BinaryFile& file, const uint8_t* prefix, size_t prefixSize, std::vector<uint8_t>& bytes,
-              std::string& error) {
-    constexpr size_t kChunk = size_t{1} << 20;
-    try {
-        bytes.assign(prefix, prefix + prefixSize);
-        for (;;) {
-            const size_t have = bytes.size();
-            if (!ReserveWorkingBuffer(have + kChunk, error)) return false;
-            bytes.resize(have + kChunk);
-            const size_t n = file.Read(bytes.data() + have, kChunk);
-            bytes.resize(have + n);
-            if (n < kChunk) return true;
-        }
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return false;
-    }
-}
-
 }  // namespace
 
 PictureFormat DetectPictureFormat(const uint8_t* bytes, size_t size) {
@@ -107,11 +85,8 @@ bool ReadPicture(core::BinaryFile& file, core::DibImage& image, PictureReadResul
     switch (result.format) {
         case PictureFormat::Png:
             return ReadPng(file, image, result);
-        case PictureFormat::Tiff: {
-            std::vector<uint8_t> bytes;
-            if (!ReadRest(file, head, got, bytes, result.error)) return false;
-            return ReadTiff(bytes.data(), bytes.size(), image, result);
-        }
+        case PictureFormat::Tiff:
+            return ReadTiff(file, start, head, got, image, result);
         case PictureFormat::Bmp:
             break;
     }
@@ -126,7 +101,7 @@ bool ReadPngFromMemory(const uint8_t* data, size_t size, core::DibImage& image, 
     image.Clear();
     result.format = DetectPictureFormat(data, size);
     if (result.format != PictureFormat::Png) {
-        result.error = "not a PNG file";
+        result.error = ReaderText(res::IDS_SCAN_NOT_PNG);
         return false;
     }
     core::MemoryFile file(data + kSniffBytes, size - kSniffBytes);

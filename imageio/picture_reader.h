@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,20 @@ struct PictureReadResult {
 bool ReadPicture(core::BinaryFile& file, core::DibImage& image, PictureReadResult& result);
 
 // The two readers on their own. ReadPng takes the file after its 8 signature bytes, which the
-// caller has checked; ReadTiff takes the whole file in memory. Both leave the image empty and
-// the reason in result.error when they refuse the file.
+// caller has checked. ReadTiff takes the whole file in memory, or a file whose TIFF header
+// begins at `start` and whose first `headSize` bytes, `head`, have been read already: a file
+// that can seek back to `start` is read through seeks where it lies, a stream (a pipe) is
+// copied to an unnamed temporary file only as far as the reading asks. Both leave the image
+// empty and the reason in result.error when they refuse the file.
 bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureReadResult& result);
 bool ReadTiff(const uint8_t* data, size_t size, core::DibImage& image, PictureReadResult& result);
+bool ReadTiff(core::BinaryFile& file, int64_t start, const uint8_t* head, size_t headSize, core::DibImage& image,
+              PictureReadResult& result);
+
+// Test hook: the compressed bytes of a strip beyond which LZW and Deflate strips are decoded
+// by the reader's own decoders as they are read, instead of by libtiff holding them whole
+// (16 MiB); 0 sends every such strip through them, nullopt goes back to the default.
+void SetTiffStreamingThresholdForTesting(std::optional<uint64_t> bytes);
 
 // PNG from memory, signature included (for fuzzing and tests).
 bool ReadPngFromMemory(const uint8_t* data, size_t size, core::DibImage& image, PictureReadResult& result);

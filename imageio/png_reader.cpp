@@ -6,11 +6,15 @@
 #include "imageio/row_convert.h"
 
 #include "core/memory_budget.h"
+#include "core/shell.h"
+#include "imageio/picture_builder.h"
+#include "res/string_ids.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,14 +30,14 @@ struct PngJob {
     PictureKind kind = PictureKind::Rgb24;
     SampleLayout layout;
     bool bTransparent = false;         // a tRNS chunk: its opacity is laid on white
-    std::vector<uint8_t> rows;         // one decoded row, or every row of an interlaced file
-    std::vector<png_bytep> rowStarts;  // an interlaced file's rows
+    std::vector<uint8_t> row;          // one decoded row (of a pass, in an interlaced file)
+    std::vector<uint8_t> pixels;       // an interlaced file's pass row as picture pixels
 };
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
     auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
     // The first fault is the cause; what follows comes from unwinding it.
-    if (job->error.empty()) job->error = message ? message : "unknown fault";
+    if (job->error.empty()) job->error = message ? message : ReaderText(res::IDS_SCAN_UNKNOWN_FAULT);
     png_longjmp(png, 1);
 }
 
@@ -57,7 +61,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReadPngBytes(png_structp png, png_bytep data, size_t count) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    if (job->file->Read(data, count) != count) png_error(png, "the file ends early");
+    if (job->file->Read(data, count) != count) png_error(png, ReaderText(res::IDS_SCAN_FILE_ENDS_EARLY));
 }
 
 // The picture kind and the transformations for this file's colour type; the palette is
@@ -106,21 +110,50 @@ void FillPalette(png_structp png, png_infop info, PngJob& job) {
 }
 
 // Allocation of the row buffers, outside any frame libpng may jump across: false with the
-// reason in job.error.
-bool AllocateRows(PngJob& job, size_t rowBytes, png_uint_32 height, bool interlaced) {
-    const uint64_t rows = interlaced ? height : 1;
-    if (!ReserveWorkingBuffer(core::MulSize(rowBytes, rows) + rows * sizeof(png_bytep), job.error)) return false;
+// reason in job.error. An interlaced file needs a second row, of picture pixels.
+bool AllocateRows(PngJob& job, size_t rowBytes, size_t pictureRowBytes, bool interlaced) {
+    if (!ReserveWorkingBuffer(uint64_t{rowBytes} + (interlaced ? pictureRowBytes : 0), job.error)) return false;
     try {
-        job.rows.assign(static_cast<size_t>(rowBytes * rows), 0);
-        if (interlaced) {
-            job.rowStarts.resize(height);
-            for (png_uint_32 y = 0; y < height; ++y) job.rowStarts[y] = job.rows.data() + size_t{y} * rowBytes;
-        }
+        job.row.assign(rowBytes, 0);
+        if (interlaced) job.pixels.assign(pictureRowBytes, 0);
     } catch (const std::bad_alloc&) {
-        job.error = "out of memory";
+        job.error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
         return false;
     }
     return true;
+}
+
+// Puts the `count` pixels of `from` (a row of picture pixels of `depth` bits) at columns
+// first, first + step, ... of `to`.
+void Scatter(const uint8_t* from, uint8_t* to, uint32_t count, uint32_t first, uint32_t step, unsigned depth) {
+    if (depth == 1) {
+        for (uint32_t c = 0, x = first; c < count; ++c, x += step) {
+            const bool set = (from[c >> 3] >> (7 - (c & 7))) & 1;
+            const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            to[x >> 3] = set ? static_cast<uint8_t>(to[x >> 3] | bit) : static_cast<uint8_t>(to[x >> 3] & ~bit);
+        }
+        return;
+    }
+    const unsigned bytes = depth / 8;
+    for (uint32_t c = 0, x = first; c < count; ++c, x += step) std::memcpy(to + size_t{x} * bytes, from + size_t{c} * bytes, bytes);
+}
+
+// An interlaced file pass by pass, without libpng's whole-picture buffer: each pass row is
+// converted into picture pixels and those are put at their places in the picture's rows.
+// Every pixel comes from exactly one pass, so the picture is the one the whole rows give.
+void ReadPasses(png_structp png, PngJob& job, png_uint_32 width, png_uint_32 height) {
+    const unsigned depth = job.image->GetBitCount();
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        const png_uint_32 cols = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+        if (cols == 0 || rows == 0) continue;  // libpng skips an empty pass
+        const png_uint_32 firstCol = PNG_COL_FROM_PASS_COL(0, pass), colStep = PNG_COL_FROM_PASS_COL(1, pass) - firstCol;
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            png_read_row(png, job.row.data(), nullptr);
+            ConvertRow(job.row.data(), job.pixels.data(), static_cast<int32_t>(cols), job.layout, job.kind);
+            const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(r, pass);
+            Scatter(job.pixels.data(), job.image->RowBits(static_cast<int32_t>(y) + 1), cols, firstCol, colStep, depth);
+        }
+    }
 }
 
 // The whole decode. Returns false on a refusal of our own (size, memory); libpng's faults
@@ -135,21 +168,20 @@ bool DecodePng(png_structp png, png_infop info, PngJob& job) {
     ChooseKind(png, info, job);
     if (job.kind == PictureKind::Palette8 && job.layout.bits < 8) png_set_packing(png);
     if (job.kind == PictureKind::Palette8) job.layout.bits = 8;
+    // Without libpng's interlace handling an interlaced file's rows come pass by pass.
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (!CreatePicture(*job.image, width, height, job.kind, job.error)) return false;
     if (job.kind == PictureKind::Palette8) FillPalette(png, info, job);
-    if (!AllocateRows(job, png_get_rowbytes(png, info), height, interlaced)) return false;
-    const auto w = static_cast<int32_t>(width);
+    if (!AllocateRows(job, png_get_rowbytes(png, info), static_cast<size_t>(job.image->GetStride()), interlaced))
+        return false;
     if (interlaced) {
-        for (int pass = 0; pass < passes; ++pass) png_read_rows(png, job.rowStarts.data(), nullptr, height);
-        for (png_uint_32 y = 0; y < height; ++y)
-            ConvertRow(job.rowStarts[y], job.image->RowBits(static_cast<int32_t>(y) + 1), w, job.layout, job.kind);
+        ReadPasses(png, job, width, height);
     } else {
+        const auto w = static_cast<int32_t>(width);
         for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, job.rows.data(), nullptr);
-            ConvertRow(job.rows.data(), job.image->RowBits(static_cast<int32_t>(y) + 1), w, job.layout, job.kind);
+            png_read_row(png, job.row.data(), nullptr);
+            ConvertRow(job.row.data(), job.image->RowBits(static_cast<int32_t>(y) + 1), w, job.layout, job.kind);
         }
     }
     // The chunks after the pixels are read too: a file cut short after its last row is
@@ -183,8 +215,8 @@ bool ReadPng(core::BinaryFile& afterSignature, core::DibImage& image, PictureRea
         return true;
     }
     image.Clear();
-    if (!made) job.error = "out of memory";
-    result.error = "PNG file refused: " + job.error;
+    if (!made) job.error = ReaderText(res::IDS_SCAN_OUT_OF_MEMORY);
+    result.error = core::FormatText(ReaderText(res::IDS_SCAN_PNG_REFUSED_FMT), job.error.c_str());
     return false;
 }
 

@@ -149,7 +149,7 @@ bool WriteTiff(core::BinaryFile& file, const core::DibImage& image, std::string&
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &job);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &job);
     // "l": little-endian whatever the machine, so the same picture gives the same bytes.
-    TIFF* tif = TIFFClientOpenExt("picture", "wl", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+    TIFF* tif = TIFFClientOpenExt("", "wl", &memory, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
                                   TiffUnmap, options);
     TIFFOpenOptionsFree(options);
     std::string ours;

@@ -66,23 +66,33 @@ Result ReadPicture(const std::string& path, core::DibImage& image, PictureInfo* 
 }
 
 Result SavePicture(const std::string& path, const core::DibImage& image,
-                   const std::function<void(unsigned statusId)>& status) {
+                   const std::function<void(unsigned statusId)>& status, PictureSaveReport* report) {
     const imageio::PictureFormat format = imageio::FormatForName(path);
     core::SafeSaveFile file;
-    if (!file.Open(path)) return Failure(CannotOpenForSaving(path, file.LastError()));
+    const auto tell = [&file, report] {
+        if (report) *report = {file.TargetHolds(), file.KeptCopy(), file.OpenCancelled()};
+    };
+    if (!file.Open(path)) {
+        tell();
+        return Failure(CannotOpenForSaving(path, file.LastError()));
+    }
     if (status) status(res::IDS_SAVING);
     std::string writerError;
     bool ok = imageio::WritePicture(file, image, format, writerError);
     if (ok && status) status(res::IDS_READY);
     if (ok) ok = file.Commit();
-    if (ok) return {};
+    if (ok) {
+        tell();
+        return {};
+    }
     core::Message message{res::IDS_ERROR_SAVING_BITMAP};
     message.path = path;
     // The system's words when the file failed; otherwise why the picture could not be put
     // in this format.
     message.reason = !file.LastError().empty() ? file.LastError() : writerError;
-    // A picture that did not reach the disk leaves the target as it was.
+    // A picture that did not reach the disk leaves the target as it was (or says what it holds).
     file.Discard();
+    tell();
     return Failure(std::move(message));
 }
 

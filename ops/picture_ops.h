@@ -38,19 +38,30 @@ Result ReadPicture(const std::string& path, core::DibImage& image, PictureInfo* 
 // The same from an open file's current position (no path: the open step cannot fail).
 Result ReadPicture(core::BinaryFile& file, core::DibImage& image, PictureInfo* info = nullptr);
 
+// What a save left at its target (core::SafeSaveFile): what the target holds, where the whole
+// new content was kept when copying it over a file saved in place failed part way, and
+// whether the open was a wait for a FIFO's reader that a cancel ended (nothing was written).
+struct PictureSaveReport {
+    core::TargetContent target = core::TargetContent::Old;
+    std::string kept;
+    bool bOpenCancelled = false;
+};
+
 // Saves the picture at path in the format its extension names (case-free: .png PNG, .tif and
 // .tiff TIFF, anything else BMP; see imageio/picture_writer.h for how each picture is laid out)
 // through the save layer (a temporary file that replaces the target only once complete; links
-// written through, devices directly). status, when given, hears IDS_SAVING before the write and
-// IDS_READY after a good write (before the file is committed). Failed, the target as it was,
-// with:
+// written through, devices directly; in a folder that refuses new files, a temporary file in
+// the temporary folder copied over the target once complete). status, when given, hears
+// IDS_SAVING before the write and IDS_READY after a good write (before the file is committed).
+// report, when given, says what the target holds. Failed, the target as it was unless report
+// says otherwise, with:
 //   - a file that cannot be opened: IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT with text
 //     "format(path)\nreason", path and reason;
 //   - a write or commit that failed: IDS_ERROR_SAVING_BITMAP, reason = the system's when the
 //     file failed, else the writer's for a PNG or TIFF ("there is no picture" for an empty
 //     one) and "" for a BMP the picture's writer refused (an empty one).
 Result SavePicture(const std::string& path, const core::DibImage& image,
-                   const std::function<void(unsigned statusId)>& status = {});
+                   const std::function<void(unsigned statusId)>& status = {}, PictureSaveReport* report = nullptr);
 
 // Grey scale of the picture (enhance::ConvertToGrey). Failed without a message when the
 // picture has no pixels or memory ran out; with IDS_IMAGE_DEPTH_TOO_LOW below 8 bits.

@@ -40,6 +40,9 @@ constexpr DialogControl Edit(int id, int x, int y, int w, int h,
                              ControlStyle style = kEditStyle) {
     return {id, ControlKind::Edit, "", x, y, w, h, style, 0};
 }
+constexpr DialogControl Slider(int id, int low, int high, int x, int y, int w, int h) {
+    return {id, ControlKind::Slider, "", x, y, w, h, kTab, 0, low, high};
+}
 constexpr DialogControl Check(int id, const char* text, int x, int y, int w, int h) {
     return {id, ControlKind::CheckBox, text, x, y, w, h, kTab, 0};
 }
@@ -200,6 +203,80 @@ constexpr DialogControl kStraight[] = {
     Button(IDC_CANCEL, "Cancel", 146, 24, 50, 14),
 };
 
+// ---- 200: Brush (ours): the diameter of the Pen Brush's and the Eraser's round brush ---
+constexpr DialogControl kBrush[] = {
+    Label("Brush diameter (1 - 64 pixels):", 7, 9, 110, 8),
+    Edit(IDC_BRUSH_DIAMETER, 117, 7, 30, 14),
+    DefButton(IDC_OK, "OK", 154, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
+};
+
+// ---- 201, 202: Brightness and Contrast (ours): a value from -100 to +100, slider and field --
+constexpr DialogControl kBrightness[] = {
+    Label("&Brightness (-100 to +100):", 7, 9, 100, 8),
+    Edit(IDC_ADJUST_VALUE, 110, 7, 34, 14),
+    Slider(IDC_ADJUST_SLIDER, -100, 100, 7, 26, 137, 15),
+    DefButton(IDC_OK, "OK", 154, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
+};
+constexpr DialogControl kContrast[] = {
+    Label("&Contrast (-100 to +100):", 7, 9, 100, 8),
+    Edit(IDC_ADJUST_VALUE, 110, 7, 34, 14),
+    Slider(IDC_ADJUST_SLIDER, -100, 100, 7, 26, 137, 15),
+    DefButton(IDC_OK, "OK", 154, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 154, 24, 50, 14),
+};
+
+// ---- 203 - 208 (ours): the clean-up commands' values -----------------------------------
+constexpr DialogControl kDespeckle[] = {
+    Label("Remove ink &specks of at most (pixels):", 7, 9, 140, 8),
+    Edit(IDC_CLEAN_SPECKS, 150, 7, 40, 14),
+    Label("Fill &holes inside ink of at most (pixels, 0: none):", 7, 27, 140, 16),
+    Edit(IDC_CLEAN_HOLES, 150, 27, 40, 14),
+    DefButton(IDC_OK, "OK", 198, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
+};
+constexpr DialogControl kPrune[] = {
+    Label("Remove end &branches shorter than (pixels):", 7, 9, 150, 8),
+    Edit(IDC_CLEAN_PRUNE, 158, 7, 32, 14),
+    DefButton(IDC_OK, "OK", 198, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
+};
+constexpr DialogControl kFillHoles[] = {
+    Label("Fill &holes of at most (pixels):", 7, 9, 150, 8),
+    Edit(IDC_CLEAN_AREA, 158, 7, 32, 14),
+    DefButton(IDC_OK, "OK", 198, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
+};
+constexpr DialogControl kEdges[] = {
+    Label("Edge &threshold (a grey step, 0 - 255):", 7, 9, 150, 8),
+    Edit(IDC_EDGE_THRESHOLD, 158, 7, 32, 14),
+    DefButton(IDC_OK, "OK", 198, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
+};
+constexpr DialogControl kDeskew[] = {
+    Text(IDC_DESKEW_FOUND, "The line work is skewed by 0 degrees.", 7, 7, 180, 16),
+    Label("&Rotate by (degrees, -45 to +45):", 7, 27, 140, 8),
+    Edit(IDC_DESKEW_ANGLE, 150, 25, 40, 14),
+    DefButton(IDC_OK, "OK", 198, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
+};
+constexpr DialogControl kCustomThin[] = {
+    Check(IDC_CHAIN_DESPECKLE, "&Despeckle: specks of at most", 7, 9, 120, 10),
+    Edit(IDC_CHAIN_SPECKS, 130, 7, 34, 14),
+    Label("holes of at most", 170, 9, 60, 8),
+    Edit(IDC_CHAIN_HOLES, 232, 7, 34, 14),
+    Check(IDC_CHAIN_FILL, "&Fill holes of at most", 7, 28, 120, 10),
+    Edit(IDC_CHAIN_AREA, 130, 26, 34, 14),
+    Check(IDC_CHAIN_SNAP, "&Snap edges", 7, 47, 120, 10),
+    Radio(IDC_CHAIN_ZHANG_SUEN, "Thin by &Zhang && Suen", 7, 64, 110, 10, kGroupTab),
+    Radio(IDC_CHAIN_STENTIFORD, "Thin by S&tentiford", 120, 64, 110, 10),
+    {IDC_CHAIN_PRUNE, ControlKind::CheckBox, "&Prune branches shorter than", 7, 83, 120, 10, kGroupTab, 0},
+    Edit(IDC_CHAIN_LENGTH, 130, 81, 34, 14),
+    DefButton(IDC_OK, "OK", 274, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 274, 24, 50, 14),
+};
+
 // ---- 179: Vectorize: Polyline Reduction -----------------------------------------------
 // Layout ours: the reduction group above the statistics group, OK and Cancel at the top
 // right.
@@ -270,6 +347,15 @@ constexpr DialogTemplate kTemplates[] = {
      kTips},
     {IDD_PRODUCT_INFO, "Upgrade to Rastovec Pro", 220, 177, kDialogFont, kModalStyle,
      kProductInfo},
+    {IDD_BRUSH, "Brush", 211, 45, kDialogFont, kModalStyle, kBrush},
+    {IDD_BRIGHTNESS, "Brightness", 211, 48, kDialogFont, kModalStyle, kBrightness},
+    {IDD_CONTRAST, "Contrast", 211, 48, kDialogFont, kModalStyle, kContrast},
+    {IDD_DESPECKLE, "Despeckle", 255, 50, kDialogFont, kModalStyle, kDespeckle},
+    {IDD_PRUNE, "Prune", 255, 45, kDialogFont, kModalStyle, kPrune},
+    {IDD_FILL_HOLES, "Fill Holes", 255, 45, kDialogFont, kModalStyle, kFillHoles},
+    {IDD_EDGES, "Edge Detection - Simple Method", 255, 45, kDialogFont, kModalStyle, kEdges},
+    {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
+    {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

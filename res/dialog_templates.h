@@ -58,6 +58,27 @@ enum ControlId : int {
     IDC_VISIT_PRO_EDITION = 1064,
     IDC_TIPS_TEXT = 1067,
     IDC_TIPS_VISIT = 1068,
+    // Our own dialogs.
+    IDC_BRUSH_DIAMETER = 1200,
+    IDC_ADJUST_SLIDER = 1201,
+    IDC_ADJUST_VALUE = 1202,
+    IDC_CLEAN_SPECKS = 1210,        // despeckle: ink components of at most N pixels
+    IDC_CLEAN_HOLES = 1211,         // despeckle: holes of at most M pixels (0: none)
+    IDC_CLEAN_PRUNE = 1212,         // prune: end branches shorter than L pixels
+    IDC_CLEAN_AREA = 1213,          // fill holes: at most A pixels
+    IDC_EDGE_THRESHOLD = 1214,
+    IDC_DESKEW_ANGLE = 1215,
+    IDC_DESKEW_FOUND = 1216,
+    IDC_CHAIN_DESPECKLE = 1220,     // the custom chain's steps and values
+    IDC_CHAIN_SPECKS = 1221,
+    IDC_CHAIN_HOLES = 1222,
+    IDC_CHAIN_FILL = 1223,
+    IDC_CHAIN_AREA = 1224,
+    IDC_CHAIN_SNAP = 1225,
+    IDC_CHAIN_ZHANG_SUEN = 1226,
+    IDC_CHAIN_STENTIFORD = 1227,
+    IDC_CHAIN_PRUNE = 1228,
+    IDC_CHAIN_LENGTH = 1229,
 };
 
 enum class ControlKind : uint8_t {
@@ -72,6 +93,7 @@ enum class ControlKind : uint8_t {
     ListBox,
     Picture,            // the bitmap `imageId`
     ProgressBar,
+    Slider,             // horizontal, from `low` to `high`; its value is its text ("-25")
 };
 
 // Style bits of a control, beyond what its kind implies.
@@ -139,6 +161,8 @@ struct DialogControl {
     int height;
     ControlStyle style;
     unsigned imageId;   // Picture: the bitmap resource; 0 for every other kind
+    int low = 0;        // Slider: the range
+    int high = 0;
 };
 
 struct DialogFont {

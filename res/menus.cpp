@@ -122,6 +122,7 @@ constexpr MenuItem kDocImage[] = {
     Command("&Thresholding ...", ID_IMAGE_THRESHOLD),
     Command("&Fill Holes ...", ID_IMAGE_FILL_HOLES),
     Command("Snap &Edges", ID_IMAGE_SNAP_EDGES),
+    Command("&Deskew ...", ID_IMAGE_DESKEW),
     Separator(),
     Command("Pen Brush", ID_IMAGE_PEN_BRUSH),
     Command("Eraser", ID_IMAGE_ERASER),

@@ -31,6 +31,16 @@ enum ResourceId : unsigned {
     IDD_REDUCTION = 179,
     IDD_TIPS = 180,
     IDD_PRODUCT_INFO = 181,
+    // Our own dialogs.
+    IDD_BRUSH = 200,
+    IDD_BRIGHTNESS = 201,
+    IDD_CONTRAST = 202,
+    IDD_DESPECKLE = 203,
+    IDD_PRUNE = 204,
+    IDD_FILL_HOLES = 205,
+    IDD_EDGES = 206,
+    IDD_DESKEW = 207,
+    IDD_CUSTOM_THIN = 208,
 };
 
 } // namespace rastovec::res

@@ -45,6 +45,37 @@ enum StringId : unsigned {
     IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT = 61462, // %s = path
     IDS_VECTOR_POLYLINE_COUNT_FMT = 61463,       // %d = number of polylines
 
+    // ---- Picture readers: why a PNG or TIFF file is refused, what it holds besides
+    IDS_SCAN_TIFF_REFUSED_FMT = 61820,           // %s = the reason
+    IDS_SCAN_TIFF_UNREADABLE = 61821,
+    IDS_SCAN_TIFF_HEAD_FMT = 61822,              // %s = libtiff's detail
+    IDS_SCAN_TIFF_ROW_FMT = 61823,               // %u = row, %u = strip (1-based), %s = why
+    IDS_SCAN_TIFF_TILE_FMT = 61824,              // %u, %u = column and row, %u = tile, %s = why
+    IDS_SCAN_DATA_BEYOND_END = 61825,
+    IDS_SCAN_DATA_DAMAGED = 61826,
+    IDS_SCAN_TIFF_TILE_TOO_LARGE_FMT = 61827,    // %u × %u = tile, %s = its rows' size, %s = bound
+    IDS_SCAN_TIFF_TILE_SHAPE_FMT = 61828,        // %u × %u = tile
+    IDS_SCAN_TIFF_KIND_NOT_READ_FMT = 61829,     // %u bits, %u samples, %u photometric, %u format, %s
+    IDS_SCAN_TIFF_SEPARATE_PLANES = 61830,
+    IDS_SCAN_TIFF_NO_SIZE = 61831,
+    IDS_SCAN_TIFF_NO_COLOUR_MAP = 61832,
+    IDS_SCAN_TIFF_NO_SPOOL_FMT = 61833,          // %s = the system's reason
+    IDS_SCAN_TIFF_PAGES_FMT = 61834,             // %u = pages
+    IDS_SCAN_TIFF_MORE_PAGES = 61835,
+    IDS_SCAN_TIFF_NO_DIRECTORY = 61836,
+    IDS_SCAN_TIFF_DIRECTORY_BEYOND_END = 61837,
+    IDS_SCAN_OUT_OF_MEMORY = 61838,
+    IDS_SCAN_PICTURE_TOO_LARGE = 61839,
+    IDS_SCAN_PNG_REFUSED_FMT = 61840,            // %s = the reason
+    IDS_SCAN_FILE_ENDS_EARLY = 61841,
+    IDS_SCAN_UNKNOWN_FAULT = 61842,
+    IDS_SCAN_NOT_PNG = 61843,
+    IDS_SCAN_STRIP_ENDS_EARLY = 61844,
+    IDS_SCAN_STRIP_SHORT = 61845,
+    IDS_SCAN_LZW_UNDEFINED_CODE = 61846,
+    IDS_SCAN_LZW_TABLE_OVERFLOW = 61847,
+    IDS_SCAN_DEFLATE_DAMAGED_FMT = 61848,        // %s = zlib's detail
+
     // ---- General status texts ----------------------------------------------
     IDS_SAVING = 61469,
     IDS_READY = 61470,
@@ -88,6 +119,35 @@ enum StringId : unsigned {
     IDS_PROGRESS_THIN_STENTIFORD = 61516,
     IDS_PROGRESS_SAVE_VECTOR = 61517,
 
+    // ---- Picture clean-up: negative, levels, despeckle, holes, edges, prune --
+    IDS_CLEAN_NO_PICTURE = 61780,                // a clean-up command on no picture or an empty one
+    IDS_CLEAN_DEPTH_NOT_TAKEN = 61781,           // a depth other than 1, 4, 8 and 24 bits
+    IDS_CLEAN_NO_BACKGROUND_ENTRY = 61782,       // a palette without a background colour to remove ink with
+    IDS_CLEAN_NO_INK_ENTRY = 61783,              // a palette without an ink colour to add ink with
+    IDS_PROGRESS_NEGATIVE = 61784,
+    IDS_PROGRESS_BRIGHTNESS = 61785,
+    IDS_PROGRESS_CONTRAST = 61786,
+    IDS_PROGRESS_DESPECKLE = 61787,
+    IDS_PROGRESS_PRUNE = 61788,
+    IDS_PROGRESS_FILL_HOLES = 61789,
+    IDS_PROGRESS_SNAP_EDGES = 61790,
+    IDS_NEGATIVE_DONE = 61791,
+    IDS_NEGATIVE_FAILED = 61792,
+    IDS_BRIGHTNESS_DONE = 61793,
+    IDS_BRIGHTNESS_FAILED = 61794,
+    IDS_CONTRAST_DONE = 61795,
+    IDS_CONTRAST_FAILED = 61796,
+    IDS_DESPECKLE_DONE_FMT = 61797,              // %lld, %lld = specks removed, holes filled
+    IDS_DESPECKLE_FAILED = 61798,
+    IDS_PRUNE_DONE_FMT = 61799,                  // %lld = branches removed
+    IDS_PRUNE_FAILED = 61800,
+    IDS_FILL_HOLES_DONE_FMT = 61801,             // %lld = holes filled
+    IDS_FILL_HOLES_FAILED = 61802,
+    IDS_SNAP_EDGES_DONE_FMT = 61803,             // %lld = pixels changed
+    IDS_SNAP_EDGES_FAILED = 61804,
+    IDS_STAGE_FIND_INK = 61805,                  // progress stage: reading the ink
+    IDS_STAGE_WRITE_BACK = 61806,                // progress stage: writing the changed pixels
+
     // ---- Web pages ---------------------------------------------------------
     IDS_OPEN_WEB_PAGE_FAILED_FMT = 61518,        // %S = address (wide string)
 
@@ -128,40 +188,77 @@ enum StringId : unsigned {
     IDS_UNDO_NO_MEMORY = 61663,
 
     // ---- Scanners (SANE) ----------------------------------------------------
-    IDS_SCAN_NO_SANE = 61940,                    // no SANE library on this system
-    IDS_SCAN_SANE_FAILED_FMT = 61941,            // %s = SANE's reason
-    IDS_SCAN_NO_DEVICES = 61942,
-    IDS_SCAN_UNKNOWN_DEVICE_FMT = 61943,         // %s = device name
-    IDS_SCAN_DEVICE_BUSY_FMT = 61944,            // %s = device name
-    IDS_SCAN_IO_ERROR_FMT = 61945,               // %s = device name
-    IDS_SCAN_CANCELLED = 61946,
-    IDS_SCAN_JAMMED_FMT = 61947,                 // %s = device name
-    IDS_SCAN_NO_DOCUMENTS_FMT = 61948,           // %s = device name
-    IDS_SCAN_COVER_OPEN_FMT = 61949,             // %s = device name
-    IDS_SCAN_ACCESS_DENIED_FMT = 61950,          // %s = device name
-    IDS_SCAN_NO_MEMORY = 61951,
-    IDS_SCAN_DEVICE_FAILED_FMT = 61952,          // %s, %s = device name, SANE's reason
-    IDS_SCAN_UNKNOWN_OPTION_FMT = 61953,         // %s, %s = device name, option name
-    IDS_SCAN_BAD_OPTION_VALUE_FMT = 61954,       // %s, %s, %s = device name, option, value
-    IDS_SCAN_MODE_NOT_OFFERED_FMT = 61955,       // %s, %s = device name, mode
-    IDS_SCAN_RESOLUTION_RANGE_FMT = 61956,       // %s, %d, %d, %d, %d = device, lowest, highest, step, asked
-    IDS_SCAN_RESOLUTION_LIST_FMT = 61957,        // %s, %s, %d = device, the list, asked
-    IDS_SCAN_BAD_PICTURE_FMT = 61958,            // %s = device name
-    IDS_SCAN_PICTURE_TOO_LARGE = 61959,
-    IDS_PROGRESS_SCAN = 61960,
-    IDS_SCAN_READING = 61961,
-    IDS_SCAN_MODE_COLOUR = 61962,
-    IDS_SCAN_MODE_GREY = 61963,
-    IDS_SCAN_MODE_LINEART = 61964,
-    IDS_SCAN_SELECT_SOURCE_TITLE = 61965,
-    IDS_SCAN_SOURCES_LABEL = 61966,
-    IDS_SCAN_OPTIONS_TITLE = 61967,
-    IDS_SCAN_RESOLUTION_LABEL = 61968,
-    IDS_SCAN_MODE_LABEL = 61969,
-    IDS_SCAN_DOCUMENT_TITLE_FMT = 61970,         // %d = how many scans this run made
-    IDS_SCAN_DONE = 61971,
-    IDS_SCAN_FAILED = 61972,
-    IDS_SCAN_SCANNER_LABEL = 61973,
+    IDS_SCANNER_NO_SANE = 61940,                    // no SANE library on this system
+    IDS_SCANNER_SANE_FAILED_FMT = 61941,            // %s = SANE's reason
+    IDS_SCANNER_NO_DEVICES = 61942,
+    IDS_SCANNER_UNKNOWN_DEVICE_FMT = 61943,         // %s = device name
+    IDS_SCANNER_DEVICE_BUSY_FMT = 61944,            // %s = device name
+    IDS_SCANNER_IO_ERROR_FMT = 61945,               // %s = device name
+    IDS_SCANNER_CANCELLED = 61946,
+    IDS_SCANNER_JAMMED_FMT = 61947,                 // %s = device name
+    IDS_SCANNER_NO_DOCUMENTS_FMT = 61948,           // %s = device name
+    IDS_SCANNER_COVER_OPEN_FMT = 61949,             // %s = device name
+    IDS_SCANNER_ACCESS_DENIED_FMT = 61950,          // %s = device name
+    IDS_SCANNER_NO_MEMORY = 61951,
+    IDS_SCANNER_DEVICE_FAILED_FMT = 61952,          // %s, %s = device name, SANE's reason
+    IDS_SCANNER_UNKNOWN_OPTION_FMT = 61953,         // %s, %s = device name, option name
+    IDS_SCANNER_BAD_OPTION_VALUE_FMT = 61954,       // %s, %s, %s = device name, option, value
+    IDS_SCANNER_MODE_NOT_OFFERED_FMT = 61955,       // %s, %s = device name, mode
+    IDS_SCANNER_RESOLUTION_RANGE_FMT = 61956,       // %s, %d, %d, %d, %d = device, lowest, highest, step, asked
+    IDS_SCANNER_RESOLUTION_LIST_FMT = 61957,        // %s, %s, %d = device, the list, asked
+    IDS_SCANNER_BAD_PICTURE_FMT = 61958,            // %s = device name
+    IDS_SCANNER_PICTURE_TOO_LARGE = 61959,
+    IDS_PROGRESS_SCANNER = 61960,
+    IDS_SCANNER_READING = 61961,
+    IDS_SCANNER_MODE_COLOUR = 61962,
+    IDS_SCANNER_MODE_GREY = 61963,
+    IDS_SCANNER_MODE_LINEART = 61964,
+    IDS_SCANNER_SELECT_SOURCE_TITLE = 61965,
+    IDS_SCANNER_SOURCES_LABEL = 61966,
+    IDS_SCANNER_OPTIONS_TITLE = 61967,
+    IDS_SCANNER_RESOLUTION_LABEL = 61968,
+    IDS_SCANNER_MODE_LABEL = 61969,
+    IDS_SCANNER_DOCUMENT_TITLE_FMT = 61970,         // %d = how many scans this run made
+    IDS_SCANNER_DONE = 61971,
+    IDS_SCANNER_FAILED = 61972,
+    IDS_SCANNER_SCANNER_LABEL = 61973,
+    // ---- The clipboard -------------------------------------------------------
+    IDS_COPIED_LINES_FMT = 61670,                // %d = polylines copied
+    IDS_COPIED_PICTURE = 61671,
+    IDS_CUT_LINES_FMT = 61672,                   // %d = polylines cut
+    IDS_PASTED_LINES_FMT = 61673,                // %d = polylines pasted
+    IDS_PASTE_NOTHING = 61674,
+    IDS_PASTE_MALFORMED_FMT = 61675,             // %d = the line of the clipboard's text
+    IDS_COPY_NO_MEMORY = 61676,
+
+    // ---- The clean-up commands -------------------------------------------------
+    IDS_DESKEW_FOUND_FMT = 61680,                // %s = the skew found in degrees
+
+    // ---- Simple edges, deskew and the thinning chains -----------------------
+    IDS_PROGRESS_SIMPLE_EDGES = 61860,
+    IDS_STAGE_FINDING_EDGES = 61861,
+    IDS_SIMPLE_EDGES_DONE = 61862,
+    IDS_DEPTH_NOT_TAKEN = 61863,                 // a command that takes 1, 4, 8 and 24 bits
+    IDS_NO_PICTURE = 61864,
+    IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND = 61865,
+    IDS_PROGRESS_DESKEW = 61866,
+    IDS_STAGE_MEASURING_SKEW = 61867,
+    IDS_STAGE_ROTATING = 61868,
+    IDS_DESKEW_DONE_FMT = 61869,                 // %s = the skew found and corrected (degrees)
+    IDS_DESKEW_FAILED = 61870,
+    IDS_DESKEW_ANGLE_RANGE = 61871,              // a given angle outside -45 ... 45
+    IDS_PROGRESS_THIN_CUSTOM = 61872,
+    IDS_PROGRESS_THIN_BEST = 61873,
+    IDS_STAGE_MEASURING_STROKES = 61874,
+    IDS_STAGE_DESPECKLING = 61875,
+    IDS_STAGE_FILLING_HOLES = 61876,
+    IDS_STAGE_SNAPPING_EDGES = 61877,
+    IDS_STAGE_THINNING = 61878,
+    IDS_STAGE_PRUNING = 61879,
+    IDS_BEST_COMBINATION_DONE_FMT = 61880,       // %d x 4 = w, speck size, hole area, prune length
+    IDS_CUSTOM_PROCESS_DONE = 61881,
+    IDS_CHAIN_VALUE_RANGE = 61882,               // a chain value below 0
+    IDS_DESKEW_GIVEN_DONE_FMT = 61883,           // %s = the skew given and corrected (degrees)
 
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer
@@ -239,6 +336,7 @@ enum StringId : unsigned {
     // ---- Commands of this program's own navigation ---------------------------
     ID_VIEW_ZOOM_FIT = 32900,
     ID_EDIT_REDO = 32901,
+    ID_IMAGE_DESKEW = 32902,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

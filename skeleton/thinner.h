@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/dib_image.h"
+#include "core/ink.h"
 #include "core/progress_sink.h"
 #include "core/variant.h"
 #include "core/work_image.h"
@@ -36,8 +37,9 @@ constexpr int kStepCancelled = 0;   // the user pressed Cancel; the raster holds
 constexpr int kStepDone = 1;        // the raster holds the thinned picture, 0 = ink, 255 = background
 constexpr int kStepNoMemory = -1;   // a raster of the step could not be created; nothing was thinned
 
-// Ink test of the filling: a pixel is ink when any of its channels is below this cut.
-constexpr uint8_t kInkCut = 170;
+// Ink test of the filling: a pixel is ink when any of its channels is below this cut (the
+// program's one ink test, core/ink.h).
+constexpr uint8_t kInkCut = core::kInkCut;
 
 // Thins the picture with method 0 (Zhang-Suen) or any other number (Stentiford). Returns 0 at
 // once, touching nothing, when the image holds no readable pixels; 0 after an allocation

@@ -75,6 +75,9 @@ public:
     double m_dMinY = 0.0;
     double m_dMaxX = 0.0;
     double m_dMaxY = 0.0;
+    // The stroke width in pixels, to 0.1, measured on the ink before thinning along the traced
+    // centre line (vector::CStrokeWidths); 0 when it was not measured.
+    double m_dWidth = 0.0;
 
 private:
     std::list<Vertex> m_vertices;

@@ -122,6 +122,10 @@ int ReadVectorFile(const std::string& path, vector::PolylineArray& out, core::Me
     core::DiskFile file;
     if (!file.Open(path, core::DiskFile::Mode::Read)) {
         r.error = file.LastError();
+        if (file.Cancelled()) {
+            r.status = ArcReadStatus::Cancelled;
+            return 0;
+        }
         messages.Report(core::PathMessage(res::IDS_CANNOT_OPEN_FILE_FOR_LOADING_FMT, path, r.error));
         r.status = ArcReadStatus::CannotOpen;
         return 0;

@@ -28,6 +28,8 @@ enum class ArcReadStatus {
     EmptyPath,    // nothing was shown
     NoExtension,  // "File extension not sepecified" was shown
     CannotOpen,   // "Unable to open file for Loading:" with the path was shown
+    Cancelled,    // the wait for a FIFO's writer was cancelled (core::SetOpenCancelDescriptor);
+                  // nothing was shown
     Malformed,    // a coordinate line with nothing after its ","
     OutOfRange,   // a coordinate too large for a double (it would read as infinite)
 };

@@ -63,6 +63,10 @@ public:
     }
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        if (const double width = WrittenWidth(polyline, m_context); width > 0.0) {
+            AppendWidePolyline(polyline, width, out);
+            return;
+        }
         out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "0\nVERTEX\n8\n0\n10\n";
@@ -78,6 +82,23 @@ public:
     bool RecordsAreIndependent() const override { return true; }
 
 private:
+    // A polyline with its stroke width: an LWPOLYLINE of constant width (group 43), with the
+    // subclass markers its readers look for, its vertices as (x, -y) pairs.
+    static void AppendWidePolyline(const vector::CPolyline& polyline, double width, std::string& out) {
+        out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+        AppendInt(out, static_cast<int64_t>(polyline.Vertices().size()));
+        out += "\n70\n0\n43\n";
+        AppendFixed(out, width, 1);
+        out += "\n";
+        for (const vector::Vertex& v : polyline.Vertices()) {
+            out += "10\n";
+            AppendFixed(out, v.x, 3);
+            out += "\n20\n";
+            AppendFixed(out, -v.y, 3);
+            out += "\n";
+        }
+    }
+
     VectorFileContext m_context;
 };
 

@@ -1,7 +1,8 @@
 // SVG: one <polyline> per polyline in picture pixels (x right, y down, as stored), inside an
 // <svg> element whose width, height and viewBox are the picture's size. A stroke one pixel
-// wide and no fill, so a viewer shows the traced lines as lines. An XML id must begin with a
-// letter, so the feature ID N becomes the id "line-N".
+// wide (or, when asked, as wide as the stroke the line was traced from) and no fill, so a
+// viewer shows the traced lines as lines. An XML id must begin with a letter, so the feature
+// ID N becomes the id "line-N".
 #include "vectorio/c_numbers.h"
 #include "vectorio/vector_format.h"
 
@@ -43,7 +44,8 @@ void AppendSvgOpen(std::string& out, double x, double y, double width, double he
 
 // Vertices with an infinite or NaN coordinate have no place on the picture and are left out
 // (a polyline of none such is still written, with its id, and draws nothing).
-void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline) {
+// The stroke is one pixel wide unless the polyline's own width is written.
+void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline, double width) {
     out += "<polyline id=\"line-";
     AppendInt(out, polyline.m_nID);
     out += "\" points=\"";
@@ -56,7 +58,10 @@ void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline) {
         out += ",";
         AppendSvgNumber(out, v.y);
     }
-    out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>\n";
+    out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"";
+    if (width > 0.0) AppendSvgNumber(out, width);
+    else out += "1";
+    out += "\"/>\n";
 }
 
 // The smallest box of whole pixels around the finite vertices seen, at least one pixel wide
@@ -107,11 +112,11 @@ public:
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
         if (m_bHasPicture) {
-            AppendSvgPolyline(out, polyline);
+            AppendSvgPolyline(out, polyline, WrittenWidth(polyline, m_context));
             return;
         }
         m_bounds.Add(polyline);
-        AppendSvgPolyline(m_heldRecords, polyline);
+        AppendSvgPolyline(m_heldRecords, polyline, WrittenWidth(polyline, m_context));
     }
 
     void AppendTrailer(std::string& out) override {

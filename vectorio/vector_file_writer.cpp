@@ -235,6 +235,10 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
     }
     core::SafeSaveFile target;
     if (!target.Open(path)) {
+        if (target.OpenCancelled()) {
+            r.status = VectorWriteStatus::Cancelled;
+            return 0;
+        }
         r.error = target.LastError();
         progress.Report(core::PathMessage(res::IDS_CANNOT_OPEN_FILE_FOR_SAVING_FMT, path, r.error));
         r.status = VectorWriteStatus::CannotOpen;
@@ -257,6 +261,8 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
         target.Discard();
         break;
     }
+    r.target = target.TargetHolds();
+    r.kept = target.KeptCopy();
     return r.status == VectorWriteStatus::Written ? 1 : 0;
 }
 

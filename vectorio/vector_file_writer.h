@@ -19,8 +19,9 @@ enum class VectorWriteStatus {
     NothingToWrite,  // empty path or no polylines; nothing was shown or written
     NoExtension,     // the path holds no "."; "File extension not sepecified" was reported
     CannotOpen,      // "Unable to open file for saving:" with the path was reported
-    Cancelled,       // Cancel was pressed in the progress window
-    WriteFailed,     // a write or the final replacement failed; the target is as it was
+    Cancelled,       // Cancel was pressed in the progress window, or ended the wait for a
+                     // FIFO's reader (nothing was shown then)
+    WriteFailed,     // a write or the final replacement failed; see target for what is left
 };
 
 struct VectorWriteOptions {
@@ -36,6 +37,10 @@ struct VectorWriteOptions {
 struct VectorWriteReport {
     VectorWriteStatus status = VectorWriteStatus::NothingToWrite;
     std::string error;  // the system's reason, for CannotOpen and WriteFailed
+    // What the target holds now (core::SafeSaveFile::TargetHolds), and where the whole new
+    // content was kept when copying it over a file saved in place failed part way.
+    core::TargetContent target = core::TargetContent::Old;
+    std::string kept;
 };
 
 // Writes the header, the record of every polyline with at least one vertex (array order) and
@@ -56,8 +61,10 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
 // in report->status). The extension is everything from the last "." of the path, compared in
 // upper case; the path itself is used as given. A symbolic link is written through to the file
 // it names; a device or pipe is written directly; anything else through a temporary file
-// beside the (resolved) target. A Cancel without bKeepPartialOnCancel cannot take back what a
-// device or a file written in place has already received.
+// beside the (resolved) target, or, in a folder that refuses new files, through one in the
+// temporary folder that is copied over the file's content once complete. A Cancel without
+// bKeepPartialOnCancel leaves a file as it was; it cannot take back what a device or pipe has
+// already received.
 int WriteVectorFile(const std::string& path, const vector::PolylineArray& polylines, const VectorFileContext& context,
                     core::ProgressSink& progress, const VectorWriteOptions& options = {},
                     VectorWriteReport* report = nullptr);

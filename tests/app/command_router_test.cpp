@@ -67,6 +67,17 @@ const std::vector<Row> kStateTable = {
     {kToggled, {res::ID_VIEW_SHOW_END_NODES, res::ID_VIEW_SHOW_LINE_IDS, res::ID_VIEW_FILTER_MODE}, true, true},
     // Undo once a command has changed the document (the vectorising); Redo only after an Undo.
     {kPolylines | kSelection, {res::ID_EDIT_UNDO}, true, false},
+    // Paste whenever a window is open; Copy with a picture or a selection; Cut with a selection.
+    {kWithView, {res::ID_EDIT_PASTE}, true, false},
+    {kPicture | kPolylines | kSelection | kToggled, {res::ID_EDIT_COPY}, true, false},
+    {kSelection, {res::ID_EDIT_CUT}, true, false},
+    // The brushes and the clean-up commands with a window open.
+    {kWithView,
+     {res::ID_IMAGE_PEN_BRUSH, res::ID_IMAGE_ERASER, res::ID_IMAGE_NEGATIVE, res::ID_IMAGE_BRIGHTNESS,
+      res::ID_IMAGE_CONTRAST, res::ID_IMAGE_REMOVE_NOISE, res::ID_IMAGE_PRUNE, res::ID_IMAGE_FILL_HOLES,
+      res::ID_IMAGE_SNAP_EDGES, res::ID_IMAGE_EDGE_SIMPLE, res::ID_IMAGE_DESKEW, res::ID_IMAGE_THIN_CUSTOM,
+      res::ID_IMAGE_THIN_BEST_COMBINATION},
+     true, false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and
@@ -89,7 +100,7 @@ std::set<unsigned> AllReachableIds() {
 CommandUi Expected(State state, unsigned id) {
     for (const Row& row : kStateTable)
         if ((row.states & state) && std::find(row.ids.begin(), row.ids.end(), id) != row.ids.end())
-            return {row.enabled, row.checked};
+            return {row.enabled, row.checked, {}};
     return {};
 }
 
@@ -153,11 +164,11 @@ TEST_F(StateTable, EveryRowNamesOnlyIdsTheUserCanReach) {
     const std::set<unsigned> reachable = AllReachableIds();
     for (const Row& row : kStateTable)
         for (unsigned id : row.ids) EXPECT_TRUE(reachable.count(id)) << id;
-    // Entries without a handler in this system stay disabled with a picture open.
+    // Entries without a handler in this system, or with nothing to do yet (Cut without a
+    // selection, Undo and Redo without a step), stay disabled with a picture open.
     Enter(kPicture);
-    for (unsigned id : {res::ID_EDIT_CUT, res::ID_EDIT_COPY, res::ID_EDIT_PASTE, res::ID_EDIT_UNDO,
-                        res::ID_IMAGE_NEGATIVE, res::ID_FILE_TWAIN_ACQUIRE, res::ID_VECTOR_GEOREFERENCE,
-                        res::ID_FILE_OPEN_IMAGE})
+    for (unsigned id : {res::ID_EDIT_CUT, res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_FILE_TWAIN_ACQUIRE,
+                        res::ID_VECTOR_GEOREFERENCE, res::ID_FILE_OPEN_IMAGE})
         EXPECT_FALSE(m_router.Execute(id)) << id;
 }
 
@@ -209,7 +220,7 @@ TEST_F(Routing, RunTimeEntriesAddHandlersAndTheirUpdateRulesDecide) {
     bool allowed = false;
     m_app.GetMainFrame()->AddCommand(res::ID_FILE_OPEN_IMAGE, [&] { ++runs; },
                                      [&](CommandUi& ui) { ui.bEnabled = allowed; ui.bChecked = true; });
-    EXPECT_EQ(m_router.GetState(res::ID_FILE_OPEN_IMAGE), (CommandUi{false, true}));
+    EXPECT_EQ(m_router.GetState(res::ID_FILE_OPEN_IMAGE), (CommandUi{false, true, {}}));
     EXPECT_FALSE(m_router.Execute(res::ID_FILE_OPEN_IMAGE)) << "a disabled entry is not carried out";
     EXPECT_EQ(runs, 0);
     allowed = true;

@@ -205,7 +205,9 @@ TEST(ProcessingFrame, SuccessRepaintsMarksRecountsAndShowsTheDoneText) {
     CRastoDoc doc;
     ASSERT_TRUE(doc.m_dibImage.Create(2, 2, 24));
     int repaints = 0;
-    const ProcessingTexts texts{res::IDS_THINNING_DONE, res::IDS_THINNING_FAILED, true};
+    const ProcessingTexts texts{.doneId = res::IDS_THINNING_DONE,
+                                .failedId = res::IDS_THINNING_FAILED,
+                                .bUpdatingDisplay = true};
     EXPECT_EQ(RunProcessingCommand(doc, [&] { ++repaints; }, texts, [](core::DibImage&, core::ProgressSink&) { return 1; }), 1);
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(doc.IsModified());

@@ -55,8 +55,8 @@ DocState StateOf(const app::CRastoDoc& doc) {
 class History : public ShellFixture {
 protected:
     void SetUp() override {
-        m_savedMode = m_app.m_nStraightMode;
-        m_app.m_nStraightMode = 1;  // forced: every selected line is straightened after one Yes
+        m_savedMode = app::AfxGetApp()->m_nStraightMode;
+        app::AfxGetApp()->m_nStraightMode = 1;  // forced: every selected line is straightened after one Yes
         ASSERT_NE(Open(WriteDrawing("drawing.bmp")), nullptr);
     }
     // A 24-bit picture in colour: a thick quarter circle and a thick bar, dark on sand, so that
@@ -76,7 +76,7 @@ protected:
         EXPECT_TRUE(source.OnSaveDocument(path));
         return path;
     }
-    void TearDown() override { m_app.m_nStraightMode = m_savedMode; }
+    void TearDown() override { app::AfxGetApp()->m_nStraightMode = m_savedMode; }
     app::CRastoDoc& Doc() const { return ActiveView().GetDocument(); }
     std::string UndoText() { return m_router.GetState(res::ID_EDIT_UNDO).text; }
     std::string RedoText() { return m_router.GetState(res::ID_EDIT_REDO).text; }

@@ -11,6 +11,8 @@
 #include "app/rasto_view.h"
 #include "core/headless_platform.h"
 #include "core/memory_budget.h"
+#include "core/shell.h"
+#include "res/string_ids.h"
 #include "skeleton/thinner.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,7 @@ TEST_F(OneTouch, NoRoomForTheBackupStopsARetainingRunBeforeAnythingChanges) {
     doc.AddPolyline(one.View());
     const std::vector<uint8_t> before = Bits(doc.m_dibImage);
     Settings(1, 1);
+    core::ShowStatusString(0, res::IDS_READY);  // as an opened document shows
     core::SetMemoryBudgetForTesting(0);
     view.OnVectorOneTouch();
     core::SetMemoryBudgetForTesting(std::nullopt);
@@ -155,6 +158,8 @@ TEST_F(OneTouch, NoRoomForTheBackupStopsARetainingRunBeforeAnythingChanges) {
               (std::vector<std::string>{"There is not enough memory to keep One-Touch Vectorision for Undo.\n"
                                         "Do it anyway? It cannot be undone then.",
                                         "Out of storage in new image."}));
+    // The status line says the command failed; "Ready" would tell otherwise.
+    EXPECT_EQ(platform.TextsOf(Event::StatusText).back(), "Error: Vectorisation failed.");
     for (const auto& event : platform.Events()) EXPECT_NE(event.type, Event::ProgressCreate);
 }
 

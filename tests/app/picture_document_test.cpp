@@ -1,6 +1,6 @@
-// A document opened from a picture in memory, as a scan gives one: it has a window and a title
-// but no file, counts as changed until saved (undoing back to it too), asks about saving under
-// its title, and Save goes through Save As proposing the title as a BMP name.
+// A document opened from a picture in memory, as a scan or a paste gives one: it has a window
+// and a name but no file, counts as changed until saved (undoing back to it too), asks about
+// saving under its name, and Save goes through Save As proposing the name as a BMP file.
 #include "res/string_ids.h"
 #include "tests/app/shell_fixture.h"
 
@@ -33,28 +33,22 @@ protected:
     std::vector<std::string> m_proposed;
 };
 
-TEST_F(PictureDocument, OpensWithAWindowATitleAndNoFile) {
-    const int before = m_app.m_nPictureDocuments;
-    CRastoDoc* doc = m_app.OpenDocumentFromPicture(Picture(), "Scan 3");
+TEST_F(PictureDocument, OpensWithAWindowANameAndNoFile) {
+    CRastoDoc* doc = m_app.OpenDocumentFromPicture(Picture());
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(m_app.m_nPictureDocuments, before + 1);
     EXPECT_EQ(ActiveFrame()->GetActiveDocument(), doc);
     EXPECT_EQ(doc->m_dibImage.GetWidth(), 12);
     EXPECT_NE(doc->m_pPalette, nullptr);
     EXPECT_EQ(doc->GetPathName(), "");
-    EXPECT_EQ(doc->m_strTitle, "Scan 3");
+    EXPECT_EQ(doc->GetTitle().rfind("Rasto", 0), 0u) << doc->GetTitle();
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(m_app.GetRecentFiles().empty());
 }
 
-TEST_F(PictureDocument, AnEmptyPictureOpensNothing) {
-    EXPECT_EQ(m_app.OpenDocumentFromPicture(core::DibImage(), "Scan 1"), nullptr);
-    EXPECT_TRUE(m_app.GetDocuments().empty());
-}
-
-TEST_F(PictureDocument, ClosingAsksUnderTheTitleAndSaveProposesItAsABmp) {
-    CRastoDoc* doc = m_app.OpenDocumentFromPicture(Picture(), "Scan 1");
+TEST_F(PictureDocument, ClosingAsksUnderTheNameAndSaveProposesItAsABmp) {
+    CRastoDoc* doc = m_app.OpenDocumentFromPicture(Picture());
     ASSERT_NE(doc, nullptr);
+    doc->SetTitle("Scan 1");
     m_platform.QueueAnswer(MessageBoxAnswer::Yes);
     m_answer = (m_dir / "page.png").string();
     EXPECT_TRUE(doc->SaveModified());
@@ -64,8 +58,8 @@ TEST_F(PictureDocument, ClosingAsksUnderTheTitleAndSaveProposesItAsABmp) {
     EXPECT_FALSE(doc->IsModified());
 }
 
-TEST_F(PictureDocument, UndoingBackToTheScanLeavesItChanged) {
-    CRastoDoc* doc = m_app.OpenDocumentFromPicture(Picture(), "Scan 1");
+TEST_F(PictureDocument, UndoingBackToThePictureLeavesItChanged) {
+    CRastoDoc* doc = m_app.OpenDocumentFromPicture(Picture());
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(m_router.Execute(res::ID_IMAGE_GREY_SCALE));
     ASSERT_TRUE(m_router.Execute(res::ID_EDIT_UNDO));

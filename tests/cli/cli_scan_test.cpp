@@ -1,7 +1,7 @@
 // rastovec-cli on scans end to end: a G4 TIFF converted to DXF and a PNG to SVG write the very
 // bytes the same picture as BMP gives; a refused scan ends with exit 2 and the library's
-// reason; a multi-page file converts its first page after a warning; a picture is written as
-// PNG or TIFF when its name says so.
+// reason; a multi-page file converts its first page after a warning; a scan from a pipe reads
+// as the file does; a picture is written as PNG or TIFF when its name says so.
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "imageio/picture_reader.h"
@@ -59,8 +59,28 @@ TEST(ScanCli, RefusedScanExitsWithUsageStatusAndTheReason) {
                                                             : RunCli({"convert", "--quiet", dir / c.file, dir / "out.dxf"});
             EXPECT_EQ(r.status, 2) << command;
             EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+            // The reason once, after the file's name.
+            const std::string refused = std::string(c.reason).substr(std::string(c.reason).find(' ') + 1);
+            EXPECT_EQ(r.err.find(refused), r.err.rfind(refused)) << r.err;
             EXPECT_FALSE(std::filesystem::exists(dir / "out.dxf"));
         }
+    }
+}
+
+// The loading message, then the reason once, after the file's name: nothing else.
+TEST(ScanCli, ARefusedScansReasonComesOnceAfterTheFilesName) {
+    ScratchDir dir;
+    WriteFileText(dir / "cut.png", ReadFileText(Fixture("grey.png")).substr(0, 40));
+    WriteFileText(dir / "cut.tif", ReadFileText(Fixture("bw-g4.tif")).substr(0, 8));
+    for (const char* name : {"cut.png", "cut.tif"}) {
+        SCOPED_TRACE(name);
+        const CliRun r = RunCli({"info", dir / name});
+        EXPECT_EQ(r.status, 2);
+        ASSERT_TRUE(r.err.starts_with("Error Loading Bitmap File\n" + (dir / name) + ": ")) << r.err;
+        const std::string reason = r.err.substr(r.err.find(": ") + 2);
+        EXPECT_TRUE(reason.ends_with("\n")) << r.err;
+        EXPECT_EQ(reason.find('\n'), reason.size() - 1) << r.err;
+        EXPECT_GT(reason.size(), 1u) << r.err;
     }
 }
 
@@ -71,6 +91,21 @@ TEST(ScanCli, MultiPageFileConvertsItsFirstPageAfterAWarning) {
     EXPECT_NE(r.err.find("2 pages; only the first is read"), std::string::npos) << r.err;
     ASSERT_EQ(RunCli({"convert", "--quiet", Fixture("bw.bmp"), dir / "first.dxf"}).status, 0);
     EXPECT_EQ(ReadFileText(dir / "pages.dxf"), ReadFileText(dir / "first.dxf"));
+}
+
+// A scan read from a pipe (which cannot seek; a TIFF goes through a temporary file) gives the
+// picture the file gives: the same copy, byte for byte.
+TEST(ScanCli, AScanFromAPipeReadsAsTheFile) {
+    ScratchDir dir;
+    for (const char* scan : {"bw-g4.tif", "rgb-lzw-separate.tif", "grey-lzw-tiles.tif", "rgb-interlaced.png"}) {
+        SCOPED_TRACE(scan);
+        const std::string fromFile = dir / "file.bmp", fromPipe = dir / "pipe.bmp";
+        ASSERT_EQ(RunCli({"copy", Fixture(scan), fromFile}).status, 0);
+        const CliRun r = RunProgram("/bin/sh", {"-c", "cat '" + Fixture(scan) + "' | exec '" + RASTOVEC_CLI +
+                                                          "' copy /dev/stdin '" + fromPipe + "'"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFileText(fromPipe), ReadFileText(fromFile));
+    }
 }
 
 // The output's name chooses its format: the thinned scan written as PNG and TIFF reads back

@@ -141,7 +141,7 @@ TEST(CliScannerNoDevices, ListSaysNoScannerWasFound) {
     const auto run = RunCli({"scan", "--list"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, Text(res::IDS_SCAN_NO_DEVICES) + "\n");
+    EXPECT_EQ(run.err, Text(res::IDS_SCANNER_NO_DEVICES) + "\n");
 }
 
 TEST(CliScannerNoSane, ASystemWithoutSaneIsTold) {
@@ -151,9 +151,9 @@ TEST(CliScannerNoSane, ASystemWithoutSaneIsTold) {
     const auto scan = RunCli({"scan", "--device", "test:0", dir / "page.bmp"});
     ::unsetenv("RASTOVEC_SANE_LIBRARY");
     EXPECT_EQ(list.status, 1);
-    EXPECT_EQ(list.err.substr(0, list.err.find('\n')), Text(res::IDS_SCAN_NO_SANE));
+    EXPECT_EQ(list.err.substr(0, list.err.find('\n')), Text(res::IDS_SCANNER_NO_SANE));
     EXPECT_EQ(scan.status, 1);
-    EXPECT_NE(scan.err.find(Text(res::IDS_SCAN_NO_SANE) + "\n"), std::string::npos) << scan.err;
+    EXPECT_NE(scan.err.find(Text(res::IDS_SCANNER_NO_SANE) + "\n"), std::string::npos) << scan.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "page.bmp"));
 }
 

@@ -5,20 +5,27 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +118,72 @@ void ReadToEnd(int fd, std::string* got) {
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The exit status of a child that must end by itself; one still running after 20 s (a wait the
+// tool could not leave) is killed and counts as -2. The limit only keeps a fault from hanging
+// the suite: nothing here waits for it to pass.
+int WaitExitOrKill(pid_t pid) {
+    for (int tenths = 0; tenths < 200; ++tenths) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0) return -1;
+        ::usleep(100'000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -2;
+}
+
+// The signals a process catches, from its status in /proc ("SigCgt"); 0 when it is gone.
+uint64_t CaughtSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return std::strtoull(line.c_str() + 7, nullptr, 16);
+    return 0;
+}
+
+// Waits until the process has its handlers for SIGINT, SIGTERM and SIGHUP, so that a signal
+// sent from then on is its Cancel; false when it ended first.
+bool WaitUntilCatching(pid_t pid) {
+    const uint64_t all = (uint64_t{1} << (SIGINT - 1)) | (uint64_t{1} << (SIGTERM - 1)) | (uint64_t{1} << (SIGHUP - 1));
+    for (;;) {
+        if ((CaughtSignals(pid) & all) == all) return true;
+        if (::kill(pid, 0) != 0) return false;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        ::sched_yield();
+    }
+}
+
+// Waits until the process has its handlers and its main thread sleeps in a wait (state S in
+// /proc), which in the runs below is only the wait for a FIFO's other end; false when it
+// ended first.
+bool WaitUntilWaiting(pid_t pid) {
+    if (!WaitUntilCatching(pid)) return false;
+    for (;;) {
+        const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos) return false;
+        if (stat.compare(end, 4, ") S ") == 0) return true;
+        if (stat.compare(end, 4, ") Z ") == 0) return false;
+        ::sched_yield();
+    }
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+}
+
+std::string CommandLineOf(pid_t pid) {
+    std::string text = FileText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
 }
 
 class CliSignals : public ::testing::Test {
@@ -342,6 +415,188 @@ TEST_F(CliSignals, ASignalInsideStraighteningStopsItThere) {
     EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + out + " was not written\n"), std::string::npos)
         << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{"in.bmp"});
+}
+
+// A FIFO with nobody at its other end, as input or as output: the tool waits for it as any
+// reader or writer does, and each signal ends the wait at once, with 128 + its number and what
+// was left said in one line, nothing else.
+TEST_F(CliSignals, EachSignalEndsTheWaitForAFifosOtherEnd) {
+    core::DibImage small;
+    ASSERT_TRUE(small.Create(40, 30, 24));
+    SavePicture(small, "in.bmp");
+    std::ofstream(Path("in.arc")) << "1\n1,1\n2,2\nEND\nEND";
+    for (const char* name : {"fifo.bmp", "fifo.arc", "fifo.dxf"}) ASSERT_EQ(::mkfifo(Path(name).c_str(), 0600), 0);
+    const std::vector<std::string> before = Entries();
+    struct Case {
+        std::vector<std::string> args;
+        std::string left;
+    } cases[] = {
+        {{"info", Path("fifo.bmp")}, "nothing printed"},
+        {{"convert", "--quiet", Path("fifo.bmp"), Path("out.dxf")}, Path("out.dxf") + " was not written"},
+        {{"vectors", "--quiet", Path("fifo.arc"), Path("out.dxf")}, Path("out.dxf") + " was not written"},
+        {{"copy", Path("in.bmp"), Path("fifo.bmp")}, Path("fifo.bmp") + " left as it was"},
+        {{"vectors", "--quiet", Path("in.arc"), Path("fifo.dxf")}, Path("fifo.dxf") + " left as it was"},
+    };
+    const std::string outPath = dir.string() + ".out", errPath = dir.string() + ".err";
+    for (const Case& c : cases) {
+        for (const Signal& s : kSignals) {
+            SCOPED_TRACE(c.args[0] + " " + c.args.back() + " " + s.name);
+            const pid_t pid = StartCli(c.args, outPath, errPath);
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(WaitUntilWaiting(pid)) << FileText(errPath);
+            ASSERT_EQ(::kill(pid, s.number), 0);
+            const int status = WaitExitOrKill(pid);
+            EXPECT_EQ(status, 128 + s.number) << (status == -2 ? "still waiting after 20 s" : FileText(errPath));
+            EXPECT_EQ(FileText(errPath), "rastovec-cli: interrupted; " + c.left + "\n");
+            EXPECT_EQ(FileText(outPath), "");
+            EXPECT_EQ(Entries(), before);
+        }
+    }
+    fs::remove(outPath);
+    fs::remove(errPath);
+}
+
+// A batch one of whose inputs is a FIFO without a writer: the other file is converted, the
+// FIFO's conversion waits, and each signal to the batch ends it, with the batch's own account.
+TEST_F(CliSignals, EachSignalEndsABatchWaitingOnAFifo) {
+    core::DibImage small;
+    ASSERT_TRUE(small.Create(40, 30, 24));
+    for (int32_t x = 5; x < 35; ++x) ASSERT_TRUE(small.SetPixel(x, 15, 0, 0, 0));
+    SavePicture(small, "a.bmp");
+    ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
+    const std::string errPath = dir.string() + ".err";
+    for (const Signal& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        fs::remove_all(Path("out"));
+        const pid_t pid = StartCli({"convert", "--quiet", "--jobs", "2", "--out-dir", Path("out"), Path("a.bmp"),
+                                    Path("pipe.bmp")},
+                                   "/dev/null", errPath);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitUntilCatching(pid));
+        // The FIFO's conversion has its handlers, and the other file is done.
+        pid_t waiting = -1;
+        while (waiting < 0 || !fs::exists(Path("out") + "/a.dxf")) {
+            for (const pid_t child : ChildrenOf(pid))
+                if (CommandLineOf(child).find("pipe.bmp") != std::string::npos && WaitUntilWaiting(child)) waiting = child;
+            int raw = 0;
+            ASSERT_NE(::waitpid(pid, &raw, WNOHANG), pid) << FileText(errPath);
+            ::sched_yield();
+        }
+        ASSERT_EQ(::kill(pid, s.number), 0);
+        const int status = WaitExitOrKill(pid);
+        EXPECT_EQ(status, 128 + s.number) << (status == -2 ? "still waiting after 20 s" : FileText(errPath));
+        EXPECT_EQ(FileText(errPath), "rastovec-cli: interrupted; 1 of 2 files written, the others were not\n");
+        EXPECT_EQ(fs::exists(Path("out") + "/pipe.dxf"), false);
+        if (status == -2) ::kill(waiting, SIGKILL);
+    }
+    fs::remove(errPath);
+}
+
+// Starts rastovec-cli as a user without privileges (nobody, when the test runs as root) with
+// TMPDIR set; stderr goes to a pipe of pipeBytes whose reading end is stored in *errPipe.
+pid_t StartUnprivilegedCli(const std::vector<std::string>& args, const std::string& tmpdir, int* errPipe,
+                           int pipeBytes) {
+    std::vector<std::string> all{RASTOVEC_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0 || ::fcntl(fds[1], F_SETPIPE_SZ, pipeBytes) != pipeBytes) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        for (const Signal& s : kSignals) ::signal(s.number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (!rastovec::testing::DropRoot().empty()) ::_exit(126);
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        ::execv(RASTOVEC_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    *errPipe = fds[0];
+    return pid;
+}
+
+// A DXF file in a folder that refuses new files, which the user may write: saved in place.
+// The signal comes while the tool is writing it (its progress bar fills the stderr pipe,
+// which the test stops reading once the save has begun), and the file is then left exactly
+// as it was, as the tool says; a run without a signal leaves exactly the new drawing, in the
+// same file. Nothing stays in the temporary folder. As root the tool runs as nobody, for
+// whom the folder's mode counts.
+TEST_F(CliSignals, ASignalDuringASaveInPlaceLeavesTheFileAsItWas) {
+    std::string arc;
+    for (int id = 1; id <= 5000; ++id) {
+        const std::string y = std::to_string(id);
+        arc.append(y).append("\n");
+        for (int k = 0; k < 4; ++k) arc.append(std::to_string(k)).append(",").append(y).append("\n");
+        arc.append("END\n");
+    }
+    arc.append("END");
+    std::ofstream(Path("in.arc")) << arc;
+    int errFd = -1;
+    {
+        // The whole drawing, written in a folder of its own as usual.
+        const pid_t pid = StartCli({"vectors", "--quiet", Path("in.arc"), Path("whole.dxf")}, "/dev/null", "", &errFd);
+        std::string err;
+        ReadToEnd(errFd, &err);
+        ASSERT_EQ(WaitExit(pid), 0) << err;
+    }
+    const std::string whole = FileText(Path("whole.dxf"));
+    const bool root = ::geteuid() == 0;
+    const fs::path locked = dir / "locked", spare = dir / "spare";
+    fs::create_directory(locked);
+    fs::create_directory(spare);
+    const std::string target = (locked / "plan.dxf").string();
+    const std::string old = "0\r\nSECTION\r\n" + std::string(2000000, '#') + "0\r\nEOF";  // longer than the new one
+    ASSERT_LT(whole.size(), old.size());
+    std::ofstream(target) << old;
+    if (root) {
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(target.c_str(), rastovec::testing::kNobody, rastovec::testing::kNobody), 0);
+        ASSERT_EQ(::chown(spare.c_str(), rastovec::testing::kNobody, rastovec::testing::kNobody), 0);
+    } else {
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const auto spareEntries = [&] { return std::distance(fs::directory_iterator(spare), fs::directory_iterator()); };
+    for (const Signal& s : kSignals) {
+        SCOPED_TRACE(s.name);
+        const pid_t pid = StartUnprivilegedCli({"vectors", "--progress", Path("in.arc"), target}, spare.string(), &errFd, 4096);
+        ASSERT_GT(pid, 0);
+        std::string err;
+        const bool started = ReadUntil(errFd, "Save Vector", &err);
+        ::kill(pid, s.number);
+        ReadToEnd(errFd, &err);
+        const int status = WaitExit(pid);
+        if (status == 126) GTEST_SKIP() << "cannot run the tool as a user without privileges";
+        ASSERT_TRUE(started) << err;
+        EXPECT_EQ(status, 128 + s.number) << err;
+        EXPECT_NE(err.find("\nrastovec-cli: interrupted; " + target + " left as it was\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("100%"), std::string::npos) << "the save went to its end";
+        EXPECT_TRUE(FileText(target) == old) << "the file holds " << fs::file_size(target) << " bytes, not the old ones";
+        EXPECT_EQ(spareEntries(), 0);
+    }
+    const pid_t pid = StartUnprivilegedCli({"vectors", "--quiet", Path("in.arc"), target}, spare.string(), &errFd, 65536);
+    ASSERT_GT(pid, 0);
+    std::string err;
+    ReadToEnd(errFd, &err);
+    ASSERT_EQ(WaitExit(pid), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(FileText(target) == whole);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself was written";
+    EXPECT_EQ(spareEntries(), 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"in.arc", "locked", "spare", "whole.dxf"}));
+    ::chmod(locked.c_str(), 0755);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/binary_file.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -319,10 +321,7 @@ TEST(SafeSave, AFullFileSystemKeepsTheOldFileAndNamesTheReason) {
 // Writes text to a file in a folder that refuses new files, as a user other than root (root
 // may create files anywhere, so a root test program drops to nobody in a child first).
 TEST(SafeSave, AFolderThatRefusesNewFilesGetsTheFileWrittenInPlace) {
-    const std::string result = InChild([]() -> std::string {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            return std::string("skip: cannot become nobody: ") + std::strerror(errno);
-        if (::geteuid() == 0) return "skip: still root";
+    const std::string result = testing::AsUnprivilegedChild([]() -> std::string {
         // The temporary folder may not let nobody in.
         std::unique_ptr<ScratchDir> made;
         try {
@@ -331,6 +330,8 @@ TEST(SafeSave, AFolderThatRefusesNewFilesGetsTheFileWrittenInPlace) {
             return std::string("skip: no scratch folder: ") + e.what();
         }
         const ScratchDir& dir = *made;
+        fs::create_directory(dir.Path() / "spare");
+        ::setenv("TMPDIR", (dir / "spare").c_str(), 1);
         const std::string path = dir / "plan.bmp";
         WriteText(path, "old contents, longer than the new");
         const std::string locked = dir / "locked.bmp";
@@ -342,7 +343,7 @@ TEST(SafeSave, AFolderThatRefusesNewFilesGetsTheFileWrittenInPlace) {
         {
             SafeSaveFile file;
             if (!file.Open(path)) parts.push_back("refused: " + file.LastError());
-            else if (!file.IsDirect()) parts.push_back("through a temporary file");
+            else if (!file.IsInPlace()) parts.push_back(file.IsDirect() ? "written directly" : "replaced");
             else parts.push_back(file.Write("new", 3) && file.Commit() ? "written in place" : file.LastError());
         }
         parts.push_back(ReadText(path));
@@ -350,13 +351,166 @@ TEST(SafeSave, AFolderThatRefusesNewFilesGetsTheFileWrittenInPlace) {
         parts.push_back(Save(locked, "x"));
         parts.push_back(ReadText(locked));
         for (const std::string& name : Entries(dir.Path())) parts.push_back(name);
+        parts.push_back(std::to_string(Entries(dir.Path() / "spare").size()) + " in the temporary folder");
         ::chmod(dir.Path().c_str(), 0755);
         std::string joined;
         for (const std::string& part : parts) joined.append(part).append(";");
         return joined;
     });
     if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
-    EXPECT_EQ(result, "written in place;new;same file;Permission denied;locked;locked.bmp;plan.bmp;");
+    EXPECT_EQ(result,
+              "written in place;new;same file;Permission denied;locked;locked.bmp;plan.bmp;spare;"
+              "0 in the temporary folder;");
+}
+
+// What a file saved in place holds at each step, in a folder that refuses new files: until
+// Commit its old content, whatever was written and however the save ends (a Discard, as a
+// Cancel does, or the destructor); the new content goes to a file of the user's own in the
+// temporary folder, gone afterwards.
+TEST(SafeSave, AFileSavedInPlaceKeepsItsOldContentUntilTheCommit) {
+    const std::string result = testing::AsUnprivilegedChild([]() -> std::string {
+        std::unique_ptr<ScratchDir> made;
+        try {
+            made = std::make_unique<ScratchDir>();
+        } catch (const std::exception& e) {
+            return std::string("skip: no scratch folder: ") + e.what();
+        }
+        const ScratchDir& dir = *made;
+        const fs::path spare = dir.Path() / "spare", folder = dir.Path() / "locked";
+        fs::create_directory(spare);
+        fs::create_directory(folder);
+        ::setenv("TMPDIR", spare.c_str(), 1);
+        const std::string path = (folder / "plan.dxf").string();
+        const std::string old(70000, 'o'), longer(150000, 'n'), shorter = "short";
+        WriteText(path, old);
+        ::chmod(folder.c_str(), 0555);
+        std::vector<std::string> steps;
+        const auto note = [&](const std::string& what) {
+            const std::string text = ReadText(path);
+            // The temporary file is named after the target and is the user's alone.
+            std::string spareFiles;
+            for (const std::string& name : Entries(spare)) {
+                struct stat st {};
+                ::stat((spare / name).c_str(), &st);
+                spareFiles += std::string(" ") + (name.starts_with("plan.dxf.") ? "plan.dxf.*" : name) +
+                              ((st.st_mode & 07777) == 0600 ? "" : " (not 0600)");
+            }
+            steps.push_back(what + ": " + (text == old ? "old" : text == longer ? "longer" : text == shorter ? "shorter" : "other") +
+                            ", spare:" + spareFiles);
+        };
+        {
+            SafeSaveFile file;
+            if (!file.Open(path)) return "skip: refused: " + file.LastError();
+            steps.push_back(file.IsInPlace() ? "in place" : "not in place");
+            file.Write(longer.data(), 100000);
+            note("half written");
+            file.Discard();
+            note("discarded");
+            steps.push_back(file.TargetHolds() == TargetContent::Old ? "holds old" : "holds other");
+        }
+        {
+            SafeSaveFile file;
+            file.Open(path);
+            file.Write(longer.data(), longer.size());
+        }
+        note("dropped");
+        for (const std::string* content : {&longer, &shorter}) {
+            SafeSaveFile file;
+            file.Open(path);
+            file.Write(content->data(), content->size());
+            steps.push_back(file.Commit() && file.TargetHolds() == TargetContent::New ? "committed" : file.LastError());
+            note("after the commit");
+        }
+        ::chmod(folder.c_str(), 0755);
+        std::string joined;
+        for (const std::string& step : steps) joined.append(step).append(";");
+        return joined;
+    });
+    if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+    EXPECT_EQ(result,
+              "in place;half written: old, spare: plan.dxf.*;discarded: old, spare:;holds old;dropped: old, spare:;"
+              "committed;after the commit: longer, spare:;committed;after the commit: shorter, spare:;");
+}
+
+// The ways a save in place can fail, each with what the file then holds: a full temporary
+// folder (the file as it was), a full disk under the file itself (found by the reservation,
+// the file as it was), a copy stopped part way (a limit on file sizes: part of the new content,
+// the whole of it kept in the temporary folder), no temporary folder at all (the file written
+// directly, part of it after a Discard). Real tmpfs mounts in a private mount namespace of a
+// child, which then gives up root.
+TEST(SafeSave, AFailedSaveInPlaceSaysWhatTheFileHolds) {
+    ScratchDir dir;
+    const std::string base = dir.Path().string();
+    const std::string result = InChild([&]() -> std::string {
+        const bool root = ::geteuid() == 0;
+        if (!root) return "skip: mounting the full file systems needs root";
+        if (::unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("skip: cannot make mounts private: ") + std::strerror(errno);
+        ::chmod(base.c_str(), 0755);
+        const std::string fullSpare = base + "/full-spare", fullDisk = base + "/full-disk", spare = base + "/spare",
+                          locked = base + "/locked";
+        for (const std::string& folder : {fullSpare, fullDisk, spare, locked}) fs::create_directory(folder);
+        for (const std::string& folder : {fullSpare, fullDisk})
+            if (::mount("none", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+                return std::string("skip: cannot mount tmpfs: ") + std::strerror(errno);
+        const std::string old = "old content";
+        for (const std::string& folder : {fullDisk, locked}) {
+            WriteText(folder + "/plan.dxf", old);
+            if (::chown((folder + "/plan.dxf").c_str(), testing::kNobody, testing::kNobody) != 0) return "skip: no chown";
+            ::chmod(folder.c_str(), 0555);
+        }
+        for (const std::string& folder : {fullSpare, spare})
+            if (::chown(folder.c_str(), testing::kNobody, testing::kNobody) != 0) return "skip: no chown";
+        if (const std::string dropped = testing::DropRoot(); !dropped.empty()) return "skip: " + dropped;
+        ::signal(SIGXFSZ, SIG_IGN);
+        const std::string content(100000, 'n');
+        struct Case {
+            const char* name;
+            std::string target, temporaryFolder;
+            rlim_t sizeLimit;  // set between the writes and Commit
+            bool bCancel;      // half the content written, then Discard
+        } cases[] = {
+            {"full temporary folder", locked + "/plan.dxf", fullSpare, RLIM_INFINITY, false},
+            {"full disk", fullDisk + "/plan.dxf", spare, RLIM_INFINITY, false},
+            {"copy stopped", locked + "/plan.dxf", spare, 30000, false},
+            {"no temporary folder", locked + "/plan.dxf", base + "/missing", RLIM_INFINITY, true},
+        };
+        std::string out;
+        for (const Case& c : cases) {
+            ::setenv("TMPDIR", c.temporaryFolder.c_str(), 1);
+            SafeSaveFile file;
+            if (!file.Open(c.target)) return std::string("skip: refused: ") + file.LastError();
+            const bool written = file.Write(content.data(), c.bCancel ? content.size() / 2 : content.size());
+            struct rlimit limit {c.sizeLimit, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            bool committed = false;
+            if (written && !c.bCancel) committed = file.Commit();
+            else file.Discard();
+            limit.rlim_cur = RLIM_INFINITY;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const std::string text = ReadText(c.target);
+            const char* holds = file.TargetHolds() == TargetContent::Old   ? "old"
+                                : file.TargetHolds() == TargetContent::New ? "new"
+                                                                           : "part";
+            const std::string kept = file.KeptCopy();
+            const std::string how = committed ? "committed" : c.bCancel ? "discarded" : file.LastError();
+            out += std::string(c.name) + ": " + how + ", holds " + holds +
+                   ", file " + (text == old ? "old" : text == content ? "new" : content.starts_with(text) ? "new in part" : "other") +
+                   ", kept " + (kept.empty() ? "nothing" : ReadText(kept) == content ? "the whole" : "other") + ";";
+            if (!kept.empty()) ::unlink(kept.c_str());
+            WriteText(c.target, old);
+            for (const std::string& folder : {fullSpare, spare})
+                if (!Entries(folder).empty()) out += "left in " + folder.substr(base.size()) + ";";
+        }
+        return out;
+    });
+    if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+    EXPECT_EQ(result,
+              "full temporary folder: No space left on device, holds old, file old, kept nothing;"
+              "full disk: No space left on device, holds old, file old, kept nothing;"
+              "copy stopped: File too large, holds part, file new in part, kept the whole;"
+              "no temporary folder: discarded, holds part, file new in part, kept nothing;");
 }
 
 }  // namespace

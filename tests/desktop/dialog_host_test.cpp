@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 
+#include "app/adjust_dlg.h"
 #include "app/frames.h"
 #include "app/rasto_app.h"
 #include "app/line_filter_dlg.h"
@@ -97,6 +99,40 @@ TEST(QtDialogHost, ARefusedFieldKeepsTheDialogOpenWithTheFocusOnItThenOkTakesThe
     EXPECT_NE(boxes[0].find("360"), std::string::npos) << boxes[0];
     EXPECT_FLOAT_EQ(model.m_fTolerance, 45.0f);
     EXPECT_EQ(rasto.m_nStraightMode, 2);
+}
+
+// The Brightness dialog: the slider moved by the keyboard shows its value in the field, a value
+// typed into the field moves the slider, and the preview hears each new value once (nothing
+// for a field's half-typed "-"); OK takes the field's value.
+TEST(QtDialogHost, TheAdjustSliderAndFieldFollowEachOtherAndThePreviewHearsEachValue) {
+    app::CAdjustDlg model(res::IDD_BRIGHTNESS);
+    model.m_nValue = 10;
+    std::vector<int32_t> previews;
+    model.onPreview = [&previews](int32_t value) { previews.push_back(value); };
+    QtDialogHost host;
+    QString fieldAfterSlide;
+    int sliderAfterTyping = 0;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* slider = Control<QSlider>(dialog, app::CAdjustDlg::kIdcSlider);
+        auto* field = Control<QLineEdit>(dialog, app::CAdjustDlg::kIdcValue);
+        if (!slider || !field) return dialog.reject();
+        EXPECT_EQ(slider->value(), 10);
+        EXPECT_EQ(slider->minimum(), -100);
+        EXPECT_EQ(slider->maximum(), 100);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        fieldAfterSlide = field->text();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "-35");
+        sliderAfterTyping = slider->value();
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_EQ(host.DoModal(model), app::IDOK);
+    EXPECT_EQ(fieldAfterSlide, QStringLiteral("11"));
+    EXPECT_EQ(sliderAfterTyping, -35);
+    EXPECT_EQ(previews, (std::vector<int32_t>{11, -3, -35}));
+    EXPECT_EQ(model.m_nValue, -35);
 }
 
 TEST(QtDialogHost, EscapeCancelsAndTakesNothing) {

@@ -88,11 +88,15 @@ TEST_F(ScannerDialogs, ChooseTheSourceThenImportOpensTheScanAsANewDocument) {
     EXPECT_EQ(doc->m_dibImage.GetBitCount(), 1);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), "");
-    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("*Scan 1"));
-    EXPECT_EQ(doc->ProposedSavePath(), "Scan 1.bmp");
-    EXPECT_EQ(LastStatus(), Text(res::IDS_SCAN_DONE));
+    // "Scan N", N counting the scans of this run.
+    const QString title = ActiveWindow()->windowTitle();
+    ASSERT_TRUE(title.startsWith(QStringLiteral("*Scan "))) << title.toStdString();
+    const int number = title.mid(6).toInt();
+    EXPECT_GE(number, 1);
+    EXPECT_EQ(doc->ProposedSavePath(), title.mid(1).toStdString() + ".bmp");
+    EXPECT_EQ(LastStatus(), Text(res::IDS_SCANNER_DONE));
     // The scan ran under a progress window titled as the scan.
-    EXPECT_EQ(m_platform.TextsOf(Event::ProgressCaption), std::vector<std::string>{Text(res::IDS_PROGRESS_SCAN)});
+    EXPECT_EQ(m_platform.TextsOf(Event::ProgressCaption), std::vector<std::string>{Text(res::IDS_PROGRESS_SCANNER)});
     EXPECT_TRUE(Boxes().empty());
     // The settings remember what was asked for.
     EXPECT_EQ(Settings().value(QStringLiteral("Scanner/Resolution")).toInt(), 25);
@@ -110,7 +114,7 @@ TEST_F(ScannerDialogs, ChooseTheSourceThenImportOpensTheScanAsANewDocument) {
     ASSERT_TRUE(Window().Execute(res::ID_FILE_TWAIN_ACQUIRE));
     ASSERT_EQ(Windows(), 2);
     EXPECT_EQ(ActiveDocument()->m_dibImage.GetBitCount(), 24);
-    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("*Scan 2"));
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("*Scan %1").arg(number + 1));
 }
 
 TEST_F(ScannerDialogs, ImportWithoutAChosenScannerAsksForOneFirst) {
@@ -147,7 +151,7 @@ TEST_F(ScannerDialogs, CancelInTheProgressWindowOpensNoDocument) {
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(m_platform.TextsOf(Event::CancelPressed).size(), 1u);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(LastStatus(), Text(res::IDS_SCAN_CANCELLED));
+    EXPECT_EQ(LastStatus(), Text(res::IDS_SCANNER_CANCELLED));
 }
 
 TEST_F(ScannerDialogs, WithoutSaneBothEntriesSaySoInAMessageBox) {
@@ -158,7 +162,7 @@ TEST_F(ScannerDialogs, WithoutSaneBothEntriesSaySoInAMessageBox) {
     ::unsetenv("RASTOVEC_SANE_LIBRARY");
     EXPECT_TRUE(selected);
     EXPECT_TRUE(imported);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(res::IDS_SCAN_NO_SANE), Text(res::IDS_SCAN_NO_SANE)}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(res::IDS_SCANNER_NO_SANE), Text(res::IDS_SCANNER_NO_SANE)}));
     EXPECT_EQ(Windows(), 0);
 }
 
@@ -167,7 +171,7 @@ TEST_F(ScannerDialogs, WithoutScannersBothEntriesSaySoInAMessageBox) {
     ASSERT_EQ(Start(), 0);
     EXPECT_TRUE(Window().Execute(res::ID_FILE_TWAIN_SELECT_SOURCE));
     EXPECT_TRUE(Window().Execute(res::ID_FILE_TWAIN_ACQUIRE));
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(res::IDS_SCAN_NO_DEVICES), Text(res::IDS_SCAN_NO_DEVICES)}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(res::IDS_SCANNER_NO_DEVICES), Text(res::IDS_SCANNER_NO_DEVICES)}));
     EXPECT_EQ(Windows(), 0);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QFileSystemModel>
 #include <QImage>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QUrl>
+
+#include <tuple>
 
 namespace rastovec::testing {
 namespace {
@@ -367,6 +371,44 @@ TEST_F(DesktopShell, CtrlZAndCtrlYTakeAPenClickBackAndDoItAgainOnTheScreen) {
     QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(shown(), 0u);
     EXPECT_TRUE(window->Frame()->GetActiveDocument()->IsModified());
+}
+
+// The system clipboard: a copied selection is there as SVG and as ARC text for other programs;
+// ARC text and a picture another program put there paste as polylines and as a new window.
+TEST_F(DesktopShell, CopyAndPasteGoThroughTheSystemClipboard) {
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("clip.bmp"))}), 0);
+    app::CRastoDoc& doc = *ActiveWindow()->Frame()->GetActiveDocument();
+    vector::PointBuffer line;
+    line.Add(2, 3);
+    line.Add(15, 9);
+    doc.AddPolyline(line.View());
+    ActiveWindow()->Frame()->GetActiveView()->m_selectedIds = {1};
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_COPY));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->data(QStringLiteral("image/svg+xml")).contains("<polyline id=\"line-1\""));
+    EXPECT_TRUE(data->text().startsWith(QStringLiteral("1\n")));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("5\n1.00,1.00\n8.00,8.00\nEND\nEND"));
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_PASTE));
+    ASSERT_EQ(doc.m_polylines.size(), 2u);
+    EXPECT_EQ(doc.m_polylines[1]->Vertices().front().x, 1.0);
+    EXPECT_EQ(doc.m_polylines[1]->Vertices().back().y, 8.0);
+
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 10));
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(Window().Execute(res::ID_EDIT_PASTE));
+    QApplication::processEvents();
+    ASSERT_EQ(Windows(), 2);
+    const app::CRastoDoc& pasted = *ActiveWindow()->Frame()->GetActiveDocument();
+    ASSERT_NE(&pasted, &doc);
+    EXPECT_EQ(pasted.m_dibImage.GetDimensions(), (core::ImageSize{7, 5}));
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(pasted.m_dibImage.GetPixel(4, 3, &r, &g, &b));
+    EXPECT_EQ(std::tuple(r, g, b), std::tuple(200, 30, 10));
+    EXPECT_EQ(ActiveWindow()->windowTitle(), QString::fromStdString("*" + pasted.GetTitle()));
+    m_platform.SetDefaultAnswer(MessageBoxAnswer::No);  // closing asks about the untitled picture
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST_F(DesktopShell, MenuBarsFollowTheActiveWindowAndTheRouter) {
     ASSERT_NE(App().OpenDocumentFile(WritePicture("line.bmp")), nullptr);
     Window().RefreshCommandStates();
     ExpectMenuBar(Window(), res::IDR_RASTOTYPE);
-    EXPECT_FALSE(Window().Router().GetState(res::ID_EDIT_COPY).bEnabled);
+    EXPECT_TRUE(Window().Router().GetState(res::ID_EDIT_COPY).bEnabled);  // the picture
+    EXPECT_FALSE(Window().Router().GetState(res::ID_EDIT_CUT).bEnabled);  // nothing selected
     EXPECT_TRUE(Window().Router().GetState(res::ID_FILE_CLOSE_IMAGE).bEnabled);
     EXPECT_TRUE(Window().Router().GetState(res::ID_FILE_MRU_FILE1).bEnabled);
 
@@ -126,11 +127,14 @@ TEST_F(DesktopShell, AcceleratorKeysAreTheTableOnly) {
                     std::ceil(12 * view.ImageScale()) > view.m_szClient.cy);
         view.m_fZoom = fitted;
     }
-    // Keys of commands without a handler do nothing, and nothing breaks.
-    for (auto [key, modifiers] : {std::pair{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier},
-                                  {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier}})
+    // Ctrl+X without a selection and Alt+Backspace without a step do nothing; Ctrl+C copies
+    // the picture (nothing is selected) and Ctrl+V opens it as a new document.
+    for (auto [key, modifiers] : {std::pair{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier}})
         QTest::keyClick(&Window(), key, modifiers);
     EXPECT_EQ(Windows(), 1);
+    QTest::keyClick(&Window(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&Window(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Windows(), 2);
     EXPECT_TRUE(Boxes().empty());
 
     // Every accelerator is bound exactly once, to its command.

@@ -42,6 +42,41 @@ TEST_F(DesktopShell, RecentFilesLiveInTheSettings) {
     EXPECT_EQ(ActiveWindow()->windowTitle(), QStringLiteral("kept.bmp"));
 }
 
+// What Undo may hold comes from the settings ("Undo/MemoryMiB"), for every document opened.
+TEST_F(DesktopShell, TheUndoBudgetComesFromTheSettings) {
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).setValue(QStringLiteral("Undo/MemoryMiB"), 3);
+    const uint64_t saved = App().m_nUndoBytes;
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("budget.bmp"))}), 0);
+    EXPECT_EQ(App().m_nUndoBytes, uint64_t{3} << 20);
+    EXPECT_EQ(ActiveDocument()->m_history.ByteLimit(), uint64_t{3} << 20);
+    App().m_nUndoBytes = saved;
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Undo"));
+}
+
+// The custom thinning chain lives in the settings: read at start (values out of range keep the
+// default), written when the program ends.
+TEST_F(DesktopShell, TheCustomThinningChainLivesInTheSettings) {
+    const app::ThinChainSettings saved = App().m_thinChain;
+    {
+        QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Rasto"));
+        settings.setValue(QStringLiteral("Custom Thinning/Despeckle"), false);
+        settings.setValue(QStringLiteral("Custom Thinning/Area"), 99);
+        settings.setValue(QStringLiteral("Custom Thinning/Length"), 0);  // out of range
+        settings.setValue(QStringLiteral("Custom Thinning/Stentiford"), false);
+    }
+    ASSERT_EQ(Start(), 0);
+    app::ThinChainSettings expected;
+    expected.bDespeckle = false;
+    expected.nArea = 99;
+    expected.bStentiford = false;
+    EXPECT_EQ(App().m_thinChain, expected);
+    App().m_thinChain.nSpecks = 21;
+    m_desktop->SaveRecentFiles();
+    EXPECT_EQ(QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).value(QStringLiteral("Custom Thinning/Specks")).toInt(), 21);
+    App().m_thinChain = saved;
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Custom Thinning"));
+}
+
 // ---- where document windows open -------------------------------------------------------
 
 TEST(NewDocumentWindowGeometry, PictureAtOneToOneWhenItFitsElseThreeQuartersAndAlwaysInside) {

@@ -3,6 +3,7 @@
 // and the colour read-out of what is shown, the wheel (scrolling by screen pixels, Ctrl zooming
 // about the pointer), the keys' scrolling, panning, the cursors of the modes, and two windows on
 // one document.
+#include "app/rasto_app.h"
 #include "desktop/artwork.h"
 #include "desktop/qt_platform.h"
 #include "tests/desktop/view_fixture.h"
@@ -83,6 +84,33 @@ TEST_F(ViewFixture, PenBlackensThePixelUnderThePointer) {
     EXPECT_EQ(shown.pixel(40, 24) & 0xFFFFFF, 0u);
     EXPECT_EQ(shown.pixel(41, 25) & 0xFFFFFF, 0u);
     EXPECT_EQ(Pane(0), "New value is R 0, G 0, B 0");
+}
+
+// The brush follows a drag of the mouse at zoom 2: the window shows the painted band at once,
+// and the cursor is the brush's outline at its size on the screen.
+TEST_F(ViewFixture, ABrushDragPaintsAlongThePointerAndTheCursorIsItsOutline) {
+    MakePicture(doc, 200, 150);
+    auto widget = MakeWidget(300, 200);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = 2.0f;
+    view.ApplyZoom(0, 0);
+    const int32_t saved = app::AfxGetApp()->m_nBrushDiameter;
+    app::AfxGetApp()->m_nBrushDiameter = 9;
+    view.m_brushTool = app::CRastoView::BrushTool::Ink;
+    Move(*widget, {20, 40});
+    EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::BitmapCursor);
+    const QSize cursor = widget->viewport()->cursor().pixmap().deviceIndependentSize().toSize();
+    EXPECT_EQ(cursor, QSize(18 + 3, 18 + 3));  // nine picture pixels at 2:1, and the outline's pen
+    SendMouse(*widget, QEvent::MouseButtonPress, {20, 40}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*widget, QEvent::MouseMove, {120, 40}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(*widget, QEvent::MouseMove, {200, 100}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(*widget, QEvent::MouseButtonRelease, {200, 100}, Qt::LeftButton, Qt::NoButton);
+    const QImage shown = Grab(*widget);
+    for (const QPoint at : {QPoint(20, 40), QPoint(70, 40), QPoint(120, 36), QPoint(160, 70), QPoint(200, 100)})
+        EXPECT_EQ(shown.pixel(at) & 0xFFFFFF, 0u) << at.x() << "," << at.y();
+    EXPECT_NE(shown.pixel(70, 60) & 0xFFFFFF, 0u);  // ten screen pixels off the path: untouched
+    EXPECT_EQ(doc.m_history.UndoSteps(), 1u);
+    app::AfxGetApp()->m_nBrushDiameter = saved;
 }
 
 // A pen click shows its pixel at once in a window with the real status bar, whose labels

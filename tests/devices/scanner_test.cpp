@@ -77,7 +77,7 @@ TEST(ScannerNoDevices, AnEmptyConfigurationSaysThatNoScannerWasFound) {
     core::Message error;
     EXPECT_FALSE(ListScanners(devices, error));
     EXPECT_TRUE(devices.empty());
-    EXPECT_EQ(error.id, res::IDS_SCAN_NO_DEVICES);
+    EXPECT_EQ(error.id, res::IDS_SCANNER_NO_DEVICES);
 }
 
 TEST(ScannerNoSane, WithoutTheLibraryEveryCallSaysSaneIsMissing) {
@@ -86,17 +86,17 @@ TEST(ScannerNoSane, WithoutTheLibraryEveryCallSaysSaneIsMissing) {
     ::setenv("RASTOVEC_SANE_LIBRARY", "/nonexistent/libsane.so.1", 1);
     core::Message error;
     EXPECT_FALSE(SaneAvailable(error));
-    EXPECT_EQ(error.id, res::IDS_SCAN_NO_SANE);
+    EXPECT_EQ(error.id, res::IDS_SCANNER_NO_SANE);
     EXPECT_NE(error.reason.find("/nonexistent/libsane.so.1"), std::string::npos) << error.reason;
     std::vector<ScannerDevice> devices;
     error = {};
     EXPECT_FALSE(ListScanners(devices, error));
-    EXPECT_EQ(error.id, res::IDS_SCAN_NO_SANE);
+    EXPECT_EQ(error.id, res::IDS_SCANNER_NO_SANE);
     core::DibImage image;
     core::QuietProgress progress;
     error = {};
     EXPECT_EQ(Scan("test:0", {}, image, progress, error), ScanOutcome::Failed);
-    EXPECT_EQ(error.id, res::IDS_SCAN_NO_SANE);
+    EXPECT_EQ(error.id, res::IDS_SCANNER_NO_SANE);
     EXPECT_TRUE(image.IsEmpty());
     if (old) ::setenv("RASTOVEC_SANE_LIBRARY", kept.c_str(), 1);
     else ::unsetenv("RASTOVEC_SANE_LIBRARY");
@@ -144,7 +144,7 @@ TEST_P(ScannerModeTest, ScansTheSolidPictureInThePicturesFormOfTheMode) {
     // 50 dpi is 1968.5 pixels a metre.
     EXPECT_EQ(image.GetInfoField32(core::bmp::kOffXPelsPerMeter), 1969u);
     EXPECT_EQ(image.GetInfoField32(core::bmp::kOffYPelsPerMeter), 1969u);
-    EXPECT_EQ(progress.GetState().titleId, res::IDS_PROGRESS_SCAN);
+    EXPECT_EQ(progress.GetState().titleId, res::IDS_PROGRESS_SCANNER);
     EXPECT_EQ(progress.GetState().position, 100);
     if (c.depth == 8) {
         // The grey palette: entry i is the grey i.
@@ -328,7 +328,7 @@ TEST_F(ScannerTest, CancelInTheMiddleOfThePageStopsTheScan) {
     core::DibImage image;
     core::Message error;
     EXPECT_EQ(Scan("test:0", settings, image, progress, error), ScanOutcome::Cancelled);
-    EXPECT_EQ(error.id, res::IDS_SCAN_CANCELLED);
+    EXPECT_EQ(error.id, res::IDS_SCANNER_CANCELLED);
     EXPECT_EQ(checkpoints, 3);
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_GT(progress.GetState().position, 0);
@@ -346,12 +346,12 @@ TEST_F(ScannerTest, AnUnknownDeviceSaysThereIsNoSuchScanner) {
         core::QuietProgress progress;
         core::Message error;
         EXPECT_EQ(Scan(name, {}, image, progress, error), ScanOutcome::Failed) << name;
-        EXPECT_EQ(error.id, res::IDS_SCAN_UNKNOWN_DEVICE_FMT) << name;
+        EXPECT_EQ(error.id, res::IDS_SCANNER_UNKNOWN_DEVICE_FMT) << name;
         EXPECT_NE(error.Text().find(std::string("\"") + name + "\""), std::string::npos) << error.Text();
         ScannerLimits limits;
         error = {};
         EXPECT_FALSE(ReadScannerLimits(name, limits, error));
-        EXPECT_EQ(error.id, res::IDS_SCAN_UNKNOWN_DEVICE_FMT) << name;
+        EXPECT_EQ(error.id, res::IDS_SCANNER_UNKNOWN_DEVICE_FMT) << name;
     }
 }
 
@@ -380,11 +380,11 @@ TEST_P(ScannerSettingTest, ARefusedSettingSaysWhatTheDeviceTakes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ScannerSettingTest,
-    ::testing::Values(SettingCase{{5000, ScanMode::Grey, {}}, res::IDS_SCAN_RESOLUTION_RANGE_FMT, "from 1 to 1200 dpi"},
-                      SettingCase{{0, {}, {{"no-such-option", "1"}}}, res::IDS_SCAN_UNKNOWN_OPTION_FMT, "no-such-option"},
-                      SettingCase{{0, {}, {{"test-picture", "Plaid"}}}, res::IDS_SCAN_BAD_OPTION_VALUE_FMT, "Plaid"},
-                      SettingCase{{0, {}, {{"read-limit", "perhaps"}}}, res::IDS_SCAN_BAD_OPTION_VALUE_FMT, "perhaps"},
-                      SettingCase{{0, {}, {{"ppl-loss", "1.5"}}}, res::IDS_SCAN_BAD_OPTION_VALUE_FMT, "1.5"}));
+    ::testing::Values(SettingCase{{5000, ScanMode::Grey, {}}, res::IDS_SCANNER_RESOLUTION_RANGE_FMT, "from 1 to 1200 dpi"},
+                      SettingCase{{0, {}, {{"no-such-option", "1"}}}, res::IDS_SCANNER_UNKNOWN_OPTION_FMT, "no-such-option"},
+                      SettingCase{{0, {}, {{"test-picture", "Plaid"}}}, res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, "Plaid"},
+                      SettingCase{{0, {}, {{"read-limit", "perhaps"}}}, res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, "perhaps"},
+                      SettingCase{{0, {}, {{"ppl-loss", "1.5"}}}, res::IDS_SCANNER_BAD_OPTION_VALUE_FMT, "1.5"}));
 
 struct StatusCase {
     const char* status;  // what the backend's read returns
@@ -407,22 +407,22 @@ TEST_P(ScannerStatusTest, AFailingReadGivesItsMessage) {
     EXPECT_EQ(Scan("test:0", settings, image, progress, error), c.outcome);
     EXPECT_EQ(error.id, c.messageId) << error.Text();
     EXPECT_TRUE(image.IsEmpty());
-    if (c.messageId != res::IDS_SCAN_CANCELLED && c.messageId != res::IDS_SCAN_NO_MEMORY)
+    if (c.messageId != res::IDS_SCANNER_CANCELLED && c.messageId != res::IDS_SCANNER_NO_MEMORY)
         EXPECT_NE(error.Text().find("test:0"), std::string::npos) << error.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ScannerStatusTest,
     ::testing::Values(
-        StatusCase{"SANE_STATUS_DEVICE_BUSY", res::IDS_SCAN_DEVICE_BUSY_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_IO_ERROR", res::IDS_SCAN_IO_ERROR_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_JAMMED", res::IDS_SCAN_JAMMED_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_NO_DOCS", res::IDS_SCAN_NO_DOCUMENTS_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_COVER_OPEN", res::IDS_SCAN_COVER_OPEN_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_ACCESS_DENIED", res::IDS_SCAN_ACCESS_DENIED_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_NO_MEM", res::IDS_SCAN_NO_MEMORY, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_INVAL", res::IDS_SCAN_DEVICE_FAILED_FMT, ScanOutcome::Failed},
-        StatusCase{"SANE_STATUS_CANCELLED", res::IDS_SCAN_CANCELLED, ScanOutcome::Cancelled}));
+        StatusCase{"SANE_STATUS_DEVICE_BUSY", res::IDS_SCANNER_DEVICE_BUSY_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_IO_ERROR", res::IDS_SCANNER_IO_ERROR_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_JAMMED", res::IDS_SCANNER_JAMMED_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_NO_DOCS", res::IDS_SCANNER_NO_DOCUMENTS_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_COVER_OPEN", res::IDS_SCANNER_COVER_OPEN_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_ACCESS_DENIED", res::IDS_SCANNER_ACCESS_DENIED_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_NO_MEM", res::IDS_SCANNER_NO_MEMORY, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_INVAL", res::IDS_SCANNER_DEVICE_FAILED_FMT, ScanOutcome::Failed},
+        StatusCase{"SANE_STATUS_CANCELLED", res::IDS_SCANNER_CANCELLED, ScanOutcome::Cancelled}));
 
 TEST(ScanModeKeywords, TheBatchToolsWordsNameTheModes) {
     for (ScanMode mode : {ScanMode::Colour, ScanMode::Grey, ScanMode::LineArt})

@@ -5,11 +5,17 @@
 #include "core/binary_file.h"
 #include "core/dib_image.h"
 #include "imageio/picture_reader.h"
+#include "tests/imageio/png_bytes.h"
+#include "tests/imageio/tiff_bytes.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scratch_dir.h"
+
+#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -141,6 +147,311 @@ TEST(PictureInput, FirstPageOfSeveralWithAWarning) {
     EXPECT_TRUE(SamePicture(image, want));
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find("2 pages"), std::string::npos) << result.warnings[0];
+}
+
+// A file that goes only forward, as a pipe does: a seek back fails.
+class ForwardOnlyFile : public core::BinaryFile {
+public:
+    explicit ForwardOnlyFile(std::vector<uint8_t> bytes) : m_file(std::move(bytes)) {}
+    int64_t GetPosition() const override { return m_file.GetPosition(); }
+    size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
+    bool Seek(int64_t offset) override { return offset >= m_file.GetPosition() && m_file.Seek(offset); }
+    bool Write(const void*, size_t) override { return false; }
+
+private:
+    core::MemoryFile m_file;
+};
+
+// Through a stream (taken in through a temporary file) and from bytes in memory (the fuzzer's
+// way in) every TIFF reads as the very picture it reads as from a file.
+TEST(PictureInput, EveryTiffReadsTheSameFromAStreamAndFromMemory) {
+    for (const LayoutCase& c : kLayouts) {
+        if (c.format != PictureFormat::Tiff) continue;
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testing::ReadFixtureBytes(Fixture(c.file), bytes));
+        core::DibImage fromFile, fromStream, fromMemory;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(c.file, fromFile, result));
+        ForwardOnlyFile stream(bytes);
+        ASSERT_TRUE(ReadPicture(stream, fromStream, result)) << result.error;
+        ASSERT_TRUE(ReadTiff(bytes.data(), bytes.size(), fromMemory, result)) << result.error;
+        for (const core::DibImage* other : {&fromStream, &fromMemory}) {
+            ASSERT_EQ(other->GetBitsSize(), fromFile.GetBitsSize());
+            EXPECT_EQ(0, std::memcmp(other->GetBits(), fromFile.GetBits(), static_cast<size_t>(fromFile.GetBitsSize())));
+            EXPECT_EQ(0, std::memcmp(other->GetInfo(), fromFile.GetInfo(), static_cast<size_t>(fromFile.GetInfoSize())));
+        }
+    }
+}
+
+// The reader's own decoders of LZW and Deflate strips (used for strips of many megabytes)
+// give the very pictures libtiff's do, every predictor, plane layout and sample size included.
+TEST(PictureInput, TheReadersOwnStripDecodersGiveLibtiffsPictures) {
+    for (const LayoutCase& c : kLayouts) {
+        if (c.format != PictureFormat::Tiff) continue;
+        SCOPED_TRACE(c.file);
+        core::DibImage byLibtiff, byOwn;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadFixture(c.file, byLibtiff, result));
+        SetTiffStreamingThresholdForTesting(0);
+        const bool read = ReadFixture(c.file, byOwn, result);
+        SetTiffStreamingThresholdForTesting(std::nullopt);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(byOwn.GetBitsSize(), byLibtiff.GetBitsSize());
+        EXPECT_EQ(0, std::memcmp(byOwn.GetBits(), byLibtiff.GetBits(), static_cast<size_t>(byLibtiff.GetBitsSize())));
+    }
+}
+
+// Larger files than the fixtures, written by libtiff: LZW through every code width and its
+// clear codes, Deflate, PackBits, uncompressed strips, horizontal differencing of 8- and
+// 16-bit samples, both byte orders, interleaved and separate planes, several strips and one,
+// and tiles. The reader's own decoders and libtiff's give the picture the same pixels written
+// uncompressed give.
+TEST(PictureInput, TheReadersOwnDecodersFollowLibtiffOnLongStripsAndTiles) {
+    struct Case {
+        uint16_t compression, predictor, bits, samples, planar;
+        bool bigEndian;
+        uint32_t rowsPerStrip;
+        uint32_t tileWidth = 0;  // tiles of this width and 16 rows instead of strips
+    };
+    const Case cases[] = {
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_SEPARATE, true, 0, 48},
+        {COMPRESSION_LZW, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, false, 0, 64},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_CONTIG, false, 0, 32},
+        {COMPRESSION_PACKBITS, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, true, 0, 16},
+        {COMPRESSION_LZW, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 1, PLANARCONFIG_CONTIG, true, 0},
+        {COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_SEPARATE, false, 7},
+        {COMPRESSION_LZW, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, 8, 1, PLANARCONFIG_CONTIG, false, 0},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 16, 3, PLANARCONFIG_CONTIG, true, 16},
+        {COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL, 8, 3, PLANARCONFIG_SEPARATE, false, 0},
+        {COMPRESSION_PACKBITS, PREDICTOR_NONE, 16, 1, PLANARCONFIG_CONTIG, true, 9},
+        {COMPRESSION_NONE, PREDICTOR_NONE, 16, 3, PLANARCONFIG_SEPARATE, true, 7},
+        {COMPRESSION_NONE, PREDICTOR_NONE, 1, 1, PLANARCONFIG_CONTIG, false, 10},
+    };
+    const testing::ScratchDir dir;
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "compression " << c.compression << ", predictor " << c.predictor << ", "
+                                          << c.bits << " bits x " << c.samples << ", planar " << c.planar
+                                          << (c.bigEndian ? ", big-endian" : ""));
+        const uint32_t width = 301, height = 97;
+        // The case's pixels written with this compression and predictor.
+        const auto write = [&](uint16_t compression, uint16_t predictor, std::vector<uint8_t>& bytes) {
+            const std::string path = dir / "long.tif";
+            TIFF* out = TIFFOpen(path.c_str(), c.bigEndian ? "wb" : "wl");
+            ASSERT_NE(out, nullptr);
+            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
+            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+            TIFFSetField(out, TIFFTAG_PLANARCONFIG, c.planar);
+            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
+            if (predictor != PREDICTOR_NONE) TIFFSetField(out, TIFFTAG_PREDICTOR, predictor);
+            const uint16_t planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
+            // Smooth bands and noise: long and short LZW strings, every code width.
+            const auto value = [](size_t i, uint32_t y, uint16_t p) {
+                return static_cast<uint8_t>(((i / 5 + y / 3) % 7 == 0) ? (i * 31 + y * 17 + p * 5) ^ (i * i * y)
+                                                                       : (i / 9 + y + p * 40));
+            };
+            if (c.tileWidth == 0) {
+                TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip ? c.rowsPerStrip : height);
+                std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(out)));
+                for (uint16_t p = 0; p < planes; ++p) {
+                    for (uint32_t y = 0; y < height; ++y) {
+                        for (size_t i = 0; i < row.size(); ++i) row[i] = value(i, y, p);
+                        ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, p), 1);
+                    }
+                }
+            } else {
+                TIFFSetField(out, TIFFTAG_TILEWIDTH, c.tileWidth);
+                TIFFSetField(out, TIFFTAG_TILELENGTH, 16);
+                const size_t pixelBits = size_t{c.bits} * (planes > 1 ? 1 : c.samples);
+                const size_t tileRow = (c.tileWidth * pixelBits + 7) / 8;
+                std::vector<uint8_t> tile(tileRow * 16);
+                for (uint16_t p = 0; p < planes; ++p)
+                    for (uint32_t y0 = 0; y0 < height; y0 += 16)
+                        for (uint32_t x0 = 0; x0 < width; x0 += c.tileWidth) {
+                            for (size_t r = 0; r < 16; ++r)
+                                for (size_t j = 0; j < tileRow; ++j)
+                                    tile[r * tileRow + j] = value(x0 * pixelBits / 8 + j, y0 + static_cast<uint32_t>(r), p);
+                            ASSERT_GT(TIFFWriteTile(out, tile.data(), x0, y0, 0, p), 0);
+                        }
+            }
+            TIFFClose(out);
+            ASSERT_TRUE(testing::ReadFixtureBytes(path, bytes));
+        };
+        std::vector<uint8_t> bytes, plainBytes;
+        write(c.compression, c.predictor, bytes);
+        write(COMPRESSION_NONE, PREDICTOR_NONE, plainBytes);
+        // The same pixels uncompressed are the reference (PackBits never goes through libtiff).
+        core::DibImage plain, byLibtiff, byOwn;
+        PictureReadResult result;
+        core::MemoryFile a(bytes), b(bytes), c0(plainBytes);
+        ASSERT_TRUE(ReadPicture(c0, plain, result)) << result.error;
+        ASSERT_TRUE(ReadPicture(a, byLibtiff, result)) << result.error;
+        SetTiffStreamingThresholdForTesting(0);
+        const bool read = ReadPicture(b, byOwn, result);
+        SetTiffStreamingThresholdForTesting(std::nullopt);
+        ASSERT_TRUE(read) << result.error;
+        for (const core::DibImage* got : {&byLibtiff, &byOwn}) {
+            ASSERT_EQ(got->GetBitsSize(), plain.GetBitsSize());
+            EXPECT_EQ(0, std::memcmp(got->GetBits(), plain.GetBits(), static_cast<size_t>(plain.GetBitsSize())));
+        }
+    }
+}
+
+// Uncompressed tiles are read row by row where they lie, not through libtiff: they give the
+// picture the same pixels in strips give, for 1, 8 and 16 bits, both byte orders, interleaved
+// and separate planes, tiles overhanging the picture's right and bottom edges.
+TEST(PictureInput, UncompressedTilesReadAsTheSamePixelsInStrips) {
+    struct Case {
+        uint16_t bits, samples, planar;
+        bool bigEndian;
+    };
+    const Case cases[] = {{1, 1, PLANARCONFIG_CONTIG, false},
+                          {8, 1, PLANARCONFIG_CONTIG, true},
+                          {8, 3, PLANARCONFIG_SEPARATE, false},
+                          {16, 3, PLANARCONFIG_CONTIG, true},
+                          {16, 1, PLANARCONFIG_CONTIG, false}};
+    const testing::ScratchDir dir;
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    const uint32_t width = 70, height = 45;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bits << " bits x " << c.samples << ", planar " << c.planar
+                                          << (c.bigEndian ? ", big-endian" : ""));
+        std::vector<uint8_t> files[2];
+        for (int tiled = 0; tiled < 2; ++tiled) {
+            const std::string path = dir / (tiled ? "tiled.tif" : "strips.tif");
+            TIFF* out = TIFFOpen(path.c_str(), c.bigEndian ? "wb" : "wl");
+            ASSERT_NE(out, nullptr);
+            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, c.bits);
+            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+            TIFFSetField(out, TIFFTAG_PLANARCONFIG, c.planar);
+            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+            const uint16_t planes = c.planar == PLANARCONFIG_SEPARATE ? c.samples : 1;
+            const uint32_t pixelBits = c.bits * (planes > 1 ? 1u : c.samples);
+            // The sample bytes of plane p at row y, column x onwards (whole rows: x = 0).
+            const auto fill = [&](std::vector<uint8_t>& bytes, uint32_t y, uint32_t x0, uint16_t p) {
+                for (size_t i = 0, g = x0 * pixelBits / 8; i < bytes.size(); ++i, ++g)
+                    bytes[i] = static_cast<uint8_t>(g * 29 + y * 11 + p * 70 + (g * y) % 13);
+            };
+            if (!tiled) {
+                TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, 4);
+                std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(out)));
+                for (uint16_t p = 0; p < planes; ++p)
+                    for (uint32_t y = 0; y < height; ++y) {
+                        fill(row, y, 0, p);
+                        ASSERT_EQ(TIFFWriteScanline(out, row.data(), y, p), 1);
+                    }
+            } else {
+                const uint32_t tw = 32, tl = 16;
+                TIFFSetField(out, TIFFTAG_TILEWIDTH, tw);
+                TIFFSetField(out, TIFFTAG_TILELENGTH, tl);
+                const size_t tileRow = (size_t{tw} * pixelBits + 7) / 8;
+                std::vector<uint8_t> tile(tileRow * tl), part;
+                for (uint16_t p = 0; p < planes; ++p)
+                    for (uint32_t y0 = 0; y0 < height; y0 += tl)
+                        for (uint32_t x0 = 0; x0 < width; x0 += tw) {
+                            std::fill(tile.begin(), tile.end(), 0xA5);  // beyond the picture: not read
+                            for (uint32_t r = 0; r < tl && y0 + r < height; ++r) {
+                                part.assign((size_t{std::min(tw, width - x0)} * pixelBits + 7) / 8, 0);
+                                fill(part, y0 + r, x0, p);
+                                // A 1-bit row's last byte holds the picture's last pixels only.
+                                std::copy(part.begin(), part.end(), tile.begin() + static_cast<ptrdiff_t>(r * tileRow));
+                            }
+                            ASSERT_GT(TIFFWriteTile(out, tile.data(), x0, y0, 0, p), 0);
+                        }
+            }
+            TIFFClose(out);
+            ASSERT_TRUE(testing::ReadFixtureBytes(path, files[tiled]));
+        }
+        core::DibImage fromStrips, fromTiles;
+        PictureReadResult result;
+        core::MemoryFile a(files[0]), b(files[1]);
+        ASSERT_TRUE(ReadPicture(a, fromStrips, result)) << result.error;
+        ASSERT_TRUE(ReadPicture(b, fromTiles, result)) << result.error;
+        ASSERT_EQ(fromTiles.GetBitsSize(), fromStrips.GetBitsSize());
+        EXPECT_EQ(0, std::memcmp(fromTiles.GetBits(), fromStrips.GetBits(), static_cast<size_t>(fromStrips.GetBitsSize())));
+    }
+}
+
+// A PackBits run may go on past the end of its row within the strip (the format asks it not
+// to, some writers do): the strip decodes as a whole, the run fills both rows.
+TEST(PictureInput, APackBitsRunAcrossRowsFillsBoth) {
+    using testing::kTiffLong, testing::kTiffShort;
+    const std::vector<uint8_t> strip = {0xF9, 0x55};  // 8 times 0x55
+    const std::vector<uint8_t> bytes =
+        testing::Flatten(testing::LayTiff(testing::OneStripTags(4, 2, 8, 32773, 1, 2), strip));
+    core::MemoryFile file(bytes);
+    core::DibImage image;
+    PictureReadResult result;
+    ASSERT_TRUE(ReadPicture(file, image, result)) << result.error;
+    for (int32_t y = 1; y <= 2; ++y)
+        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.RowBits(y)[x], 0x55) << x << ", " << y;
+}
+
+// A single page whose next-page pointer leads nowhere readable (past the end, into the
+// pixels) is a single page: it reads without the warning of several pages.
+TEST(PictureInput, ABrokenNextPagePointerIsNoSecondPage) {
+    std::vector<uint8_t> g4;
+    ASSERT_TRUE(testing::ReadFixtureBytes(Fixture("bw-g4.tif"), g4));
+    const uint32_t ifd = g4[4] | g4[5] << 8 | g4[6] << 16 | uint32_t{g4[7]} << 24;
+    const uint32_t next = ifd + 2 + 12 * (g4[ifd] | g4[ifd + 1] << 8);
+    core::DibImage want;
+    ASSERT_TRUE(testing::LoadPicture(Fixture("bw.bmp"), want));
+    for (const uint32_t pointer : {0x7FFFFF00u, 100u, static_cast<uint32_t>(g4.size()) - 2}) {
+        SCOPED_TRACE(pointer);
+        std::vector<uint8_t> bytes = g4;
+        for (int i = 0; i < 4; ++i) bytes[next + i] = static_cast<uint8_t>(pointer >> (8 * i));
+        core::MemoryFile file(bytes);
+        core::DibImage image;
+        PictureReadResult result;
+        ASSERT_TRUE(ReadPicture(file, image, result)) << result.error;
+        EXPECT_TRUE(SamePicture(image, want));
+        EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+    }
+}
+
+// An interlaced PNG reads as the very picture its non-interlaced twin does, in every kind
+// the reader makes (two-level, grey of 2 and 16 bits, palette with transparency, grey and
+// colour with opacity) and at sizes whose passes are empty or one pixel wide.
+TEST(PictureInput, AnInterlacedPngReadsAsItsPlainTwin) {
+    const auto pattern = [](uint32_t x, uint32_t y, unsigned s) { return (x * 37 + y * 101 + s * 53) ^ (x * y * 7); };
+    std::vector<uint8_t> palette;
+    for (unsigned i = 0; i < 16; ++i) palette.insert(palette.end(), {uint8_t(i * 16), uint8_t(255 - i * 9), uint8_t(i * 5)});
+    struct Kind {
+        unsigned bitDepth, colourType;
+        std::vector<uint8_t> palette, trns;
+    };
+    const Kind kinds[] = {{1, 0, {}, {}},  {2, 0, {}, {}},  {16, 0, {}, {}},         {4, 3, palette, {0, 128, 255, 7}},
+                          {8, 4, {}, {}},  {8, 2, {}, {}},  {16, 6, {}, {}}};
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 2}, {37, 23}, {8, 9}, {130, 5}};
+    for (const Kind& k : kinds) {
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(::testing::Message() << k.bitDepth << "-bit type " << k.colourType << ", " << w << "x" << h);
+            testing::PngSpec spec{w, h, k.bitDepth, k.colourType, false, k.palette, k.trns, pattern};
+            const std::vector<uint8_t> plain = testing::WritePng(spec);
+            spec.interlaced = true;
+            const std::vector<uint8_t> interlaced = testing::WritePng(spec);
+            core::DibImage a, b;
+            PictureReadResult result;
+            core::MemoryFile fa(plain), fb(interlaced);
+            ASSERT_TRUE(ReadPicture(fa, a, result)) << result.error;
+            ASSERT_TRUE(ReadPicture(fb, b, result)) << result.error;
+            ASSERT_EQ(a.GetBitsSize(), b.GetBitsSize());
+            EXPECT_EQ(0, std::memcmp(a.GetBits(), b.GetBits(), static_cast<size_t>(a.GetBitsSize())));
+            EXPECT_EQ(0, std::memcmp(a.GetInfo(), b.GetInfo(), static_cast<size_t>(a.GetInfoSize())));
+        }
+    }
 }
 
 struct SniffCase {

@@ -5,10 +5,15 @@
 #include "core/dib_image.h"
 #include "core/memory_budget.h"
 #include "imageio/picture_reader.h"
+#include "tests/imageio/tiff_bytes.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +130,120 @@ TEST(PictureRefusal, DamagedFilesAreRefusedWithTheirReasonAndNothingPrinted) {
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
         EXPECT_EQ(printed, "");
     }
+}
+
+// bw-g4.tif with the 32-bit value of its directory entry `tag` set to `value`.
+std::vector<uint8_t> WithTag(std::vector<uint8_t> bytes, uint16_t tag, uint32_t value) {
+    const uint32_t ifd = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t{bytes[7]} << 24;
+    const uint32_t entries = bytes[ifd] | bytes[ifd + 1] << 8;
+    for (uint32_t e = 0; e < entries; ++e) {
+        const uint32_t at = ifd + 2 + 12 * e;
+        if ((bytes[at] | bytes[at + 1] << 8) != tag) continue;
+        for (int i = 0; i < 4; ++i) bytes[at + 8 + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    return bytes;
+}
+
+// The strip of bw-g4.tif (bytes 8 to its directory) all zeros: no G4 row decodes from that.
+std::vector<uint8_t> ZeroStrip(std::vector<uint8_t> bytes) {
+    const uint32_t ifd = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t{bytes[7]} << 24;
+    std::fill(bytes.begin() + 8, bytes.begin() + ifd, 0);
+    return bytes;
+}
+
+// A 40 × 16 grey picture in tiles of `tileWidth` × 16.
+std::vector<uint8_t> TiledGrey(uint32_t tileWidth) {
+    using testing::kTiffLong, testing::kTiffShort;
+    const std::vector<uint8_t> tile(size_t{tileWidth} * 16, 0x80);
+    return testing::Flatten(testing::LayTiff({{256, kTiffLong, {40}},
+                                              {257, kTiffLong, {16}},
+                                              {258, kTiffShort, {8}},
+                                              {259, kTiffShort, {1}},
+                                              {262, kTiffShort, {1}},
+                                              {277, kTiffShort, {1}},
+                                              {322, kTiffLong, {tileWidth}},
+                                              {323, kTiffLong, {16}},
+                                              {324, kTiffLong, {8}},
+                                              {325, kTiffLong, {static_cast<uint32_t>(tile.size())}}},
+                                             tile));
+}
+
+// What the user reads says what failed in plain words: the row or tile that could not be
+// decoded, the file cut short, the offending tile size; never libtiff's handle name (which
+// looked like a file name), its function names, its positions counted from 0 or byte counts
+// that wrapped round.
+TEST(PictureRefusal, TiffReasonsSayWhatFailedInPlainWords) {
+    const std::vector<uint8_t> g4 = FixtureBytes("bw-g4.tif");
+    const RefusalCase cases[] = {
+        {"G4 strip of zeros", ZeroStrip(g4), "TIFF file refused: row 1 (in strip 1) cannot be decoded"},
+        {"strip beyond the end", WithTag(g4, 273, 100000),
+         "row 1 (in strip 1) cannot be decoded: its data lies beyond the end of the file"},
+        {"strip running past the end", WithTag(g4, 279, 4000), "its data lies beyond the end of the file"},
+        {"header alone", Cut(g4, 8), "its header points to a picture directory beyond the end of the file"},
+        {"header pointing to nothing", {'I', 'I', 42, 0, 0, 0, 0, 0}, "its header points to no picture directory"},
+        {"BigTIFF header of 4-byte offsets", {'I', 'I', 43, 0, 4, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0},
+         "its header or first directory cannot be read (Not a TIFF file"},
+        {"tile width not a multiple of 16", TiledGrey(40), "its tiles of 40 x 16 pixels cannot be read"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::MemoryFile file(c.bytes);
+        core::DibImage image;
+        PictureReadResult result;
+        EXPECT_FALSE(ReadPicture(file, image, result));
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+    }
+    std::vector<RefusalCase> all = RefusalCases();
+    for (const RefusalCase& c : cases) all.push_back(c);
+    for (const RefusalCase& c : all) {
+        SCOPED_TRACE(c.what);
+        core::MemoryFile file(c.bytes);
+        core::DibImage image;
+        PictureReadResult result;
+        EXPECT_FALSE(ReadPicture(file, image, result));
+        EXPECT_EQ(result.error.find("picture:"), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("TIFFFetch"), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("TIFFRead"), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("TIFFFill"), std::string::npos) << result.error;
+        // libtiff's own positions count from 0 and would contradict the row and strip named.
+        EXPECT_EQ(result.error.find(" at line "), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find("scanline"), std::string::npos) << result.error;
+        size_t digits = 0, longest = 0;
+        for (char ch : result.error) longest = std::max(longest, digits = std::isdigit(static_cast<unsigned char>(ch)) ? digits + 1 : 0);
+        EXPECT_LT(longest, 11u) << result.error;
+        // Said once.
+        EXPECT_EQ(result.error.find("refused", result.error.find("refused") + 1), std::string::npos) << result.error;
+    }
+}
+
+// A stream is read as TIFF through a temporary file; where none can be made the file is
+// refused saying so, with the system's reason.
+TEST(PictureRefusal, AStreamWithoutATemporaryFileIsRefusedSayingSo) {
+    class Stream : public core::BinaryFile {
+    public:
+        explicit Stream(std::vector<uint8_t> bytes) : m_file(std::move(bytes)) {}
+        int64_t GetPosition() const override { return m_file.GetPosition(); }
+        size_t Read(void* buffer, size_t count) override { return m_file.Read(buffer, count); }
+        bool Seek(int64_t offset) override { return offset >= m_file.GetPosition() && m_file.Seek(offset); }
+        bool Write(const void*, size_t) override { return false; }
+
+    private:
+        core::MemoryFile m_file;
+    };
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent-folder-of-rastovec-tests", 1);
+    Stream stream(FixtureBytes("bw-g4.tif"));
+    core::DibImage image;
+    PictureReadResult result;
+    const bool read = ReadPicture(stream, image, result);
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_FALSE(read);
+    EXPECT_NE(result.error.find("TIFF file refused: a stream is read as TIFF through a temporary file, which cannot be made ("),
+              std::string::npos)
+        << result.error;
+    EXPECT_NE(result.error.find(std::strerror(ENOENT)), std::string::npos) << result.error;
 }
 
 // A picture-sized allocation the budget cannot hold refuses the file the way a BMP is refused.

@@ -34,7 +34,7 @@ TEST_F(ScanOpsTest, AFailureIsTheResultsMessageAndIsReported) {
     core::QuietProgress progress;
     const Result result = Scan("test:9", {}, image, progress);
     EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_EQ(result.message.id, res::IDS_SCAN_UNKNOWN_DEVICE_FMT);
+    EXPECT_EQ(result.message.id, res::IDS_SCANNER_UNKNOWN_DEVICE_FMT);
     ASSERT_EQ(progress.Reported().size(), 1u);
     EXPECT_EQ(progress.Reported()[0].Text(), result.message.Text());
 }
@@ -45,7 +45,7 @@ TEST_F(ScanOpsTest, ACancelIsNoFailureAndReportsNothing) {
     const Result result = Scan("test:0", {10, devices::ScanMode::Grey, {}}, image, progress);
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_TRUE(result.Succeeded());
-    EXPECT_EQ(result.message.id, res::IDS_SCAN_CANCELLED);
+    EXPECT_EQ(result.message.id, res::IDS_SCANNER_CANCELLED);
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_TRUE(progress.Reported().empty());
 }
@@ -58,7 +58,7 @@ TEST_F(ScanOpsTest, TheListAndTheLimitsComeFromTheDevice) {
     ASSERT_TRUE(ReadScannerLimits(devices[1].name, limits).Succeeded());
     EXPECT_EQ(limits.modes.size(), 3u);
     const Result unknown = ReadScannerLimits("test:9", limits);
-    EXPECT_EQ(unknown.message.id, res::IDS_SCAN_UNKNOWN_DEVICE_FMT);
+    EXPECT_EQ(unknown.message.id, res::IDS_SCANNER_UNKNOWN_DEVICE_FMT);
 }
 
 }  // namespace

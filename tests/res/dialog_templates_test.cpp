@@ -17,7 +17,8 @@ namespace {
 
 TEST(DialogTemplates, EveryTemplateIsFoundByItsId) {
     const std::vector<unsigned> ids = {100, 138, 139, 140, 141, 143, 167,
-                                       168, 169, 178, 179, 180, 181};
+                                       168, 169, 178, 179, 180, 181, 200, 201, 202,
+                                       203, 204, 205, 206, 207, 208};
     std::vector<unsigned> all;
     for (const DialogTemplate& dialog : AllDialogTemplates()) {
         all.push_back(dialog.id);
@@ -89,6 +90,10 @@ TEST(DialogTemplates, ControlsCarryWhatTheirKindNeeds) {
             case ControlKind::StaticCentre:
                 EXPECT_STRNE(c.text, "");
                 break;
+            case ControlKind::Slider:
+                EXPECT_NE(c.id, IDC_STATIC);
+                EXPECT_LT(c.low, c.high);
+                break;
             case ControlKind::GroupBox:
             case ControlKind::Picture:
                 break;
@@ -126,6 +131,7 @@ TEST(DialogTemplates, RadioButtonsFormTheDialogsGroups) {
         {IDD_LINE_FILTER, {{1043, 1042}}},
         {IDD_ONE_TOUCH, {{1038, 1039, 1040}, {1049, 1050}}},
         {IDD_STRAIGHT, {{1055, 1056}}},
+        {IDD_CUSTOM_THIN, {{1226, 1227}}},
     };
     for (const DialogTemplate& dialog : AllDialogTemplates()) {
         const auto it = expected.find(dialog.id);

@@ -6,6 +6,7 @@
 #include "core/headless_platform.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/event_record.h"
+#include "tests/support/unprivileged_child.h"
 #include "tests/support/worker_threads.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +153,50 @@ TEST_F(VectorFileWriterTest, CancelCanLeaveTheTargetAsItWas) {
     EXPECT_EQ(report.status, VectorWriteStatus::Cancelled);
     EXPECT_EQ(ReadFileText(m_dir / "keep.dxf"), "the old drawing");
     EXPECT_EQ(m_dir.Entries(), std::vector<std::string>{"keep.dxf"});  // no temporary file left
+}
+
+// A file in a folder that refuses new files is saved in place: a Cancel, pressed at a
+// checkpoint in the middle of the records, leaves it as it was when the options say so, and as
+// the desktop has always left a cancelled file (the records so far and the trailer) otherwise,
+// the very bytes a folder that lets new files in gets. Run as nobody in a child, since root
+// may make files in any folder.
+TEST_F(VectorFileWriterTest, CancelOfAFileSavedInPlaceLeavesWhatTheOptionsSay) {
+    const std::string result = testing::AsUnprivilegedChild([this]() -> std::string {
+        std::unique_ptr<ScratchDir> made;
+        try {
+            made = std::make_unique<ScratchDir>();
+        } catch (const std::exception& e) {
+            return std::string("skip: no scratch folder: ") + e.what();
+        }
+        const ScratchDir& dir = *made;
+        const fs::path locked = dir.Path() / "locked", spare = dir.Path() / "spare", open = dir.Path() / "open";
+        for (const fs::path& folder : {locked, spare, open}) fs::create_directory(folder);
+        ::setenv("TMPDIR", spare.c_str(), 1);
+        const std::string old(40000, 'o');  // longer than the records written before the Cancel
+        const std::string target = (locked / "plan.dxf").string();
+        WriteFileText(target, old);
+        ::chmod(locked.c_str(), 0555);
+        std::string out;
+        for (const bool keep : {false, true}) {
+            VectorWriteOptions options;
+            options.bKeepPartialOnCancel = keep;
+            VectorWriteReport report, beside;
+            m_platform.CancelAtCheck(2);  // at the checkpoint before polyline 100
+            WriteVectorFile(target, Lines(250), {}, rastovec::testing::Window(), options, &report);
+            m_platform.CancelAtCheck(2);
+            WriteVectorFile((open / "plan.dxf").string(), Lines(250), {}, rastovec::testing::Window(), options, &beside);
+            const std::string text = ReadFileText(target);
+            out += std::string(keep ? "kept" : "not kept") + ": " +
+                   (report.status == VectorWriteStatus::Cancelled ? "cancelled" : "not cancelled") + ", file " +
+                   (text == old ? "old" : text == ReadFileText(open / "plan.dxf") ? "as beside" : "other") + ", holds " +
+                   (report.target == core::TargetContent::Old ? "old" : report.target == core::TargetContent::New ? "new" : "part") +
+                   ", " + std::to_string(std::distance(fs::directory_iterator(spare), fs::directory_iterator())) + " left;";
+        }
+        ::chmod(locked.c_str(), 0755);
+        return out;
+    });
+    if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+    EXPECT_EQ(result, "not kept: cancelled, file old, holds old, 0 left;kept: cancelled, file as beside, holds new, 0 left;");
 }
 
 TEST_F(VectorFileWriterTest, SuccessReplacesTheOldFileWholeAndKeepsItsPermissions) {

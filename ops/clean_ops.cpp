@@ -1,0 +1,57 @@
+// The clean-up operations: the engines' results as operation results.
+#include "ops/clean_ops.h"
+
+#include "enhance/morphology.h"
+#include "enhance/point_ops.h"
+
+namespace rastovec::ops {
+
+Result Negative(core::DibImage& image, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    return Finished(progress, since, enhance::Negative(image, progress));
+}
+
+Result Brightness(core::DibImage& image, const LevelSettings& settings, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    return Finished(progress, since, enhance::Brightness(image, settings.nValue, progress));
+}
+
+Result Contrast(core::DibImage& image, const LevelSettings& settings, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    return Finished(progress, since, enhance::Contrast(image, settings.nValue, progress));
+}
+
+DespeckleResult Despeckle(core::DibImage& image, const DespeckleSettings& settings, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    enhance::DespeckleCounts counts;
+    const bool ok = enhance::Despeckle(image, settings.nSpecks, settings.nHoles, progress, &counts);
+    DespeckleResult out{Finished(progress, since, ok), counts.nHoles};
+    out.result.nCount = counts.nSpecks;
+    return out;
+}
+
+Result FillHoles(core::DibImage& image, const FillHolesSettings& settings, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    int64_t filled = 0;
+    Result result = Finished(progress, since, enhance::FillHoles(image, settings.nArea, progress, &filled));
+    result.nCount = filled;
+    return result;
+}
+
+Result SnapEdges(core::DibImage& image, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    int64_t changed = 0;
+    Result result = Finished(progress, since, enhance::SnapEdges(image, progress, &changed));
+    result.nCount = changed;
+    return result;
+}
+
+Result Prune(core::DibImage& image, const PruneSettings& settings, core::ProgressSink& progress) {
+    const size_t since = progress.Reported().size();
+    int64_t removed = 0;
+    Result result = Finished(progress, since, enhance::Prune(image, settings.nLength, progress, &removed));
+    result.nCount = removed;
+    return result;
+}
+
+}  // namespace rastovec::ops

@@ -407,8 +407,9 @@ TEST_P(ScannerStatusTest, AFailingReadGivesItsMessage) {
     EXPECT_EQ(Scan("test:0", settings, image, progress, error), c.outcome);
     EXPECT_EQ(error.id, c.messageId) << error.Text();
     EXPECT_TRUE(image.IsEmpty());
-    if (c.messageId != res::IDS_SCANNER_CANCELLED && c.messageId != res::IDS_SCANNER_NO_MEMORY)
+    if (c.messageId != res::IDS_SCANNER_CANCELLED && c.messageId != res::IDS_SCANNER_NO_MEMORY) {
         EXPECT_NE(error.Text().find("test:0"), std::string::npos) << error.Text();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

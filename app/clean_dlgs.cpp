@@ -60,4 +60,16 @@ bool CCustomThinDlg::OnOK() {
     return UpdateData(true);
 }
 
+void CTracingOptionsDlg::OnInitDialog() {
+    CheckDlgButton(res::IDC_TRACE_WIDTHS, m_bLineWidths);
+    UpdateData(false);
+}
+
+void CTracingOptionsDlg::DoDataExchange(DataExchange& dx) { dx.Float(res::IDC_TRACE_ARCS, m_fArcTolerance, 0.0f, 100.0f); }
+
+bool CTracingOptionsDlg::OnOK() {
+    m_bLineWidths = IsDlgButtonChecked(res::IDC_TRACE_WIDTHS) != 0;
+    return UpdateData(true);
+}
+
 }  // namespace rastovec::app

@@ -80,4 +80,16 @@ public:
     ThinChainSettings m_chain;
 };
 
+// Tracing Options (template 209): whether traced lines get their stroke width measured and
+// written, and the tolerance of true arcs and circles (0 fits none, up to 100 pixels).
+class CTracingOptionsDlg : public DialogModel {
+public:
+    int DialogId() const override { return res::IDD_TRACING_OPTIONS; }
+    void OnInitDialog() override;
+    void DoDataExchange(DataExchange& dx) override;
+    bool OnOK() override;
+    bool m_bLineWidths = false;
+    float m_fArcTolerance = 0.0f;
+};
+
 }  // namespace rastovec::app

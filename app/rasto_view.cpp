@@ -69,6 +69,7 @@ constexpr std::array kViewCommands{
     Entry{res::ID_VECTOR_ONE_TOUCH, &V::OnVectorOneTouch, nullptr},
     Entry{res::ID_VECTOR_ONE_TOUCH_OPTION, &V::OnVectorOneTouchOption, nullptr},
     Entry{res::ID_VECTOR_REDUCTION_OPTION, &V::OnVectorReductionOption, nullptr},
+    Entry{res::ID_VECTOR_TRACING_OPTIONS, &V::OnVectorTracingOptions, nullptr},
     Entry{res::ID_VECTOR_INFORMATION, &V::OnVectorInformation, nullptr},
     // selection, straightening, splines
     Entry{res::ID_VECTOR_SELECT_BY_CURSOR, &V::OnSelectByCursor, nullptr},

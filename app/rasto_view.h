@@ -98,6 +98,8 @@ public:
     // 32829 "&Polyline Reduction Option ...": the reduction dialog, showing this document's
     // statistics.
     void OnVectorReductionOption();
+    // 32903 (ours): the Tracing Options dialog, line widths and true arcs for later tracings.
+    void OnVectorTracingOptions();
     // 32783 "&Information ..." of the Vector menu: the number of polylines in a message box.
     void OnVectorInformation();
     // --- end vectorisation and line output ---

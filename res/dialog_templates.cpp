@@ -277,6 +277,15 @@ constexpr DialogControl kCustomThin[] = {
     Button(IDC_CANCEL, "Cancel", 274, 24, 50, 14),
 };
 
+// ---- 209 (ours): Tracing Options -------------------------------------------------------
+constexpr DialogControl kTracingOptions[] = {
+    Check(IDC_TRACE_WIDTHS, "Measure and write each line's &width", 7, 9, 180, 10),
+    Label("Fit true &arcs and circles within (pixels, 0: none):", 7, 27, 180, 8),
+    Edit(IDC_TRACE_ARCS, 190, 25, 32, 14),
+    DefButton(IDC_OK, "OK", 230, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 230, 24, 50, 14),
+};
+
 // ---- 179: Vectorize: Polyline Reduction -----------------------------------------------
 // Layout ours: the reduction group above the statistics group, OK and Cancel at the top
 // right.
@@ -356,6 +365,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_EDGES, "Edge Detection - Simple Method", 255, 45, kDialogFont, kModalStyle, kEdges},
     {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
+    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 48, kDialogFont, kModalStyle, kTracingOptions},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

@@ -337,6 +337,7 @@ enum StringId : unsigned {
     ID_VIEW_ZOOM_FIT = 32900,
     ID_EDIT_REDO = 32901,
     ID_IMAGE_DESKEW = 32902,
+    ID_VECTOR_TRACING_OPTIONS = 32903,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

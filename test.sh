@@ -9,6 +9,9 @@ scripts/ensure-packages.sh $(cat scripts/build-packages.txt)
 # SVG files), and ImageMagick, which reads the PNG and TIFF files the picture writer makes;
 # skipped when absent.
 scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin librsvg2-bin locales imagemagick
+# SANE's scanner library with its test backend (a virtual scanner), which the scanner tests
+# drive; skipped when absent.
+scripts/ensure-packages.sh --optional libsane1 sane-utils
 # A virtual X server and a window manager for the desktop program's smoke test (xwininfo and
 # xprop see its windows), and the freedesktop validator for its desktop entry; both tests are
 # skipped when these are absent.

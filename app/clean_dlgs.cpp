@@ -23,7 +23,7 @@ void CPruneDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_CLEAN_PRUNE, 
 
 void CFillHolesDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_CLEAN_AREA, m_nArea, 1, 1000000000); }
 
-void CEdgesDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_EDGE_THRESHOLD, m_nThreshold, 1, 2000); }
+void CEdgesDlg::DoDataExchange(DataExchange& dx) { dx.Int(res::IDC_EDGE_THRESHOLD, m_nThreshold, 0, 255); }
 
 void CDeskewDlg::OnInitDialog() {
     // The number as the fields write numbers, whatever the user's locale.
@@ -57,6 +57,18 @@ bool CCustomThinDlg::OnOK() {
     m_chain.bSnapEdges = IsDlgButtonChecked(res::IDC_CHAIN_SNAP) != 0;
     m_chain.bStentiford = IsDlgButtonChecked(res::IDC_CHAIN_ZHANG_SUEN) == 0;
     m_chain.bPrune = IsDlgButtonChecked(res::IDC_CHAIN_PRUNE) != 0;
+    return UpdateData(true);
+}
+
+void CTracingOptionsDlg::OnInitDialog() {
+    CheckDlgButton(res::IDC_TRACE_WIDTHS, m_bLineWidths);
+    UpdateData(false);
+}
+
+void CTracingOptionsDlg::DoDataExchange(DataExchange& dx) { dx.Float(res::IDC_TRACE_ARCS, m_fArcTolerance, 0.0f, 100.0f); }
+
+bool CTracingOptionsDlg::OnOK() {
+    m_bLineWidths = IsDlgButtonChecked(res::IDC_TRACE_WIDTHS) != 0;
     return UpdateData(true);
 }
 

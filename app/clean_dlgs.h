@@ -39,7 +39,7 @@ public:
 class CEdgesDlg : public DialogModel {
 public:
     int DialogId() const override { return res::IDD_EDGES; }
-    // 1214: the gradient threshold, 1 ... 2000.
+    // 1214: the threshold, a grey step of 0 ... 255.
     void DoDataExchange(DataExchange& dx) override;
     int32_t m_nThreshold = 40;
 };
@@ -78,6 +78,18 @@ public:
     // The marks into m_chain, then the exchange.
     bool OnOK() override;
     ThinChainSettings m_chain;
+};
+
+// Tracing Options (template 209): whether traced lines get their stroke width measured and
+// written, and the tolerance of true arcs and circles (0 fits none, up to 100 pixels).
+class CTracingOptionsDlg : public DialogModel {
+public:
+    int DialogId() const override { return res::IDD_TRACING_OPTIONS; }
+    void OnInitDialog() override;
+    void DoDataExchange(DataExchange& dx) override;
+    bool OnOK() override;
+    bool m_bLineWidths = false;
+    float m_fArcTolerance = 0.0f;
 };
 
 }  // namespace rastovec::app

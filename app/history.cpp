@@ -5,6 +5,7 @@
 #include "app/rasto_view.h"
 #include "core/image_palette.h"
 #include "core/memory_budget.h"
+#include "vector/arc_fit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +39,12 @@ std::unique_ptr<vector::CPolyline> Clone(const vector::CPolyline& from) {
     copy->m_dMinY = from.m_dMinY;
     copy->m_dMaxX = from.m_dMaxX;
     copy->m_dMaxY = from.m_dMaxY;
+    copy->m_dWidth = from.m_dWidth;
     copy->Vertices() = from.Vertices();
+    // The true arcs fitted to the vertices go along (they are only read while the vertices
+    // are the ones they were fitted to).
+    if (const vector::PolylineCurves* curves = from.Curves())
+        copy->SetCurves(std::make_unique<vector::PolylineCurves>(*curves));
     return copy;
 }
 

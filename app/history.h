@@ -77,6 +77,8 @@ public:
     // The picture as it is now is the one in the file: undoing or redoing back to it clears the
     // modified flag, anything else sets it.
     void MarkSaved() { m_nSavedVersion = m_nVersion; }
+    // No version of the picture is in a file (a scan not saved yet): every state is modified.
+    void MarkNeverSaved() { m_nSavedVersion = UINT64_MAX; }
     bool IsAtSavedPicture() const { return m_nVersion == m_nSavedVersion; }
 
     size_t UndoSteps() const { return m_undo.size(); }

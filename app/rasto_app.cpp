@@ -115,6 +115,8 @@ CRastoDoc* CRastoApp::OpenDocumentFromPicture(core::DibImage&& picture) {
     doc->m_pPalette = std::move(palette);
     doc->SetTitle("Rasto" + std::to_string(++m_nUntitled));
     doc->SetModifiedFlag(true);
+    // No file holds this picture: undoing back to it leaves it changed too.
+    doc->m_history.MarkNeverSaved();
     CRastoDoc* opened = doc.get();
     m_documents.push_back(std::move(doc));
     if (m_pMainWnd) m_pMainWnd->CreateChildFrame(*opened);

@@ -57,6 +57,10 @@ struct CRastoSettings {
     int32_t m_nFillArea = 16;       // Fill Holes: holes of at most this many pixels
     int32_t m_nEdgeThreshold = 40;  // Edge Detection - Simple Method
     ThinChainSettings m_thinChain;
+    // Tracing Options: the stroke width of each traced line (measured where the tracing has the
+    // picture before thinning, as one-touch has) and true arcs within this tolerance (0: none).
+    bool m_bLineWidths = false;
+    double m_dArcTolerance = 0.0;
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it

@@ -69,6 +69,7 @@ constexpr std::array kViewCommands{
     Entry{res::ID_VECTOR_ONE_TOUCH, &V::OnVectorOneTouch, nullptr},
     Entry{res::ID_VECTOR_ONE_TOUCH_OPTION, &V::OnVectorOneTouchOption, nullptr},
     Entry{res::ID_VECTOR_REDUCTION_OPTION, &V::OnVectorReductionOption, nullptr},
+    Entry{res::ID_VECTOR_TRACING_OPTIONS, &V::OnVectorTracingOptions, nullptr},
     Entry{res::ID_VECTOR_INFORMATION, &V::OnVectorInformation, nullptr},
     // selection, straightening, splines
     Entry{res::ID_VECTOR_SELECT_BY_CURSOR, &V::OnSelectByCursor, nullptr},
@@ -86,6 +87,10 @@ constexpr std::array kViewCommands{
     Entry{res::ID_IMAGE_PRUNE, &V::OnImagePrune, nullptr},
     Entry{res::ID_IMAGE_FILL_HOLES, &V::OnImageFillHoles, nullptr},
     Entry{res::ID_IMAGE_SNAP_EDGES, &V::OnImageSnapEdges, nullptr},
+    Entry{res::ID_IMAGE_EDGE_SIMPLE, &V::OnImageEdgeSimple, nullptr},
+    Entry{res::ID_IMAGE_DESKEW, &V::OnImageDeskew, nullptr},
+    Entry{res::ID_IMAGE_THIN_CUSTOM, &V::OnImageThinCustom, nullptr},
+    Entry{res::ID_IMAGE_THIN_BEST_COMBINATION, &V::OnImageThinBest, nullptr},
     Entry{res::ID_IMAGE_PEN_BRUSH, &V::OnImagePenBrush, &V::OnUpdateImagePenBrush},
     Entry{res::ID_IMAGE_ERASER, &V::OnImageEraser, &V::OnUpdateImageEraser},
     Entry{res::ID_VECTOR_UNSELECT, &V::OnUnselect, nullptr},

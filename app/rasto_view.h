@@ -98,6 +98,8 @@ public:
     // 32829 "&Polyline Reduction Option ...": the reduction dialog, showing this document's
     // statistics.
     void OnVectorReductionOption();
+    // 32903 (ours): the Tracing Options dialog, line widths and true arcs for later tracings.
+    void OnVectorTracingOptions();
     // 32783 "&Information ..." of the Vector menu: the number of polylines in a message box.
     void OnVectorInformation();
     // --- end vectorisation and line output ---
@@ -225,6 +227,10 @@ public:
     void OnImagePrune();       // 32842
     void OnImageFillHoles();   // 32862
     void OnImageSnapEdges();   // 32863
+    void OnImageEdgeSimple();  // 32856: the threshold dialog, then the simple edge map
+    void OnImageDeskew();      // 32902 (ours): the skew measured, shown, and turned back
+    void OnImageThinCustom();  // 32866: the chain's dialog, then the chain as one command
+    void OnImageThinBest();    // 32854: the chain chosen from the stroke width
     void RunLevelCommand(unsigned commandId);
 
     // --- pen brush and eraser (view_brush_commands.cpp) ---

@@ -47,7 +47,10 @@ bool CReductionDlg::OnOK() {
 }
 
 ops::TraceSettings TraceSettingsOf(const CRastoApp& app) {
-    return {app.m_bSmoothPolylines != 0, app.m_bReducePolylines != 0, app.m_dReductionTolerance};
+    ops::TraceSettings settings{app.m_bSmoothPolylines != 0, app.m_bReducePolylines != 0, app.m_dReductionTolerance};
+    settings.bLineWidths = app.m_bLineWidths;
+    settings.dArcTolerance = app.m_dArcTolerance;
+    return settings;
 }
 
 }  // namespace rastovec::app

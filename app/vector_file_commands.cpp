@@ -1,6 +1,8 @@
 // Save Vector As and Open Vector: the document's vector file commands.
 #include "app/vector_file_commands.h"
 
+#include "app/rasto_app.h"
+
 #include "core/platform.h"
 #include "core/shell.h"
 #include "core/window_progress.h"
@@ -16,8 +18,9 @@ int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectori
         return 0;
     }
     core::WindowProgress progress;
-    const ops::Result written =
-        ops::WriteVectors(path, doc.m_polylines, ops::ContextOf(doc.m_dibImage), progress, options, report);
+    vectorio::VectorFileContext context = ops::ContextOf(doc.m_dibImage);
+    context.bLineWidths = AfxGetApp()->m_bLineWidths;  // widths where the format has a place
+    const ops::Result written = ops::WriteVectors(path, doc.m_polylines, context, progress, options, report);
     return written.outcome == ops::Outcome::Done ? 1 : 0;
 }
 

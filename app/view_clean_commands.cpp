@@ -10,9 +10,14 @@
 #include "core/message.h"
 #include "core/progress_sink.h"
 #include "core/shell.h"
+#include "core/number_text.h"
+#include "core/window_progress.h"
 #include "ops/clean_ops.h"
+#include "ops/raster_ops.h"
+#include "ops/thin_chain.h"
 #include "res/string_ids.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -150,6 +155,78 @@ void CRastoView::OnImageFillHoles() {
 void CRastoView::OnImageSnapEdges() {
     m_nLastResult = RunClean(*this, res::ID_IMAGE_SNAP_EDGES, res::IDS_SNAP_EDGES_FAILED, ops::SnapEdges,
                              [](const ops::Result& result) { return CountText(res::IDS_SNAP_EDGES_DONE_FMT, result.nCount); });
+}
+
+void CRastoView::OnImageEdgeSimple() {
+    CRastoApp& app = *AfxGetApp();
+    CEdgesDlg dialog;
+    dialog.m_nThreshold = app.m_nEdgeThreshold;
+    if (GetDialogHost().DoModal(dialog) != IDOK) return;
+    app.m_nEdgeThreshold = dialog.m_nThreshold;
+    const ops::SimpleEdgeSettings settings{dialog.m_nThreshold};
+    m_nLastResult = RunClean(
+        *this, res::ID_IMAGE_EDGE_SIMPLE, res::IDS_EDGE_DETECTION_FAILED,
+        [settings](core::DibImage& image, core::ProgressSink& progress) { return ops::SimpleEdges(image, settings, progress); },
+        [](const ops::Result&) { return TextOf(res::IDS_SIMPLE_EDGES_DONE); });
+}
+
+// Deskew: the skew is measured first (nothing changes), shown in the dialog, which may change
+// the angle to turn back; OK turns the picture by it.
+void CRastoView::OnImageDeskew() {
+    double found = 0.0;
+    {
+        core::WaitCursor wait;
+        core::WindowProgress progress;
+        const ops::Result measured = ops::MeasureSkew(m_document.m_dibImage, progress, &found);
+        if (measured.outcome != ops::Outcome::Done) {
+            core::ShowStatusString(0, measured.Succeeded() ? res::IDS_CANCELLED : res::IDS_DESKEW_FAILED);
+            return;
+        }
+    }
+    CDeskewDlg dialog;
+    dialog.m_fFound = static_cast<float>(found);
+    dialog.m_fAngle = static_cast<float>(std::round(found * 100.0) / 100.0);
+    if (GetDialogHost().DoModal(dialog) != IDOK || dialog.m_fAngle == 0.0f) return;
+    const double angle = dialog.m_fAngle;
+    m_nLastResult = RunClean(
+        *this, res::ID_IMAGE_DESKEW, res::IDS_DESKEW_FAILED,
+        [angle](core::DibImage& image, core::ProgressSink& progress) { return ops::Deskew(image, {angle}, progress); },
+        [angle](const ops::Result&) {
+            return core::FormattedMessage(res::IDS_DESKEW_GIVEN_DONE_FMT, core::FormatGeneral(angle, 6).c_str()).Text();
+        });
+}
+
+void CRastoView::OnImageThinCustom() {
+    CRastoApp& app = *AfxGetApp();
+    CCustomThinDlg dialog;
+    dialog.m_chain = app.m_thinChain;
+    if (GetDialogHost().DoModal(dialog) != IDOK) return;
+    app.m_thinChain = dialog.m_chain;
+    const ThinChainSettings& chain = dialog.m_chain;
+    ops::ChainSettings settings;
+    settings.bDespeckle = chain.bDespeckle;
+    settings.nSpeckSize = chain.nSpecks;
+    settings.nHoleSize = chain.nHoles;
+    settings.bFillHoles = chain.bFillHoles;
+    settings.nHoleArea = chain.nArea;
+    settings.bSnapEdges = chain.bSnapEdges;
+    settings.method = chain.bStentiford ? ops::ThinMethod::Stentiford : ops::ThinMethod::ZhangSuen;
+    settings.bPrune = chain.bPrune;
+    settings.nPruneLength = chain.nLength;
+    m_nLastResult = RunClean(
+        *this, res::ID_IMAGE_THIN_CUSTOM, res::IDS_THINNING_FAILED,
+        [settings](core::DibImage& image, core::ProgressSink& progress) { return ops::ThinCustom(image, settings, progress); },
+        [](const ops::Result&) { return TextOf(res::IDS_CUSTOM_PROCESS_DONE); });
+}
+
+// The best combination: the chain chosen from the picture's stroke width; pane 0 tells the
+// values it used.
+void CRastoView::OnImageThinBest() {
+    ops::ChainReport report;
+    m_nLastResult = RunClean(
+        *this, res::ID_IMAGE_THIN_BEST_COMBINATION, res::IDS_THINNING_FAILED,
+        [&report](core::DibImage& image, core::ProgressSink& progress) { return ops::ThinBest(image, progress, &report); },
+        [&report](const ops::Result&) { return ops::BestCombinationDone(report).Text(); });
 }
 
 }  // namespace rastovec::app

@@ -1,6 +1,7 @@
 // CRastoView: the vectorise command, the polyline reduction option and the vector information.
 #include "app/rasto_view.h"
 
+#include "app/clean_dlgs.h"
 #include "app/command_router.h"
 #include "app/dialog_host.h"
 #include "app/rasto_app.h"
@@ -41,6 +42,16 @@ void CRastoView::OnVectorise() {
             core::ShowStatusString(0, res::IDS_VECTORISATION_FAILED);
         }
     }
+}
+
+void CRastoView::OnVectorTracingOptions() {
+    CRastoApp& app = *AfxGetApp();
+    CTracingOptionsDlg dialog;
+    dialog.m_bLineWidths = app.m_bLineWidths;
+    dialog.m_fArcTolerance = static_cast<float>(app.m_dArcTolerance);
+    if (GetDialogHost().DoModal(dialog) != IDOK) return;
+    app.m_bLineWidths = dialog.m_bLineWidths;
+    app.m_dArcTolerance = dialog.m_fArcTolerance;
 }
 
 void CRastoView::OnVectorReductionOption() {

@@ -1,7 +1,9 @@
 // Thinning kernels on synthetic 300-dpi line drawings (strokes 2 ... 9 pixels, scanner dots): the
 // fast Zhang-Suen and Stentiford steps on one worker thread and on all of them, the plain steps
 // for comparison, and the whole engine run (filling, step, writing back), for Zhang-Suen on one
-// thread and on all of them. The drawing is made
+// thread and on all of them. Beside the A0 drawing (1-bit), solid black squares of 4000 and
+// 8000 pixels a side, whose thinning peels thousands of layers: their time per pixel
+// ("ns/pixel") is to stay near the drawing's. The drawing is made
 // once per size with a fixed seed; only the call is timed, the copy of its input is not.
 #include "core/window_progress.h"
 #include "core/parallel.h"
@@ -24,22 +26,42 @@ using namespace rastovec;
 struct Size {
     const char* name;
     int32_t width, height;
+    uint16_t depth;
+    bool solid;  // a black square instead of a drawing
 };
-constexpr Size kSizes[] = {{"A4", 2480, 3508}, {"A3", 4961, 3508}};
+constexpr Size kSizes[] = {{"A4", 2480, 3508, 24, false},       {"A3", 4961, 3508, 24, false},
+                           {"A0", 14043, 9933, 1, false},       {"square 4000", 4000, 4000, 1, true},
+                           {"square 8000", 8000, 8000, 1, true}};
+constexpr int kA0 = 2, kSquare4000 = 3, kSquare8000 = 4;
 
 const core::DibImage& Drawing(int sizeIndex) {
     static std::map<int, std::unique_ptr<core::DibImage>> cache;
     auto& slot = cache[sizeIndex];
     if (!slot) {
         slot = std::make_unique<core::DibImage>();
-        bench::DrawingOptions options;
-        options.width = kSizes[sizeIndex].width;
-        options.height = kSizes[sizeIndex].height;
-        options.depth = 24;
-        options.seed = 300;
-        bench::MakeDrawing(options, *slot);
+        const Size& size = kSizes[sizeIndex];
+        if (size.solid) {
+            // Index 0 is black: zeroed bits are ink everywhere.
+            slot->Create(size.width, size.height, 1);
+            slot->SetColorTableEntry(0, 0, 0, 0);
+            slot->SetColorTableEntry(1, 255, 255, 255);
+            std::memset(slot->GetBits(), 0, static_cast<size_t>(slot->GetBitsSize()));
+        } else {
+            bench::DrawingOptions options;
+            options.width = size.width;
+            options.height = size.height;
+            options.depth = size.depth;
+            options.seed = 300;
+            bench::MakeDrawing(options, *slot);
+        }
     }
     return *slot;
+}
+
+// Nanoseconds per picture pixel of each iteration.
+benchmark::Counter PerPixel(int sizeIndex) {
+    const double pixels = static_cast<double>(kSizes[sizeIndex].width) * kSizes[sizeIndex].height;
+    return benchmark::Counter(pixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The working raster as the engine fills it (0 = ink below the cut 170, 255 = background and
@@ -85,6 +107,7 @@ void RunStep(benchmark::State& state, Step step) {
     state.SetLabel(std::string(kSizes[sizeIndex].name) + ", " + std::to_string(threads) + " thread(s)");
     state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(source.nRows) * source.nCols * 1e-6,
                                                     benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns/pixel"] = PerPixel(sizeIndex);
 }
 
 void BM_ZhangSuenFast(benchmark::State& state) { RunStep(state, ZhangSuenFast); }
@@ -105,6 +128,8 @@ void BM_ThinEngine(benchmark::State& state) {
     const core::DibImage& source = Drawing(sizeIndex);
     core::DibImage work;
     work.Create(source.GetWidth(), source.GetHeight(), source.GetBitCount());
+    if (source.GetBitCount() <= 8)  // a new picture's colour table is zeroed: all black
+        std::memcpy(work.GetColorTable(), source.GetColorTable(), size_t{4} << source.GetBitCount());
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(work.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
@@ -115,6 +140,7 @@ void BM_ThinEngine(benchmark::State& state) {
     core::SetWorkerThreads(previous);
     state.SetLabel(std::string(kSizes[sizeIndex].name) + (method == skeleton::kThinZhangSuen ? ", Zhang-Suen, " : ", Stentiford, ") +
                    std::to_string(threads) + " thread(s)");
+    state.counters["ns/pixel"] = PerPixel(sizeIndex);
 }
 
 void SizesAndThreads(benchmark::internal::Benchmark* b) {
@@ -136,5 +162,20 @@ BENCHMARK(BM_ThinEngine)
     ->Args({1, skeleton::kThinZhangSuen, 1})->Args({1, skeleton::kThinZhangSuen, 0})
     ->Args({1, skeleton::kThinStentiford, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Solid squares beside the A0 drawing, the step alone and the whole run, on all threads.
+void SolidsAndA0(benchmark::internal::Benchmark* b) {
+    for (int size : {kA0, kSquare4000, kSquare8000}) b->Args({size, 0});
+}
+void BM_ZhangSuenFastSolid(benchmark::State& state) { RunStep(state, ZhangSuenFast); }
+void BM_StentifordFastSolid(benchmark::State& state) { RunStep(state, skeleton::ThinStentifordFast); }
+BENCHMARK(BM_ZhangSuenFastSolid)->Apply(SolidsAndA0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StentifordFastSolid)->Apply(SolidsAndA0)->Unit(benchmark::kMillisecond)->UseRealTime();
+void EngineSolidsAndA0(benchmark::internal::Benchmark* b) {
+    for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford})
+        for (int size : {kA0, kSquare4000, kSquare8000}) b->Args({size, method, 0});
+}
+void BM_ThinEngineSolid(benchmark::State& state) { BM_ThinEngine(state); }
+BENCHMARK(BM_ThinEngineSolid)->Apply(EngineSolidsAndA0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

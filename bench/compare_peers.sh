@@ -197,6 +197,9 @@ if [ "${t[a3thin]}" = FAILED ]; then t[tr1]=FAILED; t[pr1]=FAILED; t[prN]=FAILED
   ours prN prune "$data/a3-thinned.bmp" "$cores"
 fi
 whole cv_st "$cli" convert --quiet --method stentiford "$data/a3-1bit.bmp" "$data/a3.dxf"
+whole cv_lw "$cli" convert --quiet --method stentiford --line-widths "$data/a3-1bit.bmp" "$data/a3-widths.dxf"
+whole cv_st24 "$cli" convert --quiet --method stentiford "$data/a3.bmp" "$data/a3-24.dxf"
+whole cv_lw24 "$cli" convert --quiet --method stentiford --line-widths "$data/a3.bmp" "$data/a3-24-widths.dxf"
 whole potrace potrace -b dxf -o "$data/a3-potrace.dxf" "$data/a3-1bit.bmp"
 printf '\nVectorisation, A3 1-bit, seconds (default threads)\n'
 row "tracer alone on the thinned drawing, one thread" "$(val tr1)"
@@ -205,6 +208,11 @@ row "prune 10 on the thinned drawing, $N" "$(val prN)"
 row "rastovec-cli convert --method stentiford (DXF)" "$(val cv_st)"
 row "potrace -b dxf" "$(val potrace)"
 target "potrace / rastovec-cli convert" "$(ratio "$(val potrace)" "$(val cv_st)")" ">=" 3
+row "rastovec-cli convert --line-widths (DXF)" "$(val cv_lw)"
+target "convert --line-widths / convert, time" "$(ratio "$(val cv_lw)" "$(val cv_st)")" "<=" 1.3
+target "convert --line-widths / convert, peak memory" "$(ratio "$(val cv_lw.mem)" "$(val cv_st.mem)")" "<=" 1.3
+target "the same, A3 24-bit, time" "$(ratio "$(val cv_lw24)" "$(val cv_st24)")" "<=" 1.3
+target "the same, A3 24-bit, peak memory" "$(ratio "$(val cv_lw24.mem)" "$(val cv_st24.mem)")" "<=" 1.3
 echo "  (the tracer against one plain read pass over the pixels: out/bench/bench/bench_trace)"
 
 if [ $quick -eq 0 ]; then

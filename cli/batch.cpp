@@ -5,6 +5,7 @@
 
 #include "cli/signals.h"
 #include "cli/vector_output.h"
+#include "core/memory_budget.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,12 +16,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -29,6 +35,24 @@ namespace rastovec::cli {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The environment variable that hands a conversion its share of the memory (TakeMemoryShare).
+constexpr const char* kShareVariable = "RASTOVEC_MEMORY_SHARE";
+
+// The children's environment: this process's own, and with several conversions at once the
+// share of the memory each may take, the room there is now divided among them, so that
+// together they stay within it.
+std::vector<std::string> ChildEnvironment(size_t atOnce) {
+    const std::string prefix = std::string(kShareVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with(prefix)) entries.emplace_back(*e);
+    if (atOnce > 1) {
+        const uint64_t room = core::AvailableMemory();
+        entries.push_back(prefix + std::to_string(room / atOnce) + "/" + std::to_string(room));
+    }
+    return entries;
+}
 
 // The options that belong to the batch itself and are not handed to each file's conversion.
 const std::set<std::string> kBatchOnly = {"out-dir", "format", "jobs", "threads", "progress", "quiet"};
@@ -64,6 +88,7 @@ struct Child {
     std::string output;  // DIR/stem.ext
     int out = -1;
     int err = -1;
+    bool bAlone = false;  // converted alone, with all the room
 };
 
 std::string ReadAll(int fd) {
@@ -75,8 +100,9 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Starts the child that converts input index; 0, or the error that kept it from starting.
-int Start(const BatchRequest& request, size_t index, Child& child) {
+// Starts the child that converts input index, with the environment env; 0, or the error that
+// kept it from starting.
+int Start(const BatchRequest& request, size_t index, char* const* env, Child& child) {
     const std::string& in = request.inputs[index];
     const std::string out = (fs::path(request.outDir) / fs::path(in).stem()).string() + "." + request.extension;
     std::vector<std::string> args{"rastovec-cli", "convert", "--quiet"};
@@ -98,7 +124,7 @@ int Start(const BatchRequest& request, size_t index, Child& child) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, child.out, 1);
     posix_spawn_file_actions_adddup2(&actions, child.err, 2);
-    const int spawned = ::posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), env);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) child.pid = -1;
     return spawned;
@@ -208,28 +234,68 @@ bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchReques
     return true;
 }
 
+void TakeMemoryShare() {
+    const char* text = std::getenv(kShareVariable);
+    if (!text) return;
+    // "SHARE/WHOLE", in bytes.
+    const char* end = text + std::strlen(text);
+    core::MemoryShare share;
+    const auto [slash, error] = std::from_chars(text, end, share.bytes);
+    if (error == std::errc() && slash != text && slash != end && *slash == '/') {
+        const auto [at, wholeError] = std::from_chars(slash + 1, end, share.whole);
+        if (wholeError == std::errc() && at == end && at != slash + 1) core::SetMemoryShare(share);
+    }
+    ::unsetenv(kShareVariable);  // the conversion's own programs start with all of theirs
+}
+
+int ExitOfCommand(int code) {
+    return code == kExitFailed && core::MemoryShareRefused() ? kExitNeedsItsShareAlone : code;
+}
+
 int RunBatch(const BatchRequest& request) {
     FilesLine line(request.bProgress, request.inputs.size());
+    // The conversions run at once share the room; one that needed more than its share is
+    // converted again at the end, alone, with all of it.
+    std::vector<std::string> shared =
+        ChildEnvironment(std::min(request.inputs.size(), static_cast<size_t>(request.nJobs)));
+    std::vector<std::string> whole = ChildEnvironment(1);
+    const auto pointers = [](std::vector<std::string>& entries) {
+        std::vector<char*> env;
+        for (std::string& e : entries) env.push_back(e.data());
+        env.push_back(nullptr);
+        return env;
+    };
+    std::vector<char*> sharedEnv = pointers(shared), wholeEnv = pointers(whole);
     std::vector<Child> running;
+    std::vector<size_t> alone;  // the inputs to convert again, one at a time
     size_t next = 0, failed = 0, written = 0;
     bool bForwarded = false;
-    while (next < request.inputs.size() || !running.empty()) {
-        while (!WasInterrupted() && next < request.inputs.size() && running.size() < static_cast<size_t>(request.nJobs)) {
-            Child child;
-            if (const int error = Start(request, next, child); error != 0) {
-                const std::string why = std::string("cannot start a conversion: ") + std::strerror(error);
-                line.Around([&] { ReportFailure(request.inputs[next], why, why); });
-                if (child.out >= 0) ::close(child.out);
-                if (child.err >= 0) ::close(child.err);
-                ++failed;
-                line.Done();
-            } else {
-                running.push_back(child);
-            }
-            ++next;
+    const auto start = [&](size_t index, bool bAlone) {
+        Child child;
+        child.bAlone = bAlone;
+        if (const int error = Start(request, index, bAlone ? wholeEnv.data() : sharedEnv.data(), child); error != 0) {
+            const std::string why = std::string("cannot start a conversion: ") + std::strerror(error);
+            line.Around([&] { ReportFailure(request.inputs[index], why, why); });
+            if (child.out >= 0) ::close(child.out);
+            if (child.err >= 0) ::close(child.err);
+            ++failed;
+            line.Done();
+        } else {
+            running.push_back(child);
+        }
+    };
+    while (next < request.inputs.size() || !running.empty() || !alone.empty()) {
+        while (!WasInterrupted() && next < request.inputs.size() && running.size() < static_cast<size_t>(request.nJobs))
+            start(next++, false);
+        if (!WasInterrupted() && next == request.inputs.size() && running.empty() && !alone.empty()) {
+            const size_t index = alone.front();
+            alone.erase(alone.begin());
+            start(index, true);
+            continue;
         }
         if (WasInterrupted()) {
             next = request.inputs.size();  // no other file starts
+            alone.clear();
             // A signal sent to this process alone reaches the children too; one from the
             // terminal reached them already, and a second one changes nothing.
             if (!bForwarded)
@@ -264,6 +330,10 @@ int RunBatch(const BatchRequest& request) {
         const std::string how = WIFEXITED(status) ? "failed with exit status " + std::to_string(code)
                                                   : std::string("stopped by signal ") + ::strsignal(WTERMSIG(status));
         const std::string& in = request.inputs[child.index];
+        if (code == kExitNeedsItsShareAlone && !child.bAlone && !WasInterrupted()) {
+            alone.push_back(child.index);  // its messages were of the share, not of the file
+            continue;
+        }
         if (code == kExitOk) {
             ++written;
             line.Around([&] {

@@ -29,11 +29,24 @@ bool IsBatch(const ParsedArgs& parsed);
 // would overwrite an input, a bad --format or --jobs, or an option that names one file.
 bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchRequest& request);
 
+// A conversion that a batch started takes the share of the memory the batch handed it (each
+// of several at once a part of the room there was); a process no batch started keeps to all of
+// it. Called once at the start of every command.
+void TakeMemoryShare();
+
+// The exit status of a conversion that failed because its share of the memory was too small
+// where all the room would have done: the batch converts that file again at the end, alone.
+// Only a batch's own conversions use it.
+constexpr int kExitNeedsItsShareAlone = 3;
+// The exit status a command ends the process with: its own, or kExitNeedsItsShareAlone.
+int ExitOfCommand(int code);
+
 // Converts every input by a child rastovec-cli (convert IN OUT --quiet and the per-file
-// options; --threads 1 when more than one runs at a time). A file that fails is reported with
-// its name and the child's messages, and the others go on. kExitOk; kExitFailed when any
-// failed; after a signal, the files in progress are cancelled (none leaves a partial output),
-// no other starts, and 128 + the signal's number.
+// options; --threads 1 and a share of the memory when more than one runs at a time; a file
+// refused for its share is converted again at the end, alone with all the room). A file
+// that fails is reported with its name and the child's messages, and the others go on. kExitOk;
+// kExitFailed when any failed; after a signal, the files in progress are cancelled (none leaves
+// a partial output), no other starts, and 128 + the signal's number.
 int RunBatch(const BatchRequest& request);
 
 }  // namespace rastovec::cli

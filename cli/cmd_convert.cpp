@@ -106,7 +106,9 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"no-reduce"},
                            {"straighten", OptionSpec::Kind::OptionalValue, "forced"},
                            {"straight-tolerance", OptionSpec::Kind::Value, "DEG"},
-                           {"spline"}});
+                           {"spline"},
+                           {"line-widths"},
+                           {"fit-arcs", OptionSpec::Kind::Value, "TOL"}});
     all.insert(all.end(), last.begin(), last.end());
     return all;
 }
@@ -115,8 +117,13 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRe
     ops::TraceSettings& trace = request.oneTouch.trace;
     if (!ReadNumber<double>(self, parsed, "tolerance", &trace.dTolerance, [](double v) { return v >= 0; }))
         return false;
+    // Arcs fitted within TOL pixels; a tolerance beyond a hundred pixels would take whole
+    // drawings for arcs.
+    if (!ReadNumber<double>(self, parsed, "fit-arcs", &trace.dArcTolerance, [](double v) { return v > 0 && v <= 100; }))
+        return false;
     if (parsed.Has("no-smooth")) trace.bSmooth = false;
     if (parsed.Has("no-reduce")) trace.bReduce = false;
+    trace.bLineWidths = parsed.Has("line-widths");
     if (parsed.Has("straighten")) {
         const std::string* mode = parsed.Value("straighten");
         if (mode && *mode != "forced") {
@@ -245,8 +252,9 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
     }
-    if (const int status = WriteVectors(vectors.m_polylines, ops::ContextOf(image), out); status != kExitOk)
-        return status;
+    vectorio::VectorFileContext context = ops::ContextOf(image);
+    context.bLineWidths = request.oneTouch.trace.bLineWidths;
+    if (const int status = WriteVectors(vectors.m_polylines, context, out); status != kExitOk) return status;
     std::printf("output: %s\n", out.c_str());
     std::printf("polylines: %zu\n", vectors.m_polylines.size());
     std::printf("lines remaining: %d\n", vectors.m_nLinesRemaining);
@@ -330,6 +338,7 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
                      unsigned& failedId) {
         const ops::OneTouchSettings& settings = request.oneTouch;
         ops::Result result;
+        std::optional<core::DibImage> beforeThinning;
         const auto stopped = [&] { return !result.Succeeded() || WasInterrupted(); };
         if (request.despeckle) {
             failedId = res::IDS_DESPECKLE_FAILED;
@@ -356,6 +365,9 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
                 if (stopped()) return result;
             }
         } else {
+            // The stroke widths are measured on the ink as the thinning took it: after the
+            // clean-up, before the thinning (a pixel backup; a palette's colours stay in image).
+            if (settings.trace.bLineWidths) beforeThinning.emplace(image);
             failedId = res::IDS_THINNING_FAILED;
             result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
             if (stopped()) return result;
@@ -366,7 +378,8 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
             if (stopped()) return result;
         }
         failedId = res::IDS_VECTORISATION_FAILED;
-        return ops::Vectorise(image, vectors, settings.trace, progress);
+        const core::DibImage* ink = beforeThinning && !beforeThinning->IsEmpty() ? &*beforeThinning : nullptr;
+        return ops::Vectorise(image, vectors, settings.trace, progress, ink);
     };
 }
 
@@ -429,7 +442,11 @@ int RunConvert(CommandContext& ctx) {
 
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
-                                "tolerance T in pixel widths, default 1.2) and write them by OUT's extension",
+                                "tolerance T in pixel widths, default 1.2) and write them by OUT's extension; "
+                                "--line-widths writes no width here (the picture before thinning is not known); "
+                                "--fit-arcs TOL (pixels, above 0 and up to 100) writes runs within TOL of an arc "
+                                "(60 degrees or 20 pixels at least) and closed lines within TOL of a circle as true "
+                                "arcs and circles in DXF and SVG, as points along them in the other formats",
                                 RunVectorise});
 CommandRegistrar convert(90, {"convert",
                               TracingOptions({{"method", OptionSpec::Kind::Value, "zhang-suen|stentiford|canny"},
@@ -448,6 +465,10 @@ CommandRegistrar convert(90, {"convert",
                               "--despeckle, --fill-holes and --snap-edges clean the picture up before, --prune L "
                               "removes short end branches after the thinning; "
                               "--straighten and --spline straighten or smooth every polyline and say how many on stderr; "
+                              "--line-widths measures each line's stroke width on the picture before thinning and writes "
+                              "it (DXF LWPOLYLINE width, SVG stroke-width, TXT Width=; not after Canny); "
+                              "--fit-arcs TOL writes arcs and circles traced within TOL pixels as true ones in DXF and "
+                              "SVG; "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
                               "--jobs N files at a time",
                               RunConvert});

@@ -2,6 +2,7 @@
 // the messages they report on stderr and the exit codes 0 (done), 1 (the operation failed),
 // 2 (bad usage or an unreadable input) and 128 + the signal's number when SIGINT (Ctrl-C),
 // SIGTERM or SIGHUP stopped it.
+#include "cli/batch.h"
 #include "cli/command.h"
 #include "cli/signals.h"
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
                         command->summary);
             return cli::kExitOk;
         }
+    cli::TakeMemoryShare();
     // From here on a signal is the Cancel button, for every command and before its first read.
     cli::InstallInterruptHandlers();
-    return command->run(ctx);
+    return cli::ExitOfCommand(command->run(ctx));
 }

@@ -304,6 +304,12 @@ bool DibImage::Create(int32_t width, int32_t height, uint16_t depth) {
     return true;
 }
 
+void DibImage::SetPelsPerMeter(uint32_t x, uint32_t y) {
+    if (!m_pInfo) return;
+    Put32(m_pInfo.get() + bmp::kOffXPelsPerMeter, x);
+    Put32(m_pInfo.get() + bmp::kOffYPelsPerMeter, y);
+}
+
 void DibImage::SetColorTableEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
     uint8_t* table = GetColorTable();
     if (!table || index < 0 || bmp::kInfoHeaderSize + 4 * (index + 1) > m_nInfoSize) return;

@@ -126,6 +126,9 @@ public:
     // 24; the colour table starts zeroed. False when the size is not allowed.
     bool Create(int32_t width, int32_t height, uint16_t depth);
     void SetColorTableEntry(int index, uint8_t red, uint8_t green, uint8_t blue);
+    // Sets the resolution the header records, in pixels per metre across and down (Create
+    // records 300 dpi); nothing happens to an empty image.
+    void SetPelsPerMeter(uint32_t x, uint32_t y);
 
     void Clear();
     // Why the last Read refused the file ("" after a successful read).

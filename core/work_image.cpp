@@ -39,8 +39,9 @@ int64_t RowsThatFit(int32_t nRows, int32_t nCols) {
     const uint64_t table = MulSize(static_cast<uint64_t>(nRows), sizeof(uint8_t*));
     const uint64_t all = MulSize(static_cast<uint64_t>(nRows), RowBlockCost(nCols));
     const uint64_t available = AvailableMemory();
+    if (table <= available && all <= available - table) return nRows;
+    NoteMemoryRefused(all > UINT64_MAX - table ? UINT64_MAX : table + all);
     if (table > available) return -1;  // not even the table
-    if (all <= available - table) return nRows;
     return static_cast<int64_t>((available - table) / RowBlockCost(nCols));
 }
 // A raster from this size on takes its rows from one mapping offered huge pages: its first
@@ -68,6 +69,14 @@ bool MapRows(WorkImage& image) {
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + static_cast<uintptr_t>(bytes)), tail);
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_HUGEPAGE);  // advice only
+#endif
+#ifdef MADV_POPULATE_WRITE
+    // The pages are taken now, not at their first writes: the budget weighs what the process
+    // holds, and a raster weighed but still untouched would let the next request through as if
+    // its room were free (under a control group limit the kernel then ends the process). The
+    // same faults as the first writes, in huge pages where given; a kernel without it (before
+    // 5.14) leaves the pages to the first writes as before.
+    madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
 #endif
     image.pMapped = reinterpret_cast<uint8_t*>(aligned);
     image.nMappedBytes = static_cast<size_t>(bytes);

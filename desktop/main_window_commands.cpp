@@ -6,6 +6,7 @@
 #include "app/rasto_doc.h"
 #include "desktop/child_window.h"
 #include "desktop/file_dialogs.h"
+#include "desktop/scan_dialogs.h"
 #include "desktop/view_printing.h"
 #include "desktop/view_widget.h"
 #include "res/string_ids.h"
@@ -35,6 +36,8 @@ void MainWindow::RegisterCommands() {
         if (ChildWindow* window = ActiveChildWindow(); window && window->View()) PrintPreviewView(*window->View(), this);
     }, whenActive);
     add(res::ID_APP_EXIT, [this] { OnAppExit(); });
+    add(res::ID_FILE_TWAIN_ACQUIRE, [this] { ImportFromScanner(m_app, this); });
+    add(res::ID_FILE_TWAIN_SELECT_SOURCE, [this] { SelectScannerSource(this); });
     add(res::ID_WINDOW_NEW, [this] { OnWindowNew(); }, whenActive);
     add(res::ID_WINDOW_CASCADE, [this] { OnWindowCascade(); }, whenActive);
     add(res::ID_WINDOW_TILE, [this] { m_pMdiArea->tileSubWindows(); }, whenActive);

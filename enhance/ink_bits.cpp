@@ -1,6 +1,8 @@
 // Reading a picture's ink into bits and writing the changed pixels back.
 #include "enhance/ink_bits.h"
 
+#include "core/cpu_features.h"
+
 #include "core/ink.h"
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -21,16 +23,22 @@ constexpr int kEntryBytes = 4;  // colour-table entry: blue, green, red, reserve
 
 bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
 
-// Cloned for the processor's vector unit, which the flag loop runs on.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
+// Built also for AVX2 and chosen at run time (core/cpu_features.h), for the flag loop.
+[[gnu::always_inline]] inline void ReadRow24Body(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
     for (int32_t c = 0; c < width; ++c) {
         const uint8_t m = std::min(std::min(px[3 * c], px[3 * c + 1]), px[3 * c + 2]);
         flags[c] = m < core::kInkCut ? 1 : 0;
     }
     PackFlags(flags, width, words);
+}
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void ReadRow24Avx2(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) { ReadRow24Body(px, width, words, flags); }
+#endif
+void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return ReadRow24Avx2(px, width, words, flags);
+#endif
+    ReadRow24Body(px, width, words, flags);
 }
 
 void ReadRowPalette(const uint8_t* px, unsigned depth, int32_t width, const std::array<uint8_t, 256>& ink,

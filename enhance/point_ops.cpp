@@ -2,6 +2,8 @@
 // table.
 #include "enhance/point_ops.h"
 
+#include "core/cpu_features.h"
+
 #include "core/parallel.h"
 #include "enhance/ink_bits.h"
 #include "res/string_ids.h"
@@ -30,11 +32,9 @@ int ClampLevel(int v) { return std::clamp(v, kLevelMin, kLevelMax); }
 // is plain arithmetic) by loops the compiler turns into vector code, giving the table's bytes.
 enum class RowKind { Table, Invert, Shift };
 
-// Cloned for the processor's vector unit: the two arithmetic loops run at the speed of memory.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void MapRow(uint8_t* row, int64_t bytes, const ChannelTable& table, RowKind kind, int shift) {
+// Built also for AVX2 and chosen at run time (core/cpu_features.h): the two arithmetic loops
+// run at the speed of memory.
+[[gnu::always_inline]] inline void MapRowBody(uint8_t* row, int64_t bytes, const ChannelTable& table, RowKind kind, int shift) {
     switch (kind) {
         case RowKind::Invert:
             for (int64_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(~row[i]);
@@ -49,6 +49,15 @@ void MapRow(uint8_t* row, int64_t bytes, const ChannelTable& table, RowKind kind
             for (int64_t i = 0; i < bytes; ++i) row[i] = table[row[i]];
             break;
     }
+}
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void MapRowAvx2(uint8_t* row, int64_t bytes, const ChannelTable& table, RowKind kind, int shift) { MapRowBody(row, bytes, table, kind, shift); }
+#endif
+void MapRow(uint8_t* row, int64_t bytes, const ChannelTable& table, RowKind kind, int shift) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return MapRowAvx2(row, bytes, table, kind, shift);
+#endif
+    MapRowBody(row, bytes, table, kind, shift);
 }
 
 int64_t BrightnessShift(int v) { return RoundDiv(int64_t{ClampLevel(v)} * 255, 100); }

@@ -3,6 +3,8 @@
 // each block of rows on worker threads.
 #include "enhance/simple_edges.h"
 
+#include "core/cpu_features.h"
+
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/thread_pool.h"
@@ -18,12 +20,8 @@ namespace rastovec::enhance {
 
 namespace {
 
-// The row kernels are also built for AVX2 and chosen at run time; they are integer only.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
-#define RASTOVEC_EDGE_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define RASTOVEC_EDGE_KERNEL
-#endif
+// The row kernels are also built for AVX2 and chosen at run time (core/cpu_features.h); they
+// are integer only.
 
 // The four sectors of a gradient direction.
 constexpr uint8_t kAcrossX = 0, kAcrossY = 1, kDiagonalDown = 2, kDiagonalUp = 3;
@@ -31,7 +29,7 @@ constexpr uint8_t kAcrossX = 0, kAcrossY = 1, kDiagonalDown = 2, kDiagonalUp = 3
 // The two one-row parts of the Sobel kernels for one grey row: d[x] = G[x + 1] - G[x - 1] and
 // t[x] = G[x - 1] + 2 G[x] + G[x + 1] for x = 1 ... W - 2 (so that gx = d above + 2 d + d below
 // and gy = t below - t above); 0 at both ends.
-RASTOVEC_EDGE_KERNEL void RowParts(const uint8_t* __restrict g, int32_t width, int16_t* __restrict d,
+[[gnu::always_inline]] inline void RowPartsBody(const uint8_t* __restrict g, int32_t width, int16_t* __restrict d,
                                    int16_t* __restrict t) {
     d[0] = t[0] = 0;
     d[width - 1] = t[width - 1] = 0;
@@ -40,10 +38,21 @@ RASTOVEC_EDGE_KERNEL void RowParts(const uint8_t* __restrict g, int32_t width, i
         t[x] = static_cast<int16_t>(g[x - 1] + 2 * g[x] + g[x + 1]);
     }
 }
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void RowPartsAvx2(const uint8_t* __restrict g, int32_t width, int16_t* __restrict d,
+                                   int16_t* __restrict t) { RowPartsBody(g, width, d, t); }
+#endif
+void RowParts(const uint8_t* __restrict g, int32_t width, int16_t* __restrict d,
+                                   int16_t* __restrict t) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return RowPartsAvx2(g, width, d, t);
+#endif
+    RowPartsBody(g, width, d, t);
+}
 
 // Squared magnitude and sector of cells 1 ... W - 2 of a row from the row parts of the grey rows
 // above (du, tu), at (dc) and below (dd, td); cells 0 and W - 1 get magnitude 0.
-RASTOVEC_EDGE_KERNEL void GradientRow(const int16_t* __restrict du, const int16_t* __restrict dc,
+[[gnu::always_inline]] inline void GradientRowBody(const int16_t* __restrict du, const int16_t* __restrict dc,
                                       const int16_t* __restrict dd, const int16_t* __restrict tu,
                                       const int16_t* __restrict td, int32_t width, int32_t* __restrict m,
                                       uint8_t* __restrict sector) {
@@ -62,11 +71,26 @@ RASTOVEC_EDGE_KERNEL void GradientRow(const int16_t* __restrict du, const int16_
         sector[x] = s2 < 2 * ax * ax ? kAcrossX : alongY;
     }
 }
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void GradientRowAvx2(const int16_t* __restrict du, const int16_t* __restrict dc,
+                                      const int16_t* __restrict dd, const int16_t* __restrict tu,
+                                      const int16_t* __restrict td, int32_t width, int32_t* __restrict m,
+                                      uint8_t* __restrict sector) { GradientRowBody(du, dc, dd, tu, td, width, m, sector); }
+#endif
+void GradientRow(const int16_t* __restrict du, const int16_t* __restrict dc,
+                                      const int16_t* __restrict dd, const int16_t* __restrict tu,
+                                      const int16_t* __restrict td, int32_t width, int32_t* __restrict m,
+                                      uint8_t* __restrict sector) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return GradientRowAvx2(du, dc, dd, tu, td, width, m, sector);
+#endif
+    GradientRowBody(du, dc, dd, tu, td, width, m, sector);
+}
 
 // Edge decisions of cells 1 ... W - 2 of a row from its magnitudes mc and sectors, the
 // magnitudes of the rows above (mu) and below (md): 1 for an edge, else 0; cells 0 and W - 1
 // are no edges. Branch-free, so that it runs on whole vectors.
-RASTOVEC_EDGE_KERNEL void SuppressRow(const int32_t* __restrict mu, const int32_t* __restrict mc,
+[[gnu::always_inline]] inline void SuppressRowBody(const int32_t* __restrict mu, const int32_t* __restrict mc,
                                       const int32_t* __restrict md, const uint8_t* __restrict sector,
                                       int32_t width, int32_t cut, uint8_t* __restrict edges) {
     edges[0] = 0;
@@ -82,6 +106,19 @@ RASTOVEC_EDGE_KERNEL void SuppressRow(const int32_t* __restrict mu, const int32_
                              ((s == kDiagonalUp) & keepUp);
         edges[x] = static_cast<uint8_t>(keep & (v >= cut));
     }
+}
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void SuppressRowAvx2(const int32_t* __restrict mu, const int32_t* __restrict mc,
+                                      const int32_t* __restrict md, const uint8_t* __restrict sector,
+                                      int32_t width, int32_t cut, uint8_t* __restrict edges) { SuppressRowBody(mu, mc, md, sector, width, cut, edges); }
+#endif
+void SuppressRow(const int32_t* __restrict mu, const int32_t* __restrict mc,
+                                      const int32_t* __restrict md, const uint8_t* __restrict sector,
+                                      int32_t width, int32_t cut, uint8_t* __restrict edges) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return SuppressRowAvx2(mu, mc, md, sector, width, cut, edges);
+#endif
+    SuppressRowBody(mu, mc, md, sector, width, cut, edges);
 }
 
 // The edge bits of picture rows [from, to) (0-based), with rings of three rows of grey values,

@@ -28,7 +28,8 @@ public:
         size_t served = 0;
         if (m_bInPrefix) {
             served = std::min(count, m_prefix.size() - m_nIndex);
-            std::memcpy(buffer, m_prefix.data() + m_nIndex, served);
+            // An empty file leaves no prefix, whose data() may be null even for no bytes.
+            if (served) std::memcpy(buffer, m_prefix.data() + m_nIndex, served);
             m_nIndex += served;
             if (served == count) return served;
             m_bInPrefix = false;

@@ -1,30 +1,67 @@
 // The operations on polylines.
 #include "ops/line_ops.h"
 
+#include "core/parallel.h"
 #include "res/string_ids.h"
+#include "skeleton/ink_rows.h"
+#include "vector/arc_fit.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
 #include "vector/straighten.h"
+#include "vector/stroke_width.h"
 #include "vector/vectoriser.h"
 #include "vectorio/arc_reader.h"
 
+#include <new>
 #include <utility>
 
 namespace rastovec::ops {
 
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
+    return Vectorise(image, vectors, settings, progress, nullptr);
+}
+
+Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
+                 core::ProgressSink& progress, const core::DibImage* ink) {
     vectors.ClearPolylines();
-    const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance};
+    // The distance map of the ink before thinning, when widths are asked for and that ink is a
+    // picture of the same size the thinning could read (a pixel backup of a palette picture
+    // read with the picture's colour table); without it every width stays 0.
+    vector::CStrokeWidths widths;
+    if (settings.bLineWidths && ink) {
+        const skeleton::CInkRows rows(*ink, image);
+        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
+            widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
+    }
+    const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
+                                            settings.dArcTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
                                [&vectors](const vector::PointList& points) { return vectors.AddPolyline(points); });
+    if (settings.dArcTolerance > 0.0)
+        output.SetCurvesSink([&vectors](std::unique_ptr<vector::PolylineCurves> curves) {
+            vectors.m_polylines.back()->SetCurves(std::move(curves));
+        });
     const size_t since = progress.Reported().size();
     vector::CVectoriser tracer(output, progress);
     const bool traced = tracer.Vectorise(image) != 0;
     Result result = Finished(progress, since, traced);
     result.bCrowded = tracer.StoppedAtCrowdedPixel();
     if (!traced) vectors.ClearPolylines();  // no partial result stays
+    // Each polyline's width along its vertices, the polylines on the worker threads once the
+    // tracing (one thread) is done. A polyline whose scratch cannot be had keeps 0.
+    if (!widths.IsEmpty()) {
+        const vector::PolylineArray& lines = vectors.m_polylines;
+        core::ParallelFor(0, static_cast<int64_t>(lines.size()), 256, [&](int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i) {
+                try {
+                    lines[static_cast<size_t>(i)]->m_dWidth = widths.MeasurePolyline(*lines[static_cast<size_t>(i)]);
+                } catch (const std::bad_alloc&) {
+                }
+            }
+        });
+    }
     result.nCount = static_cast<int64_t>(vectors.m_polylines.size());
     return result;
 }
@@ -83,8 +120,10 @@ private:
         vector::CPolyline& old = *m_vectors.m_polylines[index];
         if (m_hooks.before) m_hooks.before(old);
         const int32_t id = old.m_nID;
-        vector::ConvertToStraight(old, [this](int32_t newId, const vector::PointList& points) {
+        const double width = old.m_dWidth;  // the straight line keeps the stroke's width
+        vector::ConvertToStraight(old, [this, width](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
+            if (added) m_vectors.m_polylines.back()->m_dWidth = width;
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;
         });

@@ -24,6 +24,15 @@ struct TraceSettings {
     bool bSmooth = true;
     bool bReduce = true;
     double dTolerance = 1.2;  // reduction: the largest displacement, in pixel widths
+    // Each polyline's stroke width measured on the picture before thinning, when the tracing
+    // is given that picture (vector::CPolyline::m_dWidth); and written where the format has a
+    // place for it (vectorio::VectorFileContext::bLineWidths).
+    bool bLineWidths = false;
+    // Arcs and circles: runs of a traced line within this many pixels of an arc (at least 60
+    // degrees or 20 pixels long), and closed lines within it of a circle, are kept as such
+    // beside the polyline's vertices (CPolyline::Curves) for the formats that write true arcs.
+    // 0 fits none.
+    double dArcTolerance = 0.0;
 };
 
 // Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and
@@ -34,6 +43,14 @@ struct TraceSettings {
 // no memory ("Out of storage in new image.").
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress);
+// The same with the picture before thinning, ink (may be null): with settings.bLineWidths every
+// polyline gets the stroke width of its line measured on the ink of that picture (the thinning
+// engines' ink test; vector::CStrokeWidths). ink may be a pixel backup of image taken before
+// the thinning (a palette picture's colours then come from image's colour table). Widths stay 0 without it, for an ink picture of
+// another size or one the thinning could not read, and when the memory for its distance map
+// (a byte a pixel) cannot be had; the tracing goes on as without widths.
+Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
+                 core::ProgressSink& progress, const core::DibImage* ink);
 
 // How straightening chooses its polylines.
 enum class StraightMode : int16_t {

@@ -30,7 +30,11 @@ Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTo
         }
     }
     if (hooks.tracing) hooks.tracing();
-    Result traced = Vectorise(image, vectors, settings.trace, progress);
+    // The stroke widths are read on the picture as it was before thinning; Canny's edges are
+    // outlines, not centre lines, and have none.
+    const bool thinned = method == OneTouchMethod::ZhangSuen || method == OneTouchMethod::Stentiford;
+    const core::DibImage* ink = thinned && !backup.IsEmpty() ? &backup : nullptr;
+    Result traced = Vectorise(image, vectors, settings.trace, progress, ink);
     if (traced.Succeeded() && settings.bRetainOriginal) image.RestoreBits(&backup);
     return traced;
 }

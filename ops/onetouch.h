@@ -44,7 +44,8 @@ struct OneTouchHooks {
 // (their old polylines go). Failed with "Out of storage in
 // new image." and nothing changed when the picture must be retained and no copy of it can be
 // had; Failed with the extraction's result when that failed (the tracing does not run); else
-// the tracing's result (Vectorise). The picture keeps the extraction's result unless
+// the tracing's result (Vectorise; with trace.bLineWidths after a thinning, every polyline gets
+// its stroke width measured on the picture as it was before the thinning). The picture keeps the extraction's result unless
 // bRetainOriginal and the tracing succeeded.
 Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTouchSettings& settings,
                 core::ProgressSink& progress, const OneTouchHooks& hooks = {});

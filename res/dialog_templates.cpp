@@ -249,7 +249,7 @@ constexpr DialogControl kFillHoles[] = {
     Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
 };
 constexpr DialogControl kEdges[] = {
-    Label("Edge &threshold (gradient, 1 - 2000):", 7, 9, 150, 8),
+    Label("Edge &threshold (a grey step, 0 - 255):", 7, 9, 150, 8),
     Edit(IDC_EDGE_THRESHOLD, 158, 7, 32, 14),
     DefButton(IDC_OK, "OK", 198, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 198, 24, 50, 14),
@@ -275,6 +275,15 @@ constexpr DialogControl kCustomThin[] = {
     Edit(IDC_CHAIN_LENGTH, 130, 81, 34, 14),
     DefButton(IDC_OK, "OK", 274, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 274, 24, 50, 14),
+};
+
+// ---- 209 (ours): Tracing Options -------------------------------------------------------
+constexpr DialogControl kTracingOptions[] = {
+    Check(IDC_TRACE_WIDTHS, "Measure and write each line's &width", 7, 9, 180, 10),
+    Label("Fit true &arcs and circles within (pixels, 0: none):", 7, 27, 180, 8),
+    Edit(IDC_TRACE_ARCS, 190, 25, 32, 14),
+    DefButton(IDC_OK, "OK", 230, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 230, 24, 50, 14),
 };
 
 // ---- 179: Vectorize: Polyline Reduction -----------------------------------------------
@@ -356,6 +365,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_EDGES, "Edge Detection - Simple Method", 255, 45, kDialogFont, kModalStyle, kEdges},
     {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
+    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 48, kDialogFont, kModalStyle, kTracingOptions},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

@@ -79,6 +79,8 @@ enum ControlId : int {
     IDC_CHAIN_STENTIFORD = 1227,
     IDC_CHAIN_PRUNE = 1228,
     IDC_CHAIN_LENGTH = 1229,
+    IDC_TRACE_WIDTHS = 1230,        // tracing options: measure and write line widths
+    IDC_TRACE_ARCS = 1231,          // tracing options: fit arcs within this many pixels (0: none)
 };
 
 enum class ControlKind : uint8_t {

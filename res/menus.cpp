@@ -146,6 +146,7 @@ constexpr MenuItem kDocVector[] = {
     Command("&One-Touch Vectorision\tF10", ID_VECTOR_ONE_TOUCH),
     Command("&Set One-Touch Option ...", ID_VECTOR_ONE_TOUCH_OPTION),
     Command("&Polyline Reduction Option ...", ID_VECTOR_REDUCTION_OPTION),
+    Command("T&racing Options ...", ID_VECTOR_TRACING_OPTIONS),
     Separator(),
     Command("Select by Cursor", ID_VECTOR_SELECT_BY_CURSOR),
     Command("Select All Features", ID_VECTOR_SELECT_ALL),

@@ -41,6 +41,7 @@ enum ResourceId : unsigned {
     IDD_EDGES = 206,
     IDD_DESKEW = 207,
     IDD_CUSTOM_THIN = 208,
+    IDD_TRACING_OPTIONS = 209,
 };
 
 } // namespace rastovec::res

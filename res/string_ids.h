@@ -187,6 +187,41 @@ enum StringId : unsigned {
     IDS_UNDO_NO_ROOM_QUERY_FMT = 61662,          // %s = the step's name; Yes/No question
     IDS_UNDO_NO_MEMORY = 61663,
 
+    // ---- Scanners (SANE) ----------------------------------------------------
+    IDS_SCANNER_NO_SANE = 61940,                    // no SANE library on this system
+    IDS_SCANNER_SANE_FAILED_FMT = 61941,            // %s = SANE's reason
+    IDS_SCANNER_NO_DEVICES = 61942,
+    IDS_SCANNER_UNKNOWN_DEVICE_FMT = 61943,         // %s = device name
+    IDS_SCANNER_DEVICE_BUSY_FMT = 61944,            // %s = device name
+    IDS_SCANNER_IO_ERROR_FMT = 61945,               // %s = device name
+    IDS_SCANNER_CANCELLED = 61946,
+    IDS_SCANNER_JAMMED_FMT = 61947,                 // %s = device name
+    IDS_SCANNER_NO_DOCUMENTS_FMT = 61948,           // %s = device name
+    IDS_SCANNER_COVER_OPEN_FMT = 61949,             // %s = device name
+    IDS_SCANNER_ACCESS_DENIED_FMT = 61950,          // %s = device name
+    IDS_SCANNER_NO_MEMORY = 61951,
+    IDS_SCANNER_DEVICE_FAILED_FMT = 61952,          // %s, %s = device name, SANE's reason
+    IDS_SCANNER_UNKNOWN_OPTION_FMT = 61953,         // %s, %s = device name, option name
+    IDS_SCANNER_BAD_OPTION_VALUE_FMT = 61954,       // %s, %s, %s = device name, option, value
+    IDS_SCANNER_MODE_NOT_OFFERED_FMT = 61955,       // %s, %s = device name, mode
+    IDS_SCANNER_RESOLUTION_RANGE_FMT = 61956,       // %s, %d, %d, %d, %d = device, lowest, highest, step, asked
+    IDS_SCANNER_RESOLUTION_LIST_FMT = 61957,        // %s, %s, %d = device, the list, asked
+    IDS_SCANNER_BAD_PICTURE_FMT = 61958,            // %s = device name
+    IDS_SCANNER_PICTURE_TOO_LARGE = 61959,
+    IDS_PROGRESS_SCANNER = 61960,
+    IDS_SCANNER_READING = 61961,
+    IDS_SCANNER_MODE_COLOUR = 61962,
+    IDS_SCANNER_MODE_GREY = 61963,
+    IDS_SCANNER_MODE_LINEART = 61964,
+    IDS_SCANNER_SELECT_SOURCE_TITLE = 61965,
+    IDS_SCANNER_SOURCES_LABEL = 61966,
+    IDS_SCANNER_OPTIONS_TITLE = 61967,
+    IDS_SCANNER_RESOLUTION_LABEL = 61968,
+    IDS_SCANNER_MODE_LABEL = 61969,
+    IDS_SCANNER_DOCUMENT_TITLE_FMT = 61970,         // %d = how many scans this run made
+    IDS_SCANNER_DONE = 61971,
+    IDS_SCANNER_FAILED = 61972,
+    IDS_SCANNER_SCANNER_LABEL = 61973,
     // ---- The clipboard -------------------------------------------------------
     IDS_COPIED_LINES_FMT = 61670,                // %d = polylines copied
     IDS_COPIED_PICTURE = 61671,
@@ -300,6 +335,7 @@ enum StringId : unsigned {
     ID_VIEW_ZOOM_FIT = 32900,
     ID_EDIT_REDO = 32901,
     ID_IMAGE_DESKEW = 32902,
+    ID_VECTOR_TRACING_OPTIONS = 32903,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

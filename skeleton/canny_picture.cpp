@@ -4,6 +4,8 @@
 // thread before any is worked, so a cancel stops at the same row.
 #include "skeleton/canny.h"
 
+#include "core/cpu_features.h"
+
 #include "skeleton/canny_tasks.h"
 
 #include <algorithm>
@@ -72,20 +74,17 @@ void PaintRun(core::DibImage& image, const PixelLayout& layout, int32_t y, int32
     for (int32_t x = x0; x <= x1; ++x) StoreAt(row, x - 1, layout.nDepth, index);
 }
 
-// The 24-bit row kernels are also built for AVX2 and chosen at run time; they only move bytes.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
-#define RASTOVEC_BYTE_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define RASTOVEC_BYTE_KERNEL
-#endif
-
+// The 24-bit row kernels are also built for AVX2 and chosen at run time (core/cpu_features.h);
+// they only move bytes.
 // cells[k] = the red byte of the k-th 24-bit pixel at `pixels`.
-RASTOVEC_BYTE_KERNEL void GatherRed(const uint8_t* __restrict pixels, uint8_t* __restrict cells, int32_t count) {
+[[gnu::always_inline]] inline void GatherRedLoop(const uint8_t* __restrict pixels, uint8_t* __restrict cells,
+                                                 int32_t count) {
     for (int32_t k = 0; k < count; ++k) cells[k] = pixels[3 * static_cast<int64_t>(k) + 2];
 }
 
 // The k-th 24-bit pixel at `pixels` becomes white where cells[k] is 255, black elsewhere.
-RASTOVEC_BYTE_KERNEL void ScatterEdges(const uint8_t* __restrict cells, uint8_t* __restrict pixels, int32_t count) {
+[[gnu::always_inline]] inline void ScatterEdgesLoop(const uint8_t* __restrict cells, uint8_t* __restrict pixels,
+                                                    int32_t count) {
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t v = cells[k] == 255 ? 255 : 0;
         uint8_t* __restrict p = pixels + 3 * static_cast<int64_t>(k);
@@ -93,6 +92,31 @@ RASTOVEC_BYTE_KERNEL void ScatterEdges(const uint8_t* __restrict cells, uint8_t*
         p[1] = v;
         p[2] = v;
     }
+}
+
+#if RASTOVEC_AVX2_KERNELS
+__attribute__((target("avx2"))) void GatherRedAvx2(const uint8_t* __restrict pixels, uint8_t* __restrict cells,
+                                                   int32_t count) {
+    GatherRedLoop(pixels, cells, count);
+}
+__attribute__((target("avx2"))) void ScatterEdgesAvx2(const uint8_t* __restrict cells, uint8_t* __restrict pixels,
+                                                      int32_t count) {
+    ScatterEdgesLoop(cells, pixels, count);
+}
+#endif
+
+void GatherRed(const uint8_t* __restrict pixels, uint8_t* __restrict cells, int32_t count) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return GatherRedAvx2(pixels, cells, count);
+#endif
+    GatherRedLoop(pixels, cells, count);
+}
+
+void ScatterEdges(const uint8_t* __restrict cells, uint8_t* __restrict pixels, int32_t count) {
+#if RASTOVEC_AVX2_KERNELS
+    if (core::CpuHasAvx2()) return ScatterEdgesAvx2(cells, pixels, count);
+#endif
+    ScatterEdgesLoop(cells, pixels, count);
 }
 
 // Grey raster row y + 1 of a filled picture row y: the red components inside, 255 around them.

@@ -2,9 +2,10 @@
 // bottom, right borders), marks kept in the raster itself, deletion at the end of the
 // iteration. ThinStentiford reads like its definition; ThinStentifordFast visits only the
 // cells a template can match, after the first iteration only those near the cells the
-// iteration before changed, shares every stage among the worker threads (a pass by zones that
-// wait for each other only where the plain order makes a cell depend on a neighbour's mark),
-// and gives the same raster and the same checkpoints.
+// iteration before changed, shares the stages of busy iterations among the worker threads (a
+// pass by zones that wait for each other only where the plain order makes a cell depend on a
+// neighbour's mark) and runs the thin ones, which peel a solid region a layer at a time, as one
+// zone, and gives the same raster and the same checkpoints.
 //
 // Inside the step a cell holds 0 = ink, 1 = background, 2 = ink marked for removal. A mark
 // counts as not background for the template tests (they compare with 1) and as not ink for the
@@ -39,5 +40,11 @@ int ConnectivityNumber(const core::WorkImage& P, int32_t r, int32_t c);
 // window is never cancelled.
 int ThinStentiford(core::WorkImage& P, core::ProgressSink* progress);
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
+// The fast step shares an iteration among its zones when it is the first or when the deletion
+// before it turned at least turnedPerStep cells per row and column of the raster; the other
+// iterations (a solid region peeled a layer at a time) run as one zone on the calling thread.
+// Tests pass 0 to share every iteration.
+constexpr int64_t kStentifordTurnedPerStep = 4;
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep);
 
 }  // namespace rastovec::skeleton

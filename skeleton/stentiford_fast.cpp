@@ -1,6 +1,8 @@
 // The Stentiford thinning step on bit planes, on a team of the pool's worker threads: loading,
-// each pass, the deletion and the unloading are shared out, each worker on its own zone of the
-// raster (see stentiford_pass.cpp for what a pass visits and how neighbouring zones meet).
+// the passes and deletion of the first iteration and of those after a large deletion, and the
+// unloading are shared out, each worker on its own zone of the raster (see stentiford_pass.cpp
+// for what a pass visits and how neighbouring zones meet); the other iterations run as one zone
+// on the calling thread.
 // Same raster and same checkpoints as ThinStentiford: the checkpoints of every stage are
 // passed on the calling thread before the stage's work, and a cancel ends the stage before it
 // starts, so no worker ever reads a row that was not loaded.
@@ -15,6 +17,7 @@
 #include "res/string_ids.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,24 +54,30 @@ void LoadRow(const core::WorkImage& P, const Planes& planes, int32_t r) {
     for (int32_t k = 0; k < planes.Words(); ++k) bg[k] = ~ink[k];
 }
 
-// Every mark of rows 1 ... last becomes background; returns whether any cell turned. The rows
-// that held marks become those the deletion turned, for the next iteration's passes.
-bool DeleteRows(const Planes& planes, int32_t first, int32_t last) {
-    bool any = false;
+// Every mark of rows first ... last becomes background; returns how many cells turned. The
+// rows that held marks become those the deletion turned, for the next iteration's passes. Only
+// the words of strips whose tile of the row's slice holds a mark are looked at: in a solid
+// region a row's marks lie at its two ends, and the words between them cost nothing.
+int64_t DeleteRows(const Planes& planes, const stentiford::Activity& activity, int32_t first, int32_t last) {
+    int64_t turned = 0;
+    const int32_t maskWords = activity.MaskWords();
     for (int32_t r = first; r <= last; ++r) {
         uint8_t* flags = planes.Flags(r);
         flags[stentiford::kRowDeleted] = flags[stentiford::kRowMarked];
         if (!flags[stentiford::kRowMarked]) continue;
         const uint64_t* ink = planes.Ink(r);
         uint64_t* bg = planes.Background(r);
-        for (int32_t k = 0; k < planes.Words(); ++k) {
-            const uint64_t marked = ~ink[k] & ~bg[k];
-            bg[k] |= marked;
-            any = any || marked;
-        }
+        const uint64_t* strips = activity.MarkedStrips(r >> 3);
+        for (int32_t i = 0; i < maskWords; ++i)
+            for (uint64_t set = strips[i]; set; set &= set - 1) {
+                const int32_t k = 64 * i + std::countr_zero(set);
+                const uint64_t marked = ~ink[k] & ~bg[k];
+                bg[k] |= marked;
+                turned += std::popcount(marked);
+            }
         flags[stentiford::kRowMarked] = 0;
     }
-    return any;
+    return turned;
 }
 
 // The step's workers: a team of the pool, whose members run at once, so that a pass may have
@@ -79,8 +88,8 @@ using Crew = core::Team;
 class Step {
 public:
     Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
-         core::ProgressSink* progress)
-        : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress) {
+         core::ProgressSink* progress, int64_t turnedPerStep)
+        : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress), m_nTurnedPerStep(turnedPerStep) {
         for (int member = 0; member < crew.Size(); ++member) m_passes.push_back(std::make_unique<Pass>(planes, scratch, meeting));
     }
 
@@ -127,10 +136,27 @@ public:
             return false;
         }
         const int32_t rows = Poll(m_progress, m_planes.Rows() - 2);
-        const int members = m_crew.Size();
-        std::vector<uint8_t> turned(static_cast<size_t>(members), 0);
-        core::Barrier barrier(members);
         const int64_t serial = 4 * m_nIterations++;
+        const bool shared = m_crew.Size() > 1 && (m_scratch.activity.Everything() || m_nTurned >= SharedFrom());
+        if (!shared) {
+            // One zone on this thread: the passes give what the zones give, and thin iterations
+            // (a solid region peeled a layer at a time) spend nothing on meeting at zone edges.
+            Pass& pass = *m_passes[0];
+            for (int p = 0; p < 4; ++p) {
+                const bool rowPass = stentiford::IsRowPass(kSides[p]);
+                Zone zone;
+                zone.last = (rowPass ? m_planes.Words() : m_scratch.activity.Bands()) - 1;
+                zone.serial = serial + p + 1;
+                pass.Begin(kSides[p], zone);
+                pass.Run();
+            }
+            m_nTurned = DeleteRows(m_planes, m_scratch.activity, 1, rows);
+            m_scratch.activity.Deleted();
+            return m_nTurned != 0;
+        }
+        const int members = m_crew.Size();
+        std::vector<int64_t> turned(static_cast<size_t>(members), 0);
+        core::Barrier barrier(members);
         m_crew.RunMembers([&](int member) {
             Pass& pass = *m_passes[static_cast<size_t>(member)];
             for (int p = 0; p < 4; ++p) {
@@ -155,10 +181,12 @@ public:
             }
             int32_t from, to;
             Share(rows, member, members, from, to);
-            turned[static_cast<size_t>(member)] = DeleteRows(m_planes, from + 1, to);
+            turned[static_cast<size_t>(member)] = DeleteRows(m_planes, m_scratch.activity, from + 1, to);
         });
         m_scratch.activity.Deleted();
-        return std::find(turned.begin(), turned.end(), 1) != turned.end();
+        m_nTurned = 0;
+        for (int64_t n : turned) m_nTurned += n;
+        return m_nTurned != 0;
     }
 
     void Unload() {
@@ -171,6 +199,11 @@ public:
     }
 
 private:
+    // The fewest cells the last deletion turned for an iteration to be shared among the zones:
+    // zones meet at their edges once per row or column of every pass, and on fewer cells than
+    // a few per row and column the meetings cost more than the work they share.
+    int64_t SharedFrom() const { return m_nTurnedPerStep * (int64_t{m_planes.Rows()} + m_planes.Cols()); }
+
     int32_t Lines() const { return (m_planes.Words() + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine; }
 
     // Zone boundaries over units of the given weights: zone z takes units split[z] ... split[z +
@@ -201,6 +234,8 @@ private:
     std::vector<std::unique_ptr<Pass>> m_passes;
     std::vector<int32_t> m_bandSplit, m_lineSplit;
     int64_t m_nIterations = 0;
+    int64_t m_nTurned = 0;  // cells the last deletion turned
+    int64_t m_nTurnedPerStep = kStentifordTurnedPerStep;
 };
 
 // The most workers a step takes. Past about eight zones a pass gains less from the extra
@@ -220,6 +255,10 @@ int WorkersFor(const core::WorkImage& P) {
 }  // namespace
 
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress) {
+    return ThinStentifordFast(P, progress, kStentifordTurnedPerStep);
+}
+
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     std::vector<uint8_t> flags;
@@ -247,7 +286,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress) {
 
     // After a cancel every later poll reports it, so each stage below stops at its first poll
     // and no row that was not loaded is read.
-    Step step(P, planes, scratch, meeting, crew, progress);
+    Step step(P, planes, scratch, meeting, crew, progress, turnedPerStep);
     step.Load();
     while (step.Iterate()) {
     }

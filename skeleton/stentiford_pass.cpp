@@ -42,7 +42,8 @@ namespace rastovec::skeleton::stentiford {
 
 namespace {
 
-void Set(std::vector<uint64_t>& set, int32_t b) { set[static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63); }
+void Set(uint64_t* set, int32_t b) { set[static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63); }
+void Set(std::vector<uint64_t>& set, int32_t b) { Set(set.data(), b); }
 
 }  // namespace
 
@@ -55,12 +56,16 @@ uint64_t Pass::Bytes(const Planes& planes, int workers) {
     const uint64_t parts[] = {
         core::MulSize(2 * (slices + 2), words + 2),                 // activity: marked, deleted
         core::MulSize(2 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // and by slice
+        core::MulSize(2 * bands, (words / 64 + 1) * sizeof(uint64_t)),         // and by band
+        core::MulSize(4 * (slices + 2), (words / 64 + 1) * sizeof(uint64_t)),  // edge columns by slice
         core::MulSize(tiles, 64 * sizeof(uint64_t)),                // byColumn
         core::MulSize(tiles, 2),                                    // tileReady, tileInk
         core::MulSize(rows, 64 * sizeof(int32_t)),                  // order
         core::MulSize(words, sizeof(uint64_t)),                     // colMask
         core::MulSize(n, words * (1 + 2 * sizeof(int32_t)) + (bands + 63) / 64 * sizeof(uint64_t) + sizeof(Progress)),  // own tables
         core::MulSize(n, 4, line),                                  // seams
+        core::MulSize(n, words, (bands + 63) / 64 * sizeof(uint64_t) + 3 * sizeof(int32_t)),  // bands of each strip, counts
+        core::MulSize(n, ((bands + 63) / 64 + words / 64 + 1) * sizeof(uint64_t)),            // marked bands, band mask
     };
     uint64_t total = 0;
     for (uint64_t part : parts)
@@ -98,9 +103,15 @@ Pass::Pass(const Planes& planes, Scratch& scratch, Meeting& meeting)
     : m_planes(planes), m_scratch(scratch), m_activity(scratch.activity), m_meeting(meeting),
       m_stripWhole(static_cast<size_t>(planes.Words()), 0),
       m_bandActive((static_cast<size_t>(scratch.activity.Bands()) + 63) / 64, 0),
+      m_markedBands((static_cast<size_t>(scratch.activity.Bands()) + 63) / 64, 0),
+      m_stripBands(static_cast<size_t>(planes.Words()) * ((static_cast<size_t>(scratch.activity.Bands()) + 63) / 64), 0),
+      m_inked(static_cast<size_t>(planes.Words()), 0),
+      m_nearby(static_cast<size_t>(planes.Words()), 0),
+      m_bandNear(static_cast<size_t>(scratch.activity.MaskWords()), 0),
       m_nearStrips(static_cast<size_t>(scratch.activity.MaskWords()), 0) {
     m_sweepColumns.reserve(static_cast<size_t>(planes.Words()));
     m_sweepRows.reserve(static_cast<size_t>(planes.Words()));
+    m_wholeStrips.reserve(static_cast<size_t>(planes.Words()));
 }
 
 void Pass::NoteInk(int32_t r) {
@@ -329,12 +340,18 @@ void Pass::RunRows() {
         // The strips near activity when the row begins; a mark made in the row makes the next
         // word in the pass's order near as well (its tile is beside that word's cells).
         if (active && !everything) m_activity.NearStrips((r - 1) >> 3, (r + 1) >> 3, m_nearStrips.data());
+        // The words are taken in the pass's order, going from one near word (or edge word) to
+        // the next by the mask, so that the words between them cost nothing.
+        const int32_t step = top ? 1 : -1;
         bool marked = false;
-        for (int32_t j = w0; j <= w1; ++j) {
-            const int32_t k = top ? j : w0 + w1 - j;
-            const bool near = active && (everything || marked || Bit(m_nearStrips.data(), k));
+        for (int32_t k = top ? w0 : w1;; k += step) {
+            if (!marked && !(active && everything)) {
+                k = NextWord<kShared>(k, active, top);
+                if (k < w0 || k > w1) break;
+            } else if (k < w0 || k > w1) {
+                break;
+            }
             marked = false;
-            if (!near && !(kShared && Edge(k))) continue;
             for (uint64_t cand = Candidates(side, r, k); cand;) {
                 const int b = top ? std::countr_zero(cand) : 63 - std::countl_zero(cand);
                 cand &= ~(uint64_t{1} << b);
@@ -344,6 +361,34 @@ void Pass::RunRows() {
         if constexpr (kShared) Finish(i);
     }
     if constexpr (kShared) FinishPass();
+}
+
+// The first word of the zone at or after k in the row pass's order (top: ascending) that a
+// row pass tests without a mark just before it: a word of a strip near activity when the row
+// is active, and a zone's edge word when the pass is shared. Past the zone when there is none.
+template <bool kShared>
+int32_t Pass::NextWord(int32_t k, bool active, bool ascending) const {
+    const int32_t w0 = m_zone.first, w1 = m_zone.last;
+    int32_t best = ascending ? w1 + 1 : w0 - 1;
+    if constexpr (kShared) {
+        // The edge words: the zone's first and last when a neighbour lies beyond.
+        if (m_seamLow >= 0 && (ascending ? w0 >= k : w0 <= k)) best = w0;
+        if (m_seamHigh >= 0 && (ascending ? (w1 >= k && w1 < best) : (w1 <= k && w1 > best))) best = w1;
+    }
+    if (!active) return best;
+    const uint64_t* near = m_nearStrips.data();
+    if (ascending) {
+        for (int32_t j = k; j <= w1 && j < best; j = (j | 63) + 1) {
+            const uint64_t w = near[static_cast<size_t>(j >> 6)] & (~uint64_t{0} << (j & 63));
+            if (w) return std::min(best, (j & ~63) + std::countr_zero(w));
+        }
+    } else {
+        for (int32_t j = k; j >= w0 && j > best; j = (j & ~63) - 1) {
+            const uint64_t w = near[static_cast<size_t>(j >> 6)] & (~uint64_t{0} >> (63 - (j & 63)));
+            if (w) return std::max(best, (j & ~63) + 63 - std::countl_zero(w));
+        }
+    }
+    return best;
 }
 
 // The first visited band at or below b (Left: bands upwards from the bottom) or at or above
@@ -371,6 +416,7 @@ size_t Pass::Tile(int32_t b, int32_t k) const {
 uint64_t* Pass::ByColumn(int32_t b, int32_t k) { return m_scratch.byColumn.data() + 64 * Tile(b, k); }
 // Strip k's tiles lie one after the other, band by band, so their room holds one word per row.
 uint64_t* Pass::StripRows(int32_t k) { return ByColumn(0, k); }
+uint64_t* Pass::StripBands(int32_t k) { return m_stripBands.data() + static_cast<size_t>(k) * m_markedBands.size(); }
 
 // Rows r0 ... r1 of band b (within rows 1 ... R - 2) for the candidate sweeps.
 void Pass::BandRows(int32_t b, int32_t& r0, int32_t& r1) const {
@@ -411,19 +457,52 @@ void Pass::GatherActive() {
     const Side side = m_side;
     const int32_t words = m_planes.Words();
     const int32_t b0 = m_zone.first, b1 = m_zone.last;
-    // tileReady holds 2 for a tile with ink near activity until the strip's choice is known.
-    for (int32_t k = 0; k < words; ++k) {
-        int32_t inked = 0, nearby = 0;
-        for (int32_t b = b0; b <= b1; ++b) {
-            uint8_t& ready = m_scratch.tileReady[Tile(b, k)];
-            ready = 0;
-            if (!m_scratch.tileInk[Tile(b, k)]) continue;
-            ++inked;
-            if (!Edge(b) && !m_activity.NearBand(b, k)) continue;
-            ++nearby;
-            ready = 2;
+    // The zone's tiles and band sets start clear; the bands with ink of each strip are
+    // counted once per zone (ink never comes back, so the counts hold for the whole step).
+    if (m_nInkedFirst != b0 || m_nInkedLast != b1) {
+        for (int32_t k = 0; k < words; ++k) {
+            int32_t inked = 0;
+            for (int32_t b = b0; b <= b1; ++b) inked += m_scratch.tileInk[Tile(b, k)];
+            m_inked[static_cast<size_t>(k)] = inked;
         }
-        m_stripWhole[static_cast<size_t>(k)] = nearby > 0 && 2 * nearby >= inked;
+        m_nInkedFirst = b0;
+        m_nInkedLast = b1;
+    }
+    for (int32_t k = 0; k < words; ++k) {
+        std::memset(&m_scratch.tileReady[Tile(b0, k)], 0, static_cast<size_t>(b1 - b0 + 1));
+        uint64_t* bands = StripBands(k);
+        std::fill(bands + (b0 >> 6), bands + (b1 >> 6) + 1, uint64_t{0});
+    }
+    std::fill(m_markedBands.begin(), m_markedBands.end(), uint64_t{0});
+    std::fill(m_nearby.begin(), m_nearby.end(), 0);
+    // tileReady holds 2 for a tile with ink near activity until the strip's choice is known.
+    // A band's tiles near activity are found from the strip masks of the activity, so that
+    // the tiles far from it cost nothing.
+    const auto eachNear = [&](int32_t b, const auto& body) {
+        if (m_activity.Everything() || Edge(b)) {
+            for (int32_t k = 0; k < words; ++k)
+                if (m_scratch.tileInk[Tile(b, k)]) body(k);
+            return;
+        }
+        if (m_activity.BandQuiet(b)) return;
+        m_activity.NearStripsOfBand(b, m_bandNear.data());
+        for (int32_t i = 0; i < m_activity.MaskWords(); ++i)
+            for (uint64_t set = m_bandNear[static_cast<size_t>(i)]; set; set &= set - 1) {
+                const int32_t k = 64 * i + std::countr_zero(set);
+                if (k < words && m_scratch.tileInk[Tile(b, k)]) body(k);
+            }
+    };
+    for (int32_t b = b0; b <= b1; ++b)
+        eachNear(b, [&](int32_t k) {
+            m_scratch.tileReady[Tile(b, k)] = 2;
+            ++m_nearby[static_cast<size_t>(k)];
+        });
+    m_wholeStrips.clear();
+    for (int32_t k = 0; k < words; ++k) {
+        const int32_t nearby = m_nearby[static_cast<size_t>(k)];
+        const bool whole = nearby > 0 && 2 * nearby >= m_inked[static_cast<size_t>(k)];
+        m_stripWhole[static_cast<size_t>(k)] = whole;
+        if (whole) m_wholeStrips.push_back(k);
     }
     // The strips of a band to sweep: by column (tileReady 1) or by row (a strip taken whole).
     std::vector<int32_t>& columnStrips = m_sweepColumns;
@@ -433,19 +512,20 @@ void Pass::GatherActive() {
         BandRows(b, r0, r1);
         columnStrips.clear();
         rowStrips.clear();
-        for (int32_t k = 0; k < words; ++k) {
+        for (int32_t k : m_wholeStrips) {
+            if (!m_scratch.tileInk[Tile(b, k)]) continue;
+            m_scratch.tileReady[Tile(b, k)] = 0;
+            rowStrips.push_back(k);
+        }
+        eachNear(b, [&](int32_t k) {
             uint8_t& ready = m_scratch.tileReady[Tile(b, k)];
-            if (m_stripWhole[static_cast<size_t>(k)]) {
-                ready = 0;
-                if (m_scratch.tileInk[Tile(b, k)]) rowStrips.push_back(k);
-                continue;
-            }
-            if (ready != 2) continue;
+            if (ready != 2) return;
             ready = 1;
             uint64_t* tile = ByColumn(b, k);
             std::fill(tile, tile + 64, uint64_t{0});
             columnStrips.push_back(k);
-        }
+            Set(StripBands(k), b);
+        });
         if (columnStrips.empty() && rowStrips.empty()) continue;
         for (int32_t r = r0; r <= r1; ++r) {
             for (int32_t k : rowStrips) StripRows(k)[r] = Candidates(side, r, k);
@@ -492,17 +572,31 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
         if (whole) {
             SortStrip(strip);
         } else {
-            for (int32_t b = b0; b <= b1; ++b) m_bandActive[static_cast<size_t>(b >> 6)] = 0;
-            for (int32_t b = b0; b <= b1; ++b)
-                if (m_scratch.tileInk[Tile(b, strip)] && ((kShared && Edge(b)) || m_activity.NearBand(b, strip))) {
-                    Set(m_bandActive, b);
-                    any = true;
+            // The bands near activity when the pass began (and the edge bands), as GatherActive
+            // found them, and those beside a mark this pass made in the strip before.
+            const uint64_t* gathered = StripBands(strip);
+            for (int32_t w = b0 >> 6; w <= b1 >> 6; ++w) m_bandActive[static_cast<size_t>(w)] = gathered[w];
+            for (size_t w = 0; w < m_markedBands.size(); ++w)
+                for (uint64_t set = m_markedBands[w]; set; set &= set - 1) {
+                    const int32_t b = 64 * static_cast<int32_t>(w) + std::countr_zero(set);
+                    for (int32_t d = -1; d <= 1; ++d) Activate(b + d, strip);
                 }
+            any = false;
+            for (int32_t w = b0 >> 6; w <= b1 >> 6 && !any; ++w) {
+                uint64_t bits = m_bandActive[static_cast<size_t>(w)];
+                if (w == b0 >> 6) bits &= ~uint64_t{0} << (b0 & 63);
+                if (w == b1 >> 6) bits &= ~uint64_t{0} >> (63 - (b1 & 63));
+                any = bits != 0;
+            }
         }
+        std::fill(m_markedBands.begin(), m_markedBands.end(), uint64_t{0});
     }
     const int j = c & 63;
     if (whole) {
-        for (int32_t e = m_start[j]; e < m_start[j + 1]; ++e) Visit<kShared>(m_scratch.order[m_orderBase + static_cast<size_t>(e)], c);
+        for (int32_t e = m_start[j]; e < m_start[j + 1]; ++e) {
+            const int32_t r = m_scratch.order[m_orderBase + static_cast<size_t>(e)];
+            if (Visit<kShared>(r, c)) Set(m_markedBands, r >> 6);
+        }
         return;
     }
     if (!any) return;
@@ -512,6 +606,7 @@ void Pass::RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole) {
             const int bit = left ? 63 - std::countl_zero(cand) : std::countr_zero(cand);
             cand &= ~(uint64_t{1} << bit);
             if (!Visit<kShared>(64 * b + bit, c)) continue;
+            Set(m_markedBands, b);
             Activate(b - 1, strip);
             Activate(b + 1, strip);
         }

@@ -77,6 +77,8 @@ private:
     template <bool kShared>
     void RunRows();
     template <bool kShared>
+    int32_t NextWord(int32_t k, bool active, bool ascending) const;
+    template <bool kShared>
     void RunColumns();
     template <bool kShared>
     void RunColumn(int32_t c, int32_t& strip, bool& any, bool& whole);
@@ -84,6 +86,7 @@ private:
     size_t Tile(int32_t b, int32_t k) const;
     uint64_t* ByColumn(int32_t b, int32_t k);
     uint64_t* StripRows(int32_t k);
+    uint64_t* StripBands(int32_t k);
     void BandRows(int32_t b, int32_t& r0, int32_t& r1) const;
     void ZoneRows(int32_t& r0, int32_t& r1) const;
     void Ready(int32_t b, int32_t k);
@@ -110,6 +113,17 @@ private:
     // current strip are visited, and where each column's sorted candidates start.
     std::vector<uint8_t> m_stripWhole;
     std::vector<uint64_t> m_bandActive;
+    // A column pass's own: the bands of the strip being visited where it marked a cell (their
+    // neighbours in the next strip are visited), the bands of each strip GatherActive found near
+    // activity (by strip, a bit per band), the bands with ink of each strip within the zone
+    // of m_nInkedFirst ... m_nInkedLast, the bands near activity of each strip, GatherActive's
+    // mask of strips near a band, and the strips taken whole.
+    std::vector<uint64_t> m_markedBands;
+    std::vector<uint64_t> m_stripBands;
+    std::vector<int32_t> m_inked, m_nearby;
+    int32_t m_nInkedFirst = -1, m_nInkedLast = -1;
+    std::vector<uint64_t> m_bandNear;
+    std::vector<int32_t> m_wholeStrips;
     std::vector<uint64_t> m_nearStrips;
     std::vector<int32_t> m_sweepColumns, m_sweepRows;  // GatherActive's strips of a band  // a row pass's strips near activity, as Activity::NearStrips
     std::array<int32_t, 65> m_start{};

@@ -136,10 +136,16 @@ public:
         try {
             m_sliceMarked.assign(masks, 0);
             m_sliceDeleted.assign(masks, 0);
+            for (int side = 0; side < 2; ++side) {
+                m_sliceEdgeMarked[side].assign(masks, 0);
+                m_sliceEdgeDeleted[side].assign(masks, 0);
+            }
             m_marked.assign(tiles, 0);
             m_deleted.assign(tiles, 0);
             m_bandMarked.assign(static_cast<size_t>(m_nBands) + 2, 0);
             m_bandDeleted.assign(static_cast<size_t>(m_nBands) + 2, 0);
+            m_bandStripsMarked.assign(static_cast<size_t>(m_nBands) * static_cast<size_t>(m_nMaskWords), 0);
+            m_bandStripsDeleted.assign(static_cast<size_t>(m_nBands) * static_cast<size_t>(m_nMaskWords), 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -157,21 +163,37 @@ public:
         if (!std::atomic_ref<uint8_t>(band).load(std::memory_order_relaxed)) std::atomic_ref<uint8_t>(band).store(1, std::memory_order_relaxed);
         std::atomic_ref<uint64_t> strips(m_sliceMarked[MaskIndex(r >> 3, c >> 12)]);
         const uint64_t bit = uint64_t{1} << ((c >> 6) & 63);
-        if (!(strips.load(std::memory_order_relaxed) & bit)) strips.fetch_or(bit, std::memory_order_relaxed);
+        if ((c & 63) == 0 || (c & 63) == 63) {
+            // The strip's first or last column: the cells of the strip beside it read the mark.
+            std::atomic_ref<uint64_t> edge(m_sliceEdgeMarked[(c & 63) ? 1 : 0][MaskIndex(r >> 3, c >> 12)]);
+            if (!(edge.load(std::memory_order_relaxed) & bit)) edge.fetch_or(bit, std::memory_order_relaxed);
+        }
+        if (!(strips.load(std::memory_order_relaxed) & bit)) {
+            strips.fetch_or(bit, std::memory_order_relaxed);
+            std::atomic_ref<uint64_t> bandStrips(m_bandStripsMarked[MaskIndex(r >> 6, c >> 12)]);
+            if (!(bandStrips.load(std::memory_order_relaxed) & bit)) bandStrips.fetch_or(bit, std::memory_order_relaxed);
+        }
     }
     // Words of the mask of strips (bit k & 63 of word k >> 6) near a marked or deleted tile of
     // slices f0 ... f1: strip k is set when Near(f0, f1, k) is.
     int32_t MaskWords() const { return m_nMaskWords; }
+    // A strip beside a marked or deleted tile counts only when the tile's activity lies in its
+    // column next to the strip (a cell reads one column either side), so the mask may hold
+    // fewer strips than Near gives, never fewer than the cells' neighbourhoods need.
     void NearStrips(int32_t f0, int32_t f1, uint64_t* mask) const {
-        std::fill(mask, mask + m_nMaskWords, uint64_t{0});
-        for (int32_t f = std::max(f0, 0); f <= std::min(f1, m_nSlices - 1); ++f)
-            for (int32_t i = 0; i < m_nMaskWords; ++i)
-                mask[i] |= Load(m_sliceMarked[MaskIndex(f, i)]) | m_sliceDeleted[MaskIndex(f, i)];
-        uint64_t below = 0;  // bit 63 of the word before, before widening
+        uint64_t below = 0;  // the east-edge bits of the word before
         for (int32_t i = 0; i < m_nMaskWords; ++i) {
-            const uint64_t v = mask[i], above = i + 1 < m_nMaskWords ? mask[i + 1] : 0;
-            mask[i] = v | (v << 1) | (below >> 63) | (v >> 1) | (above << 63);
-            below = v;
+            uint64_t any = 0, west = 0, east = 0, westAbove = 0;
+            for (int32_t f = std::max(f0, 0); f <= std::min(f1, m_nSlices - 1); ++f) {
+                const size_t at = MaskIndex(f, i);
+                any |= Load(m_sliceMarked[at]) | m_sliceDeleted[at];
+                west |= Load(m_sliceEdgeMarked[0][at]) | m_sliceEdgeDeleted[0][at];
+                east |= Load(m_sliceEdgeMarked[1][at]) | m_sliceEdgeDeleted[1][at];
+                if (i + 1 < m_nMaskWords)
+                    westAbove |= Load(m_sliceEdgeMarked[0][at + 1]) | m_sliceEdgeDeleted[0][at + 1];
+            }
+            mask[i] = any | (east << 1) | (below >> 63) | (west >> 1) | (westAbove << 63);
+            below = east;
         }
     }
     // Whether band b of strip k (rows 64 b ... 64 b + 63) is near a marked or deleted tile: as
@@ -182,7 +204,39 @@ public:
         if (!(m_bandMarked[i - 1] | m_bandMarked[i] | m_bandMarked[i + 1] | m_bandDeleted[i - 1] | m_bandDeleted[i] |
               m_bandDeleted[i + 1]))
             return false;
-        return Near(8 * b - 1, 8 * b + 8, k);
+        // Slices 8 b - 1 ... 8 b + 8: the band's own by its strip masks (the union of its eight
+        // slices'), and the slice on either side; a few words, whatever the raster's size.
+        if (NearIn(m_bandStripsMarked.data() + MaskIndex(b, 0), m_bandStripsDeleted.data() + MaskIndex(b, 0), k))
+            return true;
+        for (const int32_t f : {8 * b - 1, 8 * b + 8})
+            if (f >= 0 && f < m_nSlices && NearIn(m_sliceMarked.data() + MaskIndex(f, 0), m_sliceDeleted.data() + MaskIndex(f, 0), k))
+                return true;
+        return false;
+    }
+    // Whether NearBand(b, k) is false for every strip k, read from the band flags alone.
+    bool BandQuiet(int32_t b) const {
+        const size_t i = static_cast<size_t>(b) + 1;
+        return !(m_bandMarked[i - 1] | m_bandMarked[i] | m_bandMarked[i + 1] | m_bandDeleted[i - 1] | m_bandDeleted[i] |
+                 m_bandDeleted[i + 1]);
+    }
+    // The strips k for which NearBand(b, k) is true (outside the first iteration), as a mask
+    // of MaskWords() words: the band's strip masks and those of the slice on either side,
+    // widened by a strip either way.
+    void NearStripsOfBand(int32_t b, uint64_t* mask) const {
+        const uint64_t* marked = m_bandStripsMarked.data() + MaskIndex(b, 0);
+        const uint64_t* deleted = m_bandStripsDeleted.data() + MaskIndex(b, 0);
+        for (int32_t i = 0; i < m_nMaskWords; ++i) mask[i] = Load(marked[i]) | deleted[i];
+        for (const int32_t f : {8 * b - 1, 8 * b + 8}) {
+            if (f < 0 || f >= m_nSlices) continue;
+            for (int32_t i = 0; i < m_nMaskWords; ++i)
+                mask[i] |= Load(m_sliceMarked[MaskIndex(f, i)]) | m_sliceDeleted[MaskIndex(f, i)];
+        }
+        uint64_t below = 0;
+        for (int32_t i = 0; i < m_nMaskWords; ++i) {
+            const uint64_t v = mask[i], above = i + 1 < m_nMaskWords ? mask[i + 1] : 0;
+            mask[i] = v | (v << 1) | (below >> 63) | (v >> 1) | (above << 63);
+            below = v;
+        }
     }
     // Whether a tile of slices f0 ... f1 (clipped to the guards) and strips k - 1 ... k + 1 is
     // marked or deleted.
@@ -195,8 +249,17 @@ public:
         }
         return false;
     }
+    // The strips with a marked tile in slice f: bit k & 63 of word k >> 6 of MaskWords() words.
+    // Read once the pass that marks is over.
+    const uint64_t* MarkedStrips(int32_t f) const { return m_sliceMarked.data() + MaskIndex(f, 0); }
     // End of an iteration: this iteration's marks are the next one's deletions.
     void Deleted() {
+        m_bandStripsDeleted.swap(m_bandStripsMarked);
+        std::fill(m_bandStripsMarked.begin(), m_bandStripsMarked.end(), uint64_t{0});
+        for (int side = 0; side < 2; ++side) {
+            m_sliceEdgeDeleted[side].swap(m_sliceEdgeMarked[side]);
+            std::fill(m_sliceEdgeMarked[side].begin(), m_sliceEdgeMarked[side].end(), uint64_t{0});
+        }
         m_deleted.swap(m_marked);
         std::fill(m_marked.begin(), m_marked.end(), uint8_t{0});
         m_bandDeleted.swap(m_bandMarked);
@@ -213,6 +276,14 @@ private:
     size_t MaskIndex(int32_t f, int32_t i) const {
         return static_cast<size_t>(f) * static_cast<size_t>(m_nMaskWords) + static_cast<size_t>(i);
     }
+    // Whether strip k - 1, k or k + 1 is set in either mask (marked: written while passes run).
+    bool NearIn(const uint64_t* marked, const uint64_t* deleted, int32_t k) const {
+        for (int32_t j = std::max(k - 1, 0); j <= std::min(k + 1, 64 * m_nMaskWords - 1); ++j) {
+            const size_t w = static_cast<size_t>(j >> 6);
+            if (((Load(marked[w]) | deleted[w]) >> (j & 63)) & 1) return true;
+        }
+        return false;
+    }
     static uint64_t Load(const uint64_t& word) {
         return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
     }
@@ -220,6 +291,9 @@ private:
     std::vector<uint8_t> m_marked, m_deleted;
     std::vector<uint8_t> m_bandMarked, m_bandDeleted;  // by band, with a guard band each side
     std::vector<uint64_t> m_sliceMarked, m_sliceDeleted;  // by slice, a bit per strip
+    std::vector<uint64_t> m_bandStripsMarked, m_bandStripsDeleted;  // by band, a bit per strip
+    // By slice, a bit per strip: activity in the strip's first column [0] or last column [1].
+    std::vector<uint64_t> m_sliceEdgeMarked[2], m_sliceEdgeDeleted[2];
     bool m_everything = true;  // the first iteration: every cell is tested
 };
 

@@ -4,8 +4,8 @@
 // Under a progress window the work runs ahead of the polls on a pool worker of its own. It gives
 // the same raster and polls the progress window at the same points as ThinZhangSuen.
 //
-// Each buffer of removals keeps the list of its rows and each row the span of words its
-// removals lay in, so a scan visits only the rows and words near those spans, and clears only
+// Each buffer of removals keeps the list of its rows and each row the list of words its
+// removals lay in, so a scan visits only the rows and words near those words, and clears only
 // what was set: past the first scans, a scan costs one poll per row plus work in proportion
 // to the last scan's removals, not to the size of the raster. Most scans of a drawing remove a
 // few cells each; they run on one thread, and only passes with enough words to test wake the
@@ -37,21 +37,23 @@ namespace {
 // raster row, like the marker raster of the plain step, so both versions allocate alike and
 // fail alike. Each row block holds:
 //
-//   [ ink: G words ][ mark: G words ][ changed A: G bytes ][ changed B: G bytes ]
+//   [ ink: G words ][ mark: G words ][ changed A: W indices ][ changed B: W indices ]
 //
 // G = words of the row + 2: word 0 and word G - 1 are always-zero guards, so the west and east
-// neighbours of the first and last word read zeros. A changed byte is 1 when a scan removed a
-// cell in that word; one buffer holds the last scan's removals while the other is written.
+// neighbours of the first and last word read zeros. A changed list holds, in ascending order,
+// the words where a scan removed cells; one buffer holds the last scan's removals while the
+// other is written. Lists rather than a span of words: the removals of a row of a solid
+// region lie at its two ends, and a span would have every scan test the whole row between
+// them, a cost that grows with the region's width at every scan.
 //
-// Each row's flags and spans lie apart from the blocks, all rows together, so a scan that
-// looks at every row's flags but works in few rows reads a few bytes a row from one run of
-// memory instead of a block a row: flags[0] says the row has marks, flags[1 + b] that changed
-// buffer b has any word set; span b holds the first and last word set in changed buffer b
-// (meaningful while flags[1 + b] is set). A changed buffer whose flag is clear holds only
-// zeros.
+// Each row's flags and list lengths lie apart from the blocks, all rows together, so a scan
+// that looks at every row's flags but works in few rows reads a few bytes a row from one run
+// of memory instead of a block a row: flags[0] says the row has marks, flags[1 + b] that
+// changed list b is not empty; Count(r, b) is its length (meaningful while flags[1 + b] is
+// set).
 struct RowState {
     std::vector<uint8_t> flags;   // 4 a row
-    std::vector<int32_t> spans;   // 4 a row
+    std::vector<int32_t> spans;   // 4 a row: the length of each changed list, two unused
 };
 
 class BitRows {
@@ -59,19 +61,20 @@ public:
     BitRows(core::WorkImage& store, int32_t cols, RowState& state)
         : m_store(store), m_state(state), m_nCols(cols), m_nWords(WordsFor(cols)), m_nGuarded(m_nWords + 2) {}
 
-    static int32_t RowBytes(int32_t cols) { return 18 * (WordsFor(cols) + 2); }
+    static int32_t RowBytes(int32_t cols) { return 16 * (WordsFor(cols) + 2) + 8 * WordsFor(cols); }
 
     int32_t Rows() const { return m_store.nRows; }
     int32_t Cols() const { return m_nCols; }
     int32_t Words() const { return m_nWords; }
     uint8_t* Flags(int32_t r) const { return m_state.flags.data() + 4 * static_cast<size_t>(r); }
-    // First and last changed word of buffer b: Span(r, b)[0], Span(r, b)[1].
-    int32_t* Span(int32_t r, int buffer) const { return m_state.spans.data() + 4 * static_cast<size_t>(r) + 2 * buffer; }
+    // Length of changed list b of row r.
+    int32_t& Count(int32_t r, int buffer) const { return m_state.spans[4 * static_cast<size_t>(r) + 2 * static_cast<size_t>(buffer)]; }
     // Word k of a row is at index k + 1 of its block; the pointers skip the leading guard.
     uint64_t* Ink(int32_t r) const { return WordsAt(r, 0) + 1; }
     uint64_t* Mark(int32_t r) const { return WordsAt(r, 8 * m_nGuarded) + 1; }
-    uint8_t* Changed(int32_t r, int buffer) const {
-        return m_store.pRow[r] + 16 * m_nGuarded + buffer * m_nGuarded + 1;
+    int32_t* Changed(int32_t r, int buffer) const {
+        // The lists follow the words, so they are aligned as the words are.
+        return std::launder(reinterpret_cast<int32_t*>(m_store.pRow[r] + 16 * m_nGuarded + 4 * static_cast<size_t>(buffer) * m_nWords));
     }
 
 private:
@@ -108,33 +111,74 @@ uint64_t EdgeWord(const uint64_t* up, const uint64_t* mid, const uint64_t* down,
     return p & bgPair & inkPair & ~two;
 }
 
-// Whether word k of row r lies next to a removal of the last scan: the survival test of a
-// cell reads rows r - 1 ... r + 2 and two columns either side, so one word either side.
-bool NearLastRemoval(const BitRows& bits, int32_t r, int32_t k, int buffer) {
-    const int32_t last = bits.Rows() - 1;
-    for (int32_t rr = r - 1; rr <= r + 2; ++rr) {
-        if (rr < 0 || rr > last) continue;
-        const uint8_t* changed = bits.Changed(rr, buffer);
-        if (changed[k - 1] | changed[k] | changed[k + 1]) return true;
-    }
-    return false;
-}
+// An entry of a changed list: the word, and whether the removals in it reach the cells of the
+// word before or after it. The survival test of cell c reads columns c - 1 ... c + 2, so a
+// removal at column x matters to cells x - 2 ... x + 1: to the word before when x is one of
+// its word's first two columns, to the word after when it is the last. A row has fewer than
+// 2^25 words.
+constexpr int32_t kWordOf = (int32_t{1} << 29) - 1;
+constexpr int32_t kReachesWest = int32_t{1} << 29;
+constexpr int32_t kReachesEast = int32_t{1} << 30;
 
-// The words of row r that can lie next to a removal of the last scan: the spans of rows
-// r - 1 ... r + 2 widened by one word either side, clipped to the row; from > to when none.
-void WordsNearLastRemoval(const BitRows& bits, int32_t r, int buffer, int32_t& from, int32_t& to) {
-    const int32_t last = bits.Rows() - 1;
-    from = bits.Words();
-    to = -1;
-    for (int32_t rr = r - 1; rr <= r + 2; ++rr) {
-        if (rr < 0 || rr > last || !bits.Flags(rr)[1 + buffer]) continue;
-        const int32_t* span = bits.Span(rr, buffer);
-        from = std::min(from, span[0] - 1);
-        to = std::max(to, span[1] + 1);
+// The words of row r that can lie next to a removal of the last scan, ascending and each once:
+// the survival test of a cell reads rows r - 1 ... r + 2, so the words of the changed lists of
+// those rows and the neighbour words their removals reach, clipped to the row. A merge of the
+// (at most four) sorted lists: the cost goes with their lengths.
+class WordsNearLastRemoval {
+public:
+    WordsNearLastRemoval(const BitRows& bits, int32_t r, int buffer) : m_nLastWord(bits.Words() - 1) {
+        const int32_t last = bits.Rows() - 1;
+        for (int32_t rr = r - 1; rr <= r + 2; ++rr) {
+            if (rr < 0 || rr > last || !bits.Flags(rr)[1 + buffer]) continue;
+            m_at[m_nLists] = bits.Changed(rr, buffer);
+            m_end[m_nLists] = m_at[m_nLists] + bits.Count(rr, buffer);
+            ++m_nLists;
+        }
     }
-    from = std::max(from, 0);
-    to = std::min(to, bits.Words() - 1);
-}
+    // Whether the lists hold at least half as many entries as there are words from the first
+    // word they reach to the last (from ... to); those words then hold every word Next gives.
+    bool Dense(int32_t& from, int32_t& to) const {
+        if (m_nLists == 0) return false;
+        int64_t entries = 0;
+        from = m_nLastWord;
+        to = 0;
+        for (int i = 0; i < m_nLists; ++i) {
+            entries += m_end[i] - m_at[i];
+            from = std::min(from, (*m_at[i] & kWordOf) - 1);
+            to = std::max(to, (m_end[i][-1] & kWordOf) + 1);
+        }
+        from = std::max(from, 0);
+        to = std::min(to, m_nLastWord);
+        return 2 * entries >= int64_t{to} - from + 1;
+    }
+    // The next word, or -1 when there is none.
+    int32_t Next() {
+        while (m_nNext > m_nTo) {
+            // The head whose reach begins first (in each list the reaches begin in ascending
+            // order, so every word below m_nNext was given), widened to the words it reaches.
+            int32_t first = std::numeric_limits<int32_t>::max(), entry = 0;
+            int from = -1;
+            for (int i = 0; i < m_nLists; ++i) {
+                if (m_at[i] == m_end[i]) continue;
+                const int32_t reach = (*m_at[i] & kWordOf) - ((*m_at[i] & kReachesWest) ? 1 : 0);
+                if (reach < first) first = reach, entry = *m_at[i], from = i;
+            }
+            if (from < 0) return -1;
+            ++m_at[from];
+            const int32_t k = entry & kWordOf;
+            m_nNext = std::max(m_nNext, first);
+            m_nTo = (entry & kReachesEast) ? std::min(k + 1, m_nLastWord) : k;
+        }
+        return m_nNext++;
+    }
+
+private:
+    const int32_t* m_at[4] = {};
+    const int32_t* m_end[4] = {};
+    int m_nLists = 0;
+    int32_t m_nLastWord;
+    int32_t m_nNext = 0, m_nTo = -1;  // words m_nNext ... m_nTo are still to be given
+};
 
 // The edge words of rows r and r + 1 at word k and k + 1, computed once per word even though
 // each word's neighbour to the east asks for them again.
@@ -177,48 +221,47 @@ private:
 // next. Only words next to a removal of the last scan are tested, except in the first scan.
 // Touches nothing of other rows but reads.
 bool ScanRow(const BitRows& bits, int32_t r, bool firstScan, int last, int next) {
-    uint8_t* changed = bits.Changed(r, next);
-    int32_t* span = bits.Span(r, next);
-    if (bits.Flags(r)[1 + next]) {
-        // Only the span can hold set bytes.
-        std::memset(changed + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
-        bits.Flags(r)[1 + next] = 0;
-    }
-    int32_t from = 0, to = bits.Words() - 1;
-    if (!firstScan) {
-        WordsNearLastRemoval(bits, r, last, from, to);
-        if (from > to) return false;
-    }
+    int32_t* changed = bits.Changed(r, next);
+    int32_t count = 0;
+    bits.Flags(r)[1 + next] = 0;
     EdgeCache edges(bits, r);
     const uint64_t *up = edges.Up(), *mid = edges.Mid(), *down = edges.Down();
     uint64_t* mark = bits.Mark(r);
-    bool any = false;
-    int32_t first = 0, lastWord = 0;
-    for (int32_t k = from; k <= to; ++k) {
-        if (!mid[k] || (!firstScan && !NearLastRemoval(bits, r, k, last))) continue;
+    const auto test = [&](int32_t k) {
+        if (!mid[k]) return;
         uint64_t er, erNext, es, esNext;
         edges.At(k, er, erNext, es, esNext);
-        if (!er) continue;
+        if (!er) return;
         const uint64_t erEast = (er >> 1) | (erNext << 63);
         const uint64_t esEast = (es >> 1) | (esNext << 63);
         const uint64_t keepB = erEast & up[k] & down[k];
         const uint64_t keepC = es & West(mid, k) & East(mid, k);
         const uint64_t keepD = erEast & esEast & es;
         const uint64_t remove = er & ~(keepB | keepC | keepD);
-        if (!remove) continue;
+        if (!remove) return;
         mark[k] = remove;
-        changed[k] = 1;
-        if (!any) first = k;
-        lastWord = k;
-        any = true;
+        changed[count++] = k | ((remove & 3) ? kReachesWest : 0) | ((remove >> 63) ? kReachesEast : 0);
+    };
+    if (firstScan) {
+        for (int32_t k = 0; k < bits.Words(); ++k) test(k);
+    } else {
+        WordsNearLastRemoval near(bits, r, last);
+        int32_t from, to;
+        if (near.Dense(from, to)) {
+            // The lists cover most of the words between their ends: every word there is tested
+            // (a test of a word far from a removal gives no removal), which costs less than
+            // the merge.
+            for (int32_t k = from; k <= to; ++k) test(k);
+        } else {
+            for (int32_t k = near.Next(); k >= 0; k = near.Next()) test(k);
+        }
     }
-    if (any) {
+    bits.Count(r, next) = count;
+    if (count) {
         bits.Flags(r)[kRowMarked] = 1;
         bits.Flags(r)[1 + next] = 1;
-        span[0] = first;
-        span[1] = lastWord;
     }
-    return any;
+    return count != 0;
 }
 
 // Marks the staircase corners of row r in the given direction.
@@ -246,6 +289,20 @@ void DeleteMarks(const BitRows& bits, int32_t r, int32_t from, int32_t to) {
     uint64_t* ink = bits.Ink(r);
     uint64_t* mark = bits.Mark(r);
     for (int32_t k = from; k <= to; ++k) {
+        ink[k] &= ~mark[k];
+        mark[k] = 0;
+    }
+    bits.Flags(r)[kRowMarked] = 0;
+}
+
+// Applies the marks of row r in the words of its changed list b, clears them and the row's
+// mark flag (a scan marks only words it lists).
+void DeleteListed(const BitRows& bits, int32_t r, int buffer) {
+    uint64_t* ink = bits.Ink(r);
+    uint64_t* mark = bits.Mark(r);
+    const int32_t* changed = bits.Changed(r, buffer);
+    for (int32_t i = 0, n = bits.Count(r, buffer); i < n; ++i) {
+        const int32_t k = changed[i] & kWordOf;
         ink[k] &= ~mark[k];
         mark[k] = 0;
     }
@@ -292,16 +349,15 @@ int32_t PolledRows(core::ProgressSink* progress, int32_t begin, int32_t end) {
     return r;
 }
 
-// Clears changed buffer b (within the row's span) of every row of `rows` that is not in
-// `kept`, and empties `rows`; both lists are ascending. The rows of `kept` clear their own.
+// Empties changed list b of every row of `rows` that is not in `kept`, and empties `rows`;
+// both lists are ascending. The rows of `kept` empty their own.
 void ClearChangedOutside(const BitRows& bits, std::vector<int32_t>& rows, const std::vector<int32_t>& kept,
                          int buffer) {
     size_t j = 0;
     for (int32_t r : rows) {
         while (j < kept.size() && kept[j] < r) ++j;
         if (j < kept.size() && kept[j] == r) continue;
-        const int32_t* span = bits.Span(r, buffer);
-        std::memset(bits.Changed(r, buffer) + span[0], 0, static_cast<size_t>(span[1] - span[0] + 1));
+        bits.Count(r, buffer) = 0;
         bits.Flags(r)[1 + buffer] = 0;
     }
     rows.clear();
@@ -313,8 +369,7 @@ int64_t RowsNearLastRemoval(const BitRows& bits, const std::vector<int32_t>& cha
                             std::vector<int32_t>& rows) {
     int64_t words = 0;
     for (int32_t q : changed) {
-        const int32_t* span = bits.Span(q, buffer);
-        words += 4 * int64_t{span[1] - span[0] + 3};
+        words += 12 * int64_t{bits.Count(q, buffer)};
         for (int32_t r = std::max(1, q - 2); r <= q + 1 && r < end; ++r)
             if (rows.empty() || r > rows.back()) rows.push_back(r);
     }
@@ -323,7 +378,8 @@ int64_t RowsNearLastRemoval(const BitRows& bits, const std::vector<int32_t>& cha
 
 // Packs row r of P into the bit rows and clears its marks and flags.
 void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
-    std::memset(bits.Ink(r) - 1, 0, static_cast<size_t>(BitRows::RowBytes(P.nCols)));
+    // The words and marks; the changed lists are read only up to their lengths.
+    std::memset(bits.Ink(r) - 1, 0, 16 * (static_cast<size_t>(bits.Words()) + 2));
     std::memset(bits.Flags(r), 0, 4);
     PackInkRow(P.pRow[r], P.nCols, bits.Ink(r));
 }
@@ -404,8 +460,7 @@ int32_t StepWork::Scan() {
         const int32_t low = from > 0 ? rows[static_cast<size_t>(from - 1)] + 3 : 0;
         const int32_t high = to < count ? rows[static_cast<size_t>(to)] - 2 : end;
         const auto apply = [&](int32_t q) {
-            if (q >= low && q <= high && bits.Flags(q)[kRowMarked])
-                DeleteMarks(bits, q, bits.Span(q, next)[0], bits.Span(q, next)[1]);
+            if (q >= low && q <= high && bits.Flags(q)[kRowMarked]) DeleteListed(bits, q, next);
         };
         int64_t pending = from;
         for (int64_t i = from; i < to; ++i) {
@@ -426,12 +481,12 @@ int32_t StepWork::Scan() {
         marked.push_back(r);
         if (!bits.Flags(r)[kRowMarked]) continue;
         waiting.push_back(r);
-        waitingWords += bits.Span(r, next)[1] - bits.Span(r, next)[0] + 1;
+        waitingWords += bits.Count(r, next);
     }
     m_passes.Run(static_cast<int64_t>(waiting.size()), waitingWords, [&](int64_t from, int64_t to) {
         for (int64_t i = from; i < to; ++i) {
             const int32_t r = waiting[static_cast<size_t>(i)];
-            DeleteMarks(bits, r, bits.Span(r, next)[0], bits.Span(r, next)[1]);
+            DeleteListed(bits, r, next);
         }
     });
     return marked.empty() ? end : marked.front();

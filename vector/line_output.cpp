@@ -72,6 +72,26 @@ int32_t Compact(PointBuffer& points) {
     points.y.resize(kept);
     return removed;
 }
+// ReduceLine on each piece alone, so that every piece's end points stay; the pieces' indices
+// are moved to where their points are after the compaction.
+int32_t ReducePieces(PointBuffer& points, double tolerance, std::vector<CurvePiece>& pieces) {
+    if (points.x.size() < 3) return 0;
+    for (const CurvePiece& piece : pieces)
+        if (piece.nLast > piece.nFirst + 1)
+            ReduceSpans(points, static_cast<size_t>(piece.nFirst), static_cast<size_t>(piece.nLast), tolerance);
+    // A piece's end is never marked, so its new index is the count of kept points before it.
+    std::vector<int32_t> kept(points.x.size());
+    int32_t count = 0;
+    for (size_t i = 0; i < points.x.size(); ++i) {
+        kept[i] = count;
+        if (points.x[i] >= kMarkLimit) ++count;
+    }
+    for (CurvePiece& piece : pieces) {
+        piece.nFirst = kept[static_cast<size_t>(piece.nFirst)];
+        piece.nLast = kept[static_cast<size_t>(piece.nLast)];
+    }
+    return Compact(points);
+}
 }  // namespace
 
 double SignedDistance(const LinePoint& a, const LinePoint& b, const LinePoint& c) {
@@ -134,11 +154,27 @@ int32_t ReduceLine(PointBuffer& points, double tolerance) {
 }
 
 int WriteLine(PointBuffer& points, const LineOutputOptions& options, int32_t& nLinesRemaining,
-              int32_t& nLinesSaved, const AddPolylineFn& addPolyline) {
+              int32_t& nLinesSaved, const AddPolylineFn& addPolyline, const AddCurvesFn& addCurves) {
     if (options.bSmooth) SmoothLine(points);
-    if (options.bReduce) nLinesSaved += ReduceLine(points, options.dTolerance);
+    std::vector<CurvePiece> pieces;
+    if (options.dArcTolerance > 0.0 && addCurves) {
+        ArcFitOptions fit;
+        fit.dTolerance = options.dArcTolerance;
+        pieces = FitArcs(points, fit);
+        if (pieces.size() == 1 && pieces.front().kind == PieceKind::Line) pieces.clear();
+    }
+    if (options.bReduce) {
+        nLinesSaved += pieces.empty() ? ReduceLine(points, options.dTolerance)
+                                      : ReducePieces(points, options.dTolerance, pieces);
+    }
     nLinesRemaining += static_cast<int32_t>(points.x.size()) - 1;
-    if (addPolyline) addPolyline(points.View());
+    const int added = addPolyline ? addPolyline(points.View()) : 0;
+    if (added && !pieces.empty()) {
+        auto curves = std::make_unique<PolylineCurves>();
+        curves->pieces = ReversedPieces(pieces, static_cast<int32_t>(points.x.size()));
+        curves->dTolerance = options.dArcTolerance;
+        addCurves(std::move(curves));
+    }
     return 1;
 }
 

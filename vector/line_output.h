@@ -3,10 +3,12 @@
 // the two vectorisation statistics and handed to whoever keeps the polylines.
 #pragma once
 
+#include "vector/arc_fit.h"
 #include "vector/polyline.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace rastovec::vector {
 
@@ -39,15 +41,25 @@ struct LineOutputOptions {
     bool bSmooth = true;
     bool bReduce = true;
     double dTolerance = 1.2;  // pixel widths
+    // Arcs and circles fitted within this many pixels (FitArcs) when above 0; 0 fits none.
+    double dArcTolerance = 0.0;
 };
 
 // Where written lines go: returns non-zero when the polyline was added.
 using AddPolylineFn = std::function<int(const PointList&)>;
 
+// Where the arcs fitted to the polyline just added go.
+using AddCurvesFn = std::function<void(std::unique_ptr<PolylineCurves>)>;
+
 // Smooths and reduces one traced line as the options say, raises the statistics (segments that
 // remain, points reduction removed) and adds the result through addPolyline. Returns 1.
+// With an arc tolerance and addCurves, arcs are fitted to the smoothed points before the
+// reduction, which then works on each piece alone so that the ends of every arc stay
+// vertices; a line with an arc or circle hands its pieces (in the order of the polyline's
+// vertices) to addCurves once addPolyline has added it. A line without one is reduced and
+// added exactly as without the tolerance.
 int WriteLine(PointBuffer& points, const LineOutputOptions& options, int32_t& nLinesRemaining,
-              int32_t& nLinesSaved, const AddPolylineFn& addPolyline);
+              int32_t& nLinesSaved, const AddPolylineFn& addPolyline, const AddCurvesFn& addCurves = {});
 
 // What the tracer hands every completed line to. The points are the tracer's own buffer: a sink
 // may change them in place, and must not keep them after it returns.
@@ -69,14 +81,17 @@ public:
           m_addPolyline(std::move(addPolyline)) {}
 
     void WriteLine(PointBuffer& points) override {
-        vector::WriteLine(points, m_options(), *m_pLinesRemaining, *m_pLinesSaved, m_addPolyline);
+        vector::WriteLine(points, m_options(), *m_pLinesRemaining, *m_pLinesSaved, m_addPolyline, m_addCurves);
     }
+    // Where the fitted arcs of each polyline added go (none: no arcs are fitted).
+    void SetCurvesSink(AddCurvesFn addCurves) { m_addCurves = std::move(addCurves); }
 
 private:
     std::function<LineOutputOptions()> m_options;
     int32_t* m_pLinesRemaining;
     int32_t* m_pLinesSaved;
     AddPolylineFn m_addPolyline;
+    AddCurvesFn m_addCurves;
 };
 
 }  // namespace rastovec::vector

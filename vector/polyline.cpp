@@ -1,8 +1,11 @@
 // Polyline construction, directions, bearing and sector.
 #include "vector/polyline.h"
 
+#include "vector/arc_fit.h"
+
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace rastovec::vector {
 
@@ -64,6 +67,16 @@ CPolyline::CPolyline(int32_t id, const PointList& points) : m_nID(id), m_nNodes(
 }
 
 CPolyline::~CPolyline() { m_vertices.clear(); }
+
+const PolylineCurves* CPolyline::Curves() const {
+    if (!m_pCurves || m_pCurves->nVertexKey != VertexKey(m_vertices)) return nullptr;
+    return m_pCurves.get();
+}
+
+void CPolyline::SetCurves(std::unique_ptr<PolylineCurves> curves) {
+    m_pCurves = std::move(curves);
+    if (m_pCurves) m_pCurves->nVertexKey = VertexKey(m_vertices);
+}
 
 Direction CPolyline::GetBeginDirection() const {
     if (m_vertices.empty()) return DirectionBetween(Vertex{}, Vertex{});

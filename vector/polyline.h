@@ -10,6 +10,8 @@
 
 namespace rastovec::vector {
 
+struct PolylineCurves;  // vector/arc_fit.h
+
 // Points handed to a polyline's constructor; the producer owns the arrays.
 struct PointList {
     const double* pX = nullptr;  // column, pixel units, growing to the right
@@ -66,6 +68,12 @@ public:
     const std::list<Vertex>& Vertices() const { return m_vertices; }
     std::list<Vertex>& Vertices() { return m_vertices; }
 
+    // The arcs and circles fitted to the line when it was traced (vector/arc_fit.h), or null;
+    // null too once the vertices are no longer the ones they were fitted to.
+    const PolylineCurves* Curves() const;
+    // Keeps curves fitted to the vertices as they are now (null drops them).
+    void SetCurves(std::unique_ptr<PolylineCurves> curves);
+
     int32_t m_nID;
     int32_t m_nNodes;
     double m_dLength = 0.0;
@@ -75,9 +83,13 @@ public:
     double m_dMinY = 0.0;
     double m_dMaxX = 0.0;
     double m_dMaxY = 0.0;
+    // The stroke width in pixels, to 0.1, measured on the ink before thinning along the traced
+    // centre line (vector::CStrokeWidths); 0 when it was not measured.
+    double m_dWidth = 0.0;
 
 private:
     std::list<Vertex> m_vertices;
+    std::unique_ptr<PolylineCurves> m_pCurves;
 };
 
 using PolylineArray = std::vector<std::unique_ptr<CPolyline>>;

@@ -2,9 +2,12 @@
 // Genamap type 19 input (DI) and ASCII X,Y,Z points (ASC). DXF and MIF write -y so that their
 // y axis points up; DI and ASC write y as stored. Every Z is 0.
 #include "vectorio/c_numbers.h"
+#include "vector/arc_fit.h"
 #include "vectorio/vector_format.h"
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace rastovec::vectorio {
 
@@ -27,6 +30,90 @@ void AppendDxfBox(std::string& out, const char* minName, const char* maxName, co
     out += "\n20\n";
     AppendFixed(out, 0.0, 3);
     out += "\n";
+}
+
+// A polyline with fitted curves: each straight run of vertices a POLYLINE of its own, each arc
+// an ARC and a circle a CIRCLE. DXF's y points up, so a picture angle a is -a there and an arc
+// that runs clockwise on the picture runs counter-clockwise in the file; ARC always goes
+// counter-clockwise from its start angle (50) to its end angle (51), in degrees.
+void AppendDxfNumber(std::string& out, const char* code, double value, int precision) {
+    out += code;
+    AppendFixed(out, value, precision);
+    out += "\n";
+}
+
+double DxfDegrees(double radians) {
+    double degrees = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
+    if (degrees < 0.0) degrees += 360.0;
+    return degrees >= 360.0 || degrees == 0.0 ? 0.0 : degrees;  // never "-0.000000"
+}
+
+void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, std::string& out) {
+    const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
+    for (const vector::CurvePiece& piece : curves.pieces) {
+        if (piece.kind == vector::PieceKind::Line) {
+            out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
+            for (int32_t i = piece.nFirst; i <= piece.nLast; ++i) {
+                out += "0\nVERTEX\n8\n0\n";
+                AppendDxfNumber(out, "10\n", vertices[static_cast<size_t>(i)].x, 3);
+                AppendDxfNumber(out, "20\n", -vertices[static_cast<size_t>(i)].y, 3);
+                out += "30\n0\n";
+            }
+            out += "0\nSEQEND\n";
+            continue;
+        }
+        out += piece.kind == vector::PieceKind::Circle ? "0\nCIRCLE\n8\n0\n" : "0\nARC\n8\n0\n";
+        AppendDxfNumber(out, "10\n", piece.dCentreX, 3);
+        AppendDxfNumber(out, "20\n", -piece.dCentreY, 3);
+        out += "30\n0\n";
+        AppendDxfNumber(out, "40\n", piece.dRadius, 3);
+        if (piece.kind == vector::PieceKind::Arc) {
+            const double start = -piece.dStartAngle, sweep = -piece.dSweep;
+            AppendDxfNumber(out, "50\n", DxfDegrees(sweep > 0.0 ? start : start + sweep), 6);
+            AppendDxfNumber(out, "51\n", DxfDegrees(sweep > 0.0 ? start + sweep : start), 6);
+        }
+    }
+}
+
+// A polyline with fitted curves and a width: ARC and CIRCLE have no width, so the line is one
+// LWPOLYLINE of constant width whose arcs are bulges (group 42 after an arc's first vertex:
+// the tangent of a quarter of its sweep, positive counter-clockwise in DXF's upward frame); a
+// circle is two half circles between two points on it, the polyline closed.
+void AppendWideCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, double width,
+                      std::string& out) {
+    struct Corner {
+        double x, y, bulge;
+    };
+    const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
+    std::vector<Corner> corners;
+    bool closed = false;
+    const vector::CurvePiece& first = curves.pieces.front();
+    if (first.kind == vector::PieceKind::Circle) {
+        const double bulge = first.dSweep > 0.0 ? -1.0 : 1.0;
+        for (const double a : {first.dStartAngle, first.dStartAngle + 3.14159265358979323846})
+            corners.push_back({first.dCentreX + first.dRadius * std::cos(a), first.dCentreY + first.dRadius * std::sin(a),
+                               bulge});
+        closed = true;
+    } else {
+        const vector::Vertex& v = vertices[static_cast<size_t>(first.nFirst)];
+        corners.push_back({v.x, v.y, 0.0});
+        for (const vector::CurvePiece& piece : curves.pieces) {
+            if (piece.kind == vector::PieceKind::Arc) corners.back().bulge = std::tan(-piece.dSweep / 4.0);
+            const int32_t from = piece.kind == vector::PieceKind::Arc ? piece.nLast : piece.nFirst + 1;
+            for (int32_t i = from; i <= piece.nLast; ++i)
+                corners.push_back({vertices[static_cast<size_t>(i)].x, vertices[static_cast<size_t>(i)].y, 0.0});
+        }
+    }
+    out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+    AppendInt(out, static_cast<int64_t>(corners.size()));
+    out += closed ? "\n70\n1\n43\n" : "\n70\n0\n43\n";
+    AppendFixed(out, width, 1);
+    out += "\n";
+    for (const Corner& c : corners) {
+        AppendDxfNumber(out, "10\n", c.x, 3);
+        AppendDxfNumber(out, "20\n", -c.y, 3);
+        if (c.bulge != 0.0) AppendDxfNumber(out, "42\n", c.bulge, 6);
+    }
 }
 
 class DxfWriter : public VectorFormatWriter {
@@ -63,6 +150,16 @@ public:
     }
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        const double width = WrittenWidth(polyline, m_context);
+        if (const vector::PolylineCurves* curves = polyline.Curves()) {
+            if (width > 0.0) AppendWideCurves(polyline, *curves, width, out);
+            else AppendDxfCurves(polyline, *curves, out);
+            return;
+        }
+        if (width > 0.0) {
+            AppendWidePolyline(polyline, width, out);
+            return;
+        }
         out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "0\nVERTEX\n8\n0\n10\n";
@@ -76,8 +173,26 @@ public:
 
     void AppendTrailer(std::string& out) override { out += "0\nENDSEC\n0\nEOF"; }
     bool RecordsAreIndependent() const override { return true; }
+    bool WritesCurves() const override { return true; }
 
 private:
+    // A polyline with its stroke width: an LWPOLYLINE of constant width (group 43), with the
+    // subclass markers its readers look for, its vertices as (x, -y) pairs.
+    static void AppendWidePolyline(const vector::CPolyline& polyline, double width, std::string& out) {
+        out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+        AppendInt(out, static_cast<int64_t>(polyline.Vertices().size()));
+        out += "\n70\n0\n43\n";
+        AppendFixed(out, width, 1);
+        out += "\n";
+        for (const vector::Vertex& v : polyline.Vertices()) {
+            out += "10\n";
+            AppendFixed(out, v.x, 3);
+            out += "\n20\n";
+            AppendFixed(out, -v.y, 3);
+            out += "\n";
+        }
+    }
+
     VectorFileContext m_context;
 };
 

@@ -18,6 +18,8 @@ void AppendVertexLine(std::string& out, const vector::Vertex& v) {
 
 class TxtWriter : public VectorFormatWriter {
 public:
+    explicit TxtWriter(const VectorFileContext& context) : m_context(context) {}
+
     void AppendRecord(const vector::CPolyline& p, std::string& out) override {
         // "ID=%d, Length=%f, Nodes=%d, MBR=(%f,%f,%f,%f)\n"
         out += "ID=";
@@ -34,7 +36,14 @@ public:
         AppendFixed(out, p.m_dMaxX);
         out += ",";
         AppendFixed(out, p.m_dMaxY);
-        out += ")\n";
+        out += ")";
+        // The stroke width, when written, ends the attribute line: a reader of the fields
+        // before it reads them as before.
+        if (const double width = WrittenWidth(p, m_context); width > 0.0) {
+            out += ", Width=";
+            AppendFixed(out, width, 1);
+        }
+        out += "\n";
         // "Direction: Begin=%f deg (Sector %d); End=%f deg (Sector %d)\n"
         const vector::Direction begin = p.GetBeginDirection();
         const vector::Direction end = p.GetEndDirection();
@@ -50,6 +59,9 @@ public:
         for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v);
         out += "\n";
     }
+
+private:
+    VectorFileContext m_context;
 };
 
 class ArcWriter : public VectorFormatWriter {
@@ -66,7 +78,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<VectorFormatWriter> CreateTxtWriter(const VectorFileContext&) { return std::make_unique<TxtWriter>(); }
+std::unique_ptr<VectorFormatWriter> CreateTxtWriter(const VectorFileContext& context) {
+    return std::make_unique<TxtWriter>(context);
+}
 std::unique_ptr<VectorFormatWriter> CreateArcWriter(const VectorFileContext&) { return std::make_unique<ArcWriter>(); }
 
 }  // namespace rastovec::vectorio

@@ -1,13 +1,16 @@
 // SVG: one <polyline> per polyline in picture pixels (x right, y down, as stored), inside an
 // <svg> element whose width, height and viewBox are the picture's size. A stroke one pixel
-// wide and no fill, so a viewer shows the traced lines as lines. An XML id must begin with a
-// letter, so the feature ID N becomes the id "line-N".
+// wide (or, when asked, as wide as the stroke the line was traced from) and no fill, so a
+// viewer shows the traced lines as lines. An XML id must begin with a letter, so the feature
+// ID N becomes the id "line-N".
 #include "vectorio/c_numbers.h"
+#include "vector/arc_fit.h"
 #include "vectorio/vector_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace rastovec::vectorio {
 
@@ -41,9 +44,67 @@ void AppendSvgOpen(std::string& out, double x, double y, double width, double he
     out += "\">\n";
 }
 
+// A polyline with fitted curves: a <circle> for a circle, else one <path> that moves to the
+// first vertex, draws each straight run with L and each arc with A (SVG's sweep flag 1 is the
+// direction of growing angle in its y-down frame, as the pieces count their angles).
+void AppendSvgCurves(std::string& out, const vector::CPolyline& polyline, const vector::PolylineCurves& curves,
+                     double width) {
+    auto close = [&out, width] {
+        out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"";
+        if (width > 0.0) AppendSvgNumber(out, width);
+        else out += "1";
+        out += "\"/>\n";
+    };
+    const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
+    if (curves.pieces.size() == 1 && curves.pieces.front().kind == vector::PieceKind::Circle) {
+        const vector::CurvePiece& circle = curves.pieces.front();
+        out += "<circle id=\"line-";
+        AppendInt(out, polyline.m_nID);
+        out += "\" cx=\"";
+        AppendSvgNumber(out, circle.dCentreX);
+        out += "\" cy=\"";
+        AppendSvgNumber(out, circle.dCentreY);
+        out += "\" r=\"";
+        AppendSvgNumber(out, circle.dRadius);
+        close();
+        return;
+    }
+    auto point = [&out, &vertices](int32_t i) {
+        AppendSvgNumber(out, vertices[static_cast<size_t>(i)].x);
+        out += ",";
+        AppendSvgNumber(out, vertices[static_cast<size_t>(i)].y);
+    };
+    out += "<path id=\"line-";
+    AppendInt(out, polyline.m_nID);
+    out += "\" d=\"M ";
+    point(curves.pieces.front().nFirst);
+    for (const vector::CurvePiece& piece : curves.pieces) {
+        if (piece.kind == vector::PieceKind::Line) {
+            for (int32_t i = piece.nFirst + 1; i <= piece.nLast; ++i) {
+                out += " L ";
+                point(i);
+            }
+            continue;
+        }
+        out += " A ";
+        AppendSvgNumber(out, piece.dRadius);
+        out += ",";
+        AppendSvgNumber(out, piece.dRadius);
+        out += std::fabs(piece.dSweep) > 3.14159265358979323846 ? " 0 1," : " 0 0,";
+        out += piece.dSweep > 0.0 ? "1 " : "0 ";
+        point(piece.nLast);
+    }
+    close();
+}
+
 // Vertices with an infinite or NaN coordinate have no place on the picture and are left out
 // (a polyline of none such is still written, with its id, and draws nothing).
-void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline) {
+// The stroke is one pixel wide unless the polyline's own width is written.
+void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline, double width) {
+    if (const vector::PolylineCurves* curves = polyline.Curves()) {
+        AppendSvgCurves(out, polyline, *curves, width);
+        return;
+    }
     out += "<polyline id=\"line-";
     AppendInt(out, polyline.m_nID);
     out += "\" points=\"";
@@ -56,7 +117,10 @@ void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline) {
         out += ",";
         AppendSvgNumber(out, v.y);
     }
-    out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"1\"/>\n";
+    out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"";
+    if (width > 0.0) AppendSvgNumber(out, width);
+    else out += "1";
+    out += "\"/>\n";
 }
 
 // The smallest box of whole pixels around the finite vertices seen, at least one pixel wide
@@ -107,12 +171,14 @@ public:
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
         if (m_bHasPicture) {
-            AppendSvgPolyline(out, polyline);
+            AppendSvgPolyline(out, polyline, WrittenWidth(polyline, m_context));
             return;
         }
         m_bounds.Add(polyline);
-        AppendSvgPolyline(m_heldRecords, polyline);
+        AppendSvgPolyline(m_heldRecords, polyline, WrittenWidth(polyline, m_context));
     }
+
+    bool WritesCurves() const override { return true; }
 
     void AppendTrailer(std::string& out) override {
         if (!m_bHasPicture) {

@@ -6,9 +6,11 @@
 #include "core/progress_sink.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
+#include "vector/arc_fit.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -32,12 +34,29 @@ void AppendTranslated(std::string& out, std::string_view text) {
     }
 }
 
+// A polyline with fitted arcs as a format without arcs gets it: the same ID, its straight runs
+// as they are and its arcs as points along them, spaced by the fitting's tolerance.
+std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& polyline,
+                                                       const vector::PolylineCurves& curves) {
+    vector::PointBuffer along =
+        vector::PointsAlongPieces(vector::VertexPoints(polyline), curves.pieces, curves.dTolerance);
+    // A polyline takes its points in reverse: its first vertex is the last point.
+    std::reverse(along.x.begin(), along.x.end());
+    std::reverse(along.y.begin(), along.y.end());
+    auto copy = std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
+    copy->m_dWidth = polyline.m_dWidth;
+    return copy;
+}
+
 // Appends the file text of polyline's record to out (nothing for a polyline without
 // vertices); record is the writer's scratch.
 void AppendRecordText(VectorFormatWriter& writer, const vector::CPolyline* polyline, std::string& record,
                       std::string& out) {
     if (!polyline || polyline->Vertices().empty()) return;
-    writer.AppendRecord(*polyline, record);
+    if (const vector::PolylineCurves* curves = writer.WritesCurves() ? nullptr : polyline->Curves())
+        writer.AppendRecord(*PolylineAlongCurves(*polyline, *curves), record);
+    else
+        writer.AppendRecord(*polyline, record);
     AppendTranslated(out, record);
 }
 

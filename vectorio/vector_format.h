@@ -21,7 +21,19 @@ namespace rastovec::vectorio {
 struct VectorFileContext {
     double dWidth = 0.0;
     double dHeight = 0.0;
+    // Write each polyline's measured stroke width (vector::CPolyline::m_dWidth) where the
+    // format has a place for it: DXF as an LWPOLYLINE of constant width, SVG as its
+    // stroke-width, TXT as a field of the attribute line. Off, or for a polyline whose width
+    // was not measured, the record is written as it always was.
+    bool bLineWidths = false;
 };
+
+// The width a writer writes for a polyline: its stroke width when the context asks for widths
+// and it has one, else 0 (nothing to write). The GIS formats (MIF, DI, ASC) write none yet;
+// an attribute column of theirs takes this value.
+inline double WrittenWidth(const vector::CPolyline& polyline, const VectorFileContext& context) {
+    return context.bLineWidths && polyline.m_dWidth > 0.0 ? polyline.m_dWidth : 0.0;
+}
 
 // Builds the text of one file. Every text uses "\n" line ends; writing turns each into CR LF.
 class VectorFormatWriter {
@@ -37,6 +49,9 @@ public:
     // True when a record's text depends on its polyline alone (no count, no held records):
     // such records may be built by several writers of the format at once and put in order.
     virtual bool RecordsAreIndependent() const { return false; }
+    // True when the format writes a polyline's fitted arcs and circles (CPolyline::Curves) as
+    // such; every other format gets such a polyline as points along its arcs.
+    virtual bool WritesCurves() const { return false; }
 };
 
 struct VectorFormat {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,76 @@ TEST_F(CleanCommands, NoPictureIsSaidInABoxAndACancelChangesNothing) {
     EXPECT_FALSE(doc->m_history.CanUndo());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(Statuses().back(), "Cancelled.");
+}
+
+// The commands that remake the whole picture: simple edges, the custom and the best thinning
+// chains, each one step with its own done text.
+TEST_F(CleanCommands, EdgesAndTheThinningChainsAreOneStepEachWithTheirTexts) {
+    const std::vector<uint8_t> before = Bits(doc->m_dibImage);
+    const auto count = [this] {
+        int black = 0;
+        for (int y = 1; y <= 30; ++y)
+            for (int x = 1; x <= 40; ++x) black += Grey(x, y) == 0;
+        return black;
+    };
+    const int ink = count();
+    const struct {
+        unsigned command;
+        const char* done;  // how pane 0 begins
+    } cases[] = {
+        {res::ID_IMAGE_EDGE_SIMPLE, "Simple edge detection done"},
+        {res::ID_IMAGE_THIN_CUSTOM, "Custom thinning done"},
+        {res::ID_IMAGE_THIN_BEST_COMBINATION, "Best Combination done: stroke width "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(m_router.Execute(c.command));
+        EXPECT_EQ(Statuses().back().rfind(c.done, 0), 0u) << Statuses().back();
+        EXPECT_LT(count(), ink);  // an outline or a centre line of the bar, fewer pixels than it
+        EXPECT_GT(count(), 10);
+        EXPECT_EQ(doc->m_history.UndoSteps(), 1u);
+        ASSERT_TRUE(m_router.Execute(res::ID_EDIT_UNDO));
+        EXPECT_EQ(Bits(doc->m_dibImage), before);
+        doc->m_history.Clear();
+    }
+}
+
+// Deskew measures first and shows what it found; OK turns the picture back by the dialog's
+// angle, Cancel leaves it.
+TEST_F(CleanCommands, DeskewShowsTheSkewItFoundAndTurnsBackByTheDialogsAngle) {
+    app::CRastoDoc source;
+    core::DibImage& image = source.m_dibImage;
+    ASSERT_TRUE(image.Create(300, 200, 1));
+    image.SetColorTableEntry(0, 0, 0, 0);
+    image.SetColorTableEntry(1, 255, 255, 255);
+    const double slope = std::tan(3.0 * 3.14159265358979 / 180.0);
+    for (int y = 1; y <= 200; ++y)
+        for (int x = 1; x <= 300; ++x) {
+            // Lines rising to the right by 3 degrees, every 20 rows, 2 pixels thick.
+            const double row = y + (x - 150) * slope;
+            const bool ink = std::fmod(row + 1000.0, 20.0) < 2.0 && x > 20 && x < 280;
+            image.SetPixel(x, y, ink ? 0 : 255, ink ? 0 : 255, ink ? 0 : 255);
+        }
+    const std::string path = (m_dir / "skewed.bmp").string();
+    ASSERT_TRUE(source.OnSaveDocument(path));
+    app::CRastoDoc* skewed = Open(path);
+    ASSERT_NE(skewed, nullptr);
+    const std::vector<uint8_t> before = Bits(skewed->m_dibImage);
+    float found = 0;
+    m_dialogs.Queue([&found](app::DialogModel& model) {
+        found = static_cast<app::CDeskewDlg&>(model).m_fFound;
+        return 2;
+    });
+    ASSERT_TRUE(m_router.Execute(res::ID_IMAGE_DESKEW));
+    EXPECT_NEAR(std::fabs(found), 3.0, 0.1);
+    EXPECT_EQ(Bits(skewed->m_dibImage), before);
+    EXPECT_FALSE(skewed->m_history.CanUndo());
+    ASSERT_TRUE(m_router.Execute(res::ID_IMAGE_DESKEW));  // OK with the angle proposed
+    EXPECT_NE(Bits(skewed->m_dibImage), before);
+    EXPECT_EQ(Statuses().back().rfind("Deskew done: a skew of ", 0), 0u) << Statuses().back();
+    EXPECT_EQ(skewed->m_dibImage.GetBitCount(), 1);
+    ASSERT_TRUE(m_router.Execute(res::ID_EDIT_UNDO));
+    EXPECT_EQ(Bits(skewed->m_dibImage), before);
 }
 
 }  // namespace

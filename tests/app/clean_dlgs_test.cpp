@@ -32,7 +32,7 @@ TEST(CleanDialogs, FieldsRefuseOutOfRangeValuesAndTakeTheRest) {
         {"holes", [] { return &despeckle; }, res::IDC_CLEAN_HOLES, "-1", "0"},
         {"prune", [] { return &prune; }, res::IDC_CLEAN_PRUNE, "0", "25"},
         {"area", [] { return &fill; }, res::IDC_CLEAN_AREA, "0", "400"},
-        {"threshold", [] { return &edges; }, res::IDC_EDGE_THRESHOLD, "2001", "2000"},
+        {"threshold", [] { return &edges; }, res::IDC_EDGE_THRESHOLD, "256", "255"},
         {"angle", [] { return &deskew; }, res::IDC_DESKEW_ANGLE, "45.5", "-1.25"},
     };
     for (const FieldCase& c : cases) {
@@ -48,7 +48,7 @@ TEST(CleanDialogs, FieldsRefuseOutOfRangeValuesAndTakeTheRest) {
     EXPECT_EQ(despeckle.m_nHoles, 0);
     EXPECT_EQ(prune.m_nLength, 25);
     EXPECT_EQ(fill.m_nArea, 400);
-    EXPECT_EQ(edges.m_nThreshold, 2000);
+    EXPECT_EQ(edges.m_nThreshold, 255);
     EXPECT_FLOAT_EQ(deskew.m_fAngle, -1.25f);
 }
 

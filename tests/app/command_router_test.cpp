@@ -75,7 +75,8 @@ const std::vector<Row> kStateTable = {
     {kWithView,
      {res::ID_IMAGE_PEN_BRUSH, res::ID_IMAGE_ERASER, res::ID_IMAGE_NEGATIVE, res::ID_IMAGE_BRIGHTNESS,
       res::ID_IMAGE_CONTRAST, res::ID_IMAGE_REMOVE_NOISE, res::ID_IMAGE_PRUNE, res::ID_IMAGE_FILL_HOLES,
-      res::ID_IMAGE_SNAP_EDGES},
+      res::ID_IMAGE_SNAP_EDGES, res::ID_IMAGE_EDGE_SIMPLE, res::ID_IMAGE_DESKEW, res::ID_IMAGE_THIN_CUSTOM,
+      res::ID_IMAGE_THIN_BEST_COMBINATION, res::ID_VECTOR_TRACING_OPTIONS},
      true, false},
 };
 

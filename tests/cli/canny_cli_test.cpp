@@ -188,7 +188,7 @@ TEST_F(CannyCli, FailuresExitWithOne) {
 }
 
 TEST_F(CannyCli, OutOfMemoryExitsWithOneAndWritesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
 #else
     // A 12000 x 12000 one-bit picture is 18 MB; its two working rasters alone would be 288 MB,
@@ -207,7 +207,7 @@ TEST_F(CannyCli, OutOfMemoryExitsWithOneAndWritesNothing) {
 }
 
 TEST_F(CannyCli, PictureTooWideForTheMachineExitsWithOne) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "an address-space limit stops the sanitizer itself";
 #else
     // 118 bytes declaring 178956971 x 1 pixels; on a machine that can give 4 GB the run is

@@ -115,9 +115,15 @@ void ReadToEnd(int fd, std::string* got) {
     ::close(fd);
 }
 
+// A file's text; "" for one that cannot be read, such as the /proc files of a process that
+// ended while they were being read (the read fails with "No such process").
 std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 // The exit status of a child that must end by itself; one still running after 20 s (a wait the

@@ -381,5 +381,19 @@ TEST(DibImageRead, APipeIsReadForwardAndAnOffsetBackIsRefused) {
     EXPECT_FALSE(read);
 }
 
+// A picture made in memory records 300 dpi until told its own resolution; an empty one has
+// no header to take it.
+TEST(DibImageCreate, TheResolutionIsWhatTheHeaderIsToldAfter300Dpi) {
+    DibImage image;
+    ASSERT_TRUE(image.Create(3, 2, 8));
+    EXPECT_EQ(image.GetInfoField32(bmp::kOffXPelsPerMeter), 11811u);
+    image.SetPelsPerMeter(1969, 3937);
+    EXPECT_EQ(image.GetInfoField32(bmp::kOffXPelsPerMeter), 1969u);
+    EXPECT_EQ(image.GetInfoField32(bmp::kOffYPelsPerMeter), 3937u);
+    DibImage empty;
+    empty.SetPelsPerMeter(1, 1);
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
 }  // namespace
 }  // namespace rastovec::core

@@ -6,11 +6,12 @@
 # the coverage (cov, ft) and the findings (crash-*, leak-*, timeout-*, oom-* files) with their
 # paths.
 #
-#   tests/fuzz/run-fuzzers.sh [--minutes M] [--cores N] [--targets fuzz_a,fuzz_b] [--no-build]
+#   tests/fuzz/run-fuzzers.sh [--minutes M] [--cores N] [--targets fuzz_a,fuzz_b] [--no-build] [--plan]
 #
-# M (default 10) is the wall time of the whole run; the N cores (default: all) are shared out
-# evenly among the targets, one libFuzzer fork-mode run each. Exit 0 when every target ran and
-# found nothing, 1 when any target has findings, 2 when a target did not build or start.
+# M (default 10) is the wall time of the whole run; all N cores (default: all) are shared out
+# among the targets, one libFuzzer fork-mode run each, the shares differing by one at most (each
+# target one at least); --plan prints each target's share and stops. Exit 0 when every target
+# ran and found nothing, 1 when any target has findings, 2 when a target did not build or start.
 set -u -o pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -19,15 +20,17 @@ minutes=10
 cores=$(nproc)
 only=""
 do_build=1
+plan_only=0
 max_len=262144  # above the ARC reader's 64 KiB buffer, so lines across a refill are reached
 
-usage() { sed -n '9,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '9,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=${2:?}; shift 2 ;;
     --cores) cores=${2:?}; shift 2 ;;
     --targets) only=${2:?}; shift 2 ;;
     --no-build) do_build=0; shift ;;
+    --plan) plan_only=1; shift ;;
     -h|--help) usage ;;
     *) echo "run-fuzzers.sh: unknown argument '$1'" >&2; usage ;;
   esac
@@ -45,6 +48,20 @@ done
 if [ ${#targets[@]} -eq 0 ]; then
   echo "run-fuzzers.sh: no fuzz target matches '${only}'" >&2
   exit 2
+fi
+
+# Each target's share of the cores: the whole shares first, then one more each for the first
+# targets until every core is given out (6 cores, 5 targets: 2 1 1 1 1); one at least.
+declare -A share
+base=$(( cores / ${#targets[@]} ))
+extra=$(( cores % ${#targets[@]} ))
+for i in "${!targets[@]}"; do
+  n=$(( base + (i < extra ? 1 : 0) ))
+  share[${targets[$i]}]=$(( n < 1 ? 1 : n ))
+done
+if [ "$plan_only" = 1 ]; then
+  for name in "${targets[@]}"; do echo "$name ${share[$name]}"; done
+  exit 0
 fi
 
 if [ "$do_build" = 1 ]; then
@@ -65,17 +82,23 @@ mkdir -p "$run"
 # of the target's format (fuzz_FORMAT_read), found by extension under tests/ and samples/; for
 # ARC also the start (120 lines) of the ARC files rastovec-cli writes for the sample drawing and
 # small BMP Suite pictures: small seeds keep the runs fast, and the fuzzer grows them as it needs.
+# fuzz_picture_read takes the BMP, PNG and TIFF files, each after the two bytes that choose its
+# budget (the largest, 128 MiB, and a file that can seek).
 make_seeds() {
-  local name=$1 dir="$build/seeds/$1" format
+  local name=$1 dir="$build/seeds/$1" format prefix=""
   format=${name#fuzz_}
   format=${format%_read}
   rm -rf "$dir"
   mkdir -p "$dir"
   local patterns=(-iname "*.$format")
   [ "$format" = tiff ] && patterns+=(-o -iname "*.tif")
+  if [ "$format" = picture ]; then
+    patterns=(-iname "*.bmp" -o -iname "*.png" -o -iname "*.tif" -o -iname "*.tiff")
+    prefix='\x0f\xff'
+  fi
   find "$repo/tests" "$repo/samples" -type f \( "${patterns[@]}" \) -print0 |
     while IFS= read -r -d '' f; do
-      cp "$f" "$dir/$(printf '%s' "${f#"$repo"/}" | tr '/' '_')"
+      { printf '%b' "$prefix"; cat "$f"; } >"$dir/$(printf '%s' "${f#"$repo"/}" | tr '/' '_')"
     done
   if [ "$format" = arc ] && [ -x "$build/cli/rastovec-cli" ]; then
     local pic
@@ -88,10 +111,6 @@ make_seeds() {
   fi
   find "$dir" -type f | wc -l
 }
-
-# Each target's share of the cores.
-per=$(( cores / ${#targets[@]} ))
-[ "$per" -lt 1 ] && per=1
 
 declare -A pids seeds_made
 status=0
@@ -112,14 +131,16 @@ for name in "${targets[@]}"; do
     TMPDIR="$run/tmp/$name" \
     ASAN_OPTIONS="quarantine_size_mb=64:detect_leaks=1:${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
-    exec setsid "$bin" -fork="$per" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+    exec setsid "$bin" -fork="${share[$name]}" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
          -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=1024 \
          -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$run/findings/$name/" \
          "$build/corpus/$name" "$build/seeds/$name" ) >"$run/$name.log" 2>&1 &
   pids[$name]=$!
 done
 
-echo "== fuzzing ${targets[*]} for $seconds s, $per core(s) each; logs in $run"
+shares=""
+for name in "${targets[@]}"; do shares+=" $name:${share[$name]}"; done
+echo "== fuzzing for $seconds s on $cores core(s),$shares; logs in $run"
 # Ctrl-C (or SIGTERM) ends the runs early, workers included, and still gives the summary.
 interrupted=0
 stop_runs() {

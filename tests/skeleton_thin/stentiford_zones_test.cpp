@@ -56,9 +56,13 @@ TEST(StentifordZones, GiveThePlainRasterOnEveryThreadCount) {
         ASSERT_LT(InkCells(*plain.get()), InkCells(*original.get())) << "nothing was thinned";
         for (int threads : {1, 2, 3, 7, 8, 16, 40}) {
             testing::ScopedWorkerThreads bound(threads);
-            core::WorkImageHolder fast(CopyRaster(*original.get()));
-            ASSERT_EQ(skeleton::ThinStentifordFast(*fast.get(), nullptr), skeleton::kStepDone);
-            EXPECT_EQ(FirstDifferentRow(*plain.get(), *fast.get()), -1) << c.w << " x " << c.h << ", " << threads << " threads";
+            // The step's own choice of which iterations to share, and every iteration shared.
+            for (int64_t turnedPerStep : {skeleton::kStentifordTurnedPerStep, int64_t{0}}) {
+                core::WorkImageHolder fast(CopyRaster(*original.get()));
+                ASSERT_EQ(skeleton::ThinStentifordFast(*fast.get(), nullptr, turnedPerStep), skeleton::kStepDone);
+                EXPECT_EQ(FirstDifferentRow(*plain.get(), *fast.get()), -1)
+                    << c.w << " x " << c.h << ", " << threads << " threads, shared from " << turnedPerStep;
+            }
         }
     }
 }

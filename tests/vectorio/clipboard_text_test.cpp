@@ -56,7 +56,9 @@ TEST_P(ReadingText, GivesThePointsOrSaysWhy) {
     const VectorTextRead read = ReadVectorText(c.text);
     EXPECT_EQ(read.status, c.status);
     EXPECT_EQ(read.lines, c.lines);
-    if (c.status == VectorTextStatus::Malformed) EXPECT_EQ(read.nLine, c.line);
+    if (c.status == VectorTextStatus::Malformed) {
+        EXPECT_EQ(read.nLine, c.line);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

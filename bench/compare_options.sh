@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Times rastovec-cli convert of the A3 drawing with and without the tracing options that cost
+# extra work (--fit-arcs), alternating them run by run so that both see the same machine, and
+# prints the best wall time and the largest resident memory of each with the ratio with / without.
+#   bench/compare_options.sh BUILD [ROUNDS]
+# BUILD is a folder configured with -DRASTOVEC_BENCH=ON and built (bench/make_drawing,
+# cli/rastovec-cli). ROUNDS (default 5) alternating runs of each row. Needs GNU time
+# (/usr/bin/time) for the memory column.
+set -euo pipefail
+build=$1
+rounds=${2:-5}
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+"$build/bench/make_drawing" "$data/a3.bmp" --size a3 --depth 24 --seed 1 >/dev/null
+"$build/bench/make_drawing" "$data/a3-1bit.bmp" --size a3 --depth 1 --seed 1 >/dev/null
+
+run() {  # run ARGS...: "seconds kilobytes" of one run
+  /usr/bin/time -f '%e %M' -o "$data/time" "$build/cli/rastovec-cli" "$@" >/dev/null 2>&1
+  cat "$data/time"
+}
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }'; }
+
+printf 'machine: %s cores, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-44s %8s %8s %6s %9s %9s %6s\n' "A3, best of $rounds" "without" "with" ratio "KB w/o" "KB with" ratio
+row() {  # row LABEL OPTION PICTURE: convert without and with OPTION (its words split)
+  local label=$1 option=$2 picture=$3
+  local tb="" ta="" mb="" ma="" t m
+  for _ in $(seq "$rounds"); do
+    read -r t m < <(run convert --quiet "$picture" "$data/out.dxf")
+    tb=$(smaller "$t" "$tb"); mb=$(larger "$m" "$mb")
+    # shellcheck disable=SC2086
+    read -r t m < <(run convert --quiet $option "$picture" "$data/out.dxf")
+    ta=$(smaller "$t" "$ta"); ma=$(larger "$m" "$ma")
+  done
+  printf '%-44s %8s %8s %6s %9s %9s %6s\n' "$label" "$tb" "$ta" \
+    "$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.3f", a / b }')" "$mb" "$ma" \
+    "$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.3f", a / b }')"
+}
+row "convert A3 24-bit to DXF, --fit-arcs 1" "--fit-arcs 1" "$data/a3.bmp"
+row "convert A3 1-bit to DXF, --fit-arcs 1" "--fit-arcs 1" "$data/a3-1bit.bmp"
+row "convert A3 24-bit to DXF, --fit-arcs 0.5" "--fit-arcs 0.5" "$data/a3.bmp"

@@ -114,7 +114,7 @@ public:
     int64_t Runs() const { return static_cast<int64_t>(m_runs.size()); }
 
 private:
-    int64_t RowsPerShare() const { return std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, m_bits.width)); }
+    int64_t RowsPerShare() const { return enhance::RowsPerShare(m_bits.width); }
 
     uint32_t Find(uint32_t x) {
         while (m_parent[x] != x) {
@@ -153,7 +153,7 @@ private:
 
 // Writes `ink` into the runs whose root is chosen.
 void WriteChosenRuns(InkBits& bits, const Labelling& labels, const std::vector<uint8_t>& chosen, bool ink) {
-    core::ParallelFor(0, bits.height, std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, bits.width)),
+    core::ParallelFor(0, bits.height, RowsPerShare(bits.width),
                       [&](int64_t from, int64_t to) {
                           for (int64_t r = from; r < to; ++r) {
                               uint64_t* row = bits.Row(static_cast<int32_t>(r));

@@ -4,7 +4,7 @@
 // screen): a line work skewed by a rises to the right by tan a.
 //
 // The skew is the angle a in [-15, 15] that makes the line work's projection profiles sharpest.
-// The points are the ink pixels (enhance::IsInkColour) with a 4-neighbour that is not ink or
+// The points are the ink pixels (core::IsInkColour) with a 4-neighbour that is not ink or
 // outside the picture: the outlines of strokes and filled areas, so a black blot weighs as
 // much as its edge. Each point (x, y), taken at its pixel centre relative to the picture's
 // centre, falls on a row position p = x sin a + y cos a and a column position

@@ -37,8 +37,8 @@ void SquaredDistanceTransform(const uint8_t* ink, int32_t width, int32_t height,
 // rasters cannot be had.
 int32_t MedianStrokeWidth(const uint8_t* ink, int32_t width, int32_t height);
 
-// The median stroke width of a picture with readable pixels, its ink as IsInkColour tells it.
-// Done with *width set; Cancelled at its one checkpoint, before the work (none inside: it is
+// The median stroke width of a picture with readable pixels, its ink as core::IsInkColour tells
+// it. Done with *width set; Cancelled at its one checkpoint, before the work (none inside: it is
 // one pass over the picture); NoMemory when the rasters cannot be had. *width is untouched but
 // for Done.
 RasterRun MeasureStrokeWidth(const core::DibImage& image, core::ProgressSink* progress, int32_t* width);

@@ -6,6 +6,7 @@
 #include "core/ink.h"
 #include "core/memory_budget.h"
 #include "core/parallel.h"
+#include "enhance/picture_access.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
@@ -22,46 +23,13 @@ constexpr int kEntryBytes = 4;  // colour-table entry: blue, green, red, reserve
 
 bool IsPaletteDepth(unsigned depth) { return depth == 1 || depth == 4 || depth == 8; }
 
-// Rows of at least this many pixels make one worker's share: a few tens of microseconds.
-constexpr int64_t kPixelsPerShare = int64_t{1} << 16;
-int64_t RowsPerShare(int32_t width) { return std::max<int64_t>(1, kPixelsPerShare / std::max<int32_t>(1, width)); }
-
-// Whether each colour-table entry is ink.
-std::array<bool, 256> InkEntries(const core::DibImage& image) {
-    std::array<bool, 256> ink{};
-    const uint8_t* table = image.GetColorTable();
-    const int entries = 1 << image.GetBitCount();
-    for (int i = 0; i < entries; ++i) {
-        const uint8_t* e = table + kEntryBytes * i;
-        ink[i] = core::IsInkColour(e[2], e[1], e[0]);
-    }
-    return ink;
-}
-
-// Bit i of the result is set when byte i of the eight flags (each 0 or 1) is 1.
-inline uint64_t PackFlags(uint64_t flags) { return (flags * 0x0102040810204080ULL) >> 56; }
-
 // Built also for AVX2 and chosen at run time (core/cpu_features.h), for the flag loop.
 [[gnu::always_inline]] inline void ReadRow24Body(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) {
     for (int32_t c = 0; c < width; ++c) {
         const uint8_t m = std::min(std::min(px[3 * c], px[3 * c + 1]), px[3 * c + 2]);
         flags[c] = m < core::kInkCut ? 1 : 0;
     }
-    const int32_t nWords = (width + 63) / 64;
-    for (int32_t k = 0; k < nWords; ++k) {
-        uint64_t word = 0;
-        const int32_t base = 64 * k;
-        if (base + 64 <= width) {
-            for (int g = 0; g < 8; ++g) {
-                uint64_t eight;
-                std::memcpy(&eight, flags + base + 8 * g, 8);
-                word |= PackFlags(eight) << (8 * g);
-            }
-        } else {
-            for (int32_t c = base; c < width; ++c) word |= uint64_t{flags[c]} << (c - base);
-        }
-        words[k] = word;
-    }
+    PackFlags(flags, width, words);
 }
 #if RASTOVEC_AVX2_KERNELS
 __attribute__((target("avx2"))) void ReadRow24Avx2(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags) { ReadRow24Body(px, width, words, flags); }
@@ -73,16 +41,7 @@ void ReadRow24(const uint8_t* px, int32_t width, uint64_t* words, uint8_t* flags
     ReadRow24Body(px, width, words, flags);
 }
 
-// The bits of a byte in the opposite order.
-constexpr std::array<uint8_t, 256> kReversed = [] {
-    std::array<uint8_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        for (unsigned i = 0; i < 8; ++i)
-            if ((b >> i) & 1) table[b] = static_cast<uint8_t>(table[b] | (0x80 >> i));
-    return table;
-}();
-
-void ReadRowPalette(const uint8_t* px, unsigned depth, int32_t width, const std::array<bool, 256>& ink,
+void ReadRowPalette(const uint8_t* px, unsigned depth, int32_t width, const std::array<uint8_t, 256>& ink,
                     uint64_t* words) {
     const int32_t nWords = (width + 63) / 64;
     std::fill(words, words + nWords, 0);
@@ -101,7 +60,7 @@ void ReadRowPalette(const uint8_t* px, unsigned depth, int32_t width, const std:
         }
         const int32_t bytes = (width + 7) / 8;
         for (int32_t j = 8 * full; j < bytes; ++j) {
-            const uint8_t ones = kReversed[px[j]];
+            const uint8_t ones = kReversedBits[px[j]];
             uint8_t v = static_cast<uint8_t>((ones & inkOf1) | (~ones & inkOf0));
             if (8 * j + 8 > width) v &= static_cast<uint8_t>((1u << (width - 8 * j)) - 1);
             words[j >> 3] |= uint64_t{v} << (8 * (j & 7));
@@ -146,6 +105,25 @@ int EntryFor(const core::DibImage& image, bool wantInk) {
 
 }  // namespace
 
+void PackFlags(const uint8_t* flags, int32_t width, uint64_t* words) {
+    const int32_t nWords = (width + 63) / 64;
+    for (int32_t k = 0; k < nWords; ++k) {
+        uint64_t word = 0;
+        const int32_t base = 64 * k;
+        if (base + 64 <= width) {
+            for (int g = 0; g < 8; ++g) {
+                uint64_t eight;
+                std::memcpy(&eight, flags + base + 8 * g, 8);
+                // Byte i (0 or 1) of the eight lands on bit i of the product's top byte.
+                word |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * g);
+            }
+        } else {
+            for (int32_t c = base; c < width; ++c) word |= uint64_t{flags[c]} << (c - base);
+        }
+        words[k] = word;
+    }
+}
+
 void RequireMemory(uint64_t bytes) {
     if (!core::FitsInMemory(bytes)) throw std::bad_alloc();
 }
@@ -170,10 +148,9 @@ unsigned CheckCleanPicture(const core::DibImage& image) {
     if (image.IsEmpty() || !image.GetBits() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return res::IDS_CLEAN_NO_PICTURE;
     const unsigned depth = image.GetBitCount();
-    if (depth == 24) return 0;
-    if (!IsPaletteDepth(depth)) return res::IDS_CLEAN_DEPTH_NOT_TAKEN;
-    if (!image.GetColorTable() || image.GetInfoSize() < core::bmp::kInfoHeaderSize + kEntryBytes * (1 << depth))
-        return res::IDS_CLEAN_NO_PICTURE;
+    if (depth != 24 && !IsPaletteDepth(depth)) return res::IDS_CLEAN_DEPTH_NOT_TAKEN;
+    // What is left unreadable is a palette picture without its whole colour table.
+    if (!HasReadablePixels(image)) return res::IDS_CLEAN_NO_PICTURE;
     return 0;
 }
 
@@ -181,7 +158,7 @@ InkBits ReadInk(const core::DibImage& image) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     InkBits bits = NewInkBits(width, height);
     const unsigned depth = image.GetBitCount();
-    std::array<bool, 256> ink{};
+    std::array<uint8_t, 256> ink{};
     if (depth != 24) ink = InkEntries(image);
     const int threads = core::WorkerThreads();
     std::vector<std::vector<uint8_t>> flags(static_cast<size_t>(threads));

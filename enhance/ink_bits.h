@@ -11,6 +11,7 @@
 #include "core/thread_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,24 @@ constexpr int CountBits(uint64_t w) {
     w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return static_cast<int>((w * 0x0101010101010101ULL) >> 56);
 }
+
+// The bits of a byte in the opposite order: a picture's row holds its first pixel in its first
+// byte's top bit, a row of bits its first column in the lowest bit.
+inline constexpr std::array<uint8_t, 256> kReversedBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i)
+            if ((b >> i) & 1) table[b] = static_cast<uint8_t>(table[b] | (0x80 >> i));
+    return table;
+}();
+
+// Packs a row of flags (bytes of 0 or 1) into a row of bits: column c at bit c % 64 of word
+// c / 64, the bits past the last column 0.
+void PackFlags(const uint8_t* flags, int32_t width, uint64_t* words);
+
+// Rows a worker takes at the least when the work is a pass over the rows' pixels: 65536 pixels,
+// a few tens of microseconds.
+inline int64_t RowsPerShare(int32_t width) { return std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, width)); }
 
 // Calls body(slot, from, to) on disjoint ranges covering [0, count), each of at least
 // minPerRange (the last may be shorter), on up to `threads` threads; slot (below `threads`)

@@ -5,7 +5,7 @@
 //
 // Common contract: each reports to the progress sink (one display a run: the command's title,
 // stages "Reading the ink...", "Working...", "Writing the changed pixels...", positions 0 to 3,
-// a checkpoint before each stage and, in Prune, before each pass). The result is false after
+// a checkpoint before each stage and, in Prune, every few hundred branches). The result is false after
 // reporting IDS_CLEAN_NO_PICTURE (no picture, or one without pixels), IDS_CLEAN_DEPTH_NOT_TAKEN,
 // IDS_CLEAN_NO_BACKGROUND_ENTRY / IDS_CLEAN_NO_INK_ENTRY (a palette without the colour a change
 // needs) or IDS_OUT_OF_STORAGE_NEW_IMAGE (memory), and the picture is unchanged. A cancel gives

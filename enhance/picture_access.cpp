@@ -2,9 +2,11 @@
 // rows, and two-tone rasters written back, rows on worker threads.
 #include "enhance/picture_access.h"
 
+#include "core/ink.h"
 #include "core/parallel.h"
 #include "enhance/grey_threshold.h"
 #include "enhance/grey_threshold_rows.h"
+#include "enhance/ink_bits.h"
 
 #include <algorithm>
 #include <array>
@@ -43,9 +45,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t LookupBlocksAvx51
 }
 #endif
 
-// Rows of a range handed to one worker at the least: a few tens of microseconds of work.
-int64_t RowsPerThread(int32_t width) { return std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, width)); }
-
 // A byte value for each palette index.
 std::array<uint8_t, 256> IndexTable(const core::DibImage& image, bool ink) {
     std::array<uint8_t, 256> table{};
@@ -53,7 +52,7 @@ std::array<uint8_t, 256> IndexTable(const core::DibImage& image, bool ink) {
     const int entries = 1 << image.GetBitCount();
     for (int i = 0; i < entries; ++i) {
         const uint8_t* e = colours + 4 * i;
-        table[i] = ink ? (IsInkColour(e[2], e[1], e[0]) ? 1 : 0) : GreyValue(e[2], e[1], e[0]);
+        table[i] = ink ? (core::IsInkColour(e[2], e[1], e[0]) ? 1 : 0) : GreyValue(e[2], e[1], e[0]);
     }
     return table;
 }
@@ -88,6 +87,8 @@ void ParallelRanges(int64_t begin, int64_t end, int64_t minPerThread, const std:
     if (failed.load()) throw std::bad_alloc();
 }
 
+std::array<uint8_t, 256> InkEntries(const core::DibImage& image) { return IndexTable(image, true); }
+
 bool HasReadablePixels(const core::DibImage& image) {
     if (image.IsEmpty() || image.GetBits() == nullptr) return false;
     const unsigned depth = image.GetBitCount();
@@ -114,11 +115,11 @@ void FillInkRaster(const core::DibImage& image, uint8_t* raster) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     if (image.GetBitCount() == 1) {
         // Eight cells a byte of the picture, from a table of the byte's cells.
-        const std::array<uint8_t, 256> ink = IndexTable(image, true);
+        const std::array<uint8_t, 256> ink = InkEntries(image);
         std::array<uint64_t, 256> spread{};
         for (unsigned b = 0; b < 256; ++b)
             for (unsigned i = 0; i < 8; ++i) spread[b] |= uint64_t{ink[(b >> (7 - i)) & 1]} << (8 * i);
-        core::ParallelFor(0, height, RowsPerThread(width), [&](int64_t from, int64_t to) {
+        core::ParallelFor(0, height, RowsPerShare(width), [&](int64_t from, int64_t to) {
             for (int64_t r = from; r < to; ++r) {
                 const uint8_t* bits = image.RowBits(static_cast<int32_t>(r) + 1);
                 uint8_t* cells = raster + r * width;
@@ -130,16 +131,16 @@ void FillInkRaster(const core::DibImage& image, uint8_t* raster) {
         return;
     }
     if (image.GetBitCount() != 24) {
-        const std::array<uint8_t, 256> table = IndexTable(image, true);
-        core::ParallelFor(0, height, RowsPerThread(width),
+        const std::array<uint8_t, 256> table = InkEntries(image);
+        core::ParallelFor(0, height, RowsPerShare(width),
                           [&](int64_t from, int64_t to) { FillPaletteRows(image, table, raster, from, to); });
         return;
     }
-    core::ParallelFor(0, height, RowsPerThread(width), [&](int64_t from, int64_t to) {
+    core::ParallelFor(0, height, RowsPerShare(width), [&](int64_t from, int64_t to) {
         for (int64_t r = from; r < to; ++r) {
             const uint8_t* p = image.RowBits(static_cast<int32_t>(r) + 1);
             uint8_t* cells = raster + r * width;
-            for (int32_t c = 0; c < width; ++c, p += 3) cells[c] = IsInkColour(p[2], p[1], p[0]) ? 1 : 0;
+            for (int32_t c = 0; c < width; ++c, p += 3) cells[c] = core::IsInkColour(p[2], p[1], p[0]) ? 1 : 0;
         }
     });
 }
@@ -174,22 +175,11 @@ const uint8_t* GreyRowReader::Row(int32_t row, uint8_t* cells, uint8_t* scratch)
     return cells;
 }
 
-namespace {
-// The bits of a byte in the opposite order.
-constexpr auto kReversed = [] {
-    std::array<uint8_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        for (unsigned i = 0; i < 8; ++i)
-            if ((b >> i) & 1) table[b] = static_cast<uint8_t>(table[b] | (0x80 >> i));
-    return table;
-}();
-}  // namespace
-
 void WriteTwoToneBits(core::DibImage& image, const uint64_t* bits, int64_t wordsPerRow) {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     const unsigned depth = image.GetBitCount();
     const TwoTone tones = TwoToneOf(image);
-    core::ParallelFor(0, height, RowsPerThread(width), [&](int64_t from, int64_t to) {
+    core::ParallelFor(0, height, RowsPerShare(width), [&](int64_t from, int64_t to) {
         for (int64_t r = from; r < to; ++r) {
             uint8_t* row = image.RowBits(static_cast<int32_t>(r) + 1);
             const uint64_t* words = bits + r * wordsPerRow;
@@ -198,7 +188,7 @@ void WriteTwoToneBits(core::DibImage& image, const uint64_t* bits, int64_t words
                 const unsigned dark = tones.nDark ? 0xFF : 0, light = tones.nLight ? 0xFF : 0;
                 int32_t c = 0;
                 for (; c + 8 <= width; c += 8) {
-                    const unsigned ink = kReversed[(words[c >> 6] >> (c & 63)) & 0xFF];
+                    const unsigned ink = kReversedBits[(words[c >> 6] >> (c & 63)) & 0xFF];
                     row[c >> 3] = static_cast<uint8_t>((ink & dark) | (~ink & light));
                 }
                 for (; c < width; ++c)
@@ -219,45 +209,6 @@ void WriteTwoToneBits(core::DibImage& image, const uint64_t* bits, int64_t words
             if (depth == 4)
                 for (int32_t c = 0; c < width; ++c)
                     if (!set(c)) core::DibImage::StoreIndexAt(row, 4, c, static_cast<unsigned>(tones.nLight));
-        }
-    });
-}
-
-void WriteTwoTone(core::DibImage& image, const uint8_t* raster) {
-    const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const unsigned depth = image.GetBitCount();
-    const TwoTone tones = TwoToneOf(image);
-    core::ParallelFor(0, height, RowsPerThread(width), [&](int64_t from, int64_t to) {
-        for (int64_t r = from; r < to; ++r) {
-            uint8_t* bits = image.RowBits(static_cast<int32_t>(r) + 1);
-            const uint8_t* cells = raster + r * width;
-            if (depth == 24) {
-                for (int32_t c = 0; c < width; ++c) {
-                    const uint8_t v = cells[c] ? 0 : 255;
-                    uint8_t* p = bits + 3 * static_cast<int64_t>(c);
-                    p[0] = v;
-                    p[1] = v;
-                    p[2] = v;
-                }
-            } else if (depth == 8) {
-                const auto dark = static_cast<uint8_t>(tones.nDark), light = static_cast<uint8_t>(tones.nLight);
-                for (int32_t c = 0; c < width; ++c) bits[c] = cells[c] ? dark : light;
-            } else if (depth == 1) {
-                // Eight cells a byte, the first in the byte's top bit.
-                const unsigned dark = tones.nDark ? 0xFF : 0, light = tones.nLight ? 0xFF : 0;
-                int32_t c = 0;
-                for (; c + 8 <= width; c += 8) {
-                    unsigned ink = 0;
-                    for (int i = 0; i < 8; ++i) ink |= (cells[c + i] != 0 ? 0x80u : 0u) >> i;
-                    bits[c >> 3] = static_cast<uint8_t>((ink & dark) | (~ink & light));
-                }
-                for (; c < width; ++c)
-                    core::DibImage::StoreIndexAt(bits, 1, c, static_cast<unsigned>(cells[c] ? tones.nDark : tones.nLight));
-            } else {
-                for (int32_t c = 0; c < width; ++c)
-                    core::DibImage::StoreIndexAt(bits, depth, c,
-                                                 static_cast<unsigned>(cells[c] ? tones.nDark : tones.nLight));
-            }
         }
     });
 }

@@ -1,6 +1,6 @@
 // Row access to a picture for the engines that work on a one-byte raster of it: which pictures
-// they can read, the grey value or the ink decision of every pixel copied into a raster, and a
-// two-tone raster written back as the darkest and lightest colours the picture can hold.
+// they can read, the grey value or the ink decision of every pixel copied into a raster, and
+// rows of bits written back as the darkest and lightest colours the picture can hold.
 //
 // A raster here is a plain block of H rows of W bytes, row 0 at the top (picture row 1), row
 // r starting at byte r * W: raster cell [y - 1][x - 1] is picture pixel (x, y).
@@ -8,6 +8,7 @@
 
 #include "core/dib_image.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,16 +25,12 @@ enum class RasterRun {
     NoMemory,   // a working raster could not be had; the picture is untouched
 };
 
-// The ink test the thinning engines fill their rasters with: a pixel is ink when any of its
-// channels is below this cut.
-constexpr uint8_t kInkCut = 170;
-constexpr bool IsInkColour(uint8_t red, uint8_t green, uint8_t blue) {
-    return red < kInkCut || green < kInkCut || blue < kInkCut;
-}
-
 // True when every pixel can be read: there are pixel bits, the depth is 1, 4, 8 or 24, and a
 // palette picture carries its whole colour table.
 bool HasReadablePixels(const core::DibImage& image);
+
+// For each colour-table entry of a palette picture, 1 when it is ink (core::IsInkColour), else 0.
+std::array<uint8_t, 256> InkEntries(const core::DibImage& image);
 
 // The colour-table entries a two-tone write uses: the first entry of lowest grey value and the
 // first of highest (grey value as GreyValue gives it). For 24-bit pictures both are -1 and the
@@ -65,14 +62,10 @@ private:
     uint8_t m_table[256] = {};
 };
 
-// Writes the picture from rows of bits: bit b of word k of row r (words `wordsPerRow` apart)
-// stands for column 64 k + b; a set bit becomes black (the darkest entry), a clear one white
-// (the lightest entry). Rows on worker threads; depth and colour table kept.
+// Writes the picture from rows of bits (enhance::InkBits holds them so): bit b of word k of row
+// r (0-based from the top, rows `wordsPerRow` words apart) stands for column 64 k + b; a set
+// bit becomes black (the darkest entry), a clear one white (the lightest entry). Rows on worker
+// threads; depth and colour table kept.
 void WriteTwoToneBits(core::DibImage& image, const uint64_t* bits, int64_t wordsPerRow);
-
-// Writes the W x H raster back: a cell that is not 0 becomes black (the darkest entry of a
-// palette picture), a cell that is 0 white (the lightest entry); rows on worker threads. The
-// picture keeps its depth and colour table.
-void WriteTwoTone(core::DibImage& image, const uint8_t* raster);
 
 }  // namespace rastovec::enhance

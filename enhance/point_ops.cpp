@@ -5,6 +5,7 @@
 #include "core/cpu_features.h"
 
 #include "core/parallel.h"
+#include "enhance/ink_bits.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
@@ -94,20 +95,12 @@ namespace {
 
 bool MapChannelsAs(core::DibImage& image, const ChannelTable& table, RowKind kind, int shift, unsigned titleId,
                    core::ProgressSink& progress) {
-    if (image.IsEmpty() || !image.GetBits() || image.GetWidth() <= 0 || image.GetHeight() <= 0) {
-        progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
+    if (const unsigned refusal = CheckCleanPicture(image)) {
+        progress.Report(core::MessageOf(refusal));
         return false;
     }
     const unsigned depth = image.GetBitCount();
-    const bool palette = depth == 1 || depth == 4 || depth == 8;
-    if (!palette && depth != 24) {
-        progress.Report(core::MessageOf(res::IDS_CLEAN_DEPTH_NOT_TAKEN));
-        return false;
-    }
-    if (palette && (!image.GetColorTable() || image.GetInfoSize() < core::bmp::kInfoHeaderSize + kEntryBytes * (1 << depth))) {
-        progress.Report(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
-        return false;
-    }
+    const bool palette = depth != 24;
     core::ProgressScope scope(progress, titleId, 0, 1, res::IDS_WORKING);
     progress.SetPos(0);
     if (progress.CheckCancel()) return true;

@@ -8,11 +8,11 @@
 #include "core/memory_budget.h"
 #include "core/parallel.h"
 #include "core/thread_pool.h"
+#include "enhance/ink_bits.h"
 #include "enhance/picture_access.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -121,26 +121,6 @@ void SuppressRow(const int32_t* __restrict mu, const int32_t* __restrict mc,
     SuppressRowBody(mu, mc, md, sector, width, cut, edges);
 }
 
-// Packs a row of 0/1 bytes into bits, column c at bit c % 64 of word c / 64.
-void PackRow(const uint8_t* cells, int32_t width, uint64_t* words) {
-    const int64_t count = (int64_t{width} + 63) / 64;
-    for (int64_t k = 0; k < count; ++k) {
-        uint64_t word = 0;
-        const int64_t base = 64 * k;
-        if (base + 64 <= width) {
-            for (int g = 0; g < 8; ++g) {
-                uint64_t eight;
-                std::memcpy(&eight, cells + base + 8 * g, 8);
-                // Byte i (0 or 1) lands on bit i of the top byte.
-                word |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * g);
-            }
-        } else {
-            for (int64_t c = base; c < width; ++c) word |= uint64_t{cells[c]} << (c - base);
-        }
-        words[k] = word;
-    }
-}
-
 // The edge bits of picture rows [from, to) (0-based), with rings of three rows of grey values,
 // magnitudes and sectors of its own; the rows just outside the range are read for the gradient.
 void EdgeRows(const GreyRowReader& reader, int32_t width, int32_t height, int32_t cut, uint64_t* bits,
@@ -185,7 +165,7 @@ void EdgeRows(const GreyRowReader& reader, int32_t width, int32_t height, int32_
         }
         SuppressRow(magnitudes.data() + slot(r - 1) * w, magnitudes.data() + slot(r) * w,
                     magnitudes.data() + slot(r + 1) * w, sectors.data() + slot(r) * w, width, cut, edges.data());
-        PackRow(edges.data(), width, out);
+        PackFlags(edges.data(), width, out);
     }
 }
 

@@ -80,7 +80,7 @@ int64_t SnapEdgesBits(const InkBits& before, InkBits& after) {
     std::vector<uint64_t> zero(static_cast<size_t>(words), 0);
     std::vector<std::vector<uint64_t>> scratch(static_cast<size_t>(threads), std::vector<uint64_t>(3 * static_cast<size_t>(words)));
     std::vector<int64_t> changedByRow(static_cast<size_t>(height), 0);
-    const int64_t rowsPerShare = std::max<int64_t>(1, (int64_t{1} << 16) / std::max<int32_t>(1, before.width));
+    const int64_t rowsPerShare = RowsPerShare(before.width);
     ForEachRange(height, rowsPerShare, threads, [&](int slot, int64_t from, int64_t to) {
         uint64_t* tUp = scratch[static_cast<size_t>(slot)].data();
         uint64_t* tMid = tUp + words;

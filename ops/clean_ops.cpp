@@ -6,6 +6,21 @@
 
 namespace rastovec::ops {
 
+namespace {
+
+// The result of an engine that counts what it did: run(&count) runs it (false: failed).
+template <class Run>
+Result Counted(core::ProgressSink& progress, const Run& run) {
+    const size_t since = progress.Reported().size();
+    int64_t count = 0;
+    const bool ok = run(&count);
+    Result result = Finished(progress, since, ok);
+    result.nCount = count;
+    return result;
+}
+
+}  // namespace
+
 Result Negative(core::DibImage& image, core::ProgressSink& progress) {
     const size_t since = progress.Reported().size();
     return Finished(progress, since, enhance::Negative(image, progress));
@@ -31,27 +46,15 @@ DespeckleResult Despeckle(core::DibImage& image, const DespeckleSettings& settin
 }
 
 Result FillHoles(core::DibImage& image, const FillHolesSettings& settings, core::ProgressSink& progress) {
-    const size_t since = progress.Reported().size();
-    int64_t filled = 0;
-    Result result = Finished(progress, since, enhance::FillHoles(image, settings.nArea, progress, &filled));
-    result.nCount = filled;
-    return result;
+    return Counted(progress, [&](int64_t* filled) { return enhance::FillHoles(image, settings.nArea, progress, filled); });
 }
 
 Result SnapEdges(core::DibImage& image, core::ProgressSink& progress) {
-    const size_t since = progress.Reported().size();
-    int64_t changed = 0;
-    Result result = Finished(progress, since, enhance::SnapEdges(image, progress, &changed));
-    result.nCount = changed;
-    return result;
+    return Counted(progress, [&](int64_t* changed) { return enhance::SnapEdges(image, progress, changed); });
 }
 
 Result Prune(core::DibImage& image, const PruneSettings& settings, core::ProgressSink& progress) {
-    const size_t since = progress.Reported().size();
-    int64_t removed = 0;
-    Result result = Finished(progress, since, enhance::Prune(image, settings.nLength, progress, &removed));
-    result.nCount = removed;
-    return result;
+    return Counted(progress, [&](int64_t* removed) { return enhance::Prune(image, settings.nLength, progress, removed); });
 }
 
 }  // namespace rastovec::ops

@@ -56,7 +56,8 @@ Result FillHoles(core::DibImage& image, const FillHolesSettings& settings, core:
 // Snap Edges, one pass. nCount = pixels changed.
 Result SnapEdges(core::DibImage& image, core::ProgressSink& progress);
 
-// Prune: end branches shorter than nLength pixels removed, repeatedly. nCount = branches removed.
+// Prune: end branches shorter than nLength pixels removed, the shortest first, until none is
+// left (enhance/prune.h). nCount = branches removed.
 struct PruneSettings {
     static constexpr int64_t kMinLength = 1, kMaxLength = 1000000;
     int64_t nLength = 10;

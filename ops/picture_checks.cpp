@@ -8,8 +8,8 @@ namespace rastovec::ops {
 
 std::optional<Result> CheckRasterPicture(const core::DibImage& image) {
     if (image.IsEmpty() || image.GetBits() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0)
-        return Failure(core::MessageOf(res::IDS_NO_PICTURE));
-    if (!enhance::HasReadablePixels(image)) return Failure(core::MessageOf(res::IDS_DEPTH_NOT_TAKEN));
+        return Failure(core::MessageOf(res::IDS_CLEAN_NO_PICTURE));
+    if (!enhance::HasReadablePixels(image)) return Failure(core::MessageOf(res::IDS_CLEAN_DEPTH_NOT_TAKEN));
     return std::nullopt;
 }
 

@@ -10,8 +10,9 @@
 namespace rastovec::ops {
 
 // The failure for a picture the raster engines cannot work on, or nothing when they can:
-// IDS_NO_PICTURE for an empty image or one of width or height 0, IDS_DEPTH_NOT_TAKEN for a
-// depth other than 1, 4, 8 and 24 bits (or a palette picture without its whole colour table).
+// IDS_CLEAN_NO_PICTURE for an empty image or one of width or height 0,
+// IDS_CLEAN_DEPTH_NOT_TAKEN for a depth other than 1, 4, 8 and 24 bits (or a palette picture
+// without its whole colour table).
 std::optional<Result> CheckRasterPicture(const core::DibImage& image);
 
 // A failure for memory that ran out before the picture changed.

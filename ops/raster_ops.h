@@ -19,7 +19,7 @@ struct SimpleEdgeSettings {
 
 // Replaces the picture by its simple edge map (enhance::DetectSimpleEdges): black edges one
 // pixel wide on white, depth and colour table kept. Display: IDS_PROGRESS_SIMPLE_EDGES, 0 ... 100,
-// status IDS_STAGE_FINDING_EDGES. Failed with IDS_NO_PICTURE, IDS_DEPTH_NOT_TAKEN,
+// status IDS_STAGE_FINDING_EDGES. Failed with IDS_CLEAN_NO_PICTURE, IDS_CLEAN_DEPTH_NOT_TAKEN,
 // IDS_PARSE_INT_RANGE_FMT (a threshold outside 0 ... 255) or IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND,
 // the picture untouched; Cancelled with the picture untouched.
 Result SimpleEdges(core::DibImage& image, const SimpleEdgeSettings& settings, core::ProgressSink& progress);
@@ -45,7 +45,7 @@ Result MeasureSkew(const core::DibImage& image, core::ProgressSink& progress, do
 // colour palettes, bilinear for grey palettes and 24 bits; corners from outside the picture get
 // the background colour). Display: IDS_PROGRESS_DESKEW, 0 ... 100, status IDS_STAGE_MEASURING_SKEW
 // then IDS_STAGE_ROTATING. info (when given) tells what was found and used, also on a Cancel
-// (what had been found by then). Failed with IDS_NO_PICTURE, IDS_DEPTH_NOT_TAKEN,
+// (what had been found by then). Failed with IDS_CLEAN_NO_PICTURE, IDS_CLEAN_DEPTH_NOT_TAKEN,
 // IDS_DESKEW_ANGLE_RANGE or IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND, the picture untouched; Cancelled
 // with the picture untouched.
 Result Deskew(core::DibImage& image, const DeskewSettings& settings, core::ProgressSink& progress,

@@ -2,8 +2,9 @@
 // each step under a slot of the one display.
 #include "ops/thin_chain.h"
 
-#include "enhance/distance_transform.h"
 #include "core/memory_budget.h"
+#include "enhance/distance_transform.h"
+#include "enhance/ink_bits.h"
 #include "enhance/picture_access.h"
 #include "ops/picture_checks.h"
 #include "ops/thin_chain_steps.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace rastovec::ops {
-
-static_assert(enhance::kInkCut == skeleton::kInkCut, "the chain's ink is the thinning engines' ink");
 
 namespace {
 
@@ -58,14 +57,14 @@ Result CancelledResult() {
     return result;
 }
 
-// The 1-bit working copy of the picture's ink: entry 0 black, entry 1 white.
+// The 1-bit working copy of the picture's ink: entry 0 black, entry 1 white. Throws
+// std::bad_alloc when the ink's bits cannot be had.
 bool MakeWorkingCopy(const core::DibImage& image, core::DibImage& work) {
     if (!work.Create(image.GetWidth(), image.GetHeight(), 1)) return false;
     work.SetColorTableEntry(0, 0, 0, 0);
     work.SetColorTableEntry(1, 255, 255, 255);
-    std::vector<uint8_t> ink(static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight()));
-    enhance::FillInkRaster(image, ink.data());
-    enhance::WriteTwoTone(work, ink.data());
+    const enhance::InkBits ink = enhance::ReadInk(image);
+    enhance::WriteTwoToneBits(work, ink.bits.data(), ink.words);
     return true;
 }
 
@@ -106,8 +105,9 @@ bool ValuesInRange(const ChainSettings& s) {
 // writes the result back when all have run. `since` is where the run's messages begin.
 Result RunSteps(core::DibImage& image, const ChainSettings& settings, core::ProgressSink& progress, int first,
                 size_t since) {
-    // The 1-bit working copy and an ink raster to fill it from and write the result back by.
-    if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(image.GetWidth()), static_cast<uint64_t>(image.GetHeight()), 2)))
+    // The 1-bit working copy and the ink's bits to fill it from and write the result back by.
+    const uint64_t words = (static_cast<uint64_t>(image.GetWidth()) + 63) / 64;
+    if (!core::FitsInMemory(core::MulSize(words, static_cast<uint64_t>(image.GetHeight()), 2 * sizeof(uint64_t))))
         return NoMemoryFailure();
     core::DibImage work;
     try {
@@ -137,9 +137,8 @@ Result RunSteps(core::DibImage& image, const ChainSettings& settings, core::Prog
     }
     if (progress.CheckCancel()) return CancelledResult();
     try {
-        std::vector<uint8_t> ink(static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight()));
-        enhance::FillInkRaster(work, ink.data());
-        enhance::WriteTwoTone(image, ink.data());
+        const enhance::InkBits ink = enhance::ReadInk(work);
+        enhance::WriteTwoToneBits(image, ink.bits.data(), ink.words);
     } catch (const std::bad_alloc&) {
         return NoMemoryFailure();
     }

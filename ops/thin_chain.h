@@ -3,7 +3,7 @@
 // whose values come from the picture's own median stroke width. Each runs as one operation
 // under one display whose stage text names the step at work.
 //
-// The chain works on a copy of the picture's ink (enhance::IsInkColour, the thinning engines'
+// The chain works on a copy of the picture's ink (core::IsInkColour, the thinning engines'
 // test) held as a 1-bit black and white picture; the steps run on it in the order of the
 // settings struct, and only a chain that ran to its end writes the result back: black for ink,
 // white for the rest, in the picture's depth and colour table (a palette picture's darkest and
@@ -51,7 +51,7 @@ ChainSettings BestChainFor(int32_t strokeWidth);
 // that is on; the status line names each step as it starts (IDS_STAGE_DESPECKLING,
 // IDS_STAGE_FILLING_HOLES, IDS_STAGE_SNAPPING_EDGES, IDS_STAGE_THINNING, IDS_STAGE_PRUNING),
 // with a checkpoint before each. report (when given) gets the settings used. Failed with
-// IDS_NO_PICTURE, IDS_DEPTH_NOT_TAKEN, IDS_CHAIN_VALUE_RANGE (a value below 0),
+// IDS_CLEAN_NO_PICTURE, IDS_CLEAN_DEPTH_NOT_TAKEN, IDS_CHAIN_VALUE_RANGE (a value below 0),
 // IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND or the thinning engine's memory message, the picture
 // untouched; Cancelled with the picture untouched.
 Result ThinCustom(core::DibImage& image, const ChainSettings& settings, core::ProgressSink& progress,

@@ -1,6 +1,6 @@
 // The clean-up steps a thinning chain runs, each on the chain's working picture: one bit a
-// pixel, entry 0 black (ink) and entry 1 white, changed in place. This is the one place that
-// chooses the engines behind them (enhance/morphology_reference.h for now).
+// pixel, entry 0 black (ink) and entry 1 white, changed in place, by the engines of the
+// clean-up commands (enhance/morphology.h), so a chain's step does what the command does.
 //
 // Each step may open its own display on `progress` (a sink of the chain's own that keeps the
 // chain's display and stage text: a step's titles, status lines and closing are dropped, its

@@ -120,7 +120,7 @@ enum StringId : unsigned {
     IDS_PROGRESS_SAVE_VECTOR = 61517,
 
     // ---- Picture clean-up: negative, levels, despeckle, holes, edges, prune --
-    IDS_CLEAN_NO_PICTURE = 61780,                // a clean-up command on no picture or an empty one
+    IDS_CLEAN_NO_PICTURE = 61780,                // an image command on no picture or an empty one
     IDS_CLEAN_DEPTH_NOT_TAKEN = 61781,           // a depth other than 1, 4, 8 and 24 bits
     IDS_CLEAN_NO_BACKGROUND_ENTRY = 61782,       // a palette without a background colour to remove ink with
     IDS_CLEAN_NO_INK_ENTRY = 61783,              // a palette without an ink colour to add ink with
@@ -238,8 +238,6 @@ enum StringId : unsigned {
     IDS_PROGRESS_SIMPLE_EDGES = 61860,
     IDS_STAGE_FINDING_EDGES = 61861,
     IDS_SIMPLE_EDGES_DONE = 61862,
-    IDS_DEPTH_NOT_TAKEN = 61863,                 // a command that takes 1, 4, 8 and 24 bits
-    IDS_NO_PICTURE = 61864,
     IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND = 61865,
     IDS_PROGRESS_DESKEW = 61866,
     IDS_STAGE_MEASURING_SKEW = 61867,

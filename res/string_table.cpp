@@ -32,8 +32,6 @@ constexpr StringEntry kEntries[] = {
     {IDS_PROGRESS_SIMPLE_EDGES, "Edge Detection - Simple Method"},
     {IDS_STAGE_FINDING_EDGES, "Finding edges..."},
     {IDS_SIMPLE_EDGES_DONE, "Simple edge detection done"},
-    {IDS_DEPTH_NOT_TAKEN, "This command works on pictures of 1, 4, 8 or 24 bits a pixel."},
-    {IDS_NO_PICTURE, "There is no picture to work on."},
     {IDS_NOT_ENOUGH_MEMORY_FOR_COMMAND, "There is not enough memory for this command."},
     {IDS_PROGRESS_DESKEW, "Deskew"},
     {IDS_STAGE_MEASURING_SKEW, "Measuring the skew..."},

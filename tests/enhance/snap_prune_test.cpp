@@ -1,14 +1,18 @@
-// Snap Edges and Prune on bits: drawn cases of each rule, Snap Edges against a plain per-pixel
-// version of its rule on random pictures, and both identical on one thread and on many.
+// Snap Edges and Prune on bits: drawn cases of each rule, each against a plain version of its
+// rule on random pictures (Prune's shortest first with the picture scanned whole before every
+// removal), and both identical on one thread and on many.
 #include "enhance/prune.h"
 #include "enhance/snap_edges.h"
 #include "tests/enhance/clean_fixtures.h"
+#include "tests/enhance/prune_reference.h"
 #include "tests/support/worker_threads.h"
 
 #include "core/progress_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <random>
 
 namespace rastovec::enhance {
@@ -159,24 +163,49 @@ const Art kY = {
     "....#....",
     "....#....",
 };
+// Its right arm and stem, which is what is left of the Y below and of kY once the left arm goes.
+const Art kRightArmAndStem = {
+    "........#",
+    ".......#.",
+    "......#..",
+    ".....#...",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+};
 
-TEST(Prune, RemovesTheShortBranchOfAYAndKeepsTheLongOnes) {
-    // From the junction (4, 4): two arms of four pixels, a stem of six.
+TEST(Prune, TakesTheShortArmOfAYAndTheRestIsALineThatStays) {
+    // From the junction (4, 4): an arm of two pixels, an arm of four and a stem of five. Once
+    // the short arm is gone the junction is a line pixel and the rest one line of two ends.
+    const Art y = {
+        "........#",
+        ".......#.",
+        "..#...#..",
+        "...#.#...",
+        "....#....",
+        "....#....",
+        "....#....",
+        "....#....",
+        "....#....",
+        "....#....",
+    };
+    for (const int64_t length : {3, 5, 6, 1000}) {
+        int64_t branches = 0;
+        EXPECT_EQ(Pruned(y, length, &branches), kRightArmAndStem) << length;
+        EXPECT_EQ(branches, 1) << length;
+    }
+    EXPECT_EQ(Pruned(y, 2), y);  // "shorter than": two pixels stay at a length of 2
+}
+
+TEST(Prune, OfTwoArmsOfOneLengthTakesTheOneWhoseEndComesFirstInTheRows) {
+    // Arms of four pixels each and a stem of five: the left arm's end, (0, 0), comes first.
     int64_t branches = 0;
-    EXPECT_EQ(Pruned(kY, 5, &branches), (Art{
-                                            ".........",
-                                            ".........",
-                                            ".........",
-                                            ".........",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                            "....#....",
-                                        }));
-    EXPECT_EQ(branches, 2);
-    EXPECT_EQ(Pruned(kY, 4), kY);  // "shorter than": four pixels stay at a length of 4
+    EXPECT_EQ(Pruned(kY, 5, &branches), kRightArmAndStem);
+    EXPECT_EQ(branches, 1);
+    EXPECT_EQ(Pruned(kY, 4), kY);
 }
 
 TEST(Prune, AfterItsBranchesGoALineIsNoBranchAndStays) {
@@ -200,9 +229,10 @@ TEST(Prune, AfterItsBranchesGoALineIsNoBranchAndStays) {
     EXPECT_EQ(Pruned(once, 1000), once);
 }
 
-TEST(Prune, RepeatsUntilNoShortBranchIsLeft) {
-    // A fork of two prongs (2 pixels each) at the end of a side branch of 3 on a long line:
-    // the prongs go first, then the side branch is a short end branch and goes too.
+TEST(Prune, ABranchThatGrowsLongerWhenItsJunctionGoesIsMeasuredAgain) {
+    // A fork of two prongs (one pixel each) at the end of a side branch of three on a long
+    // line: one prong goes, the other and the side branch are then one branch of four, which
+    // is shorter than 5 and goes too; at 4 it stays.
     const Art tree = {
         ".....#.#.....",
         "......#......",
@@ -213,7 +243,10 @@ TEST(Prune, RepeatsUntilNoShortBranchIsLeft) {
     int64_t branches = 0;
     EXPECT_EQ(Pruned(tree, 5, &branches), (Art{".............", ".............", ".............", ".............",
                                                "#############"}));
-    EXPECT_EQ(branches, 3);
+    EXPECT_EQ(branches, 2);
+    EXPECT_EQ(Pruned(tree, 4, &branches), (Art{".......#.....", "......#......", "......#......", "......#......",
+                                               "#############"}));
+    EXPECT_EQ(branches, 1);
 }
 
 TEST(Prune, KeepsTwoEndedLinesWhateverTheirLengthAndLonePixels) {
@@ -228,8 +261,60 @@ TEST(Prune, TakesAStemThatMeetsALineWithoutLeavingABump) {
     // while the line's halves (three pixels each from the junction) stay at a length of 3.
     const Art t = {"#######", "...#...", "...#...", "......."};
     EXPECT_EQ(Pruned(t, 3), (Art{"#######", ".......", ".......", "......."}));
-    // At 4 every branch of the T is short: all three go together, the junction pixel stays.
-    EXPECT_EQ(Pruned(t, 4), (Art{"...#...", ".......", ".......", "......."}));
+}
+
+TEST(Prune, OfABranchesThatAreAllShortTheShortestGoUntilTheJunctionIsALine) {
+    // A T: halves of three and five pixels and a stem of two, all shorter than 4 or 6. The
+    // stem goes first; the halves are then one line, which stays.
+    const Art t = {"#########", "...#.....", "...#.....", "........."};
+    for (const int64_t length : {4, 6}) {
+        int64_t branches = 0;
+        EXPECT_EQ(Pruned(t, length, &branches), (Art{"#########", ".........", ".........", "........."})) << length;
+        EXPECT_EQ(branches, 1) << length;
+    }
+    // A cross: arms of two (up), three (right), four (down) and five (left) pixels, all shorter
+    // than 6. The two shortest go; the two longest are then one line through the centre.
+    const Art cross = {
+        "...........", "...........", "...........", ".....#.....", ".....#.....", "#########..",
+        ".....#.....", ".....#.....", ".....#.....", ".....#.....", "...........",
+    };
+    int64_t branches = 0;
+    EXPECT_EQ(Pruned(cross, 6, &branches), (Art{
+                                                 "...........",
+                                                 "...........",
+                                                 "...........",
+                                                 "...........",
+                                                 "...........",
+                                                 "######.....",
+                                                 ".....#.....",
+                                                 ".....#.....",
+                                                 ".....#.....",
+                                                 ".....#.....",
+                                                 "...........",
+                                             }));
+    EXPECT_EQ(branches, 2);
+}
+
+TEST(Prune, ALineWithShortSpursNearItsEndsStaysWhole) {
+    // Fifteen pixels (3 w + 3 for a stroke width of 4) with spurs of two pixels four and eleven
+    // pixels along, pruned at 2 w: the spurs (two pixels) are shorter than the line's end
+    // pieces (four and three pixels to the spurs), so they go first and the line keeps its ends.
+    const Art line = {
+        "...............",
+        "....#......#...",
+        "....#......#...",
+        "###############",
+        "...............",
+    };
+    int64_t branches = 0;
+    EXPECT_EQ(Pruned(line, 8, &branches), (Art{
+                                              "...............",
+                                              "...............",
+                                              "...............",
+                                              "###############",
+                                              "...............",
+                                          }));
+    EXPECT_EQ(branches, 2);
 }
 
 TEST(Prune, LeavesThickInkAlone) {
@@ -237,11 +322,66 @@ TEST(Prune, LeavesThickInkAlone) {
     EXPECT_EQ(Pruned(blob, 50), blob);
 }
 
-TEST(Prune, ACancelBeforeAPassStopsIt) {
+// Strokes one pixel wide: segments of random lengths and directions drawn from pixel to pixel
+// (eight-connected), crossing and touching each other, and a few lone pixels.
+InkBits RandomStrokes(int32_t width, int32_t height, int strokes, std::mt19937& rng) {
+    InkBits bits = NewInkBits(width, height);
+    std::uniform_int_distribution<int32_t> px(0, width - 1), py(0, height - 1), reach(-25, 25);
+    for (int s = 0; s < strokes; ++s) {
+        const int32_t x0 = px(rng), y0 = py(rng), x1 = x0 + reach(rng), y1 = y0 + reach(rng);
+        const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int32_t t = 0; t <= steps; ++t) {
+            const int64_t x = steps ? std::lround(x0 + double(x1 - x0) * t / steps) : x0;
+            const int64_t y = steps ? std::lround(y0 + double(y1 - y0) * t / steps) : y0;
+            if (x >= 0 && y >= 0 && x < width && y < height) bits.Set(x, y, true);
+        }
+    }
+    for (int k = 0; k < strokes / 4; ++k) bits.Set(px(rng), py(rng), true);
+    return bits;
+}
+
+TEST(Prune, MatchesTheShortestFirstRuleWithFullRescansOnRandomPicturesOnEveryThreadCount) {
+    std::mt19937 rng(18);
+    int64_t removedInAll = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int32_t w = 40 + static_cast<int32_t>(rng() % 100), h = 30 + static_cast<int32_t>(rng() % 80);
+        const InkBits in = round % 4 == 3 ? testing::RandomInk(w, h, 0.08, false, rng)
+                                          : RandomStrokes(w, h, 10 + static_cast<int>(rng() % 40), rng);
+        for (const int64_t length : {2, 3, 5, 8, 13, 40}) {
+            InkBits expected = in;
+            const int64_t expectedRemoved = testing::PlainPrune(expected, length);
+            removedInAll += expectedRemoved;
+            for (const int threads : {1, 4, 16}) {
+                testing::ScopedWorkerThreads scoped(threads);
+                InkBits out = in;
+                EXPECT_EQ(PruneBits(out, length), expectedRemoved) << "round " << round << ", length " << length;
+                EXPECT_EQ(ArtOf(out), ArtOf(expected)) << "round " << round << ", length " << length << ", threads " << threads;
+            }
+        }
+    }
+    EXPECT_GT(removedInAll, 1500);  // the pictures did have branches to prune
+}
+
+TEST(Prune, ACancelBeforeTheWorkChangesNothing) {
     InkBits bits = BitsOf(kY);
     core::QuietProgress cancelled([] { return true; });
     EXPECT_EQ(PruneBits(bits, 5, &cancelled), -1);
     EXPECT_EQ(ArtOf(bits), kY);
+}
+
+TEST(Prune, ACancelDuringTheWorkStopsItWithTheRemovalsDoneSoFar) {
+    // A comb: a long line with a one-pixel tooth every third pixel, a thousand teeth.
+    InkBits comb = NewInkBits(3002, 3);
+    for (int32_t x = 0; x < 3002; ++x) comb.Set(x, 2, true);
+    for (int32_t x = 1; x < 3001; x += 3) comb.Set(x, 1, true);
+    InkBits all = comb;
+    EXPECT_EQ(PruneBits(all, 3), 1000);
+    int64_t asked = 0;
+    core::QuietProgress second([&] { return ++asked >= 2; });
+    InkBits some = comb;
+    EXPECT_EQ(PruneBits(some, 3, &second), -1);
+    EXPECT_NE(some, comb);
+    EXPECT_NE(some, all);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The clean-up operations: Done, Cancelled and Failed with their messages and counts, without
 // any platform; Prune on a thinned drawing the same on every thread count, leaving no short
-// branch; the picture unchanged by every failure and cancel.
+// branch, and on thinned random ink as the plain shortest-first rule gives it; the picture
+// unchanged by every failure and cancel.
 #include "ops/clean_ops.h"
 #include "ops/extract_ops.h"
+#include "tests/enhance/clean_fixtures.h"
+#include "tests/enhance/prune_reference.h"
 #include "tests/ops/ops_fixtures.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/picture_compare.h"
@@ -10,6 +13,7 @@
 #include "tests/support/worker_threads.h"
 
 #include "core/memory_budget.h"
+#include "enhance/ink_bits.h"
 #include "res/string_ids.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +108,33 @@ TEST_F(CleanOps, PruneOfAThinnedDrawingIsTheSameOnEveryThreadCountAndFinal) {
     EXPECT_EQ(Prune(again, {10}, progress).nCount, 0);
     EXPECT_TRUE(rastovec::testing::SamePicture(again, one));
     EXPECT_GT(Prune(again, {40}, progress).nCount, 0);
+}
+
+TEST_F(CleanOps, PruneOfThinnedRandomInkMatchesTheShortestFirstRuleWithFullRescans) {
+    // Clumps of random ink thinned by both methods: the thinning engines' own junctions,
+    // staircases and corners, which drawn fixtures do not cover.
+    std::mt19937 rng(42);
+    int64_t removedInAll = 0;
+    for (int round = 0; round < 6; ++round) {
+        const enhance::InkBits clumps = rastovec::testing::RandomInk(90, 70, 0.45, true, rng);
+        for (const ThinMethod method : {ThinMethod::ZhangSuen, ThinMethod::Stentiford}) {
+            core::DibImage picture = rastovec::testing::PictureOf(rastovec::testing::ArtOf(clumps), 1);
+            core::QuietProgress progress;
+            ASSERT_TRUE(Thin(picture, {method}, progress).Succeeded());
+            const enhance::InkBits thinned = enhance::ReadInk(picture);
+            for (const int64_t length : {3, 6, 10, 25}) {
+                enhance::InkBits expected = thinned;
+                const int64_t removed = rastovec::testing::PlainPrune(expected, length);
+                removedInAll += removed;
+                core::DibImage pruned = rastovec::testing::ExactCopy(picture);
+                const Result result = Prune(pruned, {length}, progress);
+                ASSERT_EQ(result.outcome, Outcome::Done);
+                EXPECT_EQ(result.nCount, removed) << "round " << round << ", length " << length;
+                EXPECT_TRUE(enhance::ReadInk(pruned) == expected) << "round " << round << ", length " << length;
+            }
+        }
+    }
+    EXPECT_GT(removedInAll, 2000);
 }
 
 TEST_F(CleanOps, EveryOneIsTheSameOnOneThreadAndOnSixteen) {

@@ -49,9 +49,9 @@ TEST_F(OpsRaster, PicturesTheEnginesCannotReadAreRefusedWithAMessageAndLeftAlone
         std::function<core::DibImage()> make;
         unsigned message;
     } cases[] = {
-        {"no picture", [] { return core::DibImage(); }, res::IDS_NO_PICTURE},
+        {"no picture", [] { return core::DibImage(); }, res::IDS_CLEAN_NO_PICTURE},
         // A pixel backup of a palette picture has no colour table to read its pixels by.
-        {"palette without table", [&] { return core::DibImage(eightBit); }, res::IDS_DEPTH_NOT_TAKEN},
+        {"palette without table", [&] { return core::DibImage(eightBit); }, res::IDS_CLEAN_DEPTH_NOT_TAKEN},
     };
     for (const Named& op : Operations())
         for (const Case& c : cases) {

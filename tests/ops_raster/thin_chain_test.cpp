@@ -189,12 +189,12 @@ TEST_F(OpsChain, BadPicturesAndValuesAreRefusedAndLeaveThePictureAlone) {
     ASSERT_TRUE(fx::LoadSampleDrawing(sample));
     core::QuietProgress progress;
     core::DibImage empty;
-    EXPECT_EQ(ThinBest(empty, progress).message.id, res::IDS_NO_PICTURE);
-    EXPECT_EQ(ThinCustom(empty, {}, progress).message.id, res::IDS_NO_PICTURE);
+    EXPECT_EQ(ThinBest(empty, progress).message.id, res::IDS_CLEAN_NO_PICTURE);
+    EXPECT_EQ(ThinCustom(empty, {}, progress).message.id, res::IDS_CLEAN_NO_PICTURE);
     core::DibImage backup(sample);  // a palette picture's pixels without its colour table
     const std::vector<uint8_t> bits(backup.GetBits(), backup.GetBits() + backup.GetBitsSize());
-    EXPECT_EQ(ThinBest(backup, progress).message.id, res::IDS_DEPTH_NOT_TAKEN);
-    EXPECT_EQ(ThinCustom(backup, {}, progress).message.id, res::IDS_DEPTH_NOT_TAKEN);
+    EXPECT_EQ(ThinBest(backup, progress).message.id, res::IDS_CLEAN_DEPTH_NOT_TAKEN);
+    EXPECT_EQ(ThinCustom(backup, {}, progress).message.id, res::IDS_CLEAN_DEPTH_NOT_TAKEN);
     EXPECT_EQ(std::vector<uint8_t>(backup.GetBits(), backup.GetBits() + backup.GetBitsSize()), bits);
 
     const core::DibImage before = fx::ExactCopy(sample);

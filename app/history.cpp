@@ -97,7 +97,10 @@ std::unique_ptr<CHistory::State> CHistory::Capture(const CRastoDoc& doc, StepPar
     if (!state) return nullptr;
     state->parts = parts;
     state->bytes = StepBytes(doc, parts, rows);
-    if (!core::FitsInMemory(state->bytes)) return nullptr;
+    // The machine is asked only for a state of some size: asking costs more than a pen
+    // click's row, which a failed allocation would report anyway.
+    constexpr uint64_t kAskAbove = uint64_t{1} << 20;
+    if (state->bytes > kAskAbove && !core::FitsInMemory(state->bytes)) return nullptr;
     try {
         if (Has(parts, StepParts::Picture)) {
             const core::DibImage& image = doc.m_dibImage;

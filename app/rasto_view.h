@@ -100,6 +100,9 @@ public:
     void OnVectorReductionOption();
     // 32903 (ours): the Tracing Options dialog, line widths and true arcs for later tracings.
     void OnVectorTracingOptions();
+    // 32904 (ours): Show Line Widths, on and off.
+    void OnViewShowLineWidths();
+    void OnUpdateViewShowLineWidths(CommandUi& ui);
     // 32783 "&Information ..." of the Vector menu: the number of polylines in a message box.
     void OnVectorInformation();
     // --- end vectorisation and line output ---
@@ -273,6 +276,8 @@ public:
     uint32_t m_crLineColour = 0x00FF00;  // green
     int32_t m_bShowEndNodes = 0;
     int32_t m_bShowLineIds = 0;
+    // Show Line Widths (ours): lines with a measured stroke width drawn that wide at the zoom.
+    int32_t m_bShowLineWidths = 0;
     // m_bFilterMode and m_showIds: with the filter dialog's commands below.
     int32_t m_bShowImage = 1;
     int32_t m_bShowVectors = 1;

@@ -253,6 +253,13 @@ void CRastoView::OnViewShowLineIds() {
     Invalidate();
 }
 
+void CRastoView::OnViewShowLineWidths() {
+    m_bShowLineWidths = !m_bShowLineWidths;
+    Invalidate();
+}
+
+void CRastoView::OnUpdateViewShowLineWidths(CommandUi& ui) { ui.bChecked = m_bShowLineWidths != 0; }
+
 void CRastoView::OnViewShowImage() {
     m_bShowImage = !m_bShowImage;
     Invalidate();

@@ -207,12 +207,15 @@ void ViewRenderer::EnsureLineCache() {
     m_lineKeys.clear();
     m_lines.clear();
     m_lineXY.clear();
+    m_dWidestLine = 0;
     for (const auto& polyline : lines) {
         m_lineKeys.push_back(polyline.get());
         CachedLine line;
         line.begin = static_cast<uint32_t>(m_lineXY.size() / 2);
         if (polyline) {
             line.id = polyline->m_nID;
+            line.width = std::isfinite(polyline->m_dWidth) ? std::max(0.0, polyline->m_dWidth) : 0.0;
+            m_dWidestLine = std::max(m_dWidestLine, line.width);
             line.labelX = polyline->m_dLabelX;
             line.labelY = polyline->m_dLabelY;
             line.minX = line.minY = std::numeric_limits<double>::infinity();
@@ -260,8 +263,13 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     const double nodeWidth = scale.line < 1.5 ? 0.0 : scale.line;
     // A polyline is drawn when its box, widened by whatever of it can stick out (half the pen,
     // a node marker, the sub-pixel offset), meets the area: the test is made in picture pixels.
-    const double margin = std::max(lineWidth / 2, nodeRadius + nodeWidth) + 2;
     const double s = scale.image;
+    EnsureLineCache();
+    // Show Line Widths: a line with a measured width is drawn that wide at the zoom (never
+    // thinner than the view's own pen).
+    const bool widths = view.m_bShowLineWidths != 0 && m_dWidestLine > 0;
+    const double widest = widths ? std::max(lineWidth, m_dWidestLine * s) : lineWidth;
+    const double margin = std::max(widest / 2, nodeRadius + nodeWidth) + 2;
     const double xlo = (area.left() + origin.x() - margin) / s - 1, xhi = (area.right() + 1 + origin.x() + margin) / s + 1;
     const double ylo = (area.top() + origin.y() - margin) / s - 1, yhi = (area.bottom() + 1 + origin.y() + margin) / s + 1;
     const QFontMetrics metrics = painter.fontMetrics();
@@ -269,11 +277,10 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     const double labelW = (metrics.horizontalAdvance(QStringLiteral("-0000000000")) + 2) / s;
     const double labelH = (metrics.height() + 2) / s;
     // One-pixel lines on the window's frame are set straight into its pixels.
-    const bool direct = frame && lineWidth == 0.0;
+    const bool direct = frame && lineWidth == 0.0 && !widths;
     const QRect clip = area & (frame ? frame->rect() : area);
     uchar* const bits = direct ? frame->bits() : nullptr;
     const qsizetype stride = direct ? frame->bytesPerLine() : 0;
-    EnsureLineCache();
     const app::CRastoView::LineMarks marks(view);
     if (direct && !view.m_bShowEndNodes && !view.m_bShowLineIds) {
         // Lines alone: bands of rows drawn side by side, each setting only its own pixels, in
@@ -290,6 +297,7 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     }
     std::vector<QPoint> points;
     QColor current;
+    double currentWidth = -1;
     bool penSet = false;
     for (const CachedLine& p : m_lines) {
         if (p.begin == p.end) continue;
@@ -306,9 +314,11 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
             const QRgb rgb = colour.rgb();
             for (size_t i = 1; i < points.size(); ++i) SetLinePixels(bits, stride, clip, points[i - 1], points[i], rgb);
         } else {
-            if (!penSet || colour != current) {
-                painter.setPen(QPen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const double width = widths && p.width > 0 ? std::max(lineWidth, p.width * s) : lineWidth;
+            if (!penSet || colour != current || width != currentWidth) {
+                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                 current = colour;
+                currentWidth = width;
                 penSet = true;
             }
             if (points.size() >= 2) painter.drawPolyline(points.data(), static_cast<int>(points.size()));

@@ -70,6 +70,7 @@ private:
     // holds the same objects and no change of the document was told.
     struct CachedLine {
         double minX = 0, minY = 0, maxX = 0, maxY = 0, labelX = 0, labelY = 0;
+        double width = 0;  // the measured stroke width in picture pixels, 0 for none
         int32_t id = 0;
         uint32_t begin = 0, end = 0;  // vertices [begin, end) of m_lineXY
     };
@@ -83,6 +84,7 @@ private:
     std::vector<CachedLine> m_lines;
     std::vector<double> m_lineXY;  // x, y of every vertex
     bool m_bLineCacheValid = false;
+    double m_dWidestLine = 0;  // the widest measured stroke, in picture pixels
     QImage m_rendered;            // the picture as 0xFFRRGGBB, or null
     std::vector<uint32_t> m_row;  // one rendered row when there is no rendered copy
     int32_t m_rowNumber = -1;

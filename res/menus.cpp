@@ -102,6 +102,7 @@ constexpr MenuItem kDocView[] = {
     Separator(),
     Command("Show &Line End Nodes", ID_VIEW_SHOW_END_NODES),
     Command("Show Line &IDs", ID_VIEW_SHOW_LINE_IDS),
+    Command("Show Line &Widths", ID_VIEW_SHOW_LINE_WIDTHS),
     Command("Show &Elevation (Z Value)", ID_VIEW_SHOW_ELEVATION),
     Command("&Show Raster Image", ID_VIEW_SHOW_IMAGE),
     Command("Show &Vector Lines", ID_VIEW_SHOW_VECTORS),

@@ -336,6 +336,7 @@ enum StringId : unsigned {
     ID_EDIT_REDO = 32901,
     ID_IMAGE_DESKEW = 32902,
     ID_VECTOR_TRACING_OPTIONS = 32903,
+    ID_VIEW_SHOW_LINE_WIDTHS = 32904,
 
     // ---- Framework commands and control bars -------------------------------
     ID_FILE_NEW = 57600,

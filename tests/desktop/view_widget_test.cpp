@@ -261,5 +261,34 @@ TEST_F(ViewFixture, PrintingDrawsTheSamePixels) {
     EXPECT_GT(bytes.size(), 1000);
 }
 
+// Show Line Widths draws a line with a measured width that wide at the zoom, and one without
+// as the view's own pen; off, every line is one pixel again.
+TEST_F(ViewFixture, ShowLineWidthsDrawsEachLineAsWideAsItsStroke) {
+    MakePicture(doc, 60, 40);
+    AddLine(doc, {{5, 10.5}, {55, 10.5}});
+    AddLine(doc, {{5, 30.5}, {55, 30.5}});
+    doc.m_polylines[0]->m_dWidth = 4.0;  // the other one was never measured
+    auto widget = MakeWidget(200, 150);
+    widget->View().OnViewZoomIn();  // zoom 3: a 4-pixel stroke is 12 device pixels
+    const double s = ComputeViewScale(widget->View()).image;
+    const auto greenRows = [&](const QImage& shown, double y) {
+        int rows = 0;
+        for (int dy = -12; dy <= 12; ++dy) {
+            const QPoint at(static_cast<int>(30 * s), static_cast<int>(y * s) + dy);
+            rows += (shown.pixel(at) & 0xFFFFFF) == (qRgb(0, 255, 0) & 0xFFFFFF);
+        }
+        return rows;
+    };
+    const QImage thin = Grab(*widget);
+    const int thinRows = greenRows(thin, 10.5);
+    EXPECT_LE(thinRows, 3);
+    widget->View().OnViewShowLineWidths();
+    const QImage wide = Grab(*widget);
+    EXPECT_NEAR(greenRows(wide, 10.5), 4 * s, 1.5);
+    EXPECT_EQ(greenRows(wide, 30.5), greenRows(thin, 30.5));  // no width: as before
+    widget->View().OnViewShowLineWidths();
+    EXPECT_EQ(greenRows(Grab(*widget), 10.5), thinRows);
+}
+
 }  // namespace
 }  // namespace rastovec::desktop::testing

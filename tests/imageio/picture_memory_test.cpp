@@ -253,10 +253,10 @@ TEST(PictureMemory, AnInterlacedPngCostsThePictureAndARow) {
     const std::string path = dir / "interlaced.png";
     const uint32_t side = 4000;
     {
-        testing::PngSpec spec{side, side, 16, 6, true, {}, {}, [](uint32_t x, uint32_t y, unsigned s) {
+        testing::PngLayout layout{side, side, 16, 6, true, {}, {}, [](uint32_t x, uint32_t y, unsigned s) {
                                   return s == 3 ? 0xFFFFu : (x * 97 + y * 13 + s) * 41;
                               }};
-        const std::vector<uint8_t> bytes = testing::WritePng(spec);
+        const std::vector<uint8_t> bytes = testing::WritePng(layout);
         WriteSparse(path, {{0, bytes}}, bytes.size());
     }
     const HostileFile f{"interlaced 16-bit colour and opacity PNG of 4000 x 4000", {}, 0, PixelBytes(side, side, 24),

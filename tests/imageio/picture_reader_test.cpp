@@ -438,10 +438,10 @@ TEST(PictureInput, AnInterlacedPngReadsAsItsPlainTwin) {
     for (const Kind& k : kinds) {
         for (const auto& [w, h] : sizes) {
             SCOPED_TRACE(::testing::Message() << k.bitDepth << "-bit type " << k.colourType << ", " << w << "x" << h);
-            testing::PngSpec spec{w, h, k.bitDepth, k.colourType, false, k.palette, k.trns, pattern};
-            const std::vector<uint8_t> plain = testing::WritePng(spec);
-            spec.interlaced = true;
-            const std::vector<uint8_t> interlaced = testing::WritePng(spec);
+            testing::PngLayout layout{w, h, k.bitDepth, k.colourType, false, k.palette, k.trns, pattern};
+            const std::vector<uint8_t> plain = testing::WritePng(layout);
+            layout.interlaced = true;
+            const std::vector<uint8_t> interlaced = testing::WritePng(layout);
             core::DibImage a, b;
             PictureReadResult result;
             core::MemoryFile fa(plain), fb(interlaced);

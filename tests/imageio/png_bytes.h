@@ -10,7 +10,7 @@
 
 namespace rastovec::testing {
 
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 1, height = 1;
     unsigned bitDepth = 8;
     unsigned colourType = 0;  // 0 grey, 2 colour, 3 palette, 4 grey + alpha, 6 colour + alpha
@@ -78,20 +78,20 @@ inline std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
     return z;
 }
 
-inline std::vector<uint8_t> WritePng(const PngSpec& spec) {
+inline std::vector<uint8_t> WritePng(const PngLayout& layout) {
     using namespace detail;
-    const unsigned samples = PngSamples(spec.colourType), bits = spec.bitDepth;
+    const unsigned samples = PngSamples(layout.colourType), bits = layout.bitDepth;
     const unsigned mask = bits == 16 ? 0xFFFFu : (1u << bits) - 1;
     // The filtered rows (filter 0): the whole picture, or pass by pass.
     std::vector<uint8_t> raw;
     const auto addRows = [&](uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) {
-        for (uint32_t y = y0; y < spec.height; y += dy) {
-            if (x0 >= spec.width) return;
+        for (uint32_t y = y0; y < layout.height; y += dy) {
+            if (x0 >= layout.width) return;
             raw.push_back(0);
             unsigned acc = 0, held = 0;
-            for (uint32_t x = x0; x < spec.width; x += dx) {
+            for (uint32_t x = x0; x < layout.width; x += dx) {
                 for (unsigned s = 0; s < samples; ++s) {
-                    const unsigned v = spec.sample(x, y, s) & mask;
+                    const unsigned v = layout.sample(x, y, s) & mask;
                     if (bits == 16) {
                         raw.push_back(static_cast<uint8_t>(v >> 8));
                         raw.push_back(static_cast<uint8_t>(v));
@@ -107,7 +107,7 @@ inline std::vector<uint8_t> WritePng(const PngSpec& spec) {
             if (held) raw.push_back(static_cast<uint8_t>(acc << (8 - held)));
         }
     };
-    if (spec.interlaced) {
+    if (layout.interlaced) {
         const uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& p : passes) addRows(p[0], p[1], p[2], p[3]);
@@ -119,12 +119,12 @@ inline std::vector<uint8_t> WritePng(const PngSpec& spec) {
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> ihdr;
-    PngPut32(ihdr, spec.width);
-    PngPut32(ihdr, spec.height);
-    ihdr.insert(ihdr.end(), {uint8_t(bits), uint8_t(spec.colourType), 0, 0, uint8_t(spec.interlaced ? 1 : 0)});
+    PngPut32(ihdr, layout.width);
+    PngPut32(ihdr, layout.height);
+    ihdr.insert(ihdr.end(), {uint8_t(bits), uint8_t(layout.colourType), 0, 0, uint8_t(layout.interlaced ? 1 : 0)});
     PngChunk(out, "IHDR", ihdr.data(), ihdr.size());
-    if (!spec.palette.empty()) PngChunk(out, "PLTE", spec.palette.data(), spec.palette.size());
-    if (!spec.trns.empty()) PngChunk(out, "tRNS", spec.trns.data(), spec.trns.size());
+    if (!layout.palette.empty()) PngChunk(out, "PLTE", layout.palette.data(), layout.palette.size());
+    if (!layout.trns.empty()) PngChunk(out, "tRNS", layout.trns.data(), layout.trns.size());
     for (size_t from = 0; from < z.size(); from += size_t{1} << 20)
         PngChunk(out, "IDAT", z.data() + from, std::min(z.size() - from, size_t{1} << 20));
     PngChunk(out, "IEND", nullptr, 0);

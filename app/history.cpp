@@ -3,7 +3,6 @@
 
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
-#include "core/image_palette.h"
 #include "core/memory_budget.h"
 #include "vector/arc_fit.h"
 
@@ -135,9 +134,7 @@ void CHistory::Restore(CRastoDoc& doc, State& state) {
         core::DibImage& image = doc.m_dibImage;
         if (state.rows.IsWhole()) {
             image = std::move(state.picture);
-            auto palette = std::make_unique<core::ImagePalette>();
-            core::CreateImagePalette(*palette, image);
-            doc.m_pPalette = std::move(palette);
+            doc.RebuildPalette();
         } else {
             const size_t stride = static_cast<size_t>(image.GetStride());
             for (int32_t i = 0; i < state.rows.count; ++i)

@@ -4,7 +4,6 @@
 #include "app/frames.h"
 #include "app/rasto_doc.h"
 #include "core/binary_file.h"
-#include "core/image_palette.h"
 #include "core/shell.h"
 #include "res/string_ids.h"
 
@@ -110,9 +109,7 @@ CRastoDoc* CRastoApp::OpenDocumentFile(const std::string& given) {
 CRastoDoc* CRastoApp::OpenDocumentFromPicture(core::DibImage&& picture) {
     auto doc = std::make_unique<CRastoDoc>();
     doc->m_dibImage = std::move(picture);
-    auto palette = std::make_unique<core::ImagePalette>();
-    core::CreateImagePalette(*palette, doc->m_dibImage);
-    doc->m_pPalette = std::move(palette);
+    doc->RebuildPalette();
     doc->SetTitle("Rasto" + std::to_string(++m_nUntitled));
     doc->SetModifiedFlag(true);
     // No file holds this picture: undoing back to it leaves it changed too.

@@ -54,9 +54,7 @@ bool CRastoDoc::LoadImage(core::BinaryFile& file) {
     // then goes through Save As, so that it never writes the lesser picture over the file.
     m_bReadInPart = read.Succeeded() && (!info.warnings.empty() || info.bReduced);
     if (read.Succeeded()) {
-        auto palette = std::make_unique<core::ImagePalette>();
-        core::CreateImagePalette(*palette, m_dibImage);
-        m_pPalette = std::move(palette);
+        RebuildPalette();
         UpdateAllViews(nullptr, 0);
         core::ShowStatusString(0, res::IDS_READY);
         for (const std::string& warning : info.warnings) core::MessageBoxText(warning);
@@ -65,6 +63,12 @@ bool CRastoDoc::LoadImage(core::BinaryFile& file) {
     core::MessageBoxText(read.message.Text());
     core::ShowStatusString(0, res::IDS_ERROR_LOADING_BITMAP);
     return false;
+}
+
+void CRastoDoc::RebuildPalette() {
+    auto palette = std::make_unique<core::ImagePalette>();
+    core::CreateImagePalette(*palette, m_dibImage);
+    m_pPalette = std::move(palette);
 }
 
 bool CRastoDoc::SaveImage(core::BinaryFile& file) {

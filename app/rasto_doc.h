@@ -46,6 +46,8 @@ public:
     // first page of several read) in a message box; on failure shows the loading message (for
     // a PNG or TIFF with the library's reason under it) and leaves the image empty.
     bool LoadImage(core::BinaryFile& file);
+    // The display palette made anew from the picture (after it was read or replaced whole).
+    void RebuildPalette();
     // Writes the picture; on failure shows "Error Saving Bitmap File".
     bool SaveImage(core::BinaryFile& file);
     // Opens a picture file the way the framework opens a document: a file that cannot be

@@ -46,11 +46,6 @@ int RunClean(CRastoView& view, unsigned commandId, unsigned failedId, const Clea
     });
 }
 
-std::string TextOf(unsigned id) {
-    const char* text = core::LoadResString(id);
-    return text ? text : "";
-}
-
 std::string CountText(unsigned formatId, int64_t count) {
     return core::FormattedMessage(formatId, static_cast<long long>(count)).Text();
 }
@@ -59,7 +54,7 @@ std::string CountText(unsigned formatId, int64_t count) {
 
 void CRastoView::OnImageNegative() {
     m_nLastResult = RunClean(*this, res::ID_IMAGE_NEGATIVE, res::IDS_NEGATIVE_FAILED, ops::Negative,
-                             [](const ops::Result&) { return TextOf(res::IDS_NEGATIVE_DONE); });
+                             [](const ops::Result&) { return core::MessageOf(res::IDS_NEGATIVE_DONE).Text(); });
 }
 
 // Brightness and Contrast: the dialog's preview shows the picture changed by each value the
@@ -96,7 +91,7 @@ void CRastoView::RunLevelCommand(unsigned commandId) {
     m_nLastResult = RunClean(
         *this, commandId, brightness ? res::IDS_BRIGHTNESS_FAILED : res::IDS_CONTRAST_FAILED,
         [level, value](core::DibImage& image, core::ProgressSink& progress) { return level(image, {value}, progress); },
-        [brightness](const ops::Result&) { return TextOf(brightness ? res::IDS_BRIGHTNESS_DONE : res::IDS_CONTRAST_DONE); });
+        [brightness](const ops::Result&) { return core::MessageOf(brightness ? res::IDS_BRIGHTNESS_DONE : res::IDS_CONTRAST_DONE).Text(); });
 }
 
 void CRastoView::OnImageBrightness() { RunLevelCommand(res::ID_IMAGE_BRIGHTNESS); }
@@ -167,7 +162,7 @@ void CRastoView::OnImageEdgeSimple() {
     m_nLastResult = RunClean(
         *this, res::ID_IMAGE_EDGE_SIMPLE, res::IDS_EDGE_DETECTION_FAILED,
         [settings](core::DibImage& image, core::ProgressSink& progress) { return ops::SimpleEdges(image, settings, progress); },
-        [](const ops::Result&) { return TextOf(res::IDS_SIMPLE_EDGES_DONE); });
+        [](const ops::Result&) { return core::MessageOf(res::IDS_SIMPLE_EDGES_DONE).Text(); });
 }
 
 // Deskew: the skew is measured first (nothing changes), shown in the dialog, which may change
@@ -216,7 +211,7 @@ void CRastoView::OnImageThinCustom() {
     m_nLastResult = RunClean(
         *this, res::ID_IMAGE_THIN_CUSTOM, res::IDS_THINNING_FAILED,
         [settings](core::DibImage& image, core::ProgressSink& progress) { return ops::ThinCustom(image, settings, progress); },
-        [](const ops::Result&) { return TextOf(res::IDS_CUSTOM_PROCESS_DONE); });
+        [](const ops::Result&) { return core::MessageOf(res::IDS_CUSTOM_PROCESS_DONE).Text(); });
 }
 
 // The best combination: the chain chosen from the picture's stroke width; pane 0 tells the

@@ -197,6 +197,9 @@ public:
     // The picture pixel under a window point (scroll position added), counted from 0; outside
     // the picture it is negative or beyond its size.
     ViewPoint ImagePointAt(ViewPoint windowPoint) const;
+    // The window rectangle from where picture column left and row top are drawn to where
+    // column right and row bottom begin (0-based, scroll position taken off).
+    ViewRect WindowRectOfPixels(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
 
     // The zoom ladder 1/16 ... 1/2, 1, 2 ... 16: one rung, changing only m_fZoom.
     void ZoomInStep();

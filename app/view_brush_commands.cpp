@@ -112,13 +112,8 @@ void CRastoView::PaintStroke(double x, double y) {
         }
         if (rowChanged && onPictureRowChanged) onPictureRowChanged(py);
     }
-    // The touched rectangle, in window coordinates, here and in the other windows.
-    const double scale = ImageScale();
-    const auto start = [scale](int32_t v, int32_t scroll) {
-        return static_cast<int32_t>(std::clamp<int64_t>(ViewStartOf(v, scale) - scroll, INT32_MIN, INT32_MAX));
-    };
-    InvalidateRect({start(left, m_ptScroll.x), start(top, m_ptScroll.y), start(right + 1, m_ptScroll.x),
-                    start(bottom + 1, m_ptScroll.y)});
+    // The touched rectangle here, and the other windows.
+    InvalidateRect(WindowRectOfPixels(left, top, right + 1, bottom + 1));
     m_document.UpdateAllViews(this, 0);
 }
 

@@ -224,14 +224,17 @@ void CRastoView::OnPenClick(ViewPoint windowPoint) {
     uint8_t red = 0, green = 0, blue = 0;
     if (inside) image.GetPixel(ix + 1, iy + 1, &red, &green, &blue);
     if (inside && onPictureRowChanged) onPictureRowChanged(iy);
-    // Six image pixels around the edited one, in window coordinates.
-    const double scale = ImageScale();
-    const auto start = [scale](int32_t v, int32_t scroll) { return Clamp32(ViewStartOf(v, scale) - scroll); };
-    InvalidateRect({start(ix - 3, m_ptScroll.x), start(iy - 3, m_ptScroll.y), start(ix + 3, m_ptScroll.x),
-                    start(iy + 3, m_ptScroll.y)});
+    // Six image pixels around the edited one.
+    InvalidateRect(WindowRectOfPixels(ix - 3, iy - 3, ix + 3, iy + 3));
     m_document.UpdateAllViews(this, 0);
     m_document.SetModifiedFlag(true);
     ShowStatusFormat(0, res::IDS_PEN_NEW_VALUE_FMT, red, green, blue);
+}
+
+CRastoView::ViewRect CRastoView::WindowRectOfPixels(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    const double scale = ImageScale();
+    const auto start = [scale](int32_t v, int32_t scroll) { return Clamp32(ViewStartOf(v, scale) - scroll); };
+    return {start(left, m_ptScroll.x), start(top, m_ptScroll.y), start(right, m_ptScroll.x), start(bottom, m_ptScroll.y)};
 }
 
 void CRastoView::OnMouseMove(ViewPoint windowPoint, uint32_t screenColour) {

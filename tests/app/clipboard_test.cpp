@@ -2,8 +2,8 @@
 // text and comes back in another document with new IDs, the same points in the same order,
 // selected and as one step of its history; Cut takes the selection away as a step; with nothing
 // selected Copy takes the picture, which Paste opens whole as a new document; elevations go
-// along (in the ARC text); text that holds
-// no polylines, or malformed ones, changes nothing and says why.
+// along (in the ARC text); text that holds no polylines, or malformed ones, changes nothing and
+// says why.
 #include "app/history.h"
 #include "res/string_ids.h"
 #include "tests/app/shell_fixture.h"

@@ -276,6 +276,7 @@ public:
     double m_dElevation = 0.0;       // the elevation the next contour click gives
     double m_dElevationStep = 10.0;  // added after each contour click
     int32_t m_bShowElevation = 0;
+    void ArmLinePick(LinePick pick);
     void OnLinePickClick(ViewPoint windowPoint);
     void OnLinePickRightButtonUp();
     // The picture point a click at a window point picks polylines at, as selection does:

@@ -48,12 +48,7 @@ void CRastoView::OnVectorAssignElevation() {
         ShowStatusMessage(core::FormattedMessage(res::IDS_ELEVATION_ASSIGNED_FMT, z.c_str(), static_cast<int>(given)));
         return;
     }
-    // Numbering by clicks: every other mouse mode ends.
-    m_bZoomMode = 0;
-    m_bPenMode = 0;
-    m_bSelectMode = 0;
-    m_brushTool = BrushTool::None;
-    m_linePick = LinePick::Contour;
+    ArmLinePick(LinePick::Contour);  // numbering by clicks
     ShowStatusMessage(core::FormattedMessage(res::IDS_CONTOUR_MODE_FMT, z.c_str()));
 }
 
@@ -64,12 +59,17 @@ void CRastoView::OnViewShowElevation() {
 
 void CRastoView::OnUpdateViewShowElevation(CommandUi& ui) { ui.bChecked = m_bShowElevation != 0; }
 
-void CRastoView::OnVectorQueryLineInfo() {
+void CRastoView::ArmLinePick(LinePick pick) {
+    // Every other mouse mode ends.
     m_bZoomMode = 0;
     m_bPenMode = 0;
     m_bSelectMode = 0;
     m_brushTool = BrushTool::None;
-    m_linePick = LinePick::Query;
+    m_linePick = pick;
+}
+
+void CRastoView::OnVectorQueryLineInfo() {
+    ArmLinePick(LinePick::Query);
     core::ShowStatusString(0, res::IDS_QUERY_LINE_MODE);
 }
 

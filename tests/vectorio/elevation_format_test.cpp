@@ -5,8 +5,8 @@
 // readers (ezdxf, GDAL's ogrinfo) read the heights, each skipped when missing.
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
-#include "tests/support/run_program.h"
 #include "tests/support/window_progress.h"
+#include "tests/vectorio/outside_readers.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vector/arc_fit.h"
 #include "vectorio/arc_reader.h"
@@ -173,20 +173,8 @@ TEST_F(ElevationFormats, AnArcFileKeepsTheElevationsThroughASaveAndAnOpen) {
 
 // ---- outside readers ----
 
-std::string Capture(const std::string& command, int& exitCode) {
-    const testing::ProgramRun run = testing::RunProgram("/bin/sh", {"-c", command});
-    exitCode = run.status;
-    return run.out;
-}
-
-std::string PythonWithEzdxf() {
-    for (const char* python : {"python3", "/usr/bin/python3"}) {
-        int code = -1;
-        Capture(std::string(python) + " -c 'import ezdxf' >/dev/null 2>&1", code);
-        if (code == 0) return python;
-    }
-    return {};
-}
+using testing::Capture;
+using testing::PythonWithEzdxf;
 
 constexpr double kPi = 3.14159265358979323846;
 

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace rastovec::testing {
@@ -39,6 +41,17 @@ int PurplePixels(const QImage& image, const QRect& within) {
             count += qRed(c) > qGreen(c) + 40 && qBlue(c) > qGreen(c) + 40;
         }
     return count;
+}
+
+// The rows from the first to the last that hold such pixels (top > bottom when none does).
+std::pair<int, int> PurpleRows(const QImage& image, const QRect& within) {
+    int top = within.bottom() + 1, bottom = within.top() - 1;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        if (PurplePixels(image, QRect(within.left(), y, within.width(), 1)) > 0) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    return {top, bottom};
 }
 
 class ElevationView : public DialogShell {
@@ -123,6 +136,16 @@ TEST_F(ElevationView, F3ThenClicksNumberTheLinesAndShowElevationDrawsTheHeights)
     EXPECT_EQ(PurplePixels(shown, besideLine3), 0);
     EXPECT_EQ(PurplePixels(shown, whole),
               PurplePixels(shown, besideLine1) + PurplePixels(shown, besideLine2));
+    // With the IDs shown too, each height moves under its line's ID.
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_SHOW_LINE_IDS));
+    const QImage both = Grab();
+    const QRect column(30, 10, 30, 19);  // from line 1 down to just above line 2
+    const auto [alone, aloneBottom] = PurpleRows(shown, column);
+    const auto [underId, underIdBottom] = PurpleRows(both, column);
+    EXPECT_LE(alone, 14);
+    EXPECT_GE(underId, alone + 8);
+    EXPECT_GE(underIdBottom, aloneBottom + 8);
+    ASSERT_TRUE(Window().Execute(res::ID_VIEW_SHOW_LINE_IDS));
     ASSERT_TRUE(Window().Execute(res::ID_EDIT_UNDO));  // line 1 loses its height
     const QImage undone = Grab();
     EXPECT_EQ(PurplePixels(undone, besideLine1), 0);

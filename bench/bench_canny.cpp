@@ -128,7 +128,8 @@ void BM_CannyStagesA3(benchmark::State& state) {
     core::DibImage picture;
     picture.Create(kA3Width, kA3Height, 24);
     const skeleton::CannyParams params;
-    double fill = 1e9, detect = 1e9, hysteresis = 1e9, write = 1e9, gap = 0, hysteresisGap = 0;
+    double setup = 1e9, fill = 1e9, detect = 1e9, hysteresis = 1e9, write = 1e9, release = 1e9, gap = 0,
+           hysteresisGap = 0;
     int64_t checks = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -136,19 +137,23 @@ void BM_CannyStagesA3(benchmark::State& state) {
         state.ResumeTiming();
         TimedProgress progress(state.range(1) != 0);
         benchmark::DoNotOptimize(skeleton::DetectEdges(picture, skeleton::kCannyMethod, params, progress));
+        setup = std::min(setup, progress.Ms(1, 2));
         fill = std::min(fill, progress.Ms(2, 3));
         detect = std::min(detect, progress.Ms(3, 4));
         hysteresis = std::min(hysteresis, progress.Ms(4, 5));
         write = std::min(write, progress.Ms(5, 6));
+        release = std::min(release, progress.Ms(6, 7));
         gap = std::max(gap, progress.LongestGapMs());
         hysteresisGap = std::max(hysteresisGap, progress.LongestHysteresisGapMs());
         checks = progress.HysteresisChecks();
     }
     state.counters["threads"] = threads;
+    state.counters["setup_ms"] = setup;
     state.counters["fill_ms"] = fill;
     state.counters["core_ms"] = detect;
     state.counters["hyst_ms"] = hysteresis;
     state.counters["write_ms"] = write;
+    state.counters["release_ms"] = release;
     if (state.range(1) != 0) {
         state.counters["gap_ms"] = gap;
         state.counters["hyst_gap_ms"] = hysteresisGap;

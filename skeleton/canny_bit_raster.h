@@ -149,6 +149,36 @@ void WalkChain(BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) 
     }
 }
 
+// WalkChain for chains walked beside others that change other bits of M's bytes meanwhile: Q
+// is only read (a cell continues a chain when it is in Q and not in M), M is changed atomically.
+template <typename Check>
+void WalkChainBesideOthers(const BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) {
+    for (;;) {
+        m.Set<SharedBits>(r, c);
+        const unsigned up = q.Three(r - 1, c) & ~m.Three<SharedBits>(r - 1, c);
+        const unsigned mid = q.Three(r, c) & ~m.Three<SharedBits>(r, c) & 5u;
+        const unsigned down = q.Three(r + 1, c) & ~m.Three<SharedBits>(r + 1, c);
+        if (check()) return;
+        if (up) {
+            r -= 1;
+            c += std::countr_zero(up) - 1;
+            continue;
+        }
+        if (check()) return;
+        if (mid) {
+            c += std::countr_zero(mid) - 1;
+            continue;
+        }
+        if (check()) return;
+        if (down) {
+            r += 1;
+            c += std::countr_zero(down) - 1;
+            continue;
+        }
+        return;
+    }
+}
+
 // The seeds' chains of rows [first, end) in reading order: the seeds of a row are the cells of S
 // that are not in M and, when x is given, whose bit in *x is `inX`, taken 64 columns at a time, the marks read
 // again after each chain; check() is each chain's checkpoint (true: the chain ends), stopped()
@@ -187,7 +217,10 @@ bool WalkChainsOnBands(BitRaster& q, BitRaster& m, const BitRaster& s, BitRaster
 // (The lists of seeds of the sets that cross bands it takes as it goes; without memory for them
 // it walks those sets on one thread.)
 uint64_t BandedWalkBytes(int32_t rows, int32_t cols);
-// Test hook: the rows of a band (0: the default), so that small rasters are cut into many bands.
+// Test hooks: the rows of a band (0: the default), so that small rasters are cut into many bands;
+// memory running out for the walk's lists of seeds (1: before the sets that cross bands are
+// pieced together, 2: at the second set of every batch of them, 0: never, the default).
 void SetCannyBandRowsForTesting(int32_t rows);
+void SetCannyWalkShortOfMemoryForTesting(int mode);
 
 }  // namespace rastovec::skeleton

@@ -11,8 +11,8 @@
 // order. The sets that touch a border are found by flooding each band from its border rows (each
 // flood a piece of a set), pieced together across the borders (union-find over the pieces of the
 // two rows of each border), and each is then walked whole by one worker, its seeds gathered from
-// its pieces and sorted into reading order. Sets walked at the same time share bytes of Q and M,
-// so that walk changes them atomically; the bands' own walks touch only their own rows.
+// its pieces and sorted into reading order. Sets walked at the same time share bytes of M, so
+// that walk changes M atomically and only reads Q; the bands' own walks touch only their own rows.
 //
 // Checkpoints are made on the calling thread, one for every so much work done (chain steps,
 // flooded seeds, rows) as the workers report it; their number depends on the rasters alone. A
@@ -34,6 +34,7 @@ namespace rastovec::skeleton {
 namespace {
 constexpr int32_t kDefaultBandRows = 128;
 int32_t g_nBandRows = 0;  // see SetCannyBandRowsForTesting
+int g_nShortOfMemory = 0;  // see SetCannyWalkShortOfMemoryForTesting
 // Steps of work between two checkpoints, well under a millisecond of a worker's time: a
 // neighbourhood looked at by a chain, a seed flooded, a row of a band. Each seed is walked once
 // and every chain step looks at a neighbourhood, so the steps are fewer than twice the plain
@@ -282,6 +283,7 @@ int32_t BandedWalk::Find(int32_t p) {
 
 bool BandedWalk::JoinPieces() {
     try {
+        if (g_nShortOfMemory == 1) throw std::bad_alloc();
         const size_t bands = m_bands.size();
         m_pieceBase.assign(bands + 1, 0);
         for (size_t b = 0; b < bands; ++b)
@@ -353,7 +355,7 @@ void BandedWalk::WalkSet(const std::vector<uint64_t>& seeds, Steps& steps) {
     for (const uint64_t position : seeds) {
         const int32_t r = static_cast<int32_t>(position >> 32), c = static_cast<int32_t>(position & 0xFFFFFFFFu);
         if (m_m.Test<SharedBits>(r, c)) continue;
-        WalkChain<SharedBits>(m_q, m_m, r, c, check);
+        WalkChainBesideOthers(m_q, m_m, r, c, check);
         if (steps.Stopped()) return;
     }
 }
@@ -361,6 +363,7 @@ void BandedWalk::WalkSet(const std::vector<uint64_t>& seeds, Steps& steps) {
 void BandedWalk::WalkBatch(int64_t batch, std::vector<uint64_t>& seeds, Steps& steps) {
     const int64_t firstSet = batch == 0 ? 0 : m_batchEnds[static_cast<size_t>(batch - 1)];
     for (int64_t k = firstSet; k < m_batchEnds[static_cast<size_t>(batch)]; ++k) {
+        if (g_nShortOfMemory == 2 && k == firstSet + 1) throw std::bad_alloc();
         // The pieces come band after band, and the seeds of a band precede those of the next in
         // reading order: only the seeds of each band need sorting.
         seeds.clear();
@@ -388,7 +391,8 @@ void BandedWalk::WalkBatch(int64_t batch, std::vector<uint64_t>& seeds, Steps& s
 
 void BandedWalk::WalkTheRest(Steps& steps) {
     // Every seed of a set already walked is marked: what is left are the seeds of the sets no
-    // walk reached, and those are walked here as the serial walk would.
+    // walk reached, and those are walked here as the serial walk would. (The sets walked beside
+    // others left their marked cells in Q; a chain here looks only at cells of its own set.)
     WalkSeedRows<OwnBits>(
         m_q, m_m, m_s, nullptr, false, 0, m_nRows, m_nCols, [&steps] { return steps.Take(); },
         [&steps] { return steps.Stopped(); });
@@ -439,6 +443,7 @@ bool BandedWalk::Run() {
 }  // namespace
 
 void SetCannyBandRowsForTesting(int32_t rows) { g_nBandRows = std::max(0, rows); }
+void SetCannyWalkShortOfMemoryForTesting(int mode) { g_nShortOfMemory = mode; }
 
 uint64_t BandedWalkBytes(int32_t rows, int32_t cols) {
     // X, and the pieces of the two border rows of every band.

@@ -510,6 +510,29 @@ TEST_P(CannyDifferential, ChainsOnBandsMarkWhatTheSerialWalkMarks) {
     EXPECT_GT(bandsCrossed, 10);
 }
 
+TEST_P(CannyDifferential, ChainsOnBandsWithoutMemoryForTheirListsMarkWhatTheSerialWalkMarks) {
+    // Memory running out for the lists of seeds of the sets that cross bands, before any of them
+    // is walked or after some are: the sets no walk reached are walked serially, and the edge
+    // map is the plain one still.
+    struct ShortOfMemory {
+        explicit ShortOfMemory(int mode) { SetCannyWalkShortOfMemoryForTesting(mode); }
+        ~ShortOfMemory() { SetCannyWalkShortOfMemoryForTesting(0); }
+    };
+    Dice dice(6160u + static_cast<uint32_t>(GetParam()));
+    for (const int mode : {1, 2}) {
+        for (const int32_t bandRows : {1, 6, 40}) {
+            const ScopedBandRows bands(bandRows);
+            const int32_t rows = dice.Between(100, 300), cols = dice.Between(20, 120);
+            const auto magnitude = StrokeMagnitudes(dice, rows, cols);
+            const auto start = testing::MakeRaster(rows, cols, 255);
+            const Hysteresis plain = RunHysteresis(*magnitude, *start, {5, 3}, core::Variant::Plain, 0);
+            const ShortOfMemory shortOfMemory(mode);
+            const Hysteresis fast = RunHysteresis(*magnitude, *start, {5, 3}, core::Variant::Fast, 0);
+            EXPECT_EQ(CellsThatDiffer(*plain.edge, *fast.edge), 0) << "mode " << mode << ", bands of " << bandRows;
+        }
+    }
+}
+
 TEST_P(CannyDifferential, FastHysteresisMakesFewCheckpointsOnADrawing) {
     // The drawing's hysteresis: the same edge map, with far fewer checkpoints than the plain
     // one's (one or more per seed row and chain step) and the same number on one thread and on

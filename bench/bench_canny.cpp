@@ -166,6 +166,78 @@ BENCHMARK(BM_CannyStagesA3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The desktop's sink that presses Cancel at the n-th checkpoint of the hysteresis and notes when.
+class CancellingProgress : public core::WindowProgress {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit CancellingProgress(int64_t at) : m_nAt(at) {}
+    void SetPos(int position) override {
+        m_nPosition = position;
+        core::WindowProgress::SetPos(position);
+    }
+    bool CheckCancel() override {
+        if (m_nPosition == 4 && ++m_nSeen == m_nAt) {
+            m_cancelled = Clock::now();
+            m_bPressed = true;
+        }
+        return m_bPressed || core::WindowProgress::CheckCancel();
+    }
+    bool Pressed() const { return m_bPressed; }
+    Clock::time_point CancelledAt() const { return m_cancelled; }
+    int64_t Seen() const { return m_nSeen; }
+
+private:
+    const int64_t m_nAt;
+    int m_nPosition = 0;
+    int64_t m_nSeen = 0;
+    bool m_bPressed = false;
+    Clock::time_point m_cancelled{};
+};
+
+// How long a run goes on after Cancel was pressed in the hysteresis (ms, the worst of the
+// iterations), at its second checkpoint (at:0) or half way through its checkpoints (at:1).
+void BM_CannyCancelA3(benchmark::State& state) {
+    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
+                                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    core::SetWorkerThreads(threads);
+    const core::DibImage& source = A3Drawing();
+    if (source.IsEmpty()) {
+        state.SkipWithError("no memory for the drawing");
+        return;
+    }
+    core::DibImage picture;
+    picture.Create(kA3Width, kA3Height, 24);
+    const skeleton::CannyParams params;
+    int64_t checks = 0;
+    {
+        CancellingProgress count(-1);
+        std::memcpy(picture.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
+        skeleton::DetectEdges(picture, skeleton::kCannyMethod, params, count);
+        checks = count.Seen();
+    }
+    const int64_t at = state.range(1) == 0 ? 2 : std::max<int64_t>(2, checks / 2);
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(picture.GetBits(), source.GetBits(), static_cast<size_t>(source.GetBitsSize()));
+        state.ResumeTiming();
+        CancellingProgress progress(at);
+        benchmark::DoNotOptimize(skeleton::DetectEdges(picture, skeleton::kCannyMethod, params, progress));
+        if (progress.Pressed())
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(CancellingProgress::Clock::now() -
+                                                                              progress.CancelledAt())
+                                        .count());
+    }
+    state.counters["threads"] = threads;
+    state.counters["hyst_checks"] = static_cast<double>(checks);
+    state.counters["after_cancel_ms"] = worst;
+}
+BENCHMARK(BM_CannyCancelA3)
+    ->ArgNames({"threads", "at"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // One thread, four, and every core (0): the scaling of the whole run.
 BENCHMARK(BM_DetectEdgesA3)->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

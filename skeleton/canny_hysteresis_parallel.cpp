@@ -43,11 +43,15 @@ constexpr int64_t kStepsPerCheckpoint = int64_t{1} << 16;
 // Seeds of the sets that cross bands taken together as one item of work.
 constexpr int64_t kSeedsPerBatch = 4096;
 
-// The rows of a band on a raster of `rows` rows. One thread walks the raster as one band: cutting
-// it would only add the floods.
+// Worker threads from which the raster is cut into bands. The floods and the walk of the sets
+// that cross bands cost about as much again as the serial walk, so fewer threads walk the
+// raster as one band.
+constexpr int kThreadsForBands = 4;
+
+// The rows of a band on a raster of `rows` rows.
 int32_t BandRows(int32_t rows) {
     if (g_nBandRows > 0) return g_nBandRows;
-    return core::WorkerThreads() <= 1 ? std::max(1, rows) : kDefaultBandRows;
+    return core::WorkerThreads() < kThreadsForBands ? std::max(1, rows) : kDefaultBandRows;
 }
 
 uint64_t PackPosition(int32_t r, int32_t c) { return uint64_t{static_cast<uint32_t>(r)} << 32 | static_cast<uint32_t>(c); }
@@ -220,26 +224,49 @@ private:
 
 void BandedWalk::FloodPiece(Band& band, int32_t r, int32_t c, int32_t piece, std::vector<Cell>& stack,
                             Steps& steps) {
-    const bool hasTop = !band.top.empty(), hasBottom = !band.bottom.empty();
-    m_x.Set(r, c);
-    stack.clear();
-    stack.push_back({r, c});
-    while (!stack.empty()) {
-        const Cell cell = stack.back();
-        stack.pop_back();
-        if (hasTop && cell.r == band.first) band.top[static_cast<size_t>(cell.c)] = piece;
-        if (hasBottom && cell.r == band.end - 1) band.bottom[static_cast<size_t>(cell.c)] = piece;
-        if (m_s.Test(cell.r, cell.c)) {
+    // The rasters through row 0's bytes and the stride, held here: the bytes changed below could
+    // otherwise be any of the objects the loop reads, which would be read again at every cell.
+    const int64_t stride = BitRaster::Stride(m_nCols);
+    const uint8_t* const q0 = m_q.Row(0);
+    const uint8_t* const s0 = m_s.Row(0);
+    uint8_t* const x0 = m_x.Row(0);
+    int32_t* const top = band.top.empty() ? nullptr : band.top.data();
+    int32_t* const bottom = band.bottom.empty() ? nullptr : band.bottom.data();
+    const int32_t first = band.first, last = band.end - 1;
+    const auto mark = [&](int32_t row, int32_t col) {
+        x0[row * stride + ((col + 8) >> 3)] |= static_cast<uint8_t>(1u << ((col + 8) & 7));
+    };
+    if (stack.size() < 256) stack.resize(256);
+    Cell* cells = stack.data();
+    size_t held = 0, room = stack.size();
+    mark(r, c);
+    cells[held++] = {r, c};
+    while (held > 0) {
+        const Cell cell = cells[--held];
+        if (top && cell.r == first) top[cell.c] = piece;
+        if (bottom && cell.r == last) bottom[cell.c] = piece;
+        if ((s0[cell.r * stride + ((cell.c + 8) >> 3)] >> ((cell.c + 8) & 7)) & 1) {
             band.seeds.push_back(PackPosition(cell.r, cell.c));
             steps.Take();  // the flood runs to its end: the band's walk needs all of X
         }
-        for (int32_t rr = std::max(band.first, cell.r - 1); rr <= std::min(band.end - 1, cell.r + 1); ++rr) {
-            unsigned open = m_q.Three(rr, cell.c) & ~m_x.Three(rr, cell.c) & 7u;
+        // Columns c - 1 ... c + 1 of a row: bits (c + 7) % 8 ... of the two bytes from (c + 7) / 8.
+        const int64_t at = (cell.c + 7) >> 3;
+        const int shift = (cell.c + 7) & 7;
+        for (int32_t rr = std::max(first, cell.r - 1); rr <= std::min(last, cell.r + 1); ++rr) {
+            const int64_t off = rr * stride + at;
+            const unsigned q = q0[off] | static_cast<unsigned>(q0[off + 1]) << 8;
+            const unsigned x = x0[off] | static_cast<unsigned>(x0[off + 1]) << 8;
+            unsigned open = ((q & ~x) >> shift) & 7u;
             while (open) {
                 const int32_t cc = cell.c + std::countr_zero(open) - 1;
                 open &= open - 1;
-                m_x.Set(rr, cc);
-                stack.push_back({rr, cc});
+                mark(rr, cc);
+                if (held == room) {
+                    stack.resize(2 * room);
+                    cells = stack.data();
+                    room = stack.size();
+                }
+                cells[held++] = {rr, cc};
             }
         }
     }

@@ -39,17 +39,29 @@ const core::DibImage& A3Drawing() {
     return drawing;
 }
 
-void BM_DetectEdgesA3(benchmark::State& state) {
+// Worker threads from the first argument (0: every core), set for the run.
+int SetThreads(const benchmark::State& state) {
     const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
                                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     core::SetWorkerThreads(threads);
-    const core::DibImage& source = A3Drawing();
+    return threads;
+}
+
+// A picture of the drawing's size for the runs; false (the benchmark skipped) without memory.
+bool Prepare(benchmark::State& state, const core::DibImage& source, core::DibImage& picture) {
     if (source.IsEmpty()) {
         state.SkipWithError("no memory for the drawing");
-        return;
+        return false;
     }
-    core::DibImage picture;
     picture.Create(kA3Width, kA3Height, 24);
+    return true;
+}
+
+void BM_DetectEdgesA3(benchmark::State& state) {
+    const int threads = SetThreads(state);
+    const core::DibImage& source = A3Drawing();
+    core::DibImage picture;
+    if (!Prepare(state, source, picture)) return;
     const skeleton::CannyParams params;  // sigma 4, high 5, low 3
     // The default platform records nothing, so progress calls cost what they cost in a quiet run.
     int64_t edgePixels = 0;
@@ -117,16 +129,10 @@ private:
 // longest wait between checkpoints (ms, the worst of the iterations; timing every checkpoint
 // slows the run, so the stage times then read high).
 void BM_CannyStagesA3(benchmark::State& state) {
-    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
-                                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    core::SetWorkerThreads(threads);
+    const int threads = SetThreads(state);
     const core::DibImage& source = A3Drawing();
-    if (source.IsEmpty()) {
-        state.SkipWithError("no memory for the drawing");
-        return;
-    }
     core::DibImage picture;
-    picture.Create(kA3Width, kA3Height, 24);
+    if (!Prepare(state, source, picture)) return;
     const skeleton::CannyParams params;
     double setup = 1e9, fill = 1e9, detect = 1e9, hysteresis = 1e9, write = 1e9, release = 1e9, gap = 0,
            hysteresisGap = 0;
@@ -197,16 +203,10 @@ private:
 // How long a run goes on after Cancel was pressed in the hysteresis (ms, the worst of the
 // iterations), at its second checkpoint (at:0) or half way through its checkpoints (at:1).
 void BM_CannyCancelA3(benchmark::State& state) {
-    const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
-                                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    core::SetWorkerThreads(threads);
+    const int threads = SetThreads(state);
     const core::DibImage& source = A3Drawing();
-    if (source.IsEmpty()) {
-        state.SkipWithError("no memory for the drawing");
-        return;
-    }
     core::DibImage picture;
-    picture.Create(kA3Width, kA3Height, 24);
+    if (!Prepare(state, source, picture)) return;
     const skeleton::CannyParams params;
     int64_t checks = 0;
     {

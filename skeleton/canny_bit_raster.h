@@ -120,63 +120,49 @@ private:
 //   (r-1, c-1) (r-1, c) (r-1, c+1)      bits 0, 1, 2 of a row's mask; the lowest set bit wins
 //   (r,   c-1)    --    (r,   c+1)
 //   (r+1, c-1) (r+1, c) (r+1, c+1)
+//
+// NextStep moves (r, c) to the first neighbour that qualifies, given the qualifying ones of the
+// three rows in those bits, with a checkpoint before each row is looked at; false when none
+// qualifies or a checkpoint answered true.
+template <typename Check>
+bool NextStep(unsigned up, unsigned mid, unsigned down, int32_t& r, int32_t& c, Check&& check) {
+    if (check()) return false;
+    if (up) {
+        r -= 1;
+        c += std::countr_zero(up) - 1;
+        return true;
+    }
+    if (check()) return false;
+    if (mid) {
+        c += std::countr_zero(mid) - 1;
+        return true;
+    }
+    if (check()) return false;
+    if (down) {
+        r += 1;
+        c += std::countr_zero(down) - 1;
+        return true;
+    }
+    return false;
+}
+
 template <typename Access, typename Check>
 void WalkChain(BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) {
-    for (;;) {
+    do {
         m.Set<Access>(r, c);
         q.Clear<Access>(r, c);
-        const unsigned up = q.Three<Access>(r - 1, c);
-        const unsigned mid = q.Three<Access>(r, c) & 5u;
-        const unsigned down = q.Three<Access>(r + 1, c);
-        if (check()) return;
-        if (up) {
-            r -= 1;
-            c += std::countr_zero(up) - 1;
-            continue;
-        }
-        if (check()) return;
-        if (mid) {
-            c += std::countr_zero(mid) - 1;
-            continue;
-        }
-        if (check()) return;
-        if (down) {
-            r += 1;
-            c += std::countr_zero(down) - 1;
-            continue;
-        }
-        return;
-    }
+    } while (NextStep(q.Three<Access>(r - 1, c), q.Three<Access>(r, c) & 5u, q.Three<Access>(r + 1, c), r, c, check));
 }
 
 // WalkChain for chains walked beside others that change other bits of M's bytes meanwhile: Q
 // is only read (a cell continues a chain when it is in Q and not in M), M is changed atomically.
 template <typename Check>
 void WalkChainBesideOthers(const BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) {
-    for (;;) {
+    do {
         m.Set<SharedBits>(r, c);
-        const unsigned up = q.Three(r - 1, c) & ~m.Three<SharedBits>(r - 1, c);
-        const unsigned mid = q.Three(r, c) & ~m.Three<SharedBits>(r, c) & 5u;
-        const unsigned down = q.Three(r + 1, c) & ~m.Three<SharedBits>(r + 1, c);
-        if (check()) return;
-        if (up) {
-            r -= 1;
-            c += std::countr_zero(up) - 1;
-            continue;
-        }
-        if (check()) return;
-        if (mid) {
-            c += std::countr_zero(mid) - 1;
-            continue;
-        }
-        if (check()) return;
-        if (down) {
-            r += 1;
-            c += std::countr_zero(down) - 1;
-            continue;
-        }
-        return;
-    }
+    } while (NextStep(q.Three(r - 1, c) & ~m.Three<SharedBits>(r - 1, c),
+                      q.Three(r, c) & ~m.Three<SharedBits>(r, c) & 5u,
+                      q.Three(r + 1, c) & ~m.Three<SharedBits>(r + 1, c), r, c, check));
 }
 
 // The seeds' chains of rows [first, end) in reading order: the seeds of a row are the cells of S

@@ -146,7 +146,9 @@ void ExpectSame(const core::DibImage& picture, CannyParams params, int64_t cance
     EXPECT_EQ(plain.result, fast.result) << at;
     EXPECT_TRUE(plain.bytes == fast.bytes) << at;
     EXPECT_EQ(plain.positions, fast.positions) << at;
-    if (cancelAt > plainFull.throughHysteresis) EXPECT_EQ(plain.pumps - cancelAt, fast.pumps - fastAt) << at;
+    if (cancelAt > plainFull.throughHysteresis) {
+        EXPECT_EQ(plain.pumps - cancelAt, fast.pumps - fastAt) << at;
+    }
 }
 
 // The rows of the fast hysteresis's bands for as long as it lives, then the default again.

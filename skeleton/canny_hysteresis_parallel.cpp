@@ -32,6 +32,9 @@
 namespace rastovec::skeleton {
 
 namespace {
+// Taller bands leave fewer sets that cross them (on the A3 drawing half of the cells lie in such
+// sets with bands of 128 rows, a third with bands of 234), shorter ones share the work out
+// better among threads that the rest of the machine holds up.
 constexpr int32_t kDefaultBandRows = 128;
 int32_t g_nBandRows = 0;  // see SetCannyBandRowsForTesting
 int g_nShortOfMemory = 0;  // see SetCannyWalkShortOfMemoryForTesting

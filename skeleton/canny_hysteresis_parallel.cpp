@@ -250,7 +250,8 @@ void BandedWalk::FloodPiece(Band& band, int32_t r, int32_t c, int32_t piece, std
         if (bottom && cell.r == last) bottom[cell.c] = piece;
         if ((s0[cell.r * stride + ((cell.c + 8) >> 3)] >> ((cell.c + 8) & 7)) & 1) {
             band.seeds.push_back(PackPosition(cell.r, cell.c));
-            steps.Take();  // the flood runs to its end: the band's walk needs all of X
+            // After a Cancel nothing reads X any more: the flood may stop half done.
+            if (steps.Take()) return;
         }
         // Columns c - 1 ... c + 1 of a row: bits (c + 7) % 8 ... of the two bytes from (c + 7) / 8.
         const int64_t at = (cell.c + 7) >> 3;
@@ -291,6 +292,7 @@ void BandedWalk::FloodBand(Band& band, std::vector<Cell>& stack, Steps& steps) {
                 if (m_x.Test(row, c)) continue;  // reached by an earlier piece's flood
                 FloodPiece(band, row, c, static_cast<int32_t>(band.pieceEnds.size()), stack, steps);
                 band.pieceEnds.push_back(static_cast<int64_t>(band.seeds.size()));
+                if (steps.Stopped()) return;
             }
         }
     }
@@ -450,7 +452,7 @@ bool BandedWalk::Run() {
             m_bShort = true;
             return;
         }
-        WalkBand(band, steps);
+        if (!steps.Stopped()) WalkBand(band, steps);
     });
     if (m_points.Stopped()) return false;
 

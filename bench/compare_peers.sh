@@ -161,7 +161,7 @@ printf '\nRatios, one thread (peer time / our time; above 1 means we are faster)
 target "OpenCV Zhang-Suen / ours" "$(ratio "$(val peer.1.opencv_thin_zhangsuen)" "$(val zs1)")" ">=" 30
 target "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zs1)")" ">=" 3
 target "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val st1)")" ">=" 2
-target "OpenCV blur+Canny / ours" "$(ratio "$(val peer.1.opencv_blur_canny)" "$(val cy1)")" ">=" 1.2
+target "OpenCV blur+Canny / ours" "$(ratio "$(val peer.1.opencv_blur_canny)" "$(val cy1)")" ">=" 2
 target "cv2.cvtColor / ours grey" "$(ratio "$(val peer.1.opencv_cvtcolor)" "$(val gr1)")" ">=" 1
 target "cv2.bitwise_not / ours negative" "$(ratio "$(val peer.1.opencv_bitwise_not)" "$(val ng1)")" ">=" 1
 target "skimage remove_small_objects / ours despeckle" "$(ratio "$(val peer.1.skimage_remove_small_objects)" "$(val ds1)")" ">=" 1
@@ -172,7 +172,7 @@ printf '\nRatios, all cores against all cores (%s)\n' "$N"
 plain "OpenCV Zhang-Suen / ours Zhang-Suen" "$(ratio "$(val "peer.$cores.opencv_thin_zhangsuen")" "$(val zsN)")"
 plain "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zsN)")"
 plain "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val stN)")"
-target "OpenCV blur+Canny / ours" "$(ratio "$(val "peer.$cores.opencv_blur_canny")" "$(val cyN)")" ">=" 1
+target "OpenCV blur+Canny / ours" "$(ratio "$(val "peer.$cores.opencv_blur_canny")" "$(val cyN)")" ">=" 1.2
 plain "cv2.cvtColor / ours grey" "$(ratio "$(val "peer.$cores.opencv_cvtcolor")" "$(val grN)")"
 target "cv2.bitwise_not / ours negative" "$(ratio "$(val "peer.$cores.opencv_bitwise_not")" "$(val ngN)")" ">=" 1
 target "skimage remove_small_objects / ours despeckle" "$(ratio "$(val peer.1.skimage_remove_small_objects)" "$(val dsN)")" ">=" 1

@@ -1,7 +1,10 @@
 // Benchmarks of the desktop view on the offscreen platform: a repaint of a 1920 x 1080 window
 // on the A0 300-dpi drawing (14043 x 9933, 24-bit) with 50,000 polylines at zoom 1/16, 1 and
 // 16; a pen click with its small repaint; opening (the rendered copy of the picture and the
-// first paint), and opening a file named by RASTOVEC_VIEW_FILE. Only the call is timed.
+// first paint), and opening a file named by RASTOVEC_VIEW_FILE in one or two windows, and
+// repainting one of two windows on that file at zoom 1/16, 1 and 16. Only the call is timed.
+// The platform is the offscreen one unless QT_QPA_PLATFORM names another (xcb under a virtual
+// X server, to time a real window's first frame).
 #include "app/rasto_doc.h"
 #include "core/headless_platform.h"
 #include "desktop/view_widget.h"
@@ -122,8 +125,8 @@ void BM_Open(benchmark::State& state) {
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Opening a BMP file named by RASTOVEC_VIEW_FILE as the program does: reading the document,
-// the window with its rendered copy and the first paint. The resident memory then is reported
-// beside the picture's own size.
+// the window and its first paint (timed); with two windows the second one is opened and
+// painted untimed. The resident memory then is reported beside the picture's own size.
 void BM_OpenFile(benchmark::State& state) {
     const char* path = std::getenv("RASTOVEC_VIEW_FILE");
     if (!path) {
@@ -139,19 +142,52 @@ void BM_OpenFile(benchmark::State& state) {
         auto widget = ShownWidget(*doc);
         widget->viewport()->repaint();
         state.PauseTiming();
+        std::unique_ptr<desktop::ViewWidget> second;
+        if (state.range(0) > 1) {
+            second = ShownWidget(*doc);
+            second->viewport()->repaint();
+        }
         state.counters["picture_MB"] = doc->m_dibImage.GetBitsSize() / 1048576.0;
         state.counters["resident_MB"] = ResidentMegabytes();
+        second.reset();
         widget.reset();
         doc.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A whole-window repaint of one of two windows on RASTOVEC_VIEW_FILE at a zoom, the window
+// showing the middle of the picture, the other one at zoom 1 on its top left corner.
+void BM_RepaintFile(benchmark::State& state) {
+    const char* path = std::getenv("RASTOVEC_VIEW_FILE");
+    static std::unique_ptr<app::CRastoDoc> doc;
+    if (!doc && path) {
+        doc = std::make_unique<app::CRastoDoc>();
+        if (!doc->OnOpenDocument(path) || doc->m_dibImage.IsEmpty()) doc.reset();
+    }
+    if (!doc) {
+        state.SkipWithError("RASTOVEC_VIEW_FILE names no readable file");
+        return;
+    }
+    auto other = ShownWidget(*doc);
+    other->viewport()->repaint();
+    auto widget = ShownWidget(*doc);
+    app::CRastoView& view = widget->View();
+    view.m_fZoom = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 1.0f / static_cast<float>(-state.range(0));
+    const double w = doc->m_dibImage.GetWidth(), h = doc->m_dibImage.GetHeight();
+    view.ApplyZoom(static_cast<int32_t>(w / 2 * view.m_fZoom) - kClientWidth / 2,
+                   static_cast<int32_t>(h / 2 * view.m_fZoom) - kClientHeight / 2);
+    widget->viewport()->repaint();  // outside the timing
+    for (auto _ : state) widget->viewport()->repaint();
+    state.counters["resident_MB"] = ResidentMegabytes();
+}
+BENCHMARK(BM_RepaintFile)->Arg(-16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     core::HeadlessPlatform platform;
     platform.SetRecording(false);

@@ -260,15 +260,25 @@ void TileCache::Draw(const core::DibImage& image, double scale, int64_t left, in
             }
         }
     });
-    // Every tile's part copied into the frame, then the new tiles kept.
+    // Every tile's part copied into the frame (one thread: the copy is bound by memory, not
+    // worth the handing out), then the new tiles kept.
     for (const Piece& piece : pieces) {
         const Tile* t = piece.held ? piece.held : piece.keep ? &piece.made : nullptr;
         if (!t) continue;
         const auto p = part(piece, t->width, t->height);
-        const size_t count = static_cast<size_t>(p.x1 - p.x0);
-        for (int64_t y = p.y0; y < p.y1; ++y)
-            std::memcpy(dst + (y - top) * stride + (p.x0 - left),
-                        t->pixels.data() + (y - piece.y) * t->width + (p.x0 - piece.x), count * sizeof(uint32_t));
+        const size_t bytes = static_cast<size_t>(p.x1 - p.x0) * sizeof(uint32_t);
+        // A row showing the same picture row as the one above it is copied from the frame's
+        // row just written, which is at hand, instead of from the tile.
+        int32_t previous = -1;
+        for (int64_t y = p.y0; y < p.y1; ++y) {
+            uint32_t* out = dst + (y - top) * stride + (p.x0 - left);
+            const int32_t row = PictureIndex(y, scale, h);
+            if (row == previous)
+                std::memcpy(out, out - stride, bytes);
+            else
+                std::memcpy(out, t->pixels.data() + (y - piece.y) * t->width + (p.x0 - piece.x), bytes);
+            previous = row;
+        }
     }
     for (size_t index : missing) {
         Piece& piece = pieces[index];

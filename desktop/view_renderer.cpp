@@ -87,20 +87,24 @@ void ViewRenderer::RenderFrame(QImage& frame, const QRect& rect, QPoint origin) 
     if (dirty.isEmpty()) return;
     const app::CRastoView& view = m_view;
     const ViewScale scale = ComputeViewScale(view);
+    const core::DibImage& image = view.GetDocument().m_dibImage;
+    const bool picture = image.GetWidth() > 0 && image.GetHeight() > 0;
+    // The frame rectangle the picture covers, each of its pixels set by the picture.
+    const QRect covered = picture ? PictureRect(dirty, origin, scale) : QRect();
     {
         // Inside the scroll range white (the picture covers it), outside the light-grey
         // cross-hatch on white.
         QPainter painter(&frame);
         painter.setClipRect(dirty);
-        painter.fillRect(dirty, Qt::white);
+        const QRegion bare = covered.isEmpty() ? QRegion(dirty) : QRegion(dirty) - QRegion(covered);
+        for (const QRect& r : bare) painter.fillRect(r, Qt::white);
         const QRect range(-origin, QSize(view.m_scrollSizes.total.cx, view.m_scrollSizes.total.cy));
         const QBrush hatch(QColor(200, 200, 200), Qt::DiagCrossPattern);
-        const QRegion outside = QRegion(dirty) - QRegion(range);
+        const QRegion outside = bare - QRegion(range);
         for (const QRect& r : outside) painter.fillRect(r, hatch);
     }
-    const core::DibImage& image = view.GetDocument().m_dibImage;
-    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) return;  // no picture: nothing drawn
-    BlitPicture(frame, dirty, origin, scale);
+    if (!picture) return;  // no picture: nothing drawn
+    BlitPicture(frame, covered, origin, scale);
     if (view.m_bShowVectors) {
         QPainter painter(&frame);
         painter.setClipRect(dirty);
@@ -108,26 +112,31 @@ void ViewRenderer::RenderFrame(QImage& frame, const QRect& rect, QPoint origin) 
     }
 }
 
-void ViewRenderer::BlitPicture(QImage& frame, const QRect& dirty, QPoint origin, const ViewScale& scale) {
-    const app::CRastoView& view = m_view;
-    const int32_t w = view.GetDocument().m_dibImage.GetWidth();
-    const int32_t h = view.GetDocument().m_dibImage.GetHeight();
+QRect ViewRenderer::PictureRect(const QRect& dirty, QPoint origin, const ViewScale& scale) const {
+    const core::DibImage& image = m_view.GetDocument().m_dibImage;
     const int sx = origin.x(), sy = origin.y();
-    const double s = scale.image;
     // Window columns and rows the picture covers: view coordinate v shows picture pixel
     // floor(v / s), for v from 0 to below size * s.
     const int x0 = std::max<int64_t>(dirty.left(), -static_cast<int64_t>(sx));
-    const int x1 = static_cast<int>(std::min<int64_t>(dirty.right() + 1, DrawnExtent(w, s) - sx));
+    const int x1 = static_cast<int>(std::min<int64_t>(dirty.right() + 1, DrawnExtent(image.GetWidth(), scale.image) - sx));
     const int y0 = std::max<int64_t>(dirty.top(), -static_cast<int64_t>(sy));
-    const int y1 = static_cast<int>(std::min<int64_t>(dirty.bottom() + 1, DrawnExtent(h, s) - sy));
-    if (x0 >= x1 || y0 >= y1) return;
-    const size_t columns = static_cast<size_t>(x1 - x0);
+    const int y1 = static_cast<int>(std::min<int64_t>(dirty.bottom() + 1, DrawnExtent(image.GetHeight(), scale.image) - sy));
+    if (x0 >= x1 || y0 >= y1) return QRect();
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+void ViewRenderer::BlitPicture(QImage& frame, const QRect& covered, QPoint origin, const ViewScale& scale) {
+    if (covered.isEmpty()) return;
+    const app::CRastoView& view = m_view;
+    const int x0 = covered.left(), x1 = covered.right() + 1, y0 = covered.top(), y1 = covered.bottom() + 1;
     if (!view.m_bShowImage) {
+        const size_t columns = static_cast<size_t>(x1 - x0);
         for (int y = y0; y < y1; ++y) std::fill_n(reinterpret_cast<uint32_t*>(frame.scanLine(y)) + x0, columns, kWhite);
         return;
     }
-    m_tiles->Draw(view.GetDocument().m_dibImage, s, int64_t{x0} + sx, int64_t{y0} + sy, int64_t{x1} + sx,
-                  int64_t{y1} + sy, reinterpret_cast<uint32_t*>(frame.scanLine(y0)) + x0, frame.bytesPerLine() / 4);
+    const int64_t sx = origin.x(), sy = origin.y();
+    m_tiles->Draw(view.GetDocument().m_dibImage, scale.image, x0 + sx, y0 + sy, x1 + sx, y1 + sy,
+                  reinterpret_cast<uint32_t*>(frame.scanLine(y0)) + x0, frame.bytesPerLine() / 4);
 }
 
 void ViewRenderer::EnsureLineCache() {

@@ -58,7 +58,10 @@ public:
     void Draw(QPainter& painter, const QRect& area);
 
 private:
-    void BlitPicture(QImage& frame, const QRect& dirty, QPoint origin, const ViewScale& scale);
+    // The part of `dirty` (frame pixels) the picture covers, empty when none.
+    QRect PictureRect(const QRect& dirty, QPoint origin, const ViewScale& scale) const;
+    // The picture (or white when it is hidden) into that part of the frame.
+    void BlitPicture(QImage& frame, const QRect& covered, QPoint origin, const ViewScale& scale);
     // The lines meeting `area` (painter coordinates; origin is the view point at the painter's
     // 0, 0). With a frame, one-pixel lines are set straight into its pixels.
     void DrawLines(QPainter& painter, const ViewScale& scale, QPoint origin, const QRect& area, QImage* frame);

@@ -1,7 +1,7 @@
 // Benchmarks of the desktop view on the offscreen platform: a repaint of a 1920 x 1080 window
 // on the A0 300-dpi drawing (14043 x 9933, 24-bit) with 50,000 polylines at zoom 1/16, 1 and
 // 16; a pen click with its small repaint; opening (the rendered copy of the picture and the
-// first paint), and opening a file named by RASTOVEC_VIEW_FILE in one or two windows, and
+// first paint), reading a file named by RASTOVEC_VIEW_FILE, opening it in one or two windows, and
 // repainting one of two windows on that file at zoom 1/16, 1 and 16. Only the call is timed.
 // The platform is the offscreen one unless QT_QPA_PLATFORM names another (xcb under a virtual
 // X server, to time a real window's first frame).
@@ -11,6 +11,8 @@
 #include "drawing.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -77,6 +79,12 @@ std::unique_ptr<desktop::ViewWidget> ShownWidget(app::CRastoDoc& doc = Document(
     widget->resize(kClientWidth + widget->verticalScrollBar()->sizeHint().width(),
                    kClientHeight + widget->horizontalScrollBar()->sizeHint().height());
     QApplication::processEvents();
+    // On a real display the window is mapped by the server (and the window manager) a while
+    // after show(); it paints once it is exposed. Offscreen it is at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     return widget;
 }
 
@@ -156,6 +164,27 @@ void BM_OpenFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading RASTOVEC_VIEW_FILE into a document alone, no window: what opening costs before the
+// view's share.
+void BM_ReadFile(benchmark::State& state) {
+    const char* path = std::getenv("RASTOVEC_VIEW_FILE");
+    if (!path) {
+        state.SkipWithError("RASTOVEC_VIEW_FILE names no file");
+        return;
+    }
+    for (auto _ : state) {
+        auto doc = std::make_unique<app::CRastoDoc>();
+        if (!doc->OnOpenDocument(path)) {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A whole-window repaint of one of two windows on RASTOVEC_VIEW_FILE at a zoom, the window
 // showing the middle of the picture, the other one at zoom 1 on its top left corner.

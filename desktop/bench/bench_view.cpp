@@ -1,7 +1,7 @@
 // Benchmarks of the desktop view on the offscreen platform: a repaint of a 1920 x 1080 window
 // on the A0 300-dpi drawing (14043 x 9933, 24-bit) with 50,000 polylines at zoom 1/16, 1 and
-// 16; a pen click with its small repaint; opening (the rendered copy of the picture and the
-// first paint), reading a file named by RASTOVEC_VIEW_FILE, opening it in one or two windows, and
+// 16; a pen click with its small repaint; opening (the picture's first tiles and the first
+// paint); reading a file named by RASTOVEC_VIEW_FILE alone and opening it in one or two windows;
 // repainting one of two windows on that file at zoom 1/16, 1 and 16. Only the call is timed.
 // The platform is the offscreen one unless QT_QPA_PLATFORM names another (xcb under a virtual
 // X server, to time a real window's first frame).
@@ -95,12 +95,12 @@ void BM_Repaint(benchmark::State& state) {
     view.m_fZoom = state.range(0) > 0 ? static_cast<float>(state.range(0)) : 1.0f / static_cast<float>(-state.range(0));
     view.ApplyZoom(static_cast<int32_t>(7021 * view.m_fZoom) - kClientWidth / 2,
                    static_cast<int32_t>(4966 * view.m_fZoom) - kClientHeight / 2);
-    widget->viewport()->repaint();  // the rendered copy is made here, outside the timing
+    widget->viewport()->repaint();  // the tiles are made here, outside the timing
     for (auto _ : state) widget->viewport()->repaint();
 }
 BENCHMARK(BM_Repaint)->Arg(-16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// A pen click at zoom 1: the model's edit, the refreshed row of the rendered copy and the
+// A pen click at zoom 1: the model's edit, the refreshed row of the picture's tiles and the
 // repaint of the six-pixel rectangle around it.
 void BM_PenClick(benchmark::State& state) {
     auto widget = ShownWidget();
@@ -120,7 +120,7 @@ void BM_PenClick(benchmark::State& state) {
 }
 BENCHMARK(BM_PenClick)->Unit(benchmark::kMicrosecond);
 
-// Opening a window on the drawing: the rendered copy and the first paint at zoom 1.
+// Opening a window on the drawing: the first tiles and the first paint at zoom 1.
 void BM_Open(benchmark::State& state) {
     for (auto _ : state) {
         auto widget = ShownWidget();
@@ -133,8 +133,9 @@ void BM_Open(benchmark::State& state) {
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Opening a BMP file named by RASTOVEC_VIEW_FILE as the program does: reading the document,
-// the window and its first paint (timed); with two windows the second one is opened and
-// painted untimed. The resident memory then is reported beside the picture's own size.
+// the window and its first paint (timed); with no window the reading alone (what opening costs
+// before the view's share); with two windows the second one is opened and painted untimed.
+// The resident memory then is reported beside the picture's own size.
 void BM_OpenFile(benchmark::State& state) {
     const char* path = std::getenv("RASTOVEC_VIEW_FILE");
     if (!path) {
@@ -147,10 +148,12 @@ void BM_OpenFile(benchmark::State& state) {
             state.SkipWithError("cannot open the file");
             return;
         }
-        auto widget = ShownWidget(*doc);
-        widget->viewport()->repaint();
+        std::unique_ptr<desktop::ViewWidget> widget, second;
+        if (state.range(0) > 0) {
+            widget = ShownWidget(*doc);
+            widget->viewport()->repaint();
+        }
         state.PauseTiming();
-        std::unique_ptr<desktop::ViewWidget> second;
         if (state.range(0) > 1) {
             second = ShownWidget(*doc);
             second->viewport()->repaint();
@@ -163,28 +166,7 @@ void BM_OpenFile(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Reading RASTOVEC_VIEW_FILE into a document alone, no window: what opening costs before the
-// view's share.
-void BM_ReadFile(benchmark::State& state) {
-    const char* path = std::getenv("RASTOVEC_VIEW_FILE");
-    if (!path) {
-        state.SkipWithError("RASTOVEC_VIEW_FILE names no file");
-        return;
-    }
-    for (auto _ : state) {
-        auto doc = std::make_unique<app::CRastoDoc>();
-        if (!doc->OnOpenDocument(path)) {
-            state.SkipWithError("cannot open the file");
-            return;
-        }
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A whole-window repaint of one of two windows on RASTOVEC_VIEW_FILE at a zoom, the window
 // showing the middle of the picture, the other one at zoom 1 on its top left corner.

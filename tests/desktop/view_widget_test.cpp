@@ -172,7 +172,7 @@ TEST_F(ViewFixture, EmptyDocumentShowsOnlyTheHatch) {
     EXPECT_GT(Count(shown, shown.rect(), kHatch), 60);
 }
 
-// The rendered copy follows the picture: after a processing command in one window, a pen click
+// The picture shown follows the picture: after a processing command in one window, a pen click
 // in another, and a picture read again at another size.
 TEST_F(ViewFixture, RenderedCopyFollowsEdits) {
     MakePicture(doc, 40, 30);

@@ -1,7 +1,8 @@
 // ViewRenderer: a drawing is made in a frame image: white inside the scroll range and the
 // light-grey cross-hatch outside it, the visible part of the picture scaled nearest-neighbour
-// from the document's tiles, and the polylines whose boxes meet the drawn rectangle. Other devices (the
-// printer) get such frames, a band of rows at a time, drawn one image pixel to a device pixel.
+// from the document's tiles, and the polylines whose boxes meet the drawn rectangle. Other
+// devices (the printer) get such frames, a band of rows at a time, drawn one image pixel to a
+// device pixel.
 #include "desktop/view_renderer.h"
 
 #include "core/parallel.h"

@@ -40,6 +40,10 @@ inline int32_t PictureIndex(int64_t v, double scale, int32_t size) {
 
 }  // namespace
 
+uint64_t TileCache::TileBytes(const Tile& t) {
+    return uint64_t{sizeof(uint32_t)} * static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height);
+}
+
 int64_t DrawnExtent(int32_t size, double scale) {
     return static_cast<int64_t>(std::ceil(static_cast<double>(size) * scale));
 }
@@ -146,7 +150,7 @@ void TileCache::CheckPicture(const core::DibImage& image) {
 }
 
 void TileCache::Erase(TileList::iterator it) {
-    m_nHeldBytes -= it->pixels.size() * sizeof(uint32_t);
+    m_nHeldBytes -= TileBytes(*it);
     m_tiles.erase(it->key);
     m_lru.erase(it);
 }
@@ -167,7 +171,7 @@ void TileCache::RowsChanged(const core::DibImage& image, int32_t first, int32_t 
         for (int j = 0; j < t.height; ++j) {
             const int32_t row = PictureIndex(y + j, scale, h);
             if (row >= first && row <= last)
-                RenderPictureArea(image, scale, x, y + j, t.width, 1, t.pixels.data() + static_cast<ptrdiff_t>(j) * t.width,
+                RenderPictureArea(image, scale, x, y + j, t.width, 1, t.pixels.get() + static_cast<ptrdiff_t>(j) * t.width,
                                   t.width);
         }
     }
@@ -222,23 +226,13 @@ void TileCache::Draw(const core::DibImage& image, double scale, int64_t left, in
     uint64_t keptBytes = 0;
     for (size_t index : missing) {
         Piece& piece = pieces[index];
-        const uint64_t bytes = uint64_t{sizeof(uint32_t)} * static_cast<uint64_t>(piece.made.width) *
-                               static_cast<uint64_t>(piece.made.height);
+        const uint64_t bytes = TileBytes(piece.made);
         if (keptBytes + bytes > g_nBudgetBytes) continue;
         piece.keep = true;
         keptBytes += bytes;
     }
     if (keptBytes > 0 && !core::FitsInMemory(keptBytes))
         for (size_t index : missing) pieces[index].keep = false;
-    for (size_t index : missing) {
-        Piece& piece = pieces[index];
-        if (!piece.keep) continue;
-        try {
-            piece.made.pixels.resize(static_cast<size_t>(piece.made.width) * static_cast<size_t>(piece.made.height));
-        } catch (const std::bad_alloc&) {
-            piece.keep = false;
-        }
-    }
     // The part of a tile inside the rectangle, in view coordinates.
     const auto part = [&](const Piece& piece, int tw, int th) {
         struct Part {
@@ -247,28 +241,11 @@ void TileCache::Draw(const core::DibImage& image, double scale, int64_t left, in
         return Part{std::max(left, piece.x), std::max(top, piece.y), std::min(right, piece.x + tw),
                     std::min(bottom, piece.y + th)};
     };
-    core::ParallelFor(0, static_cast<int64_t>(missing.size()), 1, [&](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            Piece& piece = pieces[missing[static_cast<size_t>(i)]];
-            Tile& t = piece.made;
-            if (piece.keep) {
-                RenderPictureArea(image, scale, piece.x, piece.y, t.width, t.height, t.pixels.data(), t.width);
-            } else {
-                const auto p = part(piece, t.width, t.height);
-                RenderPictureArea(image, scale, p.x0, p.y0, static_cast<int>(p.x1 - p.x0), static_cast<int>(p.y1 - p.y0),
-                                  dst + (p.y0 - top) * stride + (p.x0 - left), stride);
-            }
-        }
-    });
-    // Every tile's part copied into the frame (one thread: the copy is bound by memory, not
-    // worth the handing out), then the new tiles kept.
-    for (const Piece& piece : pieces) {
-        const Tile* t = piece.held ? piece.held : piece.keep ? &piece.made : nullptr;
-        if (!t) continue;
-        const auto p = part(piece, t->width, t->height);
+    // A tile's part copied into the frame. A row showing the same picture row as the one above
+    // it is copied from the frame's row just written, which is at hand, instead of from the tile.
+    const auto copy = [&](const Piece& piece, const Tile& t) {
+        const auto p = part(piece, t.width, t.height);
         const size_t bytes = static_cast<size_t>(p.x1 - p.x0) * sizeof(uint32_t);
-        // A row showing the same picture row as the one above it is copied from the frame's
-        // row just written, which is at hand, instead of from the tile.
         int32_t previous = -1;
         for (int64_t y = p.y0; y < p.y1; ++y) {
             uint32_t* out = dst + (y - top) * stride + (p.x0 - left);
@@ -276,17 +253,46 @@ void TileCache::Draw(const core::DibImage& image, double scale, int64_t left, in
             if (row == previous)
                 std::memcpy(out, out - stride, bytes);
             else
-                std::memcpy(out, t->pixels.data() + (y - piece.y) * t->width + (p.x0 - piece.x), bytes);
+                std::memcpy(out, t.pixels.get() + (y - piece.y) * t.width + (p.x0 - piece.x), bytes);
             previous = row;
         }
-    }
+    };
+    // The missing tiles side by side, each made, rendered and copied by its worker (so that the
+    // new memory's first touches are shared out too); one without memory is rendered straight
+    // into the frame.
+    core::ParallelFor(0, static_cast<int64_t>(missing.size()), 1, [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            Piece& piece = pieces[missing[static_cast<size_t>(i)]];
+            Tile& t = piece.made;
+            if (piece.keep) {
+                try {
+                    t.pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(t.width) *
+                                                                         static_cast<size_t>(t.height));
+                } catch (const std::bad_alloc&) {
+                    piece.keep = false;
+                }
+            }
+            if (piece.keep) {
+                RenderPictureArea(image, scale, piece.x, piece.y, t.width, t.height, t.pixels.get(), t.width);
+                copy(piece, t);
+            } else {
+                const auto p = part(piece, t.width, t.height);
+                RenderPictureArea(image, scale, p.x0, p.y0, static_cast<int>(p.x1 - p.x0), static_cast<int>(p.y1 - p.y0),
+                                  dst + (p.y0 - top) * stride + (p.x0 - left), stride);
+            }
+        }
+    });
+    // The tiles held copied on one thread (the copy is bound by memory, not worth the handing
+    // out), then the new tiles kept.
+    for (const Piece& piece : pieces)
+        if (piece.held) copy(piece, *piece.held);
     for (size_t index : missing) {
         Piece& piece = pieces[index];
         if (!piece.keep) {
             ++m_nDirect;
             continue;
         }
-        const uint64_t bytes = piece.made.pixels.size() * sizeof(uint32_t);
+        const uint64_t bytes = TileBytes(piece.made);
         MakeRoom(bytes);
         m_lru.push_front(std::move(piece.made));
         m_tiles.emplace(m_lru.front().key, m_lru.begin());

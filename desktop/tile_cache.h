@@ -85,8 +85,9 @@ private:
         int width = 0, height = 0;
         // The picture columns and rows it shows, both ends included.
         int32_t firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
-        std::vector<uint32_t> pixels;  // width x height
+        std::unique_ptr<uint32_t[]> pixels;  // width x height
     };
+    static uint64_t TileBytes(const Tile& t);
     using TileList = std::list<Tile>;  // the most recently drawn first
 
     // Gives everything up when the picture is another one (its pixel block, size or depth)

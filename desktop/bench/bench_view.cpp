@@ -142,16 +142,26 @@ void BM_OpenFile(benchmark::State& state) {
         state.SkipWithError("RASTOVEC_VIEW_FILE names no file");
         return;
     }
+    // The parts of the time, in ms a run: reading, the window until the display shows it, the
+    // first paint.
+    double readMs = 0, showMs = 0, paintMs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         auto doc = std::make_unique<app::CRastoDoc>();
         if (!doc->OnOpenDocument(path)) {
             state.SkipWithError("cannot open the file");
             return;
         }
+        readMs += clock.nsecsElapsed() / 1e6;
         std::unique_ptr<desktop::ViewWidget> widget, second;
         if (state.range(0) > 0) {
+            clock.start();
             widget = ShownWidget(*doc);
+            showMs += clock.nsecsElapsed() / 1e6;
+            clock.start();
             widget->viewport()->repaint();
+            paintMs += clock.nsecsElapsed() / 1e6;
         }
         state.PauseTiming();
         if (state.range(0) > 1) {
@@ -165,6 +175,10 @@ void BM_OpenFile(benchmark::State& state) {
         doc.reset();
         state.ResumeTiming();
     }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = readMs / runs;
+    state.counters["show_ms"] = showMs / runs;
+    state.counters["paint_ms"] = paintMs / runs;
 }
 BENCHMARK(BM_OpenFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 

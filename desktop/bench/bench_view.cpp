@@ -2,7 +2,8 @@
 // on the A0 300-dpi drawing (14043 x 9933, 24-bit) with 50,000 polylines at zoom 1/16, 1 and
 // 16; a pen click with its small repaint; opening (the picture's first tiles and the first
 // paint); reading a file named by RASTOVEC_VIEW_FILE alone and opening it in one or two windows;
-// repainting one of two windows on that file at zoom 1/16, 1 and 16. Only the call is timed.
+// repainting one of two windows on that file at zoom 1/16, 1 and 16, and a pen click in one of
+// them. Only the call is timed.
 // The platform is the offscreen one unless QT_QPA_PLATFORM names another (xcb under a virtual
 // X server, to time a real window's first frame).
 #include "app/rasto_doc.h"
@@ -184,17 +185,21 @@ BENCHMARK(BM_OpenFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->I
 
 // A whole-window repaint of one of two windows on RASTOVEC_VIEW_FILE at a zoom, the window
 // showing the middle of the picture, the other one at zoom 1 on its top left corner.
+// The document read from RASTOVEC_VIEW_FILE once, or null (the benchmark is skipped).
+app::CRastoDoc* FileDocument(benchmark::State& state) {
+    static std::unique_ptr<app::CRastoDoc> doc = [] {
+        const char* path = std::getenv("RASTOVEC_VIEW_FILE");
+        auto d = std::make_unique<app::CRastoDoc>();
+        if (!path || !d->OnOpenDocument(path) || d->m_dibImage.IsEmpty()) d.reset();
+        return d;
+    }();
+    if (!doc) state.SkipWithError("RASTOVEC_VIEW_FILE names no readable file");
+    return doc.get();
+}
+
 void BM_RepaintFile(benchmark::State& state) {
-    const char* path = std::getenv("RASTOVEC_VIEW_FILE");
-    static std::unique_ptr<app::CRastoDoc> doc;
-    if (!doc && path) {
-        doc = std::make_unique<app::CRastoDoc>();
-        if (!doc->OnOpenDocument(path) || doc->m_dibImage.IsEmpty()) doc.reset();
-    }
-    if (!doc) {
-        state.SkipWithError("RASTOVEC_VIEW_FILE names no readable file");
-        return;
-    }
+    app::CRastoDoc* const doc = FileDocument(state);
+    if (!doc) return;
     auto other = ShownWidget(*doc);
     other->viewport()->repaint();
     auto widget = ShownWidget(*doc);
@@ -208,6 +213,32 @@ void BM_RepaintFile(benchmark::State& state) {
     state.counters["resident_MB"] = ResidentMegabytes();
 }
 BENCHMARK(BM_RepaintFile)->Arg(-16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A pen click at zoom 1 in one of two windows on RASTOVEC_VIEW_FILE, both showing the middle of
+// the picture: the edit and the repaints of both windows.
+void BM_PenClickFile(benchmark::State& state) {
+    app::CRastoDoc* const doc = FileDocument(state);
+    if (!doc) return;
+    const int32_t x = doc->m_dibImage.GetWidth() / 2 - kClientWidth / 2, y = doc->m_dibImage.GetHeight() / 2 - kClientHeight / 2;
+    auto other = ShownWidget(*doc);
+    other->View().ApplyZoom(x, y);
+    other->viewport()->repaint();
+    auto widget = ShownWidget(*doc);
+    app::CRastoView& view = widget->View();
+    view.ApplyZoom(x, y);
+    widget->viewport()->repaint();
+    view.OnEditWithPen();
+    int i = 0;
+    for (auto _ : state) {
+        const QPointF at(900 + (i % 100), 500 + (i / 100) % 100);
+        ++i;
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &press);
+        QApplication::processEvents();  // the repaints
+    }
+}
+BENCHMARK(BM_PenClickFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -101,6 +101,21 @@ void BM_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint)->Arg(-16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// Pen clicks in pen mode, each on a pixel of its own near the window's middle, each with the
+// repaints it asks for.
+void PenClicks(benchmark::State& state, desktop::ViewWidget& widget) {
+    widget.View().OnEditWithPen();
+    int i = 0;
+    for (auto _ : state) {
+        const QPointF at(900 + (i % 100), 500 + (i / 100) % 100);
+        ++i;
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &press);
+        QApplication::processEvents();  // the repaints
+    }
+}
+
 // A pen click at zoom 1: the model's edit, the refreshed row of the picture's tiles and the
 // repaint of the six-pixel rectangle around it.
 void BM_PenClick(benchmark::State& state) {
@@ -108,16 +123,7 @@ void BM_PenClick(benchmark::State& state) {
     app::CRastoView& view = widget->View();
     view.ApplyZoom(7021 - kClientWidth / 2, 4966 - kClientHeight / 2);
     widget->viewport()->repaint();
-    view.OnEditWithPen();
-    int i = 0;
-    for (auto _ : state) {
-        const QPointF at(900 + (i % 100), 500 + (i / 100) % 100);
-        ++i;
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget->viewport(), &press);
-        QApplication::processEvents();  // the repaint
-    }
+    PenClicks(state, *widget);
 }
 BENCHMARK(BM_PenClick)->Unit(benchmark::kMicrosecond);
 
@@ -227,16 +233,7 @@ void BM_PenClickFile(benchmark::State& state) {
     app::CRastoView& view = widget->View();
     view.ApplyZoom(x, y);
     widget->viewport()->repaint();
-    view.OnEditWithPen();
-    int i = 0;
-    for (auto _ : state) {
-        const QPointF at(900 + (i % 100), 500 + (i / 100) % 100);
-        ++i;
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget->viewport(), &press);
-        QApplication::processEvents();  // the repaints
-    }
+    PenClicks(state, *widget);
 }
 BENCHMARK(BM_PenClickFile)->Unit(benchmark::kMillisecond);
 

@@ -71,8 +71,25 @@ app::CRastoDoc& Document() {
     return *doc;
 }
 
-std::unique_ptr<desktop::ViewWidget> ShownWidget(app::CRastoDoc& doc = Document()) {
-    auto widget = std::make_unique<desktop::ViewWidget>(doc);
+// A window already on the screen that views are opened in, as the program opens a document in
+// its main window (no new window for the display to map).
+QWidget* MainWindow() {
+    static QWidget* window = [] {
+        auto* w = new QWidget;
+        w->resize(kClientWidth + 64, kClientHeight + 64);
+        w->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(w->windowHandle() && w->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return w;
+    }();
+    return window;
+}
+
+// A view on the document, a window of its own or (`inside`) a child of MainWindow(), shown.
+std::unique_ptr<desktop::ViewWidget> ShownWidget(app::CRastoDoc& doc = Document(), bool inside = false) {
+    auto widget = std::make_unique<desktop::ViewWidget>(doc, inside ? MainWindow() : nullptr);
     widget->setFrameShape(QFrame::NoFrame);
     widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -84,7 +101,8 @@ std::unique_ptr<desktop::ViewWidget> ShownWidget(app::CRastoDoc& doc = Document(
     // after show(); it paints once it is exposed. Offscreen it is at once.
     QElapsedTimer waited;
     waited.start();
-    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+    const QWidget* window = widget->window();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     return widget;
 }
@@ -142,6 +160,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Opening a BMP file named by RASTOVEC_VIEW_FILE as the program does: reading the document,
 // the window and its first paint (timed); with no window the reading alone (what opening costs
 // before the view's share); with two windows the second one is opened and painted untimed.
+// The second argument 1 opens the (first) view inside a window already on the screen.
 // The resident memory then is reported beside the picture's own size.
 void BM_OpenFile(benchmark::State& state) {
     const char* path = std::getenv("RASTOVEC_VIEW_FILE");
@@ -164,7 +183,7 @@ void BM_OpenFile(benchmark::State& state) {
         std::unique_ptr<desktop::ViewWidget> widget, second;
         if (state.range(0) > 0) {
             clock.start();
-            widget = ShownWidget(*doc);
+            widget = ShownWidget(*doc, state.range(1) != 0);
             showMs += clock.nsecsElapsed() / 1e6;
             clock.start();
             widget->viewport()->repaint();
@@ -187,7 +206,7 @@ void BM_OpenFile(benchmark::State& state) {
     state.counters["show_ms"] = showMs / runs;
     state.counters["paint_ms"] = paintMs / runs;
 }
-BENCHMARK(BM_OpenFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenFile)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A whole-window repaint of one of two windows on RASTOVEC_VIEW_FILE at a zoom, the window
 // showing the middle of the picture, the other one at zoom 1 on its top left corner.

@@ -257,6 +257,7 @@ enum StringId : unsigned {
     IDS_CUSTOM_PROCESS_DONE = 61881,
     IDS_CHAIN_VALUE_RANGE = 61882,               // a chain value below 0
     IDS_DESKEW_GIVEN_DONE_FMT = 61883,           // %s = the skew given and corrected (degrees)
+    IDS_PRUNE_SPURS_NEED_INK = 62000,            // spurs measured without the picture before thinning
 
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer

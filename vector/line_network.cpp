@@ -291,10 +291,13 @@ void CLineNetwork::PlaceJunction(int32_t n) {
     double a11 = 0.0, a12 = 0.0, a22 = 0.0, b1 = 0.0, b2 = 0.0;
     for (uint32_t i = m_endStart[n]; i < m_endStart[n + 1]; ++i) {
         const uint32_t end = m_endList[i];
+        // The line from beyond the disc to twice as far, or to its end when it is shorter.
+        const double along = EdgeLength(static_cast<int32_t>(end >> 1));
         double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-        if (!PointAlong(end, reach, x1, y1) || !PointAlong(end, 2.0 * reach, x2, y2)) continue;
+        PointAlong(end, std::min(reach, along / 3.0), x1, y1);
+        PointAlong(end, std::min(2.0 * reach, along), x2, y2);
         const double length = std::hypot(x2 - x1, y2 - y1);
-        if (!(length > 0.5 * reach)) continue;  // the line ends too soon to have a direction
+        if (!(length >= 3.0)) continue;  // the line ends too soon to have a direction
         const double nx = -(y2 - y1) / length, ny = (x2 - x1) / length;
         a11 += nx * nx;
         a12 += nx * ny;
@@ -385,15 +388,27 @@ void CLineNetwork::BridgeGaps() {
     const double gap = m_options.dBridgeGaps;
     struct FreeEnd {
         uint32_t end;
-        double x, y, dx, dy;  // the tip and the direction the line leaves it in
+        double x, y;    // the tip
+        double ax, ay;  // where the line's run towards the tip is read from
+        double dx, dy;  // the direction it runs in, out of the tip
     };
+    // Thinning often hooks a stroke's last pixels aside: the direction is that of the line
+    // from twice the reach to half of it, not of its last pixels.
     std::vector<FreeEnd> ends;
     for (size_t n = 0; n < m_nodes.size(); ++n) {
         if (Degree(static_cast<int32_t>(n)) != 1) continue;
         const uint32_t end = m_endList[m_endStart[n]];
-        double dx = 0.0, dy = 0.0;
-        if (Linked(end) || !Direction(end, Reach(m_nodes[n]), dx, dy)) continue;
-        ends.push_back({end, m_nodes[n].x, m_nodes[n].y, -dx, -dy});
+        if (Linked(end)) continue;
+        const double reach = Reach(m_nodes[n]), along = EdgeLength(static_cast<int32_t>(end >> 1));
+        FreeEnd free{end, m_nodes[n].x, m_nodes[n].y, 0.0, 0.0, 0.0, 0.0};
+        double fx = 0.0, fy = 0.0;
+        PointAlong(end, std::min(0.5 * reach, along / 3.0), free.ax, free.ay);
+        PointAlong(end, std::min(2.0 * reach, along), fx, fy);
+        const double length = std::hypot(free.ax - fx, free.ay - fy);
+        if (!(length >= 2.0)) continue;  // too short a line to have a direction
+        free.dx = (free.ax - fx) / length;
+        free.dy = (free.ay - fy) / length;
+        ends.push_back(free);
     }
     // The ends in cells of the gap's size: a partner lies in the cell or one next to it.
     std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
@@ -418,9 +433,12 @@ void CLineNetwork::BridgeGaps() {
                     if (AngleBetween(a.dx, a.dy, -b.dx, -b.dy) > kBridgeDegrees) continue;
                     if (a.dx * gx + a.dy * gy <= 0.0 || -(b.dx * gx + b.dy * gy) <= 0.0) continue;
                     // ...and each tip within the gap's angle of the other line's run on (a pixel
-                    // at least, the tips being pixel centres).
-                    const double offset = std::max(1.0, length * tangent);
-                    if (std::fabs(a.dx * gy - a.dy * gx) > offset || std::fabs(b.dx * gy - b.dy * gx) > offset) continue;
+                    // and a half at least: the tips are pixel centres, and may hook aside).
+                    const auto aside = [tangent](const FreeEnd& from, const FreeEnd& to) {
+                        const double ux = to.x - from.ax, uy = to.y - from.ay;
+                        return std::fabs(from.dx * uy - from.dy * ux) > std::max(1.5, std::hypot(ux, uy) * tangent);
+                    };
+                    if (aside(a, b) || aside(b, a)) continue;
                     candidates.emplace_back(length, static_cast<uint32_t>(i), j);
                 }
             }

@@ -146,7 +146,7 @@ void BM_TraceNetwork(benchmark::State& state) {
     vector::NetworkReport report;
     for (auto _ : state) {
         core::WindowProgress progress;
-        vector::CLineNetwork network(options, nullptr);
+        vector::CLineNetwork network(options);
         vector::CVectoriser tracer(network, progress);
         if (!tracer.Vectorise(image)) state.SkipWithError("tracing failed");
         report = network.Finish(sink);

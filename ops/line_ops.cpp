@@ -5,6 +5,7 @@
 #include "res/string_ids.h"
 #include "skeleton/ink_rows.h"
 #include "vector/arc_fit.h"
+#include "vector/ink_mask.h"
 #include "vector/line_network.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
@@ -35,11 +36,17 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
     network.dPruneSpurs = settings.dPruneSpurs;
     network.dJoinAngle = settings.dJoinAngle;
     network.dBridgeGaps = settings.dBridgeGaps;
+    // The network measures its nodes on the same distances; without widths asked for it reads
+    // them off a bit mask of the ink, a sixty-fourth of the map's work and an eighth of its memory.
     vector::CStrokeWidths widths;
+    vector::CInkMask inkMask;
     if ((settings.bLineWidths || network.Any()) && ink) {
         const skeleton::CInkRows rows(*ink, image);
-        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
-            widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
+        const auto read = [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); };
+        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight()) {
+            if (settings.bLineWidths) widths.Build(rows.Width(), rows.Height(), read);
+            else inkMask.Build(rows.Width(), rows.Height(), read);
+        }
     }
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
                                             settings.dArcTolerance};
@@ -51,7 +58,8 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
         });
     const size_t since = progress.Reported().size();
     // With the network the lines are held until the scan is done, then go to line output.
-    vector::CLineNetwork held(network, &widths);
+    vector::CLineNetwork held = settings.bLineWidths ? vector::CLineNetwork(network, &widths)
+                                                     : vector::CLineNetwork(network, &inkMask);
     vector::CVectoriser tracer(network.Any() ? static_cast<vector::TracedLineSink&>(held) : output, progress);
     bool traced = tracer.Vectorise(image) != 0;
     if (network.Any() && traced) {

@@ -52,6 +52,19 @@ struct Clusters {
 CLineNetwork::CLineNetwork(const NetworkOptions& options, const CStrokeWidths* widths)
     : m_options(options), m_pWidths(widths) {}
 
+CLineNetwork::CLineNetwork(const NetworkOptions& options, const CInkMask* ink) : m_options(options), m_pInk(ink) {}
+
+double CLineNetwork::DistanceAt(int32_t x, int32_t y) const {
+    if (m_pWidths && !m_pWidths->IsEmpty()) return m_pWidths->Distance(x, y);
+    return m_pInk ? m_pInk->Distance(x, y) : 0.0;
+}
+
+double CLineNetwork::WidthAt(int32_t x, int32_t y) const {
+    if (m_pWidths && !m_pWidths->IsEmpty()) return m_pWidths->WidthAt(x, y);
+    if (!m_pInk) return 0.0;
+    return RidgeWidth(x, y, [this](int32_t px, int32_t py) { return m_pInk->Distance(px, py); });
+}
+
 void CLineNetwork::WriteLine(PointBuffer& points) {
     Edge edge;
     edge.nFirst = m_px.size();
@@ -155,7 +168,7 @@ void CLineNetwork::BuildNodes() {
                 Node node;
                 node.x = node.px = x;
                 node.y = node.py = y;
-                node.dRadius = HasWidths() ? m_pWidths->Distance(x, y) : kRadiusWithoutWidths;
+                node.dRadius = HasWidths() ? DistanceAt(x, y) : kRadiusWithoutWidths;
                 m_nodes.push_back(node);
             }
             e.node[side] = it->second;
@@ -352,7 +365,7 @@ void CLineNetwork::PruneSpurs() {
         const int tip = degree[e.node[0]] == 1 ? 0 : degree[e.node[1]] == 1 ? 1 : -1;
         if (tip < 0 || degree[e.node[1 - tip]] < 3) continue;
         const Node& junction = m_nodes[e.node[1 - tip]];
-        double width = m_pWidths->WidthAt(junction.px, junction.py);
+        double width = WidthAt(junction.px, junction.py);
         if (!(width > 0.0)) width = 2.0 * junction.dRadius;
         const double length = EdgeLength(static_cast<int32_t>(i));
         if (length < m_options.dPruneSpurs * width) spurs.emplace_back(length, static_cast<int32_t>(i));

@@ -3,6 +3,7 @@
 // dropped and lines joined through nodes and across gaps before line output sees any of them.
 #pragma once
 
+#include "vector/ink_mask.h"
 #include "vector/line_output.h"
 #include "vector/polyline.h"
 #include "vector/stroke_width.h"
@@ -50,6 +51,11 @@ public:
     // widths (may be null or empty) gives the ink's distance map the junctions and spurs are
     // measured on; it must outlive Finish.
     CLineNetwork(const NetworkOptions& options, const CStrokeWidths* widths);
+    // The same measured on the ink itself, searched outward from each node (the same distances
+    // and widths, without the map's rounding).
+    CLineNetwork(const NetworkOptions& options, const CInkMask* ink);
+    // Without the ink: no spur is measured, and junctions count as a pixel and a half inside it.
+    explicit CLineNetwork(const NetworkOptions& options) : m_options(options) {}
 
     // Keeps the line (its points are pixel centres, as the tracer gives them).
     void WriteLine(PointBuffer& points) override;
@@ -105,12 +111,15 @@ private:
     // pixels along it (or its far end); false for a line without length.
     bool Direction(uint32_t end, double reach, double& dx, double& dy) const;
     double Reach(const Node& node) const;
-    bool HasWidths() const { return m_pWidths && !m_pWidths->IsEmpty(); }
+    bool HasWidths() const { return (m_pWidths && !m_pWidths->IsEmpty()) || (m_pInk && !m_pInk->IsEmpty()); }
+    double DistanceAt(int32_t x, int32_t y) const;
+    double WidthAt(int32_t x, int32_t y) const;
     void Link(uint32_t a, uint32_t b);
     bool Linked(uint32_t end) const { return m_link[end] >= 0; }
 
     NetworkOptions m_options;
-    const CStrokeWidths* m_pWidths;
+    const CStrokeWidths* m_pWidths = nullptr;
+    const CInkMask* m_pInk = nullptr;
     std::vector<int32_t> m_px;
     std::vector<int32_t> m_py;
     std::vector<Edge> m_edges;

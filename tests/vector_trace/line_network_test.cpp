@@ -29,9 +29,10 @@ struct Recorder final : TracedLineSink {
     }
 };
 
-std::vector<Points> RunNetwork(const std::vector<Points>& in, const NetworkOptions& options,
-                               const CStrokeWidths* widths = nullptr, NetworkReport* report = nullptr) {
-    CLineNetwork network(options, widths);
+template <class Ink = CStrokeWidths>
+std::vector<Points> RunNetwork(const std::vector<Points>& in, const NetworkOptions& options, const Ink* ink = nullptr,
+                               NetworkReport* report = nullptr) {
+    CLineNetwork network(options, ink);
     for (const Points& line : in) {
         PointBuffer points;
         for (const auto& [x, y] : line) points.Add(x, y);
@@ -67,7 +68,7 @@ TEST(LineNetwork, WhatNothingTouchesGoesOnAsItCameInTheSameOrder) {
         {{7, 90}},                                          // a line of one point
     };
     NetworkReport report;
-    EXPECT_EQ(RunNetwork(in, Everything(), nullptr, &report), in);
+    EXPECT_EQ(RunNetwork<CStrokeWidths>(in, Everything(), nullptr, &report), in);
     EXPECT_EQ(report.nLinesIn, 4);
     EXPECT_EQ(report.nLinesOut, 4);
 }
@@ -164,17 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
                       JunctionCase{"corner_of_two", {0, 90}, 10, {{0, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A bar 9 pixels wide along row 50 with a spur from its centre line towards its edge.
+// A bar 9 pixels wide along row 50 with a bump on its top side, and the spur thinning leaves
+// from the bar's centre line into the bump; measured on the distance map or on the ink's bits.
 class Spurs : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(widths.Build(120, 100, [](int32_t y, uint8_t* cells) {
+        const auto ink = [](int32_t y, uint8_t* cells) {
             for (int32_t x = 0; x < 120; ++x)
                 cells[x] = (y >= 46 && y <= 54 && x >= 5 && x <= 115) || (x >= 51 && x <= 55 && y >= 42 && y <= 54);
-        }));
+        };
+        ASSERT_TRUE(widths.Build(120, 100, ink));
+        ASSERT_TRUE(mask.Build(120, 100, ink));
     }
     const std::vector<Points> lines = {{{10, 50}, {50, 50}}, {{50, 50}, {53, 46}, {53, 44}}, {{50, 50}, {110, 50}}};
     CStrokeWidths widths;
+    CInkMask mask;
 };
 
 TEST_F(Spurs, ShorterThanTheFactorOfTheWidthTheyGoAndTheLineIsOne) {
@@ -185,10 +190,12 @@ TEST_F(Spurs, ShorterThanTheFactorOfTheWidthTheyGoAndTheLineIsOne) {
     for (const Case c : {Case{1.5, true}, Case{0.9, true}, Case{0.6, false}}) {
         NetworkOptions options;
         options.dPruneSpurs = c.factor;
-        NetworkReport report;
-        const auto out = RunNetwork(lines, options, &widths, &report);
+        NetworkReport onMap, onBits;
+        const auto out = RunNetwork(lines, options, &widths, &onMap);
+        EXPECT_EQ(RunNetwork(lines, options, &mask, &onBits), out);
         SCOPED_TRACE(c.factor);
-        EXPECT_EQ(report.nSpursPruned, c.pruned ? 1 : 0);
+        EXPECT_EQ(onMap.nSpursPruned, c.pruned ? 1 : 0);
+        EXPECT_EQ(onBits.nSpursPruned, onMap.nSpursPruned);
         if (c.pruned) {
             ASSERT_EQ(out.size(), 1u);
             EXPECT_EQ(out[0].front(), Point(10, 50));
@@ -203,6 +210,28 @@ TEST_F(Spurs, ShorterThanTheFactorOfTheWidthTheyGoAndTheLineIsOne) {
     EXPECT_EQ(RunNetwork(lines, options).size(), 3u);
 }
 
+// The distances searched on the ink's bits are the map's, within the map's rounding (1/32 pixel
+// up to 10 pixels, 1.75 % beyond), on strokes from 1 to 60 pixels wide.
+TEST(InkMask, DistancesAreTheDistanceMaps) {
+    const auto ink = [](int32_t y, uint8_t* cells) {
+        for (int32_t x = 0; x < 200; ++x)
+            cells[x] = (y >= 10 && y < 10 + x / 10 + 1 && x < 100) || std::hypot(x - 150.0, y - 100.0) <= 30.0 ||
+                       (std::abs(x - y) <= 3 && y > 100);
+    };
+    CStrokeWidths widths;
+    CInkMask mask;
+    ASSERT_TRUE(widths.Build(200, 180, ink));
+    ASSERT_TRUE(mask.Build(200, 180, ink));
+    int inked = 0;
+    for (int32_t y = -1; y <= 180; ++y)
+        for (int32_t x = -1; x <= 200; ++x) {
+            const double map = widths.Distance(x, y), bits = mask.Distance(x, y);
+            inked += bits > 0;
+            ASSERT_NEAR(bits, map, std::max(1.0 / 32.0, 0.0175 * map) + 1e-9) << x << "," << y;
+        }
+    EXPECT_GT(inked, 3000);
+}
+
 // A plus of one-pixel lines traces into eight lines: the four pixels beside the centre touch
 // three others each and split the lines there.
 TEST(LineNetwork, TheTracersForksOfAOnePixelCrossingBecomeOneNode) {
@@ -211,7 +240,7 @@ TEST(LineNetwork, TheTracersForksOfAOnePixelCrossingBecomeOneNode) {
     core::HeadlessPlatform platform;
     core::ScopedPlatform installed(platform);
     const auto traceWith = [&](const NetworkOptions& options) {
-        CLineNetwork network(options, nullptr);
+        CLineNetwork network(options);
         core::WindowProgress progress;
         CVectoriser tracer(network, progress);
         EXPECT_EQ(tracer.Vectorise(Picture(rows)), 1);

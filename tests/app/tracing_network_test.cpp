@@ -19,18 +19,9 @@ protected:
         app::CRastoApp& app = *app::AfxGetApp();
         m_saved = {app.m_bCleanJunctions, app.m_dPruneSpurs, app.m_dJoinAngle, app.m_dBridgeGaps, app.m_nOneTouchMethod};
         // Two strokes 7 pixels wide crossing in the middle, on white.
-        app::CRastoDoc source;
-        ASSERT_TRUE(source.m_dibImage.Create(160, 160, 24));
-        for (int y = 1; y <= 160; ++y)
-            for (int x = 1; x <= 160; ++x) {
-                const bool ink = (std::fabs(y - 80.25) <= 3.5 && x >= 20 && x <= 140) ||
-                                 (std::fabs(x - 80.25) <= 3.5 && y >= 20 && y <= 140);
-                const uint8_t v = ink ? 0 : 255;
-                source.m_dibImage.SetPixel(x, y, v, v, v);
-            }
-        const std::string path = (m_dir / "cross.bmp").string();
-        ASSERT_TRUE(source.OnSaveDocument(path));
-        doc = Open(path);
+        doc = OpenDrawn("cross.bmp", 160, 160, [](int x, int y) {
+            return (std::fabs(y - 80.25) <= 3.5 && x >= 20 && x <= 140) || (std::fabs(x - 80.25) <= 3.5 && y >= 20 && y <= 140);
+        });
         ASSERT_NE(doc, nullptr);
         app.m_nOneTouchMethod = 1;  // Stentiford
     }

@@ -168,7 +168,7 @@ void CLineNetwork::BuildNodes() {
                 Node node;
                 node.x = node.px = x;
                 node.y = node.py = y;
-                node.dRadius = HasWidths() ? DistanceAt(x, y) : kRadiusWithoutWidths;
+                node.dInk = node.dRadius = HasWidths() ? DistanceAt(x, y) : kRadiusWithoutWidths;
                 m_nodes.push_back(node);
             }
             e.node[side] = it->second;
@@ -195,7 +195,8 @@ void CLineNetwork::CollectEnds() {
 }
 
 // A piece between two forks of three is the middle of a crossing when the other two lines of
-// one fork run straight on into the other two of the other.
+// one fork run straight on into the other two of the other, and it is no longer than the
+// strokes' overlap.
 bool CLineNetwork::IsCrossingPiece(int32_t edge) const {
     const Edge& e = m_edges[edge];
     uint32_t other[2][2];
@@ -218,13 +219,23 @@ bool CLineNetwork::IsCrossingPiece(int32_t edge) const {
     const auto straight = [&](int a, int b) {
         return AngleBetween(d[0][a][0], d[0][a][1], -d[1][b][0], -d[1][b][1]) <= kCrossingDegrees;
     };
-    return (straight(0, 0) && straight(1, 1)) || (straight(0, 1) && straight(1, 0));
+    if (!(straight(0, 0) && straight(1, 1)) && !(straight(0, 1) && straight(1, 0))) return false;
+    // Strokes w wide crossing at an angle a overlap in a rhombus whose long diagonal, along
+    // which the forks lie, is w / sin(a / 2); w is at most twice the ink's distance at a fork.
+    // The angle is the smaller of the two forks' (thinning bends the lines apart near a fork),
+    // the limit a width longer for the pixels' rounding and at most twelve widths, for strokes
+    // that merge nearly parallel.
+    const double a = std::min(AngleBetween(d[0][0][0], d[0][0][1], d[0][1][0], d[0][1][1]),
+                              AngleBetween(d[1][0][0], d[1][0][1], d[1][1][0], d[1][1][1])) *
+                     std::numbers::pi / 180.0;
+    const double width = 2.0 * std::max(m_nodes[e.node[0]].dInk, m_nodes[e.node[1]].dInk);
+    return EdgeLength(edge) <= std::min(12.0 * width, width / std::max(std::sin(a / 2.0), 1e-3) + width);
 }
 
 // Folds junctions into clusters until nothing more folds (a fork reached through the node of
 // two next to it is a fork once that node is taken in), at most a few rounds.
 void CLineNetwork::MergeJunctions() {
-    for (int round = 0; round < 4 && MergeRound(); ++round) {
+    for (int round = 0; round < 3 && MergeRound(); ++round) {
     }
 }
 
@@ -237,15 +248,17 @@ bool CLineNetwork::MergeRound() {
         if (!e.bGraph || !e.bLive || e.node[0] == e.node[1]) continue;
         const uint32_t d0 = Degree(e.node[0]), d1 = Degree(e.node[1]);
         if (std::max(d0, d1) < 3 || std::min(d0, d1) < 2) continue;
-        const double r0 = m_nodes[e.node[0]].dRadius, r1 = m_nodes[e.node[1]].dRadius;
+        // The discs of the ink where the nodes are, not those of clusters already folded, so
+        // that folding does not run on from cluster to cluster through a dense place.
+        const double r0 = m_nodes[e.node[0]].dInk, r1 = m_nodes[e.node[1]].dInk;
         const double length = EdgeLength(static_cast<int32_t>(i));
         // Two junctions whose widest discs in the ink touch are one place of the drawing, and so
-        // is a junction with the pixel next to it where the tracer split a line that runs on (a
-        // node of two); the two forks of a crossing may lie further apart, the sharper the
-        // crossing the further.
-        const bool touching = length <= std::max(2.0, r0 + r1);
-        const bool crossing = std::min(d0, d1) >= 3 && length <= 6.0 * std::max(r0, r1) &&
-                              IsCrossingPiece(static_cast<int32_t>(i));
+        // is a junction with a node of two inside its disc (where the tracer split a line that
+        // runs on, next to the junction's pixel); the two forks of a crossing may lie further
+        // apart, the sharper the crossing the further.
+        const bool touching = std::min(d0, d1) >= 3 ? length <= std::max(2.0, r0 + r1)
+                                                    : length <= std::max(2.0, d0 >= 3 ? r0 : r1);
+        const bool crossing = std::min(d0, d1) >= 3 && IsCrossingPiece(static_cast<int32_t>(i));
         if (!touching && !crossing) continue;
         e.bLive = false;
         clusters.Unite(e.node[0], e.node[1]);
@@ -286,6 +299,7 @@ bool CLineNetwork::MergeRound() {
         node.px = static_cast<int32_t>(std::lround(node.x));
         node.py = static_cast<int32_t>(std::lround(node.y));
         node.dRadius = radius[n];
+        if (HasWidths()) node.dInk = std::max(1.0, DistanceAt(node.px, node.py));
         m_report.nJunctionsMerged += s.count - 1;
     }
     for (Edge& e : m_edges)

@@ -80,7 +80,8 @@ private:
         double y = 0.0;
         int32_t px = 0;           // its pixel
         int32_t py = 0;
-        double dRadius = 0.0;     // the ink's distance to the background there (0 without widths)
+        double dInk = 0.0;        // the ink's distance to the background at the node's pixel
+        double dRadius = 0.0;     // the disc the node stands for: dInk, or a cluster's discs together
         bool bJunction = false;   // had three lines or more once cleaned
         bool bPruned = false;     // lost a spur
     };

@@ -23,6 +23,10 @@ constexpr double kRadiusWithoutWidths = 1.5;
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
+// The length of (dx, dy): the distances here are between pixels of one picture, far from where
+// std::hypot's care against overflow would matter, and it costs several times as much.
+inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 // The angle between two unit vectors, in degrees.
 double AngleBetween(double ax, double ay, double bx, double by) {
     return Degrees(std::acos(std::clamp(ax * bx + ay * by, -1.0, 1.0)));
@@ -71,8 +75,9 @@ void CLineNetwork::WriteLine(PointBuffer& points) {
     edge.nCount = static_cast<uint32_t>(points.x.size());
     edge.bGraph = edge.nCount >= 2;
     for (size_t i = 0; i < points.x.size(); ++i) {
-        m_px.push_back(static_cast<int32_t>(std::lround(points.x[i])));
-        m_py.push_back(static_cast<int32_t>(std::lround(points.y[i])));
+        // The tracer's points are whole pixel positions.
+        m_px.push_back(static_cast<int32_t>(points.x[i]));
+        m_py.push_back(static_cast<int32_t>(points.y[i]));
     }
     m_edges.push_back(edge);
     ++m_report.nLinesIn;
@@ -105,7 +110,7 @@ double CLineNetwork::EdgeLength(int32_t edge) const {
     for (uint32_t k = 1; k < PathSize(end); ++k) {
         double x = 0.0, y = 0.0;
         PathPoint(end, k, x, y);
-        length += std::hypot(x - px, y - py);
+        length += Length(x - px, y - py);
         px = x;
         py = y;
     }
@@ -119,7 +124,7 @@ bool CLineNetwork::PointAlong(uint32_t end, double reach, double& px, double& py
     for (uint32_t k = 1; k < size; ++k) {
         double x = 0.0, y = 0.0;
         PathPoint(end, k, x, y);
-        const double step = std::hypot(x - px, y - py);
+        const double step = Length(x - px, y - py);
         if (walked + step >= reach && step > 0.0) {
             const double t = (reach - walked) / step;
             px += t * (x - px);
@@ -137,7 +142,7 @@ bool CLineNetwork::Direction(uint32_t end, double reach, double& dx, double& dy)
     double x0 = 0.0, y0 = 0.0, px = 0.0, py = 0.0;
     PathPoint(end, 0, x0, y0);
     PointAlong(end, reach, px, py);
-    const double length = std::hypot(px - x0, py - y0);
+    const double length = Length(px - x0, py - y0);
     if (!(length > 0.0)) return false;
     dx = (px - x0) / length;
     dy = (py - y0) / length;
@@ -199,6 +204,9 @@ void CLineNetwork::CollectEnds() {
 // strokes' overlap.
 bool CLineNetwork::IsCrossingPiece(int32_t edge) const {
     const Edge& e = m_edges[edge];
+    const Node &n0 = m_nodes[e.node[0]], &n1 = m_nodes[e.node[1]];
+    const double width = 2.0 * std::max(n0.dInk, n1.dInk);
+    if (Length(n0.x - n1.x, n0.y - n1.y) > 12.0 * width) return false;  // see the limit below
     uint32_t other[2][2];
     for (int side = 0; side < 2; ++side) {
         const int32_t n = e.node[side];
@@ -228,7 +236,6 @@ bool CLineNetwork::IsCrossingPiece(int32_t edge) const {
     const double a = std::min(AngleBetween(d[0][0][0], d[0][0][1], d[0][1][0], d[0][1][1]),
                               AngleBetween(d[1][0][0], d[1][0][1], d[1][1][0], d[1][1][1])) *
                      std::numbers::pi / 180.0;
-    const double width = 2.0 * std::max(m_nodes[e.node[0]].dInk, m_nodes[e.node[1]].dInk);
     return EdgeLength(edge) <= std::min(12.0 * width, width / std::max(std::sin(a / 2.0), 1e-3) + width);
 }
 
@@ -251,14 +258,16 @@ bool CLineNetwork::MergeRound() {
         // The discs of the ink where the nodes are, not those of clusters already folded, so
         // that folding does not run on from cluster to cluster through a dense place.
         const double r0 = m_nodes[e.node[0]].dInk, r1 = m_nodes[e.node[1]].dInk;
-        const double length = EdgeLength(static_cast<int32_t>(i));
         // Two junctions whose widest discs in the ink touch are one place of the drawing, and so
         // is a junction with a node of two inside its disc (where the tracer split a line that
         // runs on, next to the junction's pixel); the two forks of a crossing may lie further
         // apart, the sharper the crossing the further.
-        const bool touching = std::min(d0, d1) >= 3 ? length <= std::max(2.0, r0 + r1)
-                                                    : length <= std::max(2.0, d0 >= 3 ? r0 : r1);
-        const bool crossing = std::min(d0, d1) >= 3 && IsCrossingPiece(static_cast<int32_t>(i));
+        // (The chord between the nodes is no longer than the line: a long chord rules a line
+        // out before its length is summed.)
+        const double limit = std::min(d0, d1) >= 3 ? std::max(2.0, r0 + r1) : std::max(2.0, d0 >= 3 ? r0 : r1);
+        const Node &n0 = m_nodes[e.node[0]], &n1 = m_nodes[e.node[1]];
+        const bool touching = Length(n0.x - n1.x, n0.y - n1.y) <= limit && EdgeLength(static_cast<int32_t>(i)) <= limit;
+        const bool crossing = !touching && std::min(d0, d1) >= 3 && IsCrossingPiece(static_cast<int32_t>(i));
         if (!touching && !crossing) continue;
         e.bLive = false;
         clusters.Unite(e.node[0], e.node[1]);
@@ -288,7 +297,7 @@ bool CLineNetwork::MergeRound() {
         const Sum& s = sums[c];
         if (s.count < 2) continue;
         const double dx = m_nodes[n].x - s.x / s.junctions, dy = m_nodes[n].y - s.y / s.junctions;
-        radius[c] = std::max(radius[c], m_nodes[n].dRadius + std::hypot(dx, dy));
+        radius[c] = std::max(radius[c], m_nodes[n].dRadius + Length(dx, dy));
     }
     for (size_t n = 0; n < m_nodes.size(); ++n) {
         const Sum& s = sums[n];
@@ -323,7 +332,7 @@ void CLineNetwork::PlaceJunction(int32_t n) {
         double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
         PointAlong(end, std::min(reach, along / 3.0), x1, y1);
         PointAlong(end, std::min(2.0 * reach, along), x2, y2);
-        const double length = std::hypot(x2 - x1, y2 - y1);
+        const double length = Length(x2 - x1, y2 - y1);
         if (!(length >= 3.0)) continue;  // the line ends too soon to have a direction
         const double nx = -(y2 - y1) / length, ny = (x2 - x1) / length;
         a11 += nx * nx;
@@ -338,7 +347,7 @@ void CLineNetwork::PlaceJunction(int32_t n) {
     // the lines all run within some 18 degrees of one direction.
     if (!(det > 0.1)) return;
     const double x = (a22 * b1 - a12 * b2) / det, y = (a11 * b2 - a12 * b1) / det;
-    if (std::hypot(x - node.x, y - node.y) > std::max(2.0, 1.5 * node.dRadius)) return;
+    if (Length(x - node.x, y - node.y) > std::max(2.0, 1.5 * node.dRadius)) return;
     node.x = x;
     node.y = y;
 }
@@ -361,7 +370,7 @@ void CLineNetwork::TrimAtJunctions() {
                 if (size <= 2) break;
                 double x = 0.0, y = 0.0;
                 PathPoint(end, 1, x, y);
-                if (std::hypot(x - node.x, y - node.y) >= node.dRadius) break;
+                if (Length(x - node.x, y - node.y) >= node.dRadius) break;
                 ++((end & 1) == 0 ? e.nSkipHead : e.nSkipTail);
             }
         }
@@ -431,7 +440,7 @@ void CLineNetwork::BridgeGaps() {
         double fx = 0.0, fy = 0.0;
         PointAlong(end, std::min(0.5 * reach, along / 3.0), free.ax, free.ay);
         PointAlong(end, std::min(2.0 * reach, along), fx, fy);
-        const double length = std::hypot(free.ax - fx, free.ay - fy);
+        const double length = Length(free.ax - fx, free.ay - fy);
         if (!(length >= 2.0)) continue;  // too short a line to have a direction
         free.dx = (free.ax - fx) / length;
         free.dy = (free.ay - fy) / length;
@@ -454,7 +463,7 @@ void CLineNetwork::BridgeGaps() {
                 for (const uint32_t j : it->second) {
                     if (j <= i) continue;
                     const FreeEnd& b = ends[j];
-                    const double gx = b.x - a.x, gy = b.y - a.y, length = std::hypot(gx, gy);
+                    const double gx = b.x - a.x, gy = b.y - a.y, length = Length(gx, gy);
                     if (!(length > 0.0) || length > gap) continue;
                     // a heads for b and b for a, the two lines nearly parallel...
                     if (AngleBetween(a.dx, a.dy, -b.dx, -b.dy) > kBridgeDegrees) continue;
@@ -463,7 +472,7 @@ void CLineNetwork::BridgeGaps() {
                     // and a half at least: the tips are pixel centres, and may hook aside).
                     const auto aside = [tangent](const FreeEnd& from, const FreeEnd& to) {
                         const double ux = to.x - from.ax, uy = to.y - from.ay;
-                        return std::fabs(from.dx * uy - from.dy * ux) > std::max(1.5, std::hypot(ux, uy) * tangent);
+                        return std::fabs(from.dx * uy - from.dy * ux) > std::max(1.5, Length(ux, uy) * tangent);
                     };
                     if (aside(a, b) || aside(b, a)) continue;
                     candidates.emplace_back(length, static_cast<uint32_t>(i), j);

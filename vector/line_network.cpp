@@ -514,54 +514,68 @@ void CLineNetwork::JoinThroughJunctions() {
     }
 }
 
+// The lines go out in batches, so that the sink may work on many at once while the memory
+// for them stays bounded.
+constexpr size_t kBatchLines = 4096;
+
 void CLineNetwork::Emit(TracedLineSink& out) {
     std::vector<bool> written(m_edges.size(), false);
-    const auto add = [this](double x, double y) { m_buffer.Add(x, y); };
+    std::vector<PointBuffer> batch;
+    size_t used = 0;
+    const auto flush = [&] {
+        batch.resize(used);
+        out.WriteLines(batch);
+        m_report.nLinesOut += static_cast<int64_t>(used);
+        used = 0;
+    };
     for (size_t first = 0; first < m_edges.size(); ++first) {
         const Edge& e = m_edges[first];
         if (written[first] || !e.bLive) continue;
-        m_buffer.x.clear();
-        m_buffer.y.clear();
+        if (used == batch.size()) batch.emplace_back();
+        PointBuffer& line = batch[used++];
+        line.x.clear();
+        line.y.clear();
         if (!e.bGraph) {
-            for (uint32_t k = 0; k < e.nCount; ++k) add(m_px[e.nFirst + k], m_py[e.nFirst + k]);
+            for (uint32_t k = 0; k < e.nCount; ++k) line.Add(m_px[e.nFirst + k], m_py[e.nFirst + k]);
             written[first] = true;
-            out.WriteLine(m_buffer);
-            ++m_report.nLinesOut;
-            continue;
+        } else {
+            WriteChain(static_cast<uint32_t>(first), written, line);
         }
-        // Back along the links to where the chain begins, or round to this line (a ring).
-        const uint32_t start = static_cast<uint32_t>(first) * 2;
-        uint32_t entry = start;
-        bool ring = false;
-        for (int64_t q; (q = m_link[entry]) >= 0;) {
-            if ((static_cast<uint32_t>(q) >> 1) == first) {
-                ring = true;
-                entry = start;
-                break;
-            }
-            entry = static_cast<uint32_t>(q) ^ 1u;
-        }
-        for (;;) {
-            const uint32_t edge = entry >> 1;
-            written[edge] = true;
-            const uint32_t size = PathSize(entry);
-            for (uint32_t k = 0; k < size; ++k) {
-                double x = 0.0, y = 0.0;
-                PathPoint(entry, k, x, y);
-                // Where two lines meet at one node, the node is written once.
-                if (k == 0 && !m_buffer.x.empty() && m_buffer.x.back() == x && m_buffer.y.back() == y) continue;
-                add(x, y);
-            }
-            const int64_t next = m_link[entry ^ 1u];
-            if (next < 0 || (ring && (static_cast<uint32_t>(next) >> 1) == first)) break;
-            entry = static_cast<uint32_t>(next);
-        }
-        // A ring closed across a gap ends where it began.
-        if (ring && (m_buffer.x.back() != m_buffer.x.front() || m_buffer.y.back() != m_buffer.y.front()))
-            add(m_buffer.x.front(), m_buffer.y.front());
-        out.WriteLine(m_buffer);
-        ++m_report.nLinesOut;
+        if (used == kBatchLines) flush();
     }
+    if (used) flush();
+}
+
+void CLineNetwork::WriteChain(uint32_t first, std::vector<bool>& written, PointBuffer& line) const {
+    // Back along the links to where the chain begins, or round to this line (a ring).
+    const uint32_t start = first * 2;
+    uint32_t entry = start;
+    bool ring = false;
+    for (int64_t q; (q = m_link[entry]) >= 0;) {
+        if ((static_cast<uint32_t>(q) >> 1) == first) {
+            ring = true;
+            entry = start;
+            break;
+        }
+        entry = static_cast<uint32_t>(q) ^ 1u;
+    }
+    for (;;) {
+        const uint32_t edge = entry >> 1;
+        written[edge] = true;
+        const uint32_t size = PathSize(entry);
+        for (uint32_t k = 0; k < size; ++k) {
+            double x = 0.0, y = 0.0;
+            PathPoint(entry, k, x, y);
+            // Where two lines meet at one node, the node is written once.
+            if (k == 0 && !line.x.empty() && line.x.back() == x && line.y.back() == y) continue;
+            line.Add(x, y);
+        }
+        const int64_t next = m_link[entry ^ 1u];
+        if (next < 0 || (ring && (static_cast<uint32_t>(next) >> 1) == first)) break;
+        entry = static_cast<uint32_t>(next);
+    }
+    // A ring closed across a gap ends where it began.
+    if (ring && (line.x.back() != line.x.front() || line.y.back() != line.y.front())) line.Add(line.x.front(), line.y.front());
 }
 
 NetworkReport CLineNetwork::Finish(TracedLineSink& out) {

@@ -98,6 +98,9 @@ private:
     void BridgeGaps();
     void JoinThroughJunctions();
     void Emit(TracedLineSink& out);
+    // The points of the chain of linked lines that holds line `first` (which is the first of
+    // them in the tracer's order), each line marked written.
+    void WriteChain(uint32_t first, std::vector<bool>& written, PointBuffer& line) const;
 
     uint32_t Degree(int32_t node) const { return m_endStart[node + 1] - m_endStart[node]; }
     // The points of a line walked from end `end`: its node, the kept interior points, the
@@ -131,7 +134,6 @@ private:
     std::vector<uint32_t> m_endList;
     std::vector<int64_t> m_link;                // per line end, the end it continues into, or -1
     NetworkReport m_report;
-    PointBuffer m_buffer;  // the line being written on
 };
 
 }  // namespace rastovec::vector

@@ -269,5 +269,62 @@ TEST(LineNetwork, TheTracersForksOfAOnePixelCrossingBecomeOneNode) {
     }
 }
 
+// A batch of lines through line output's worker threads gives the polylines, arcs and
+// statistics that the same lines give one at a time: pixel circles, arcs and zig-zags.
+TEST(LineOutputBatch, IsLineByLine) {
+    std::vector<PointBuffer> lines;
+    for (int i = 0; i < 600; ++i) {
+        PointBuffer line;
+        const double r = 5 + i % 40, cx = 100 + i, cy = 80;
+        const int steps = i % 3 == 2 ? 24 : 72;
+        const double sweep = i % 3 == 0 ? 2 * std::numbers::pi : std::numbers::pi * (0.3 + 0.01 * (i % 50));
+        for (int k = 0; k <= steps; ++k) {
+            const double a = sweep * k / steps;
+            line.Add(std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a)) + (i % 3 == 2 ? k % 2 : 0));
+        }
+        lines.push_back(std::move(line));
+    }
+    struct Run {
+        PolylineCollector collector;
+        std::vector<std::unique_ptr<PolylineCurves>> curves;
+        explicit Run(LineOutputOptions options) { collector.options = options; }
+    };
+    const LineOutputOptions options{true, true, 1.2, 1.0};
+    Run single(options), batch(options);
+    const auto sink = [](Run& run) {
+        CLineOutput output = run.collector.Output();
+        output.SetCurvesSink([&run](std::unique_ptr<PolylineCurves> c) {
+            run.curves.resize(run.collector.polylines.size());
+            run.curves.back() = std::move(c);
+        });
+        return output;
+    };
+    {
+        CLineOutput output = sink(single);
+        for (PointBuffer line : lines) output.WriteLine(line);
+    }
+    {
+        CLineOutput output = sink(batch);
+        std::vector<PointBuffer> copy = lines;
+        output.WriteLines(copy);
+    }
+    EXPECT_EQ(AsPoints(batch.collector.polylines), AsPoints(single.collector.polylines));
+    EXPECT_EQ(batch.collector.nLinesRemaining, single.collector.nLinesRemaining);
+    EXPECT_EQ(batch.collector.nLinesSaved, single.collector.nLinesSaved);
+    ASSERT_EQ(batch.curves.size(), single.curves.size());
+    size_t withArcs = 0;
+    for (size_t i = 0; i < single.curves.size(); ++i) {
+        ASSERT_EQ(static_cast<bool>(batch.curves[i]), static_cast<bool>(single.curves[i])) << i;
+        if (!single.curves[i]) continue;
+        ++withArcs;
+        ASSERT_EQ(batch.curves[i]->pieces.size(), single.curves[i]->pieces.size()) << i;
+        for (size_t k = 0; k < single.curves[i]->pieces.size(); ++k) {
+            EXPECT_EQ(batch.curves[i]->pieces[k].kind, single.curves[i]->pieces[k].kind);
+            EXPECT_EQ(batch.curves[i]->pieces[k].dRadius, single.curves[i]->pieces[k].dRadius);
+        }
+    }
+    EXPECT_GT(withArcs, 100u);
+}
+
 }  // namespace
 }  // namespace rastovec::vector::testing

@@ -101,7 +101,9 @@ TEST_P(Bridging, JoinsOnlyShortGapsThatRunOnAlongBothLines) {
         const auto out = RunNetwork({first, second}, options);
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(degrees));
         ASSERT_EQ(out.size(), c.bridged ? 1u : 2u);
-        if (c.bridged) EXPECT_EQ(out[0], (Points{first[0], first[1], second[0], second[1]}));
+        if (c.bridged) {
+            EXPECT_EQ(out[0], (Points{first[0], first[1], second[0], second[1]}));
+        }
     }
 }
 

@@ -62,13 +62,20 @@ bool CCustomThinDlg::OnOK() {
 
 void CTracingOptionsDlg::OnInitDialog() {
     CheckDlgButton(res::IDC_TRACE_WIDTHS, m_bLineWidths);
+    CheckDlgButton(res::IDC_TRACE_JUNCTIONS, m_bCleanJunctions);
     UpdateData(false);
 }
 
-void CTracingOptionsDlg::DoDataExchange(DataExchange& dx) { dx.Float(res::IDC_TRACE_ARCS, m_fArcTolerance, 0.0f, 100.0f); }
+void CTracingOptionsDlg::DoDataExchange(DataExchange& dx) {
+    dx.Float(res::IDC_TRACE_ARCS, m_fArcTolerance, 0.0f, 100.0f) &&
+        dx.Float(res::IDC_TRACE_SPURS, m_fPruneSpurs, 0.0f, 100.0f) &&
+        dx.Float(res::IDC_TRACE_JOIN, m_fJoinAngle, 0.0f, 180.0f) &&
+        dx.Float(res::IDC_TRACE_GAPS, m_fBridgeGaps, 0.0f, 1000.0f);
+}
 
 bool CTracingOptionsDlg::OnOK() {
     m_bLineWidths = IsDlgButtonChecked(res::IDC_TRACE_WIDTHS) != 0;
+    m_bCleanJunctions = IsDlgButtonChecked(res::IDC_TRACE_JUNCTIONS) != 0;
     return UpdateData(true);
 }
 

@@ -81,7 +81,10 @@ public:
 };
 
 // Tracing Options (template 209): whether traced lines get their stroke width measured and
-// written, and the tolerance of true arcs and circles (0 fits none, up to 100 pixels).
+// written, and the tolerance of true arcs and circles (0 fits none, up to 100 pixels); the
+// lines' network: clean junctions, spurs shorter than a factor of the stroke width dropped
+// (0 drops none, up to 100), lines joined through turns below an angle (0 joins none, up to
+// 180 degrees) and across gaps up to a length (0 bridges none, up to 1000 pixels).
 class CTracingOptionsDlg : public DialogModel {
 public:
     int DialogId() const override { return res::IDD_TRACING_OPTIONS; }
@@ -90,6 +93,10 @@ public:
     bool OnOK() override;
     bool m_bLineWidths = false;
     float m_fArcTolerance = 0.0f;
+    bool m_bCleanJunctions = false;
+    float m_fPruneSpurs = 0.0f;
+    float m_fJoinAngle = 0.0f;
+    float m_fBridgeGaps = 0.0f;
 };
 
 }  // namespace rastovec::app

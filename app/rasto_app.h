@@ -61,6 +61,11 @@ struct CRastoSettings {
     // picture before thinning, as one-touch has) and true arcs within this tolerance (0: none).
     bool m_bLineWidths = false;
     double m_dArcTolerance = 0.0;
+    // Tracing Options, the lines' network (ops::TraceSettings): each 0 or off is not done.
+    bool m_bCleanJunctions = false;
+    double m_dPruneSpurs = 0.0;   // spurs shorter than this many stroke widths dropped
+    double m_dJoinAngle = 0.0;    // lines joined through turns below this many degrees
+    double m_dBridgeGaps = 0.0;   // free ends at most this many pixels apart joined
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it

@@ -50,6 +50,10 @@ ops::TraceSettings TraceSettingsOf(const CRastoApp& app) {
     ops::TraceSettings settings{app.m_bSmoothPolylines != 0, app.m_bReducePolylines != 0, app.m_dReductionTolerance};
     settings.bLineWidths = app.m_bLineWidths;
     settings.dArcTolerance = app.m_dArcTolerance;
+    settings.bCleanJunctions = app.m_bCleanJunctions;
+    settings.dPruneSpurs = app.m_dPruneSpurs;
+    settings.dJoinAngle = app.m_dJoinAngle;
+    settings.dBridgeGaps = app.m_dBridgeGaps;
     return settings;
 }
 

@@ -49,9 +49,17 @@ void CRastoView::OnVectorTracingOptions() {
     CTracingOptionsDlg dialog;
     dialog.m_bLineWidths = app.m_bLineWidths;
     dialog.m_fArcTolerance = static_cast<float>(app.m_dArcTolerance);
+    dialog.m_bCleanJunctions = app.m_bCleanJunctions;
+    dialog.m_fPruneSpurs = static_cast<float>(app.m_dPruneSpurs);
+    dialog.m_fJoinAngle = static_cast<float>(app.m_dJoinAngle);
+    dialog.m_fBridgeGaps = static_cast<float>(app.m_dBridgeGaps);
     if (GetDialogHost().DoModal(dialog) != IDOK) return;
     app.m_bLineWidths = dialog.m_bLineWidths;
     app.m_dArcTolerance = dialog.m_fArcTolerance;
+    app.m_bCleanJunctions = dialog.m_bCleanJunctions;
+    app.m_dPruneSpurs = dialog.m_fPruneSpurs;
+    app.m_dJoinAngle = dialog.m_fJoinAngle;
+    app.m_dBridgeGaps = dialog.m_fBridgeGaps;
 }
 
 void CRastoView::OnVectorReductionOption() {

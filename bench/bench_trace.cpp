@@ -5,6 +5,7 @@
 // are made here, seeded, at depths 1, 8 and 24. Only the call is timed.
 #include "core/window_progress.h"
 #include "core/dib_image.h"
+#include "vector/line_network.h"
 #include "vector/line_output.h"
 #include "vector/vectoriser.h"
 
@@ -131,6 +132,30 @@ void Trace(benchmark::State& state, core::Variant reading) {
 }
 
 void BM_TraceFast(benchmark::State& state) { Trace(state, core::Variant::Fast); }
+
+// The tracer into the lines' network with junctions cleaned, lines joined through turns below 30
+// degrees and gaps of 10 pixels bridged (no spurs: the centre lines have no ink picture), the
+// network's lines then counted.
+void BM_TraceNetwork(benchmark::State& state) {
+    const core::DibImage& image = Drawing(static_cast<uint16_t>(state.range(0)));
+    vector::NetworkOptions options;
+    options.bCleanJunctions = true;
+    options.dJoinAngle = 30.0;
+    options.dBridgeGaps = 10.0;
+    CountingSink sink;
+    vector::NetworkReport report;
+    for (auto _ : state) {
+        core::WindowProgress progress;
+        vector::CLineNetwork network(options);
+        vector::CVectoriser tracer(network, progress);
+        if (!tracer.Vectorise(image)) state.SkipWithError("tracing failed");
+        report = network.Finish(sink);
+    }
+    state.counters["lines in"] = static_cast<double>(report.nLinesIn);
+    state.counters["lines out"] = static_cast<double>(report.nLinesOut);
+    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight * state.iterations() / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
 void BM_TracePlain(benchmark::State& state) { Trace(state, core::Variant::Plain); }
 
 // Every pixel's colour through GetPixel, tested as the later rows of the tracer test it.
@@ -175,6 +200,7 @@ void BM_ReadPassRows(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TraceFast)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceNetwork)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPassRows)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPassGetPixel)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TracePlain)->Arg(24)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Times rastovec-cli convert of the A3 drawing with and without the tracing options that cost
-# extra work (--fit-arcs), alternating them run by run so that both see the same machine, and
+# Times rastovec-cli convert of the A3 drawing (and with --a0 the A0 one) with and without the
+# tracing options that cost extra work (--fit-arcs, the lines' network, all of them at once),
+# alternating them run by run so that both see the same machine, and
 # prints the best wall time and the largest resident memory of each with the ratio with / without.
-#   bench/compare_options.sh BUILD [ROUNDS]
+#   bench/compare_options.sh BUILD [ROUNDS] [--a0]
 # BUILD is a folder configured with -DRASTOVEC_BENCH=ON and built (bench/make_drawing,
 # cli/rastovec-cli). ROUNDS (default 5) alternating runs of each row. Needs GNU time
 # (/usr/bin/time) for the memory column.
 set -euo pipefail
 build=$1
 rounds=${2:-5}
+a0=${3:-}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 "$build/bench/make_drawing" "$data/a3.bmp" --size a3 --depth 24 --seed 1 >/dev/null
 "$build/bench/make_drawing" "$data/a3-1bit.bmp" --size a3 --depth 1 --seed 1 >/dev/null
+[ "$a0" != --a0 ] || "$build/bench/make_drawing" "$data/a0-1bit.bmp" --size a0 --depth 1 --seed 2 >/dev/null
 
 run() {  # run ARGS...: "seconds kilobytes" of one run
   /usr/bin/time -f '%e %M' -o "$data/time" "$build/cli/rastovec-cli" "$@" >/dev/null 2>&1
@@ -40,3 +43,9 @@ row() {  # row LABEL OPTION PICTURE: convert without and with OPTION (its words 
 row "convert A3 24-bit to DXF, --fit-arcs 1" "--fit-arcs 1" "$data/a3.bmp"
 row "convert A3 1-bit to DXF, --fit-arcs 1" "--fit-arcs 1" "$data/a3-1bit.bmp"
 row "convert A3 24-bit to DXF, --fit-arcs 0.5" "--fit-arcs 0.5" "$data/a3.bmp"
+network="--clean-junctions --prune-spurs 1.5 --join-angle 30 --bridge-gaps 10"
+every="--line-widths --fit-arcs 1 $network"
+row "convert A3 24-bit to DXF, the lines' network" "$network" "$data/a3.bmp"
+row "convert A3 24-bit to DXF, every option" "$every" "$data/a3.bmp"
+row "convert A3 1-bit to DXF, every option" "$every" "$data/a3-1bit.bmp"
+[ "$a0" != --a0 ] || row "convert A0 1-bit to DXF, every option" "$every" "$data/a0-1bit.bmp"

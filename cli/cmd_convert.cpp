@@ -108,7 +108,11 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"straight-tolerance", OptionSpec::Kind::Value, "DEG"},
                            {"spline"},
                            {"line-widths"},
-                           {"fit-arcs", OptionSpec::Kind::Value, "TOL"}});
+                           {"fit-arcs", OptionSpec::Kind::Value, "TOL"},
+                           {"clean-junctions"},
+                           {"prune-spurs", OptionSpec::Kind::Value, "F"},
+                           {"join-angle", OptionSpec::Kind::Value, "DEG"},
+                           {"bridge-gaps", OptionSpec::Kind::Value, "G"}});
     all.insert(all.end(), last.begin(), last.end());
     return all;
 }
@@ -120,6 +124,13 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRe
     // Arcs fitted within TOL pixels; a tolerance beyond a hundred pixels would take whole
     // drawings for arcs.
     if (!ReadNumber<double>(self, parsed, "fit-arcs", &trace.dArcTolerance, [](double v) { return v > 0 && v <= 100; }))
+        return false;
+    // The lines' network: a spur of a hundred widths, a turn of half a circle or a gap of a
+    // thousand pixels would be no spur, turn or gap any more.
+    trace.bCleanJunctions = parsed.Has("clean-junctions");
+    if (!ReadNumber<double>(self, parsed, "prune-spurs", &trace.dPruneSpurs, [](double v) { return v > 0 && v <= 100; }) ||
+        !ReadNumber<double>(self, parsed, "join-angle", &trace.dJoinAngle, [](double v) { return v > 0 && v <= 180; }) ||
+        !ReadNumber<double>(self, parsed, "bridge-gaps", &trace.dBridgeGaps, [](double v) { return v > 0 && v <= 1000; }))
         return false;
     if (parsed.Has("no-smooth")) trace.bSmooth = false;
     if (parsed.Has("no-reduce")) trace.bReduce = false;
@@ -139,6 +150,11 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRe
     request.bSpline = parsed.Has("spline");
     request.bQuiet = parsed.Has("quiet");
     return true;
+}
+
+// --prune-spurs on a run that traces no thinning of its own: the spurs stay, and stderr says so.
+void NoteSpursNeedInk() {
+    std::fprintf(stderr, "rastovec-cli: note: %s\n", core::LoadResString(res::IDS_PRUNE_SPURS_NEED_INK));
 }
 
 bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
@@ -270,6 +286,7 @@ int RunVectorise(CommandContext& ctx) {
         !ReadTracingOptions(self, parsed, request) || !CheckFiles(self, parsed))
         return kExitUsage;
     const ops::TraceSettings trace = request.oneTouch.trace;
+    if (trace.dPruneSpurs > 0) NoteSpursNeedInk();
     const Tracing vectorise = [trace](core::DibImage& image, vector::CVectorData& vectors,
                                       core::ProgressSink& progress, unsigned& failedId) {
         failedId = res::IDS_VECTORISATION_FAILED;
@@ -367,7 +384,10 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
         } else {
             // The stroke widths are measured on the ink as the thinning took it: after the
             // clean-up, before the thinning (a pixel backup; a palette's colours stay in image).
-            if (settings.trace.bLineWidths) beforeThinning.emplace(image);
+            const ops::TraceSettings& trace = settings.trace;
+            if (trace.bLineWidths || trace.bCleanJunctions || trace.dPruneSpurs > 0 || trace.dJoinAngle > 0 ||
+                trace.dBridgeGaps > 0)
+                beforeThinning.emplace(image);
             failedId = res::IDS_THINNING_FAILED;
             result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
             if (stopped()) return result;
@@ -422,6 +442,9 @@ int RunConvert(CommandContext& ctx) {
         !ReadTracingOptions(self, parsed, request) || !ReadExtractionOptions(self, parsed, request) ||
         !ReadCleanOptions(self, parsed, request))
         return kExitUsage;
+    if (request.oneTouch.trace.dPruneSpurs > 0 && request.oneTouch.method == ops::OneTouchMethod::Canny &&
+        !IsBatch(parsed))
+        NoteSpursNeedInk();
     if (IsBatch(parsed)) {
         BatchRequest batch;
         if (!ReadBatchRequest(self, parsed, batch)) return kExitUsage;
@@ -446,7 +469,13 @@ CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dx
                                 "--line-widths writes no width here (the picture before thinning is not known); "
                                 "--fit-arcs TOL (pixels, above 0 and up to 100) writes runs within TOL of an arc "
                                 "(60 degrees or 20 pixels at least) and closed lines within TOL of a circle as true "
-                                "arcs and circles in DXF and SVG, as points along them in the other formats",
+                                "arcs and circles in DXF and SVG, as points along them in the other formats; "
+                                "--clean-junctions makes a crossing one node of four and three lines meeting one node; "
+                                "--join-angle DEG (above 0, up to 180) joins lines end to end and on through a junction "
+                                "into the branch turning least, below DEG degrees; --bridge-gaps G (pixels, above 0, up "
+                                "to 1000) joins free ends at most G apart that run on into each other within 15 degrees "
+                                "(both clean the junctions too); --prune-spurs F is ignored here with a note (no "
+                                "picture before thinning to measure the stroke width on)",
                                 RunVectorise});
 CommandRegistrar convert(90, {"convert",
                               TracingOptions({{"method", OptionSpec::Kind::Value, "zhang-suen|stentiford|canny"},
@@ -469,6 +498,13 @@ CommandRegistrar convert(90, {"convert",
                               "it (DXF LWPOLYLINE width, SVG stroke-width, TXT Width=; not after Canny); "
                               "--fit-arcs TOL writes arcs and circles traced within TOL pixels as true ones in DXF and "
                               "SVG; "
+                              "--clean-junctions makes a crossing one node of four and three lines meeting one node; "
+                              "--prune-spurs F (above 0, up to 100) drops spurs shorter than F times the local stroke "
+                              "width measured on the picture before thinning (ignored with a note after Canny); "
+                              "--join-angle DEG (above 0, up to 180) joins lines end to end and on through a junction "
+                              "into the branch turning least, below DEG degrees; --bridge-gaps G (pixels, above 0, up to "
+                              "1000) joins free ends at most G apart that run on into each other within 15 degrees "
+                              "(the last three clean the junctions too); "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
                               "--jobs N files at a time",
                               RunConvert});

@@ -5,6 +5,8 @@
 #include "res/string_ids.h"
 #include "skeleton/ink_rows.h"
 #include "vector/arc_fit.h"
+#include "vector/ink_mask.h"
+#include "vector/line_network.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
@@ -29,11 +31,22 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
     // The distance map of the ink before thinning, when widths are asked for and that ink is a
     // picture of the same size the thinning could read (a pixel backup of a palette picture
     // read with the picture's colour table); without it every width stays 0.
+    vector::NetworkOptions network;
+    network.bCleanJunctions = settings.bCleanJunctions;
+    network.dPruneSpurs = settings.dPruneSpurs;
+    network.dJoinAngle = settings.dJoinAngle;
+    network.dBridgeGaps = settings.dBridgeGaps;
+    // The network measures its nodes on the same distances; without widths asked for it reads
+    // them off a bit mask of the ink, a sixty-fourth of the map's work and an eighth of its memory.
     vector::CStrokeWidths widths;
-    if (settings.bLineWidths && ink) {
+    vector::CInkMask inkMask;
+    if ((settings.bLineWidths || network.Any()) && ink) {
         const skeleton::CInkRows rows(*ink, image);
-        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
-            widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
+        const auto read = [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); };
+        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight()) {
+            if (settings.bLineWidths) widths.Build(rows.Width(), rows.Height(), read);
+            else inkMask.Build(rows.Width(), rows.Height(), read);
+        }
     }
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
                                             settings.dArcTolerance};
@@ -44,14 +57,25 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
             vectors.m_polylines.back()->SetCurves(std::move(curves));
         });
     const size_t since = progress.Reported().size();
-    vector::CVectoriser tracer(output, progress);
-    const bool traced = tracer.Vectorise(image) != 0;
+    // With the network the lines are held until the scan is done, then go to line output.
+    vector::CLineNetwork held = settings.bLineWidths ? vector::CLineNetwork(network, &widths)
+                                                     : vector::CLineNetwork(network, &inkMask);
+    vector::CVectoriser tracer(network.Any() ? static_cast<vector::TracedLineSink&>(held) : output, progress);
+    bool traced = tracer.Vectorise(image) != 0;
+    if (network.Any() && traced) {
+        try {
+            held.Finish(output);
+        } catch (const std::bad_alloc&) {
+            progress.Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
+            traced = false;
+        }
+    }
     Result result = Finished(progress, since, traced);
     result.bCrowded = tracer.StoppedAtCrowdedPixel();
     if (!traced) vectors.ClearPolylines();  // no partial result stays
     // Each polyline's width along its vertices, the polylines on the worker threads once the
     // tracing (one thread) is done. A polyline whose scratch cannot be had keeps 0.
-    if (!widths.IsEmpty()) {
+    if (settings.bLineWidths && !widths.IsEmpty()) {
         const vector::PolylineArray& lines = vectors.m_polylines;
         core::ParallelFor(0, static_cast<int64_t>(lines.size()), 256, [&](int64_t from, int64_t to) {
             for (int64_t i = from; i < to; ++i) {

@@ -33,6 +33,15 @@ struct TraceSettings {
     // beside the polyline's vertices (CPolyline::Curves) for the formats that write true arcs.
     // 0 fits none.
     double dArcTolerance = 0.0;
+    // The lines' network (vector::CLineNetwork), each off by default: junctions a short piece
+    // apart made one node (implied by the three after it); spurs shorter than dPruneSpurs times
+    // the local stroke width dropped (read on the picture before thinning: without it none
+    // is); lines continued end to end and through junctions turning less than dJoinAngle
+    // degrees; free ends at most dBridgeGaps pixels apart joined when they run on into each other.
+    bool bCleanJunctions = false;
+    double dPruneSpurs = 0.0;
+    double dJoinAngle = 0.0;
+    double dBridgeGaps = 0.0;
 };
 
 // Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and
@@ -48,7 +57,8 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
 // engines' ink test; vector::CStrokeWidths). ink may be a pixel backup of image taken before
 // the thinning (a palette picture's colours then come from image's colour table). Widths stay 0 without it, for an ink picture of
 // another size or one the thinning could not read, and when the memory for its distance map
-// (a byte a pixel) cannot be had; the tracing goes on as without widths.
+// (a byte a pixel) cannot be had; the tracing goes on as without widths. The same distances
+// measure the junctions and spurs of the lines' network.
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress, const core::DibImage* ink);
 

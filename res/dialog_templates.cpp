@@ -282,6 +282,13 @@ constexpr DialogControl kTracingOptions[] = {
     Check(IDC_TRACE_WIDTHS, "Measure and write each line's &width", 7, 9, 180, 10),
     Label("Fit true &arcs and circles within (pixels, 0: none):", 7, 27, 180, 8),
     Edit(IDC_TRACE_ARCS, 190, 25, 32, 14),
+    Check(IDC_TRACE_JUNCTIONS, "Clean &junctions: a crossing one node, three lines meeting one node", 7, 47, 215, 10),
+    Label("Drop &spurs shorter than (widths, one-touch; 0: keep):", 7, 65, 180, 8),
+    Edit(IDC_TRACE_SPURS, 190, 63, 32, 14),
+    Label("Join lines through turns &below (degrees, 0: none):", 7, 83, 180, 8),
+    Edit(IDC_TRACE_JOIN, 190, 81, 32, 14),
+    Label("Bridge &gaps up to (pixels, 0: none):", 7, 101, 180, 8),
+    Edit(IDC_TRACE_GAPS, 190, 99, 32, 14),
     DefButton(IDC_OK, "OK", 230, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 230, 24, 50, 14),
 };
@@ -378,7 +385,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_EDGES, "Edge Detection - Simple Method", 255, 45, kDialogFont, kModalStyle, kEdges},
     {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
-    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 48, kDialogFont, kModalStyle, kTracingOptions},
+    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 120, kDialogFont, kModalStyle, kTracingOptions},
     {IDD_ASSIGN_ELEVATION, "Assign Elevation (Z Value)", 227, 78, kDialogFont, kModalStyle, kAssignElevation},
 };
 

@@ -81,6 +81,10 @@ enum ControlId : int {
     IDC_CHAIN_LENGTH = 1229,
     IDC_TRACE_WIDTHS = 1230,        // tracing options: measure and write line widths
     IDC_TRACE_ARCS = 1231,          // tracing options: fit arcs within this many pixels (0: none)
+    IDC_TRACE_JUNCTIONS = 1240,     // tracing options: clean junctions
+    IDC_TRACE_SPURS = 1241,         // tracing options: drop spurs shorter than F widths (0: none)
+    IDC_TRACE_JOIN = 1242,          // tracing options: join through turns below DEG (0: none)
+    IDC_TRACE_GAPS = 1243,          // tracing options: bridge gaps up to G pixels (0: none)
     IDC_ELEVATION_VALUE = 2200,     // assign elevation: the Z value given
     IDC_ELEVATION_STEP = 2201,      // assign elevation: added after each clicked line
     IDC_ELEVATION_NOTE = 2202,      // assign elevation: what OK will do

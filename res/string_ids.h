@@ -257,6 +257,7 @@ enum StringId : unsigned {
     IDS_CUSTOM_PROCESS_DONE = 61881,
     IDS_CHAIN_VALUE_RANGE = 61882,               // a chain value below 0
     IDS_DESKEW_GIVEN_DONE_FMT = 61883,           // %s = the skew given and corrected (degrees)
+    IDS_PRUNE_SPURS_NEED_INK = 62000,            // spurs measured without the picture before thinning
 
     // ---- Elevations of contour lines and the line information window -------
     IDS_ELEVATION_ASSIGNED_FMT = 62080,          // %s = the elevation, %d = polylines given it

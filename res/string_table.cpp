@@ -38,6 +38,8 @@ constexpr StringEntry kEntries[] = {
     {IDS_STAGE_ROTATING, "Rotating the picture..."},
     {IDS_DESKEW_DONE_FMT, "Deskew done: a skew of %s degrees found and corrected"},
     {IDS_DESKEW_GIVEN_DONE_FMT, "Deskew done: a skew of %s degrees corrected"},
+    {IDS_PRUNE_SPURS_NEED_INK,
+     "Spurs are measured against the stroke width of the picture before thinning, which this run does not have: no spur is dropped."},
     {IDS_DESKEW_FAILED, "Error: Deskew failed."},
     {IDS_DESKEW_ANGLE_RANGE, "The angle must lie between -45 and 45 degrees."},
     {IDS_PROGRESS_THIN_CUSTOM, "Thinning - Custom Process"},

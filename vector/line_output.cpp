@@ -1,7 +1,11 @@
 // Line output: smoothing, chord reduction with compaction, statistics.
 #include "vector/line_output.h"
 
+#include "core/parallel.h"
+
+#include <atomic>
 #include <cmath>
+#include <new>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -153,29 +157,61 @@ int32_t ReduceLine(PointBuffer& points, double tolerance) {
     return Compact(points);
 }
 
-int WriteLine(PointBuffer& points, const LineOutputOptions& options, int32_t& nLinesRemaining,
-              int32_t& nLinesSaved, const AddPolylineFn& addPolyline, const AddCurvesFn& addCurves) {
+PreparedLine PrepareLine(PointBuffer& points, const LineOutputOptions& options, bool bFitArcs) {
+    PreparedLine prepared;
     if (options.bSmooth) SmoothLine(points);
-    std::vector<CurvePiece> pieces;
-    if (options.dArcTolerance > 0.0 && addCurves) {
+    if (options.dArcTolerance > 0.0 && bFitArcs) {
         ArcFitOptions fit;
         fit.dTolerance = options.dArcTolerance;
-        pieces = FitArcs(points, fit);
-        if (pieces.size() == 1 && pieces.front().kind == PieceKind::Line) pieces.clear();
+        prepared.pieces = FitArcs(points, fit);
+        if (prepared.pieces.size() == 1 && prepared.pieces.front().kind == PieceKind::Line) prepared.pieces.clear();
     }
     if (options.bReduce) {
-        nLinesSaved += pieces.empty() ? ReduceLine(points, options.dTolerance)
-                                      : ReducePieces(points, options.dTolerance, pieces);
+        prepared.nSaved = prepared.pieces.empty() ? ReduceLine(points, options.dTolerance)
+                                                  : ReducePieces(points, options.dTolerance, prepared.pieces);
     }
+    return prepared;
+}
+
+void AddPreparedLine(const PointBuffer& points, const PreparedLine& prepared, const LineOutputOptions& options,
+                     int32_t& nLinesRemaining, int32_t& nLinesSaved, const AddPolylineFn& addPolyline,
+                     const AddCurvesFn& addCurves) {
+    nLinesSaved += prepared.nSaved;
     nLinesRemaining += static_cast<int32_t>(points.x.size()) - 1;
     const int added = addPolyline ? addPolyline(points.View()) : 0;
-    if (added && !pieces.empty()) {
+    if (added && !prepared.pieces.empty()) {
         auto curves = std::make_unique<PolylineCurves>();
-        curves->pieces = ReversedPieces(pieces, static_cast<int32_t>(points.x.size()));
+        curves->pieces = ReversedPieces(prepared.pieces, static_cast<int32_t>(points.x.size()));
         curves->dTolerance = options.dArcTolerance;
         addCurves(std::move(curves));
     }
+}
+
+int WriteLine(PointBuffer& points, const LineOutputOptions& options, int32_t& nLinesRemaining,
+              int32_t& nLinesSaved, const AddPolylineFn& addPolyline, const AddCurvesFn& addCurves) {
+    const PreparedLine prepared = PrepareLine(points, options, static_cast<bool>(addCurves));
+    AddPreparedLine(points, prepared, options, nLinesRemaining, nLinesSaved, addPolyline, addCurves);
     return 1;
+}
+
+void CLineOutput::WriteLines(std::vector<PointBuffer>& lines) {
+    const LineOutputOptions options = m_options();
+    const bool fitArcs = static_cast<bool>(m_addCurves);
+    std::vector<PreparedLine> prepared(lines.size());
+    // A line's work needs memory of its own: a thread that cannot have it says so after all
+    // have finished, on the calling thread.
+    std::atomic<bool> failed{false};
+    core::ParallelFor(0, static_cast<int64_t>(lines.size()), 64, [&](int64_t from, int64_t to) {
+        try {
+            for (int64_t i = from; i < to; ++i)
+                prepared[static_cast<size_t>(i)] = PrepareLine(lines[static_cast<size_t>(i)], options, fitArcs);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    });
+    if (failed) throw std::bad_alloc();
+    for (size_t i = 0; i < lines.size(); ++i)
+        AddPreparedLine(lines[i], prepared[i], options, *m_pLinesRemaining, *m_pLinesSaved, m_addPolyline, m_addCurves);
 }
 
 }  // namespace rastovec::vector

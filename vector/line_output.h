@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rastovec::vector {
 
@@ -61,12 +62,27 @@ using AddCurvesFn = std::function<void(std::unique_ptr<PolylineCurves>)>;
 int WriteLine(PointBuffer& points, const LineOutputOptions& options, int32_t& nLinesRemaining,
               int32_t& nLinesSaved, const AddPolylineFn& addPolyline, const AddCurvesFn& addCurves = {});
 
+// WriteLine in two halves: the work on the line's own points (smoothing, arcs, reduction), which
+// lines may go through at once on different threads, and the adding, in the lines' order.
+struct PreparedLine {
+    std::vector<CurvePiece> pieces;  // the fitted arcs, none when the line has none
+    int32_t nSaved = 0;              // the points reduction removed
+};
+PreparedLine PrepareLine(PointBuffer& points, const LineOutputOptions& options, bool bFitArcs);
+void AddPreparedLine(const PointBuffer& points, const PreparedLine& prepared, const LineOutputOptions& options,
+                     int32_t& nLinesRemaining, int32_t& nLinesSaved, const AddPolylineFn& addPolyline,
+                     const AddCurvesFn& addCurves);
+
 // What the tracer hands every completed line to. The points are the tracer's own buffer: a sink
 // may change them in place, and must not keep them after it returns.
 class TracedLineSink {
 public:
     virtual ~TracedLineSink() = default;
     virtual void WriteLine(PointBuffer& points) = 0;
+    // Many lines at once, as WriteLine would take them one after the other.
+    virtual void WriteLines(std::vector<PointBuffer>& lines) {
+        for (PointBuffer& line : lines) WriteLine(line);
+    }
 };
 
 // The sink of a vectorisation run: line output with settings read at every line, statistics
@@ -83,6 +99,9 @@ public:
     void WriteLine(PointBuffer& points) override {
         vector::WriteLine(points, m_options(), *m_pLinesRemaining, *m_pLinesSaved, m_addPolyline, m_addCurves);
     }
+    // The lines' own work on the worker threads (the settings read once for all of them), then
+    // each added in turn: the same polylines, arcs and statistics as WriteLine line by line.
+    void WriteLines(std::vector<PointBuffer>& lines) override;
     // Where the fitted arcs of each polyline added go (none: no arcs are fitted).
     void SetCurvesSink(AddCurvesFn addCurves) { m_addCurves = std::move(addCurves); }
 

@@ -219,35 +219,7 @@ bool CStrokeWidths::Build(int32_t width, int32_t height, const InkRowFn& inkRow)
 }
 
 double CStrokeWidths::WidthAt(int32_t x, int32_t y) const {
-    if (Code(x, y) == 0) return 0.0;
-    // Across the stroke: the direction whose two neighbours fall furthest below the pixel.
-    static constexpr int32_t kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-    int32_t best = 0;
-    double bestFall = -std::numeric_limits<double>::infinity();
-    for (int32_t k = 0; k < 4; ++k) {
-        const double fall = 2.0 * Distance(x, y) - Distance(x - kSteps[k][0], y - kSteps[k][1]) -
-                            Distance(x + kSteps[k][0], y + kSteps[k][1]);
-        if (fall > bestFall) {
-            bestFall = fall;
-            best = k;
-        }
-    }
-    const int32_t dx = kSteps[best][0], dy = kSteps[best][1];
-    // Up to the ridge along that direction.
-    for (int step = 0; step < 3; ++step) {
-        const uint8_t b = Code(x, y);
-        if (Code(x + dx, y + dy) > b) {
-            x += dx;
-            y += dy;
-        } else if (Code(x - dx, y - dy) > b) {
-            x -= dx;
-            y -= dy;
-        } else {
-            break;
-        }
-    }
-    const double a = Distance(x - dx, y - dy), b = Distance(x, y), c = Distance(x + dx, y + dy);
-    return 2.0 * (b + std::abs(a - c) / 2.0) - 1.0;
+    return RidgeWidth(x, y, [this](int32_t px, int32_t py) { return Distance(px, py); });
 }
 
 double CStrokeWidths::MeasureLine(const PointList& points) const {

@@ -17,6 +17,42 @@ namespace rastovec::vector {
 // background. Called for different rows from several threads at once.
 using InkRowFn = std::function<void(int32_t y, uint8_t* cells)>;
 
+// The stroke width at a centre-line pixel read off a distance function (distance(x, y): the
+// distance from pixel (x, y) to the nearest background, 0 off the ink), as
+// CStrokeWidths::WidthAt describes it.
+template <class DistanceFn>
+double RidgeWidth(int32_t x, int32_t y, const DistanceFn& distance) {
+    if (!(distance(x, y) > 0.0)) return 0.0;
+    // Across the stroke: the direction whose two neighbours fall furthest below the pixel.
+    static constexpr int32_t kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    int32_t best = 0;
+    double bestFall = -1e300;
+    for (int32_t k = 0; k < 4; ++k) {
+        const double fall = 2.0 * distance(x, y) - distance(x - kSteps[k][0], y - kSteps[k][1]) -
+                            distance(x + kSteps[k][0], y + kSteps[k][1]);
+        if (fall > bestFall) {
+            bestFall = fall;
+            best = k;
+        }
+    }
+    const int32_t dx = kSteps[best][0], dy = kSteps[best][1];
+    // Up to the ridge along that direction.
+    for (int step = 0; step < 3; ++step) {
+        const double b = distance(x, y);
+        if (distance(x + dx, y + dy) > b) {
+            x += dx;
+            y += dy;
+        } else if (distance(x - dx, y - dy) > b) {
+            x -= dx;
+            y -= dy;
+        } else {
+            break;
+        }
+    }
+    const double a = distance(x - dx, y - dy), b = distance(x, y), c = distance(x + dx, y + dy);
+    return 2.0 * (b + (a > c ? a - c : c - a) / 2.0) - 1.0;
+}
+
 class CStrokeWidths {
 public:
     // A distance is kept in one byte (a conversion's memory is mostly one byte a pixel or less,

@@ -38,6 +38,20 @@ protected:
     // A file that is no BMP: it opens as a document with an empty picture.
     std::string WriteJunk(const std::string& name) { return WriteJunkFile((m_dir / name).string()); }
     app::CRastoDoc* Open(const std::string& path) { return m_app.OpenDocumentFile(path); }
+    // A white 24-bit picture of width x height, black where ink(x, y) holds (1-based from the
+    // top left), saved under name and opened; null when it could not be.
+    template <class InkFn>
+    app::CRastoDoc* OpenDrawn(const std::string& name, int32_t width, int32_t height, const InkFn& ink) {
+        app::CRastoDoc source;
+        if (!source.m_dibImage.Create(width, height, 24)) return nullptr;
+        for (int32_t y = 1; y <= height; ++y)
+            for (int32_t x = 1; x <= width; ++x) {
+                const uint8_t v = ink(x, y) ? 0 : 255;
+                source.m_dibImage.SetPixel(x, y, v, v, v);
+            }
+        const std::string path = (m_dir / name).string();
+        return source.OnSaveDocument(path) ? Open(path) : nullptr;
+    }
     app::CChildFrame* ActiveFrame() const { return m_app.GetMainFrame()->MDIGetActive(); }
     app::CRastoView& ActiveView() const { return *ActiveFrame()->GetActiveView(); }
     std::vector<std::string> Boxes() const { return m_platform.TextsOf(core::HeadlessPlatform::EventType::MessageBox); }

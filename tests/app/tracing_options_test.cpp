@@ -25,17 +25,8 @@ protected:
         app::CRastoApp& app = *app::AfxGetApp();
         m_saved = {app.m_bLineWidths, app.m_dArcTolerance, app.m_nOneTouchMethod};
         // A ring 7 pixels wide, radius 40, on white.
-        app::CRastoDoc source;
-        ASSERT_TRUE(source.m_dibImage.Create(120, 120, 24));
-        for (int y = 1; y <= 120; ++y)
-            for (int x = 1; x <= 120; ++x) {
-                const double r = std::hypot(x - 60.5, y - 60.5);
-                const uint8_t v = std::fabs(r - 40.0) <= 3.5 ? 0 : 255;
-                source.m_dibImage.SetPixel(x, y, v, v, v);
-            }
-        const std::string path = (m_dir / "ring.bmp").string();
-        ASSERT_TRUE(source.OnSaveDocument(path));
-        doc = Open(path);
+        doc = OpenDrawn("ring.bmp", 120, 120,
+                        [](int x, int y) { return std::fabs(std::hypot(x - 60.5, y - 60.5) - 40.0) <= 3.5; });
         ASSERT_NE(doc, nullptr);
         app.m_nOneTouchMethod = 1;  // Stentiford
     }

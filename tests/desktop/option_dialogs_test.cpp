@@ -8,6 +8,7 @@
 #include "app/reduction_dlg.h"
 #include "app/straight_dlg.h"
 #include "app/threshold_dlg.h"
+#include "res/dialog_templates.h"
 #include "res/string_ids.h"
 #include "tests/desktop/dialog_fixture.h"
 
@@ -135,6 +136,24 @@ const DialogCase kCases[] = {
      {{app::CStraightDlg::kIdcTolerance, "12.5"}},
      {app::CStraightDlg::kIdcProgramDecide},
      "tolerance 12.5 mode 2"},
+    {"TracingNetwork", res::ID_VECTOR_TRACING_OPTIONS,
+     [](app::CRastoApp& rasto, app::CRastoView&) {
+         rasto.m_bCleanJunctions = true;
+         rasto.m_dPruneSpurs = 1.5;
+         rasto.m_dJoinAngle = 30;
+         rasto.m_dBridgeGaps = 10;
+     },
+     [](const app::CRastoApp& rasto, const app::CRastoView&) {
+         return Format("junctions %d spurs %g join %g gaps %g", rasto.m_bCleanJunctions, rasto.m_dPruneSpurs,
+                       rasto.m_dJoinAngle, rasto.m_dBridgeGaps);
+     },
+     {{res::IDC_TRACE_SPURS, "1.5"}, {res::IDC_TRACE_JOIN, "30"}, {res::IDC_TRACE_GAPS, "10"}},
+     {res::IDC_TRACE_JUNCTIONS},
+     {{res::IDC_TRACE_JOIN, "181"}},
+     res::IDC_TRACE_JOIN, "Please enter a number between 0 and 180.",
+     {{res::IDC_TRACE_SPURS, "2"}, {res::IDC_TRACE_JOIN, "45"}, {res::IDC_TRACE_GAPS, "0"}},
+     {res::IDC_TRACE_JUNCTIONS},
+     "junctions 0 spurs 2 join 45 gaps 0"},
 };
 
 class OptionDialog : public DialogShell, public ::testing::WithParamInterface<DialogCase> {

@@ -21,17 +21,7 @@ namespace {
 
 using OpsWidths = testing::NoPlatform;
 
-// A white 24-bit picture with black wherever inside(x, y) holds for the pixel's centre.
-core::DibImage Drawn(int32_t width, int32_t height, const std::function<bool(double, double)>& inside) {
-    core::DibImage image;
-    image.Create(width, height, 24);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t v = inside(x, y) ? 0 : 255;
-            image.SetPixel(x + 1, y + 1, v, v, v);
-        }
-    return image;
-}
+using testing::Drawn;
 
 // Distance of (x, y) from the segment (ax, ay) - (bx, by).
 double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {

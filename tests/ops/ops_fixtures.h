@@ -26,4 +26,18 @@ protected:
     core::ScopedPlatform installed{platform};
 };
 
+// A white 24-bit picture with black wherever inside(x, y) holds for the pixel's centre (0-based
+// from the top left).
+template <class InsideFn>
+core::DibImage Drawn(int32_t width, int32_t height, const InsideFn& inside) {
+    core::DibImage image;
+    image.Create(width, height, 24);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t v = inside(x, y) ? 0 : 255;
+            image.SetPixel(x + 1, y + 1, v, v, v);
+        }
+    return image;
+}
+
 }  // namespace rastovec::ops::testing

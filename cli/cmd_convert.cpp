@@ -428,6 +428,7 @@ int RunConvert(CommandContext& ctx) {
         return RunBatch(batch);
     }
     if (parsed.Has("format") || parsed.Has("jobs")) return UsageError(self, "--format and --jobs go with --out-dir");
+    if (parsed.Has("skip-existing")) return UsageError(self, "--skip-existing goes with --out-dir");
     if (!CheckFiles(self, parsed)) return kExitUsage;
     if (HasCleanSteps(request)) {
         const char* chainHint = request.oneTouch.method != ops::OneTouchMethod::Canny ? kHintThinned
@@ -470,7 +471,7 @@ CommandRegistrar convert(90, {"convert",
                               "--fit-arcs TOL writes arcs and circles traced within TOL pixels as true ones in DXF and "
                               "SVG; "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
-                              "--jobs N files at a time",
+                              "--jobs N files at a time; --skip-existing keeps an output newer than its input",
                               RunConvert});
 
 }  // namespace

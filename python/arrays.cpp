@@ -9,11 +9,18 @@
 #include "res/string_ids.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace rastovec::python {
 
 namespace {
+
+// Packing eight bytes of 0 or 1 into eight bits (kGather), and any byte into 0 or 1 (the low
+// seven bits carried into the top one, which is then all that is kept).
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kGather = 0x8040201008040201ULL;
 
 // Rows per worker share when an array is copied: copying is cheap, so only big pictures are
 // split.
@@ -51,6 +58,17 @@ Palette PaletteOf(const core::DibImage& image) {
         palette.red[i] = table[4 * i + 2];
     }
     return palette;
+}
+
+// The values of a 1-bit row, `zero` for a clear bit and `one` for a set one, eight at a time.
+template <class T>
+void ExpandBits(const uint8_t* row, ptrdiff_t width, T zero, T one, T* target) {
+    ptrdiff_t x = 0;
+    for (ptrdiff_t b = 0; x + 8 <= width; ++b, x += 8) {
+        const unsigned bits = row[b];
+        for (int i = 0; i < 8; ++i) target[x + i] = (bits >> (7 - i)) & 1u ? one : zero;
+    }
+    for (; x < width; ++x) target[x] = (row[x >> 3] >> (7 - (x & 7))) & 1u ? one : zero;
 }
 
 py::array NewArray(bool boolean, ptrdiff_t height, ptrdiff_t width, bool colour) {
@@ -132,7 +150,18 @@ core::DibImage PictureOf(const ArrayView& view, PlaneMeaning meaning) {
             } else {
                 // Eight pixels a byte, the first in the top bit; index 0 (black) is ink.
                 const ptrdiff_t bytes = core::bmp::Stride(v.width, 1);
-                for (ptrdiff_t b = 0; b < bytes; ++b) {
+                ptrdiff_t b = 0;
+                if (v.columnStride == 1) {
+                    // Whole groups of eight adjacent pixels at once: each byte made 0 or 1, then
+                    // the eight gathered into the top byte of the product, the first on top.
+                    for (; b < v.width / 8; ++b) {
+                        uint64_t group;
+                        std::memcpy(&group, source + 8 * b, 8);
+                        group = (((group & kLow7) + kLow7) | group) >> 7 & kOnes;
+                        row[b] = static_cast<uint8_t>(~((group * kGather) >> 56));
+                    }
+                }
+                for (; b < bytes; ++b) {
                     uint8_t packed = 0xFF;
                     for (int bit = 0; bit < 8; ++bit) {
                         const ptrdiff_t x = b * 8 + bit;
@@ -173,6 +202,8 @@ py::array InkArray(const core::DibImage& image) {
             if (depth == 24) {
                 for (ptrdiff_t x = 0; x < width; ++x)
                     target[x] = core::IsInkColour(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            } else if (depth == 1) {
+                ExpandBits(row, width, inkOf[0], inkOf[1], target);
             } else {
                 for (ptrdiff_t x = 0; x < width; ++x)
                     target[x] = inkOf[core::DibImage::IndexAt(row, depth, static_cast<int32_t>(x))];
@@ -194,6 +225,10 @@ py::array PictureArray(const core::DibImage& image, bool grey) {
         for (int64_t y = begin; y < end; ++y) {
             const uint8_t* row = image.RowBits(static_cast<int32_t>(y + 1));
             uint8_t* target = bytes + y * width * (colour ? 3 : 1);
+            if (depth == 1 && !colour) {
+                ExpandBits(row, width, palette.red[0], palette.red[1], target);
+                continue;
+            }
             for (ptrdiff_t x = 0; x < width; ++x) {
                 uint8_t red, green, blue;
                 if (depth == 24) {

@@ -6,6 +6,7 @@
 #include "lines.h"
 
 #include "core/memory_budget.h"
+#include "core/parallel.h"
 #include "core/shell.h"
 #include "ops/clean_ops.h"
 #include "ops/extract_ops.h"
@@ -480,6 +481,9 @@ PYBIND11_MODULE(_rastovec, m) {
                      "(non-zero is ink), or H x W x 3 uint8 RGB. Returns a Lines (x, y pixel coordinates). ") +
          kThreadsDoc).c_str());
 
+    m.def(
+        "_worker_threads", [] { return core::WorkerThreads(); },
+        "Test hook: the worker-thread count as it stands (the one a call with threads= sets for itself).");
     m.def(
         "_set_memory_budget",
         [](std::optional<uint64_t> bytes) { core::SetMemoryBudgetForTesting(bytes); }, py::arg("bytes"),

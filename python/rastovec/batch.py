@@ -77,6 +77,25 @@ def output_paths(inputs: Iterable[os.PathLike | str], out_dir: os.PathLike | str
     return outputs
 
 
+def _executing(dask_worker) -> int:
+    """How many tasks the worker is running (cancelled ones run on to their end)."""
+    state = getattr(dask_worker, "state", dask_worker)
+    executing = getattr(state, "executing", None)
+    return len(executing) if executing is not None else int(getattr(state, "executing_count", 0))
+
+
+def _wait_for_running_tasks(client, limit: float = 300.0) -> None:
+    """Waits until no worker runs a task any more, so that every file in progress is complete
+    (its save replaces the output only once whole) before the workers may be stopped. A second
+    KeyboardInterrupt ends the wait."""
+    deadline = time.monotonic() + limit
+    try:
+        while time.monotonic() < deadline and any(client.run(_executing).values()):
+            time.sleep(0.02)
+    except KeyboardInterrupt:
+        pass
+
+
 def convert_files(inputs, out_dir, format="dxf", client=None, skip_existing=False, *, local_workers=None,
                   **options) -> List[FileResult]:
     """Converts every input into out_dir/<stem>.<format>, one Dask task per file.
@@ -87,7 +106,8 @@ def convert_files(inputs, out_dir, format="dxf", client=None, skip_existing=Fals
     ...); threads= defaults to 1, the cluster's workers giving the parallelism. skip_existing
     keeps an output newer than its input. Returns one FileResult per input, in input order: a
     failed file has its error's text, and never stops the others. A KeyboardInterrupt cancels
-    every task not yet finished (outputs are only ever complete files) and is raised again.
+    every file not yet started, waits for those in progress to be written in full (a second one
+    stops the wait) and is raised again: the outputs are only ever complete files.
     """
     from distributed import Client, LocalCluster
 
@@ -115,6 +135,7 @@ def convert_files(inputs, out_dir, format="dxf", client=None, skip_existing=Fals
         return results
     except KeyboardInterrupt:
         client.cancel(futures)
+        _wait_for_running_tasks(client)
         raise
     finally:
         if own_client is not None:

@@ -172,9 +172,27 @@ def test_a_picture_beyond_the_memory_budget_is_a_memory_error():
 
 
 @pytest.mark.parametrize("threads", [1, 3, None])
-def test_threads_give_the_same_result_and_the_count_comes_back(threads):
+def test_threads_hold_for_the_call_and_the_count_comes_back(threads):
     ink = drawn_ink(300, 400)
-    assert rastovec.convert(ink, threads=threads).to_dxf() == rastovec.convert(ink, threads=1).to_dxf()
+    before = rastovec._rastovec._worker_threads()
+    seen = []
+    lines = rastovec.convert(ink, threads=threads, progress=lambda f, s: seen.append(rastovec._rastovec._worker_threads()))
+    assert seen and set(seen) == {threads or before}
+    assert rastovec._rastovec._worker_threads() == before
+    assert lines.to_dxf() == rastovec.convert(ink, threads=1).to_dxf()
+
+
+def test_calls_from_several_python_threads_at_once_give_each_its_own_result():
+    from concurrent.futures import ThreadPoolExecutor
+
+    inks = [drawn_ink(200 + 40 * i, 300) for i in range(4)]
+    expected = [rastovec.convert(ink, threads=1).to_dxf() for ink in inks]
+    before = rastovec._rastovec._worker_threads()
+    with ThreadPoolExecutor(4) as pool:
+        for _ in range(3):
+            jobs = [pool.submit(lambda i=i: rastovec.convert(inks[i], threads=1 + i % 2).to_dxf()) for i in range(4)]
+            assert [job.result() for job in jobs] == expected
+    assert rastovec._rastovec._worker_threads() == before
 
 
 @pytest.mark.parametrize("threads,error", [(0, ValueError), (-2, ValueError), (1.5, TypeError), ("2", TypeError)])

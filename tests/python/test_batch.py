@@ -138,3 +138,29 @@ def test_clashing_names_and_bad_formats_are_refused_before_any_work(tmp_path, in
     with pytest.raises(ValueError, match=text):
         batch.convert_files([tmp_path / p for p in inputs], tmp_path / "out", format=format)
     assert not (tmp_path / "out").exists()
+
+
+def test_a_keyboard_interrupt_cancels_the_files_not_yet_done(make_drawing, run_cli, tmp_path):
+    import signal
+    import threading
+
+    inputs = [make_drawing(f"many{seed}.bmp", size="1500x1100", depth=1, seed=seed) for seed in range(10, 26)]
+    out = tmp_path / "out"
+    out.mkdir()
+
+    def interrupt_after_the_first_output():
+        while not any(p.suffix == ".dxf" for p in out.iterdir()):
+            time.sleep(0.002)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    watcher = threading.Thread(target=interrupt_after_the_first_output, daemon=True)
+    watcher.start()
+    with pytest.raises(KeyboardInterrupt):
+        batch.convert_files(inputs, out, local_workers=1)
+    watcher.join()
+    written = sorted(out.iterdir())
+    assert 1 <= len(written) < len(inputs)
+    for path in written:  # only complete files, each the batch tool's
+        source = next(p for p in inputs if p.stem == path.stem)
+        run_cli("convert", "--quiet", source, tmp_path / "single.dxf")
+        assert path.read_bytes() == (tmp_path / "single.dxf").read_bytes()

@@ -5,10 +5,10 @@
 # inlined as before).
 set(rastovec_python_found OFF)
 set(rastovec_python_reason "")
-if(RASTOVEC_SANITIZE OR RASTOVEC_TSAN OR RASTOVEC_FUZZ)
+if(RASTOVEC_TSAN OR RASTOVEC_FUZZ)
   # The interpreter is no sanitized program: the module could only load with the sanitizer's
-  # runtime preloaded into python3.
-  set(rastovec_python_reason "a sanitizer build (python3 would need the sanitizer runtime preloaded)")
+  # runtime preloaded into python3, which these builds do not arrange.
+  set(rastovec_python_reason "a ThreadSanitizer or fuzz build (python3 would need its runtime preloaded)")
 else()
   if(NOT DEFINED Python3_EXECUTABLE)
     # The first python3 on the path that has numpy, else the system's.
@@ -44,6 +44,17 @@ if(RASTOVEC_PYTHON)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   add_compile_options(-fno-semantic-interposition)
   message(STATUS "Python module: built for ${Python3_EXECUTABLE} (${Python3_VERSION})")
+  # Under AddressSanitizer the interpreter loads the module only with the sanitizers' runtimes
+  # preloaded: what the module's tests put into LD_PRELOAD.
+  set(RASTOVEC_PYTHON_PRELOAD "")
+  if(RASTOVEC_SANITIZE)
+    foreach(runtime IN ITEMS libasan.so libubsan.so)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+      list(APPEND RASTOVEC_PYTHON_PRELOAD ${path})
+    endforeach()
+    list(JOIN RASTOVEC_PYTHON_PRELOAD ":" RASTOVEC_PYTHON_PRELOAD)
+  endif()
 elseif(rastovec_python_reason)
   message(STATUS "Python module: not built, ${rastovec_python_reason}")
 endif()

@@ -5,7 +5,6 @@
 #include "calls.h"
 #include "core/binary_file.h"
 #include "ops/line_ops.h"
-#include "vector/arc_fit.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -37,24 +36,6 @@ py::array_t<double> PointsOf(const vector::CPolyline& polyline) {
         *out++ = v.y;
     }
     return points;
-}
-
-// A copy of a polyline: vertices, measures, width and fitted curves.
-std::unique_ptr<vector::CPolyline> CopyOf(const vector::CPolyline& from) {
-    auto copy = std::make_unique<vector::CPolyline>(from.m_nID, vector::PointList{});
-    copy->Vertices() = from.Vertices();
-    copy->m_nNodes = from.m_nNodes;
-    copy->m_dLength = from.m_dLength;
-    copy->m_dLabelX = from.m_dLabelX;
-    copy->m_dLabelY = from.m_dLabelY;
-    copy->m_dMinX = from.m_dMinX;
-    copy->m_dMinY = from.m_dMinY;
-    copy->m_dMaxX = from.m_dMaxX;
-    copy->m_dMaxY = from.m_dMaxY;
-    copy->m_dWidth = from.m_dWidth;
-    if (const vector::PolylineCurves* curves = from.Curves())
-        copy->SetCurves(std::make_unique<vector::PolylineCurves>(*curves));
-    return copy;
 }
 
 std::vector<int32_t> IdsArgument(const Lines& lines, const py::object& ids) {
@@ -97,7 +78,7 @@ Lines SelectionOf(const Lines& lines, const std::vector<size_t>& positions) {
     chosen.data->m_nLastFeatureId = lines.data->m_nLastFeatureId;
     chosen.data->m_nLinesRemaining = lines.data->m_nLinesRemaining;
     chosen.data->m_nLinesSaved = lines.data->m_nLinesSaved;
-    for (size_t p : positions) chosen.data->AppendPolyline(CopyOf(*lines.data->m_polylines[p]));
+    for (size_t p : positions) chosen.data->AppendPolyline(vector::ClonePolyline(*lines.data->m_polylines[p]));
     return chosen;
 }
 

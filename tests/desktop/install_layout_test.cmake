@@ -8,12 +8,8 @@ foreach(var BUILD_DIR PREFIX SOURCE_DIR)
   endif()
 endforeach()
 
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/install_prefix.cmake)
+install_into_prefix()
 
 set(failures "")
 # expect(CONDITION TEXT): notes TEXT as a failure unless the if() condition CONDITION holds.

@@ -1,12 +1,8 @@
 # Installs the build BUILD_DIR into a fresh PREFIX and imports the rastovec package from
 # PREFIX/PYTHON_DIR: the compiled module and the Python files are there and work.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DPYTHON=... -DPYTHON_DIR=... -P install_package_test.cmake
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/install_prefix.cmake)
+install_into_prefix()
 set(check [=[
 import sys, numpy, rastovec, rastovec.batch
 assert rastovec.__file__.startswith(sys.argv[1]), rastovec.__file__

@@ -10,6 +10,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -90,7 +91,8 @@ The polylines of a tracing: a sequence of float64 arrays of shape (N, 2), one pe
 each row an (x, y) vertex in pixel coordinates of the picture traced (x the column growing to
 the right, y the row growing downward, as numpy indexes the array: pixel [y, x]), in the order
 the tracer made them. Parallel to the sequence: ids (each polyline's feature ID) and widths
-(stroke widths in pixels, only when they were measured: line_widths=True; else None).
+(stroke widths in pixels, only when they were measured: line_widths=True; else None) and z
+(elevations, None when no polyline has one).
 )doc")
         .def("__len__", [](const Lines& lines) { return lines.data->m_polylines.size(); })
         .def("__getitem__", [](const Lines& lines, py::ssize_t index) { return PointsOf(At(lines, index)); },
@@ -121,6 +123,18 @@ the tracer made them. Parallel to the sequence: ids (each polyline's feature ID)
             },
             "Each polyline's stroke width in pixels (float64 array, 0 where none was measured), "
             "or None when the tracing measured no widths.")
+        .def_property_readonly(
+            "z",
+            [](const Lines& lines) -> py::object {
+                const auto& all = lines.data->m_polylines;
+                if (std::none_of(all.begin(), all.end(), [](const auto& p) { return p->m_bHasZ; })) return py::none();
+                py::array_t<double> z(static_cast<py::ssize_t>(all.size()));
+                double* out = z.mutable_data();
+                for (const auto& p : all) *out++ = p->m_bHasZ ? p->m_dZ : std::numeric_limits<double>::quiet_NaN();
+                return z;
+            },
+            "Each polyline's elevation (float64 array, NaN where it has none), or None when none has one "
+            "(a tracing gives none).")
         .def_property_readonly(
             "size", [](const Lines& lines) { return py::make_tuple(lines.context.dWidth, lines.context.dHeight); },
             "The (width, height) in pixels of the picture the lines were traced on.")

@@ -81,6 +81,9 @@ enum ControlId : int {
     IDC_CHAIN_LENGTH = 1229,
     IDC_TRACE_WIDTHS = 1230,        // tracing options: measure and write line widths
     IDC_TRACE_ARCS = 1231,          // tracing options: fit arcs within this many pixels (0: none)
+    IDC_ELEVATION_VALUE = 2200,     // assign elevation: the Z value given
+    IDC_ELEVATION_STEP = 2201,      // assign elevation: added after each clicked line
+    IDC_ELEVATION_NOTE = 2202,      // assign elevation: what OK will do
 };
 
 enum class ControlKind : uint8_t {

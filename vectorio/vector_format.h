@@ -35,6 +35,10 @@ inline double WrittenWidth(const vector::CPolyline& polyline, const VectorFileCo
     return context.bLineWidths && polyline.m_dWidth > 0.0 ? polyline.m_dWidth : 0.0;
 }
 
+// The elevation a writer writes for a polyline: its Z when one was given, else 0 (the Z every
+// format has always written). Whether it was given is CPolyline::m_bHasZ.
+inline double WrittenZ(const vector::CPolyline& polyline, const VectorFileContext& /*context*/) { return polyline.m_bHasZ ? polyline.m_dZ : 0.0; }
+
 // Builds the text of one file. Every text uses "\n" line ends; writing turns each into CR LF.
 class VectorFormatWriter {
 public:

@@ -137,7 +137,7 @@ def test_lines_hold_the_traced_coordinates_and_ids():
         ends == sorted([((29.0, 5.0), (10.0, 5.0)), ((35.0, 17.0), (35.0, 8.0))])
     assert all(line.dtype == np.float64 and line.shape[1] == 2 for line in lines)
     assert lines.ids.tolist() == [1, 2]
-    assert lines.widths is None
+    assert lines.widths is None and lines.z is None
     assert lines.size == (40.0, 20.0)
 
 

@@ -96,12 +96,13 @@ TEST(DirectionSector, EightSectorsCentredOnTheCompassPoints) {
 namespace rastovec::vector {
 namespace {
 
-// A clone has every field, vertex and fitted curve of its original, and is its own: changing
+// A clone has every field (elevation too), vertex and fitted curve of its original, and is its own: changing
 // the clone's vertices leaves the original and drops only the clone's curves.
 TEST(CPolyline, CloneCopiesEveryFieldVertexAndCurve) {
     CPolyline original = Make(12, {{1, 2}, {4, 6}, {9, 6}, {9, 1}});
     original.m_dWidth = 2.5;
     original.m_nNodes = 40;
+    original.SetZ(125.5);
     auto curves = std::make_unique<PolylineCurves>();
     curves->pieces.push_back(CurvePiece{PieceKind::Arc, 1, 3, 5.0, 4.0, 3.0, 0.5, 1.0});
     curves->dTolerance = 0.75;
@@ -113,6 +114,8 @@ TEST(CPolyline, CloneCopiesEveryFieldVertexAndCurve) {
     EXPECT_EQ(clone->m_nID, 12);
     EXPECT_EQ(clone->m_nNodes, 40);
     EXPECT_EQ(clone->m_dWidth, 2.5);
+    EXPECT_TRUE(clone->m_bHasZ);
+    EXPECT_EQ(clone->m_dZ, 125.5);
     for (auto field : {&CPolyline::m_dLength, &CPolyline::m_dLabelX, &CPolyline::m_dLabelY, &CPolyline::m_dMinX,
                        &CPolyline::m_dMinY, &CPolyline::m_dMaxX, &CPolyline::m_dMaxY})
         EXPECT_EQ((*clone).*field, original.*field);

@@ -6,6 +6,7 @@
 #include "res/string_ids.h"
 
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 
 namespace rastovec::python {
@@ -43,9 +44,21 @@ void CallProgress::SetItemText(int controlId, std::string_view text) {
     if (controlId == core::kIdcStatusLine && m_stage.empty()) m_stage = std::string(text);
 }
 
+namespace {
+
+// The monotonic clock at the kernel's tick (a few milliseconds), which costs a fraction of the
+// precise one: the engines pass their checkpoints hundreds of thousands of times a second.
+std::chrono::nanoseconds CoarseNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
 bool CallProgress::CheckCancel() {
     if (m_bCancel) return true;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = CoarseNow();
     if (!m_bNewStage && now - m_lastPoll < kPollInterval) return false;
     m_bNewStage = false;
     m_lastPoll = now;
@@ -55,7 +68,7 @@ bool CallProgress::CheckCancel() {
 
 void CallProgress::PollNow() {
     if (m_bCancel) return;
-    m_lastPoll = std::chrono::steady_clock::now();
+    m_lastPoll = CoarseNow();
     Poll();
 }
 

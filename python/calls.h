@@ -63,7 +63,7 @@ private:
     std::optional<py::error_already_set> m_error;
     bool m_bInterrupt = false;
     bool m_bNewStage = true;
-    std::chrono::steady_clock::time_point m_lastPoll;
+    std::chrono::nanoseconds m_lastPoll{0};  // CLOCK_MONOTONIC_COARSE at the last poll
 };
 
 // The worker threads for the length of a call (core::SetWorkerThreads), given back after it.

@@ -2,6 +2,8 @@
 // pictures.
 #include "arrays.h"
 
+#include "calls.h"
+
 #include "core/ink.h"
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -184,7 +186,7 @@ bool HasGreyPalette(const core::DibImage& image) {
     return true;
 }
 
-py::array InkArray(const core::DibImage& image) {
+py::array InkArray(const core::DibImage& image, const std::optional<int>& threads) {
     const ptrdiff_t height = image.GetHeight(), width = image.GetWidth();
     py::array out = NewArray(true, height, width, false);
     bool* bits = static_cast<bool*>(out.mutable_data());
@@ -195,6 +197,7 @@ py::array InkArray(const core::DibImage& image) {
         for (int i = 0; i < 256; ++i) inkOf[i] = core::IsInkColour(palette.red[i], palette.green[i], palette.blue[i]);
     }
     py::gil_scoped_release unlocked;
+    ThreadsScope scope(threads);
     core::ParallelFor(0, height, kRowsPerThread, [&](int64_t begin, int64_t end) {
         for (int64_t y = begin; y < end; ++y) {
             const uint8_t* row = image.RowBits(static_cast<int32_t>(y + 1));
@@ -213,7 +216,7 @@ py::array InkArray(const core::DibImage& image) {
     return out;
 }
 
-py::array PictureArray(const core::DibImage& image, bool grey) {
+py::array PictureArray(const core::DibImage& image, const std::optional<int>& threads, bool grey) {
     const ptrdiff_t height = image.GetHeight(), width = image.GetWidth();
     const unsigned depth = image.GetBitCount();
     const bool colour = !grey && (depth == 24 || !HasGreyPalette(image));
@@ -221,6 +224,7 @@ py::array PictureArray(const core::DibImage& image, bool grey) {
     uint8_t* bytes = static_cast<uint8_t*>(out.mutable_data());
     const Palette palette = depth <= 8 ? PaletteOf(image) : Palette{};
     py::gil_scoped_release unlocked;
+    ThreadsScope scope(threads);
     core::ParallelFor(0, height, kRowsPerThread, [&](int64_t begin, int64_t end) {
         for (int64_t y = begin; y < end; ++y) {
             const uint8_t* row = image.RowBits(static_cast<int32_t>(y + 1));

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace rastovec::python {
 
@@ -48,9 +49,9 @@ bool HasGreyPalette(const core::DibImage& image);
 // The arrays a picture gives: its ink as bool (the house ink test on every pixel), or the
 // picture itself (H x W uint8 of grey levels for a palette picture whose colours are all grey,
 // else H x W x 3 RGB; `grey` takes the red channel of every pixel as a plane). Each is
-// allocated with the GIL held and filled without it.
-py::array InkArray(const core::DibImage& image);
-py::array PictureArray(const core::DibImage& image, bool grey = false);
+// allocated with the GIL held and filled without it, on the call's worker threads.
+py::array InkArray(const core::DibImage& image, const std::optional<int>& threads);
+py::array PictureArray(const core::DibImage& image, const std::optional<int>& threads, bool grey = false);
 // An empty array of the given shape's height and width (bool, or uint8 with the channels).
 py::array EmptyLike(const ArrayView& view, bool boolean);
 

@@ -279,20 +279,22 @@ PYBIND11_MODULE(_rastovec, m) {
 
     m.def(
         "read",
-        [](const py::object& path) {
+        [](const py::object& path, const py::object& threads) {
+            const auto count = ThreadsArgument(threads);
             const core::DibImage image = ReadFile(PathArgument(path));
-            return PictureArray(image);
+            return PictureArray(image, count);
         },
-        py::arg("path"),
+        py::arg("path"), py::kw_only(), py::arg("threads") = py::none(),
         "Reads a BMP, PNG or TIFF picture: an H x W uint8 array of grey levels for a picture whose colours "
         "are all grey (1-bit black and white as 0 and 255), else H x W x 3 uint8 RGB. rastovec.Error with "
         "the desktop's message when it cannot be read.");
 
     m.def(
         "write_bmp",
-        [](const py::object& path, const py::object& array) {
+        [](const py::object& path, const py::object& array, const py::object& threads) {
+            const auto count = ThreadsArgument(threads);
             const std::string name = PathArgument(path);
-            Argument picture = PictureArgument(array, "write_bmp", PlaneMeaning::Picture, std::nullopt);
+            Argument picture = PictureArgument(array, "write_bmp", PlaneMeaning::Picture, count);
             ops::Result saved;
             {
                 py::gil_scoped_release unlocked;
@@ -300,7 +302,7 @@ PYBIND11_MODULE(_rastovec, m) {
             }
             if (!saved.Succeeded()) RaiseError(FileMessage(saved.message, name));
         },
-        py::arg("path"), py::arg("array"),
+        py::arg("path"), py::arg("array"), py::kw_only(), py::arg("threads") = py::none(),
         "Writes a picture array as a BMP file (PNG or TIFF when the name ends in .png, .tif or .tiff): bool "
         "as black ink on white (1 bit), H x W uint8 as grey levels (8 bits), H x W x 3 uint8 as RGB "
         "(24 bits).");
@@ -314,7 +316,7 @@ PYBIND11_MODULE(_rastovec, m) {
                 return py::array(py::dtype::of<uint8_t>(), std::vector<py::ssize_t>{picture.view.height, picture.view.width});
             CallProgress progress(callable);
             Run(progress, count, 0, [&] { return ops::Grey(picture.image, progress); });
-            return PictureArray(picture.image, true);
+            return PictureArray(picture.image, count, true);
         },
         py::arg("rgb"), py::kw_only(), py::arg("threads") = py::none(), py::arg("progress") = py::none(),
         (std::string("The grey levels (H x W uint8) of an H x W x 3 RGB picture (or an H x W grey one), "
@@ -330,7 +332,7 @@ PYBIND11_MODULE(_rastovec, m) {
             if (picture.view.Empty()) return EmptyLike(picture.view, false);
             CallProgress progress(callable);
             Run(progress, count, 0, [&] { return ops::Threshold(picture.image, settings, progress); });
-            return PictureArray(picture.image);
+            return PictureArray(picture.image, count);
         },
         py::arg("image"), py::arg("lower"), py::arg("upper"), py::kw_only(), py::arg("threads") = py::none(),
         py::arg("progress") = py::none(),
@@ -348,7 +350,7 @@ PYBIND11_MODULE(_rastovec, m) {
             if (picture.view.Empty()) return EmptyLike(picture.view, true);
             CallProgress progress(callable);
             Run(progress, count, res::IDS_THINNING_FAILED, [&] { return ops::Thin(picture.image, settings, progress); });
-            return InkArray(picture.image);
+            return InkArray(picture.image, count);
         },
         py::arg("ink"), py::arg("method") = "stentiford", py::kw_only(), py::arg("threads") = py::none(),
         py::arg("progress") = py::none(),
@@ -367,7 +369,7 @@ PYBIND11_MODULE(_rastovec, m) {
             CallProgress progress(callable);
             Run(progress, count, res::IDS_EDGE_DETECTION_FAILED,
                 [&] { return ops::Canny(picture.image, settings, progress); });
-            return InkArray(picture.image);
+            return InkArray(picture.image, count);
         },
         py::arg("image"), py::kw_only(), py::arg("sigma") = 4.0f, py::arg("high") = 5, py::arg("low") = 3,
         py::arg("threads") = py::none(), py::arg("progress") = py::none(),

@@ -111,6 +111,9 @@ def test_write_and_read_give_the_picture_back(tmp_path, kind, extension):
     back = rastovec.read(path)
     assert back.dtype == np.uint8
     assert np.array_equal(back, READ_BACK[kind](PICTURES[kind]))
+    rastovec.write_bmp(tmp_path / f"one.{extension}", PICTURES[kind], threads=1)
+    assert (tmp_path / f"one.{extension}").read_bytes() == path.read_bytes()
+    assert np.array_equal(rastovec.read(path, threads=1), back)
 
 
 def test_read_and_write_failures_carry_the_desktop_message(tmp_path):

@@ -12,6 +12,9 @@ scripts/ensure-packages.sh --optional python3-ezdxf gdal-bin librsvg2-bin locale
 # SANE's scanner library with its test backend (a virtual scanner), which the scanner tests
 # drive; skipped when absent.
 scripts/ensure-packages.sh --optional libsane1 sane-utils
+# Dask's scheduler and workers, which the Python module's cluster test starts on this machine,
+# and shapely for Lines.to_shapely; those tests are skipped when absent.
+scripts/ensure-packages.sh --optional python3-distributed python3-shapely
 # A virtual X server and a window manager for the desktop program's smoke test (xwininfo and
 # xprop see its windows), and the freedesktop validator for its desktop entry; both tests are
 # skipped when these are absent.

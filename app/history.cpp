@@ -28,27 +28,6 @@ RowSpan Inside(const core::DibImage& image, RowSpan rows) {
     return end > top ? RowSpan{top, end - top} : RowSpan{1, 0};
 }
 
-std::unique_ptr<vector::CPolyline> Clone(const vector::CPolyline& from) {
-    auto copy = std::make_unique<vector::CPolyline>(from.m_nID, vector::PointList{});
-    copy->m_nNodes = from.m_nNodes;
-    copy->m_dLength = from.m_dLength;
-    copy->m_dLabelX = from.m_dLabelX;
-    copy->m_dLabelY = from.m_dLabelY;
-    copy->m_dMinX = from.m_dMinX;
-    copy->m_dMinY = from.m_dMinY;
-    copy->m_dMaxX = from.m_dMaxX;
-    copy->m_dMaxY = from.m_dMaxY;
-    copy->m_dWidth = from.m_dWidth;
-    copy->m_dZ = from.m_dZ;
-    copy->m_bHasZ = from.m_bHasZ;
-    copy->Vertices() = from.Vertices();
-    // The true arcs fitted to the vertices go along (they are only read while the vertices
-    // are the ones they were fitted to).
-    if (const vector::PolylineCurves* curves = from.Curves())
-        copy->SetCurves(std::make_unique<vector::PolylineCurves>(*curves));
-    return copy;
-}
-
 }  // namespace
 
 struct CHistory::State {
@@ -119,7 +98,7 @@ std::unique_ptr<CHistory::State> CHistory::Capture(const CRastoDoc& doc, StepPar
         }
         if (Has(parts, StepParts::Vectors)) {
             state->polylines.reserve(doc.m_polylines.size());
-            for (const auto& polyline : doc.m_polylines) state->polylines.push_back(Clone(*polyline));
+            for (const auto& polyline : doc.m_polylines) state->polylines.push_back(vector::ClonePolyline(*polyline));
             state->nLastFeatureId = doc.m_nLastFeatureId;
             state->nLinesRemaining = doc.m_nLinesRemaining;
             state->nLinesSaved = doc.m_nLinesSaved;

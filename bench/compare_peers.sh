@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
-scripts/ensure-packages.sh $(cat scripts/build-packages.txt) python3-opencv python3-skimage potrace time
+scripts/ensure-packages.sh $(cat scripts/build-packages.txt) python3-opencv python3-skimage potrace time python3-distributed
 cmake -S . -B out/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVEC_BENCH=ON >/dev/null
 cmake --build out/bench -j "$(nproc)" >/dev/null
 
@@ -214,6 +214,46 @@ target "convert --line-widths / convert, peak memory" "$(ratio "$(val cv_lw.mem)
 target "the same, A3 24-bit, time" "$(ratio "$(val cv_lw24)" "$(val cv_st24)")" "<=" 1.3
 target "the same, A3 24-bit, peak memory" "$(ratio "$(val cv_lw24.mem)" "$(val cv_st24.mem)")" "<=" 1.3
 echo "  (the tracer against one plain read pass over the pixels: out/bench/bench/bench_trace)"
+
+# The Python module (out/bench/python), timed inside its process as time_ops times the batch
+# tool's conversion: rastovec.convert on the A3 drawing's ink (a bool array), thinning and
+# tracing in turn against scikit-image's skeleton alone on the same array, and 32 A3 drawings
+# converted by rastovec.batch.convert_files on local Dask clusters of 4 and of 1
+# single-threaded workers (the best of three runs each).
+pyspeed() {  # pyspeed KEY ARGS...: runs python_speed.py and files its lines under py.KEY.*
+  local out name secs
+  if out=$(PYTHONPATH=$bin/python /usr/bin/python3 bench/python_speed.py "${@:2}" 2>"$data/stderr.txt"); then
+    while read -r name secs; do t[py.$1.$name]=$secs; done <<<"$out"
+  else
+    failed+=("python_speed.py ${*:2}")
+    sed 's/^/    | /' "$data/stderr.txt" | tail -5 >&2
+  fi
+}
+if [ -d "$bin/python/rastovec" ]; then
+  mkdir -p "$data/a3-batch"
+  for seed in $(seq 101 132); do
+    [ -f "$data/a3-batch/a3-$seed.bmp" ] || "$bin/bench/make_drawing" "$data/a3-batch/a3-$seed.bmp" --size a3 --depth 1 --seed "$seed"
+  done
+  ours cvin1 convert "$data/a3-1bit.bmp" 1
+  ours cvinN convert "$data/a3-1bit.bmp" "$cores"
+  pyspeed 1 "$data/a3-1bit.bmp" --threads 1 --repeat 5
+  pyspeed N "$data/a3-1bit.bmp" --threads "$cores" --repeat 5 --skip skimage_skeletonize
+  pyspeed batch "$data/a3-1bit.bmp" --skip py_convert,py_thin_trace,skimage_skeletonize --batch "$data/a3-batch" \
+    --workers 1,4 --repeat 3
+fi
+printf '\nPython module, A3 1-bit, seconds inside the process\n'
+row "batch tool's conversion (time_ops convert), one thread" "$(val cvin1)"
+row "rastovec.convert(ink), one thread" "$(val py.1.py_convert)"
+row "batch tool's conversion (time_ops convert), $N" "$(val cvinN)"
+row "rastovec.convert(ink), $N" "$(val py.N.py_convert)"
+row "rastovec.trace(rastovec.thin(ink)), one thread" "$(val py.1.py_thin_trace)"
+row "skimage.morphology.skeletonize(ink) (no threads)" "$(val py.1.skimage_skeletonize)"
+row "convert_files, 32 A3 drawings, 1 worker" "$(val py.batch.batch_1)"
+row "convert_files, 32 A3 drawings, 4 single-threaded workers" "$(val py.batch.batch_4)"
+target "rastovec.convert / batch tool's conversion, one thread" "$(ratio "$(val py.1.py_convert)" "$(val cvin1)")" "<=" 1.1
+target "rastovec.convert / batch tool's conversion, $N" "$(ratio "$(val py.N.py_convert)" "$(val cvinN)")" "<=" 1.1
+target "skeletonize / trace(thin(ink))" "$(ratio "$(val py.1.skimage_skeletonize)" "$(val py.1.py_thin_trace)")" ">=" 1
+target "convert_files, 1 worker / 4 workers" "$(ratio "$(val py.batch.batch_1)" "$(val py.batch.batch_4)")" ">=" 3.5
 
 if [ $quick -eq 0 ]; then
   whole a0cv "$cli" convert --quiet --method stentiford "$data/a0-1bit.bmp" "$data/a0.dxf"

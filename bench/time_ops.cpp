@@ -6,7 +6,8 @@
 //       fewer pixels) | fill-holes (16 pixels) | snap-edges | prune (length 10, a thinned
 //       picture) | edges (simple, threshold 40) | deskew (the skew measured and turned back) |
 //       turn (turned by 2.5 degrees, the deskew with its angle given) | thin-best (the best
-//       combination) | trace (a thinned picture, with the document's line output) | write-dxf
+//       combination) | convert (rastovec-cli convert's one-touch thinning and tracing) | trace (a
+//       thinned picture, with the document's line output) | write-dxf
 //       (a thinned picture: its polylines traced untimed, then the DXF file written to a
 //       scratch file beside the picture, which is removed)
 // Prints "OP seconds" (the best of the runs).
@@ -18,9 +19,11 @@
 #include "core/window_progress.h"
 #include "ops/clean_ops.h"
 #include "ops/extract_ops.h"
+#include "ops/onetouch.h"
 #include "ops/picture_ops.h"
 #include "ops/raster_ops.h"
 #include "ops/thin_chain.h"
+#include "vector/vector_data.h"
 
 #include <chrono>
 #include <filesystem>
@@ -99,6 +102,12 @@ int main(int argc, char** argv) {
         {"thin-best", [](core::DibImage& d) {
              core::WindowProgress progress;
              return ops::ThinBest(d, progress).Succeeded();
+         }},
+        {"convert", [](core::DibImage& d) {
+             // rastovec-cli convert's conversion: one-touch Stentiford thinning and tracing.
+             core::WindowProgress progress;
+             vector::CVectorData vectors;
+             return ops::OneTouch(d, vectors, {}, progress).Succeeded() && !vectors.m_polylines.empty();
          }},
         {"trace", [](core::DibImage& d) {
              app::CRastoDoc doc;

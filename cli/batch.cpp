@@ -55,7 +55,7 @@ std::vector<std::string> ChildEnvironment(size_t atOnce) {
 }
 
 // The options that belong to the batch itself and are not handed to each file's conversion.
-const std::set<std::string> kBatchOnly = {"out-dir", "format", "jobs", "threads", "progress", "quiet"};
+const std::set<std::string> kBatchOnly = {"out-dir", "format", "jobs", "threads", "progress", "quiet", "skip-existing"};
 
 bool Refuse(const Command& self, const std::string& problem) {
     UsageError(self, problem);
@@ -100,11 +100,23 @@ std::string ReadAll(int fd) {
     return text;
 }
 
+// Where input index is written: DIR/stem.ext.
+std::string OutputOf(const BatchRequest& request, size_t index) {
+    return (fs::path(request.outDir) / fs::path(request.inputs[index]).stem()).string() + "." + request.extension;
+}
+
+// Whether the output exists and was written after its input last changed.
+bool IsCurrent(const std::string& out, const std::string& in) {
+    std::error_code outError, inError;
+    const auto outTime = fs::last_write_time(out, outError), inTime = fs::last_write_time(in, inError);
+    return !outError && !inError && outTime > inTime;
+}
+
 // Starts the child that converts input index, with the environment env; 0, or the error that
 // kept it from starting.
 int Start(const BatchRequest& request, size_t index, char* const* env, Child& child) {
     const std::string& in = request.inputs[index];
-    const std::string out = (fs::path(request.outDir) / fs::path(in).stem()).string() + "." + request.extension;
+    const std::string out = OutputOf(request, index);
     std::vector<std::string> args{"rastovec-cli", "convert", "--quiet"};
     if (request.nJobs > 1) args.insert(args.end(), {"--threads", "1"});
     args.insert(args.end(), request.perFile.begin(), request.perFile.end());
@@ -194,7 +206,8 @@ void ReportFailure(const std::string& in, const std::string& messages, const std
 std::vector<OptionSpec> BatchOptions() {
     return {{"out-dir", OptionSpec::Kind::Value, "DIR"},
             {"format", OptionSpec::Kind::Value, "dxf|mif|di|asc|txt|arc|svg"},
-            {"jobs", OptionSpec::Kind::Value, "N"}};
+            {"jobs", OptionSpec::Kind::Value, "N"},
+            {"skip-existing"}};
 }
 
 bool IsBatch(const ParsedArgs& parsed) { return parsed.Has("out-dir"); }
@@ -232,6 +245,7 @@ bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchReques
     if (ec || !fs::is_directory(request.outDir, ec))
         return Refuse(self, "--out-dir: cannot make the folder " + request.outDir);
     request.bProgress = parsed.Has("progress") || (!parsed.Has("quiet") && ::isatty(STDERR_FILENO));
+    request.bSkipExisting = parsed.Has("skip-existing");
     request.perFile = PerFileOptions(self, parsed);
     if (const std::string* threads = parsed.Value("threads"); threads && request.nJobs == 1)
         request.perFile.push_back("--threads=" + *threads);
@@ -275,6 +289,12 @@ int RunBatch(const BatchRequest& request) {
     size_t next = 0, failed = 0, written = 0;
     bool bForwarded = false;
     const auto start = [&](size_t index, bool bAlone) {
+        if (request.bSkipExisting && !bAlone && IsCurrent(OutputOf(request, index), request.inputs[index])) {
+            ++written;
+            line.Around([&] { std::printf("skipped: %s\n", OutputOf(request, index).c_str()); });
+            line.Done();
+            return;
+        }
         Child child;
         child.bAlone = bAlone;
         if (const int error = Start(request, index, bAlone ? wholeEnv.data() : sharedEnv.data(), child); error != 0) {

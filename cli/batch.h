@@ -17,10 +17,12 @@ struct BatchRequest {
     std::string extension = "dxf";  // without the dot
     int nJobs = 1;
     bool bProgress = false;          // "k/N files" on stderr
+    bool bSkipExisting = false;      // an output newer than its input is kept, not converted again
     std::vector<std::string> perFile;
 };
 
-// The options of the batch form (--out-dir, --format, --jobs), and whether the arguments use it.
+// The options of the batch form (--out-dir, --format, --jobs, --skip-existing), and whether
+// the arguments use it.
 std::vector<OptionSpec> BatchOptions();
 bool IsBatch(const ParsedArgs& parsed);
 
@@ -44,7 +46,9 @@ int ExitOfCommand(int code);
 // Converts every input by a child rastovec-cli (convert IN OUT --quiet and the per-file
 // options; --threads 1 and a share of the memory when more than one runs at a time; a file
 // refused for its share is converted again at the end, alone with all the room). A file
-// that fails is reported with its name and the child's messages, and the others go on. kExitOk;
+// that fails is reported with its name and the child's messages, and the others go on. With
+// bSkipExisting, an input whose output is newer than it is not converted ("skipped: OUT" on
+// stdout), so that a run stopped part way can be started again. kExitOk;
 // kExitFailed when any failed; after a signal, the files in progress are cancelled (none leaves
 // a partial output), no other starts, and 128 + the signal's number.
 int RunBatch(const BatchRequest& request);

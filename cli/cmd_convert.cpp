@@ -451,6 +451,7 @@ int RunConvert(CommandContext& ctx) {
         return RunBatch(batch);
     }
     if (parsed.Has("format") || parsed.Has("jobs")) return UsageError(self, "--format and --jobs go with --out-dir");
+    if (parsed.Has("skip-existing")) return UsageError(self, "--skip-existing goes with --out-dir");
     if (!CheckFiles(self, parsed)) return kExitUsage;
     if (HasCleanSteps(request)) {
         const char* chainHint = request.oneTouch.method != ops::OneTouchMethod::Canny ? kHintThinned
@@ -506,7 +507,7 @@ CommandRegistrar convert(90, {"convert",
                               "1000) joins free ends at most G apart that run on into each other within 15 degrees "
                               "(the last three clean the junctions too); "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
-                              "--jobs N files at a time",
+                              "--jobs N files at a time; --skip-existing keeps an output newer than its input",
                               RunConvert});
 
 }  // namespace

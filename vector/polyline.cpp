@@ -68,6 +68,24 @@ CPolyline::CPolyline(int32_t id, const PointList& points) : m_nID(id), m_nNodes(
 
 CPolyline::~CPolyline() { m_vertices.clear(); }
 
+std::unique_ptr<CPolyline> ClonePolyline(const CPolyline& from) {
+    auto copy = std::make_unique<CPolyline>(from.m_nID, PointList{});
+    copy->m_nNodes = from.m_nNodes;
+    copy->m_dLength = from.m_dLength;
+    copy->m_dLabelX = from.m_dLabelX;
+    copy->m_dLabelY = from.m_dLabelY;
+    copy->m_dMinX = from.m_dMinX;
+    copy->m_dMinY = from.m_dMinY;
+    copy->m_dMaxX = from.m_dMaxX;
+    copy->m_dMaxY = from.m_dMaxY;
+    copy->m_dWidth = from.m_dWidth;
+    copy->m_dZ = from.m_dZ;
+    copy->m_bHasZ = from.m_bHasZ;
+    copy->Vertices() = from.Vertices();
+    if (const PolylineCurves* curves = from.Curves()) copy->SetCurves(std::make_unique<PolylineCurves>(*curves));
+    return copy;
+}
+
 const PolylineCurves* CPolyline::Curves() const {
     if (!m_pCurves || m_pCurves->nVertexKey != VertexKey(m_vertices)) return nullptr;
     return m_pCurves.get();

@@ -102,4 +102,8 @@ private:
 
 using PolylineArray = std::vector<std::unique_ptr<CPolyline>>;
 
+// A whole copy of a polyline: its ID, vertices, measures, stroke width, elevation and the arcs fitted to
+// its vertices (kept only while the vertices are the ones they were fitted to).
+std::unique_ptr<CPolyline> ClonePolyline(const CPolyline& from);
+
 }  // namespace rastovec::vector

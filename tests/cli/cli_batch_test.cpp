@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -90,6 +91,33 @@ TEST_F(BatchCli, AFolderConvertedTwoAtATimeEqualsOneByOne) {
     EXPECT_NE(ReadFileText(Path("raw/a.dxf")), ReadFileText(Path("out-dxf/a.dxf")));
 }
 
+// --skip-existing keeps every output newer than its input and converts the others: a missing
+// one, and one whose input changed after it was written.
+TEST_F(BatchCli, SkipExistingKeepsOutputsNewerThanTheirInputs) {
+    const auto inputs = SmallPictures();
+    const std::string out = Path("out");
+    ASSERT_EQ(Cli({"--out-dir", out, "--quiet"}, inputs).status, 0);
+    const auto now = fs::last_write_time(inputs[0]);
+    // a.dxf is kept (marked so that a conversion would show), b.dxf is gone, c.bmp changed after c.dxf.
+    rastovec::testing::WriteFileText(out + "/a.dxf", "kept");
+    fs::last_write_time(out + "/a.dxf", now + std::chrono::hours(1));
+    fs::remove(out + "/b.dxf");
+    const std::string cOld = ReadFileText(out + "/c.dxf");
+    rastovec::testing::WriteFileText(out + "/c.dxf", "stale");
+    fs::last_write_time(out + "/c.dxf", now - std::chrono::hours(1));
+    const CliRun r = Cli({"--out-dir", out, "--skip-existing", "--jobs", "2"}, inputs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFileText(out + "/a.dxf"), "kept");
+    EXPECT_NE(r.out.find("skipped: " + out + "/a.dxf\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("skipped: " + out + "/b.dxf"), std::string::npos) << r.out;
+    ASSERT_EQ(Cli({"--quiet"}, {inputs[1], Path("b-single.dxf")}).status, 0);
+    EXPECT_EQ(ReadFileText(out + "/b.dxf"), ReadFileText(Path("b-single.dxf")));
+    EXPECT_EQ(ReadFileText(out + "/c.dxf"), cOld);
+    // Without the option every file is converted again.
+    ASSERT_EQ(Cli({"--out-dir", out, "--quiet"}, inputs).status, 0);
+    EXPECT_NE(ReadFileText(out + "/a.dxf"), "kept");
+}
+
 TEST_F(BatchCli, ABadInputIsReportedByNameAndTheOthersAreWritten) {
     auto inputs = SmallPictures();
     rastovec::testing::WriteFileText(Path("bad.bmp"), "not a picture");
@@ -130,6 +158,7 @@ TEST_F(BatchCli, ClashingNamesAndBadOptionsAreUsageErrorsBeforeAnyWork) {
         {{"--out-dir", Path("out"), "--jobs", "0"}, {inputs[0]}, "--jobs takes a whole number"},
         {{"--out-dir", Path("out"), "--keep-processed", Path("k.bmp")}, {inputs[0]}, "--keep-processed names one file"},
         {{"--jobs", "2"}, {inputs[0], Path("x.dxf")}, "--format and --jobs go with --out-dir"},
+        {{"--skip-existing"}, {inputs[0], Path("x.dxf")}, "--skip-existing goes with --out-dir"},
     };
     const auto before = Entries(dir);
     for (const Case& c : cases) {

@@ -1,18 +1,15 @@
 # Installs the build BUILD_DIR into a fresh PREFIX and checks the layout: the program, its
-# desktop entry, its icon and the help pages where a desktop and the program look for them.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... -P install_layout_test.cmake
+# desktop entry, its icon and the help pages where a desktop and the program look for them (and
+# the Python package's files PYTHON_FILES, when the build has the module).
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... [-DPYTHON_FILES=...] -P install_layout_test.cmake
 foreach(var BUILD_DIR PREFIX SOURCE_DIR)
   if(NOT ${var})
     message(FATAL_ERROR "${var} not given")
   endif()
 endforeach()
 
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/install_prefix.cmake)
+install_into_prefix()
 
 set(failures "")
 # expect(CONDITION TEXT): notes TEXT as a failure unless the if() condition CONDITION holds.
@@ -31,6 +28,8 @@ set(expected bin/rastovec share/applications/rastovec.desktop share/icons/hicolo
 foreach(path IN LISTS expected)
   expect("EXISTS ${PREFIX}/${path}" "missing ${path}")
 endforeach()
+# The Python package, when the build has the module (PYTHON_FILES: its files under the prefix).
+list(APPEND expected ${PYTHON_FILES})
 file(GLOB_RECURSE help_pages RELATIVE ${SOURCE_DIR}/help ${SOURCE_DIR}/help/*)
 foreach(page IN LISTS help_pages)
   list(APPEND expected share/rastovec/help/${page})

@@ -1,9 +1,13 @@
-// CPolyline construction, directions, bearings and sectors.
+// CPolyline construction, directions, bearings and sectors, and its clone.
 #include "vector/polyline.h"
+
+#include "vector/arc_fit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace rastovec::vector {
@@ -84,6 +88,50 @@ TEST(DirectionSector, EightSectorsCentredOnTheCompassPoints) {
                  {180, 5}, {202, 5}, {203, 6}, {247, 6}, {248, 7}, {270, 7}, {292, 7}, {293, 8}, {337, 8},
                  {338, 1}, {359, 1}, {22.5, 1}, {337.5, 8}};
     for (const Case& c : cases) EXPECT_EQ(DirectionSector(c.bearing), c.sector) << c.bearing;
+}
+
+}  // namespace
+}  // namespace rastovec::vector
+
+namespace rastovec::vector {
+namespace {
+
+// A clone has every field (elevation too), vertex and fitted curve of its original, and is its own: changing
+// the clone's vertices leaves the original and drops only the clone's curves.
+TEST(CPolyline, CloneCopiesEveryFieldVertexAndCurve) {
+    CPolyline original = Make(12, {{1, 2}, {4, 6}, {9, 6}, {9, 1}});
+    original.m_dWidth = 2.5;
+    original.m_nNodes = 40;
+    original.SetZ(125.5);
+    auto curves = std::make_unique<PolylineCurves>();
+    curves->pieces.push_back(CurvePiece{PieceKind::Arc, 1, 3, 5.0, 4.0, 3.0, 0.5, 1.0});
+    curves->dTolerance = 0.75;
+    curves->nVertexKey = VertexKey(original.Vertices());
+    original.SetCurves(std::move(curves));
+    ASSERT_NE(original.Curves(), nullptr);
+
+    const std::unique_ptr<CPolyline> clone = ClonePolyline(original);
+    EXPECT_EQ(clone->m_nID, 12);
+    EXPECT_EQ(clone->m_nNodes, 40);
+    EXPECT_EQ(clone->m_dWidth, 2.5);
+    EXPECT_TRUE(clone->m_bHasZ);
+    EXPECT_EQ(clone->m_dZ, 125.5);
+    for (auto field : {&CPolyline::m_dLength, &CPolyline::m_dLabelX, &CPolyline::m_dLabelY, &CPolyline::m_dMinX,
+                       &CPolyline::m_dMinY, &CPolyline::m_dMaxX, &CPolyline::m_dMaxY})
+        EXPECT_EQ((*clone).*field, original.*field);
+    ASSERT_EQ(clone->Vertices().size(), original.Vertices().size());
+    EXPECT_TRUE(std::equal(clone->Vertices().begin(), clone->Vertices().end(), original.Vertices().begin(),
+                           [](const Vertex& a, const Vertex& b) { return a.nIndex == b.nIndex && a.x == b.x && a.y == b.y; }));
+    ASSERT_NE(clone->Curves(), nullptr);
+    EXPECT_NE(clone->Curves(), original.Curves());
+    EXPECT_EQ(clone->Curves()->dTolerance, 0.75);
+    ASSERT_EQ(clone->Curves()->pieces.size(), 1u);
+    EXPECT_EQ(clone->Curves()->pieces[0].dRadius, 3.0);
+
+    clone->Vertices().front().x = 100;
+    EXPECT_EQ(clone->Curves(), nullptr);
+    EXPECT_NE(original.Curves(), nullptr);
+    EXPECT_EQ(original.Vertices().front().x, 9);
 }
 
 }  // namespace

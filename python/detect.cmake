@@ -1,0 +1,60 @@
+# Whether the Python module (python/) can be built: Python's development files, an interpreter
+# that has numpy (the module's tests and users need it), and pybind11. Included before the
+# layer libraries: with the module on, every library is position-independent so that the
+# shared module can link them (without semantic interposition, so calls inside a library are
+# inlined as before).
+set(rastovec_python_found OFF)
+set(rastovec_python_reason "")
+if(RASTOVEC_TSAN OR RASTOVEC_FUZZ)
+  # The interpreter is no sanitized program: the module could only load with the sanitizer's
+  # runtime preloaded into python3, which these builds do not arrange.
+  set(rastovec_python_reason "a ThreadSanitizer or fuzz build (python3 would need its runtime preloaded)")
+else()
+  if(NOT DEFINED Python3_EXECUTABLE)
+    # The first python3 on the path that has numpy, else the system's.
+    find_program(rastovec_path_python3 NAMES python3 NO_CACHE)
+    foreach(candidate IN ITEMS ${rastovec_path_python3} /usr/bin/python3)
+      if(EXISTS ${candidate})
+        execute_process(COMMAND ${candidate} -c "import numpy" RESULT_VARIABLE has_numpy OUTPUT_QUIET ERROR_QUIET)
+        if(has_numpy EQUAL 0)
+          set(Python3_EXECUTABLE ${candidate} CACHE FILEPATH "The Python interpreter the module is built for")
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  find_package(Python3 COMPONENTS Interpreter Development.Module QUIET)
+  if(Python3_FOUND)
+    set(PYBIND11_FINDPYTHON ON)
+    find_package(pybind11 CONFIG QUIET)
+    if(pybind11_FOUND)
+      set(rastovec_python_found ON)
+    else()
+      set(rastovec_python_reason "pybind11 was not found (Debian: pybind11-dev)")
+    endif()
+  else()
+    set(rastovec_python_reason "Python's development files were not found (Debian: python3-dev)")
+  endif()
+endif()
+option(RASTOVEC_PYTHON "Build the Python module rastovec (python/)" ${rastovec_python_found})
+if(RASTOVEC_PYTHON)
+  if(NOT rastovec_python_found)
+    message(FATAL_ERROR "RASTOVEC_PYTHON is on, but the module cannot be built: ${rastovec_python_reason}")
+  endif()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-fno-semantic-interposition)
+  message(STATUS "Python module: built for ${Python3_EXECUTABLE} (${Python3_VERSION})")
+  # Under AddressSanitizer the interpreter loads the module only with the sanitizers' runtimes
+  # preloaded: what the module's tests put into LD_PRELOAD.
+  set(RASTOVEC_PYTHON_PRELOAD "")
+  if(RASTOVEC_SANITIZE)
+    foreach(runtime IN ITEMS libasan.so libubsan.so)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+      list(APPEND RASTOVEC_PYTHON_PRELOAD ${path})
+    endforeach()
+    list(JOIN RASTOVEC_PYTHON_PRELOAD ":" RASTOVEC_PYTHON_PRELOAD)
+  endif()
+elseif(rastovec_python_reason)
+  message(STATUS "Python module: not built, ${rastovec_python_reason}")
+endif()

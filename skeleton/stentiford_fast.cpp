@@ -7,6 +7,7 @@
 // passed on the calling thread before the stage's work, and a cancel ends the stage before it
 // starts, so no worker ever reads a row that was not loaded.
 #include "skeleton/stentiford.h"
+#include "skeleton/stentiford_frontier.h"
 #include "skeleton/stentiford_pass.h"
 #include "skeleton/thinner.h"
 
@@ -34,6 +35,7 @@ using stentiford::Zone;
 
 // Passes `count` checkpoints, stopping at a cancel; returns how many came before it.
 int32_t Poll(core::ProgressSink* progress, int32_t count) {
+    if (!progress) return count;
     for (int32_t i = 0; i < count; ++i)
         if (CheckCancel(progress)) return i;
     return count;
@@ -79,6 +81,9 @@ int64_t DeleteRows(const Planes& planes, const stentiford::Activity& activity, i
     }
     return turned;
 }
+
+// Iterations run by the zones before thin ones go to the frontier.
+constexpr int64_t kFrontierFrom = 16;
 
 // The step's workers: a team of the pool, whose members run at once, so that a pass may have
 // them wait for each other.
@@ -138,6 +143,23 @@ public:
         const int32_t rows = Poll(m_progress, m_planes.Rows() - 2);
         const int64_t serial = 4 * m_nIterations++;
         const bool shared = m_crew.Size() > 1 && (m_scratch.activity.Everything() || m_nTurned >= SharedFrom());
+        // The first thin iteration past the first kFrontierFrom hands the raster over to the
+        // frontier for the rest of the step, when its column copy can be had: by then what
+        // is left to peel is solid (a drawing's strokes are gone in a few iterations), where
+        // the frontier's work goes with the cells turned, and the zones' with the rows and
+        // columns.
+        if (!shared && !m_bFrontierTried && m_nIterations > kFrontierFrom) {
+            m_bFrontierTried = true;
+            try {
+                auto frontier = std::make_unique<stentiford::Frontier>();
+                if (frontier->Start(m_planes, m_scratch.activity)) m_frontier = std::move(frontier);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (m_frontier) {
+            m_nTurned = m_frontier->Iterate(rows);
+            return m_nTurned != 0;
+        }
         if (!shared) {
             // One zone on this thread: the passes give what the zones give, and thin iterations
             // (a solid region peeled a layer at a time) spend nothing on meeting at zone edges.
@@ -236,6 +258,8 @@ private:
     int64_t m_nIterations = 0;
     int64_t m_nTurned = 0;  // cells the last deletion turned
     int64_t m_nTurnedPerStep = kStentifordTurnedPerStep;
+    bool m_bFrontierTried = false;
+    std::unique_ptr<stentiford::Frontier> m_frontier;  // the thin iterations, once handed over
 };
 
 // The most workers a step takes. Past about eight zones a pass gains less from the extra

@@ -1,0 +1,316 @@
+// The fast Stentiford step's frontier: row and column copies of the bit planes, passes that test
+// only the words near the last deletion and near the iteration's marks, 64 cells at a time.
+//
+// Which words a pass tests. A cell's test reads only its 3 x 3 neighbourhood. When no cell
+// there was turned by the last deletion and none was marked so far in this iteration, every
+// cell there holds what it held at the same moment of the iteration before, when the cell was
+// not marked (it is still ink), so it is not marked now either (see stentiford_pass.cpp). A pass
+// therefore tests the words holding one of its candidates next to such a cell: the words of the
+// last deletion and of the iteration's earlier passes, spread by a cell each way, in either copy
+// (a change in the other copy is spread there and its candidates found there, then moved
+// across), and, while it runs, the words next to its own marks that come later in its order.
+// Testing a word with no such cell is always safe: it gives the cell's true outcome.
+#include "skeleton/stentiford_frontier.h"
+
+#include "core/memory_budget.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
+
+namespace rastovec::skeleton::stentiford {
+
+namespace {
+
+// The passes in their order: top (rows, lines and cells ascending, peeling the row above),
+// left (columns ascending, cells from the bottom up, peeling the column to the left), bottom
+// and right.
+constexpr PassWay kWays[4] = {{0, true, true, -1}, {1, true, false, -1}, {0, false, false, 1}, {1, false, true, 1}};
+
+// Bits 1 ... count - 2 of words 0 ... WordsFor(count) - 1.
+std::vector<uint64_t> InnerMask(int32_t count) {
+    std::vector<uint64_t> mask(static_cast<size_t>(WordsFor(count)), 0);
+    for (int32_t i = 1; i <= count - 2; ++i) mask[static_cast<size_t>(i >> 6)] |= uint64_t{1} << (i & 63);
+    return mask;
+}
+
+// Bit positions 64 k + i of the set bits i of `bits`.
+template <class Body>
+void EachBit(int32_t k, uint64_t bits, const Body& body) {
+    for (; bits; bits &= bits - 1) body(64 * k + std::countr_zero(bits));
+}
+
+}  // namespace
+
+uint64_t MatchWord(uint64_t nw, uint64_t n, uint64_t ne, uint64_t w, uint64_t e, uint64_t sw, uint64_t s, uint64_t se) {
+    // The connectivity number's four terms, with b = not unmarked ink; it is 1 when exactly one
+    // term is.
+    const uint64_t t1 = ~e & (ne | n), t2 = ~n & (nw | w), t3 = ~w & (sw | s), t4 = ~s & (se | e);
+    const uint64_t any = t1 | t2 | t3 | t4;
+    const uint64_t two = (t1 & t2) | (t3 & t4) | ((t1 | t2) & (t3 | t4));
+    // Exactly one ink neighbour: an end point, never marked.
+    uint64_t one = 0, more = 0;
+    for (const uint64_t x : {nw, n, ne, w, e, sw, s, se}) {
+        more |= one & x;
+        one |= x;
+    }
+    return any & ~two & ~(one & ~more);
+}
+
+void Transpose64(uint64_t block[64]) {
+    uint64_t mask = 0x00000000FFFFFFFFull;
+    for (int width = 32; width != 0; width >>= 1, mask ^= mask << width)
+        for (int k = 0; k < 64; k = ((k | width) + 1) & ~width) {
+            const uint64_t t = ((block[k] >> width) ^ block[k | width]) & mask;
+            block[k] ^= t << width;
+            block[k | width] ^= t;
+        }
+}
+
+uint64_t Frontier::Bytes(const Planes& planes) {
+    const uint64_t rows = static_cast<uint64_t>(planes.Rows()), cols = static_cast<uint64_t>(planes.Cols());
+    const uint64_t columnWords = static_cast<uint64_t>(WordsFor(planes.Rows())) + 2;
+    return core::MulSize(cols, 2 * columnWords, sizeof(uint64_t)) + core::MulSize(rows + cols, 2 * sizeof(uint64_t*)) +
+           core::MulSize(static_cast<uint64_t>(planes.Words()) + columnWords, sizeof(uint64_t));
+}
+
+bool Frontier::Start(const Planes& planes, const Activity& activity) {
+    const int32_t rows = planes.Rows(), cols = planes.Cols();
+    if (!core::FitsInMemory(Bytes(planes))) return false;
+    Copy& byRows = m_copies[0];
+    Copy& byColumns = m_copies[1];
+    try {
+        byRows.lines = rows;
+        byRows.bits = cols;
+        byRows.words = planes.Words();
+        byRows.ink.resize(static_cast<size_t>(rows));
+        byRows.bg.resize(static_cast<size_t>(rows));
+        for (int32_t r = 0; r < rows; ++r) {
+            byRows.ink[static_cast<size_t>(r)] = planes.Ink(r);
+            byRows.bg[static_cast<size_t>(r)] = planes.Background(r);
+        }
+        byRows.tested = InnerMask(cols);
+        byColumns.lines = cols;
+        byColumns.bits = rows;
+        byColumns.words = WordsFor(rows);
+        const size_t stride = 2 * (static_cast<size_t>(byColumns.words) + 2);
+        m_columnStore.assign(static_cast<size_t>(cols) * stride, 0);
+        byColumns.ink.resize(static_cast<size_t>(cols));
+        byColumns.bg.resize(static_cast<size_t>(cols));
+        for (int32_t c = 0; c < cols; ++c) {
+            uint64_t* base = m_columnStore.data() + static_cast<size_t>(c) * stride;
+            byColumns.ink[static_cast<size_t>(c)] = base + 1;
+            byColumns.bg[static_cast<size_t>(c)] = base + byColumns.words + 3;
+        }
+        byColumns.tested = InnerMask(rows);
+    } catch (const std::bad_alloc&) {
+        m_columnStore.clear();
+        m_columnStore.shrink_to_fit();
+        return false;
+    }
+    // The column copy: 64 x 64 blocks of the row copy turned over. No cell is marked between
+    // iterations, so the background is the rest (rows past the last one included).
+    uint64_t block[64];
+    for (int32_t j = 0; j < byColumns.words; ++j)
+        for (int32_t k = 0; k < byRows.words; ++k) {
+            uint64_t any = 0;
+            for (int32_t i = 0; i < 64; ++i) {
+                block[i] = 64 * j + i < rows ? planes.Ink(64 * j + i)[k] : 0;
+                any |= block[i];
+            }
+            if (!any) continue;
+            Transpose64(block);
+            for (int32_t t = 0; t < 64 && 64 * k + t < cols; ++t) byColumns.ink[static_cast<size_t>(64 * k + t)][j] = block[t];
+        }
+    for (int32_t c = 0; c < cols; ++c)
+        for (int32_t j = 0; j < byColumns.words; ++j) byColumns.bg[static_cast<size_t>(c)][j] = ~byColumns.ink[static_cast<size_t>(c)][j];
+    // The last deletion, as the activity has it: whole words of the tiles it turned cells in
+    // (more cells than it turned, which only costs tests).
+    for (auto& list : m_deleted) list.clear();
+    for (int32_t f = 0; 8 * f < rows; ++f) {
+        const uint64_t* strips = activity.DeletedStrips(f);
+        for (int32_t i = 0; i < activity.MaskWords(); ++i)
+            EachBit(i, strips[i], [&](int32_t k) {
+                if (k >= byRows.words) return;
+                for (int32_t r = 8 * f; r < std::min(8 * f + 8, rows); ++r) m_deleted[0].push_back({r, k, ~uint64_t{0}});
+            });
+    }
+    return true;
+}
+
+inline uint64_t Frontier::Candidates(const PassWay& way, int32_t line, int32_t k) const {
+    const Copy& c = m_copies[way.copy];
+    return c.ink[static_cast<size_t>(line)][k] & c.tested[static_cast<size_t>(k)] & c.bg[static_cast<size_t>(line + way.open)][k] &
+           ~c.bg[static_cast<size_t>(line - way.open)][k];
+}
+
+// The candidates of the pass in word k of a line of the other copy: there the pass's lines
+// run along the bits, so its peeled side is the bit before (open -1) or after.
+inline uint64_t Frontier::CrossCandidates(const PassWay& way, int32_t line, int32_t k) const {
+    const Copy& c = m_copies[1 - way.copy];
+    const uint64_t* bg = c.bg[static_cast<size_t>(line)];
+    const uint64_t before = West(bg, k), after = East(bg, k);
+    return c.ink[static_cast<size_t>(line)][k] & c.tested[static_cast<size_t>(k)] & (way.open < 0 ? before & ~after : after & ~before);
+}
+
+// The words of the pass's candidates next to the changes of `source` (kept in copy
+// sourceCopy), as keys in the pass's order: line ordinal * words + word ordinal.
+void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCopy) {
+    const PassWay& way = kWays[pass];
+    const Copy& own = m_copies[way.copy];
+    const Copy& from = m_copies[sourceCopy];
+    const int32_t words = own.words;
+    const auto push = [&](int32_t line, int32_t k) {
+        const int64_t lineOrd = way.linesUp ? line : own.lines - 1 - line;
+        const int64_t wordOrd = way.bitsUp ? k : words - 1 - k;
+        m_keys.push_back(lineOrd * words + wordOrd);
+    };
+    for (const Change& change : source) {
+        const uint64_t b = change.bits;
+        // The cells next to the change in its word and in the words either side.
+        const struct {
+            int32_t k;
+            uint64_t near;
+        } near[3] = {{change.word, b | (b << 1) | (b >> 1)}, {change.word - 1, (b & 1) << 63}, {change.word + 1, b >> 63}};
+        for (int32_t line = std::max(change.line - 1, 1); line <= std::min(change.line + 1, from.lines - 2); ++line)
+            for (const auto& n : near) {
+                if (!n.near || n.k < 0 || n.k >= from.words) continue;
+                if (sourceCopy == way.copy) {
+                    if (Candidates(way, line, n.k) & n.near) push(line, n.k);
+                } else {
+                    EachBit(n.k, CrossCandidates(way, line, n.k) & n.near, [&](int32_t at) { push(at, line >> 6); });
+                }
+            }
+    }
+}
+
+// Tests the candidates of word k of the line and marks those that match; returns them. The
+// cells of the line before the word in the pass's order are final, those after it are not yet
+// visited; within the word a cell's outcome may hang on whether the cell before it was marked,
+// which the test settles cell by cell only where it does.
+uint64_t Frontier::TestWord(const PassWay& way, int32_t line, int32_t k) {
+    const uint64_t cand = Candidates(way, line, k);
+    if (!cand) return 0;
+    Copy& c = m_copies[way.copy];
+    uint64_t* mid = c.ink[static_cast<size_t>(line)];
+    const uint64_t* up = c.ink[static_cast<size_t>(line) - 1];
+    const uint64_t* down = c.ink[static_cast<size_t>(line) + 1];
+    const uint64_t n = up[k], nw = West(up, k), ne = East(up, k), w = West(mid, k), e = East(mid, k);
+    const uint64_t s = down[k], sw = West(down, k), se = East(down, k);
+    const uint64_t asIs = MatchWord(nw, n, ne, w, e, sw, s, se);
+    // The same with the cell before each one marked (no longer ink); the first cell's one lies
+    // in the word before, which is final.
+    const uint64_t beforeMarked = way.bitsUp ? MatchWord(nw, n, ne, w & 1, e, sw, s, se)
+                                             : MatchWord(nw, n, ne, w, e & (uint64_t{1} << 63), sw, s, se);
+    uint64_t marks = cand & asIs;
+    for (uint64_t unsure = cand & (asIs ^ beforeMarked); unsure;) {
+        const int i = way.bitsUp ? std::countr_zero(unsure) : 63 - std::countl_zero(unsure);
+        const uint64_t bit = uint64_t{1} << i;
+        unsure &= ~bit;
+        const bool before = way.bitsUp ? (marks >> (i - 1)) & 1 : (marks >> (i + 1)) & 1;
+        marks = (marks & ~bit) | ((before ? beforeMarked : asIs) & bit);
+    }
+    mid[k] &= ~marks;
+    return marks;
+}
+
+void Frontier::RunPass(int pass) {
+    const PassWay& way = kWays[pass];
+    const Copy& c = m_copies[way.copy];
+    const int32_t words = c.words, lines = c.lines;
+    m_keys.clear();
+    for (int q = 0; q < 4; ++q) Gather(pass, m_deleted[q], kWays[q].copy);
+    for (int q = 0; q < pass; ++q) Gather(pass, m_marks[q], kWays[q].copy);
+    std::sort(m_keys.begin(), m_keys.end());
+    m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
+
+    std::vector<Change>& marks = m_marks[pass];
+    marks.clear();
+    const auto lineOf = [&](int64_t ord) { return static_cast<int32_t>(way.linesUp ? ord : lines - 1 - ord); };
+    // A word's ordinal in the line's order and its index are each other's image.
+    const auto flip = [&](int32_t x) { return way.bitsUp ? x : words - 1 - x; };
+    size_t i = 0;
+    const size_t count = m_keys.size();
+    m_nextWords.clear();
+    int64_t nextOrd = -1;
+    while (i < count || !m_nextWords.empty()) {
+        int64_t ord = m_nextWords.empty() ? std::numeric_limits<int64_t>::max() : nextOrd;
+        if (i < count) ord = std::min(ord, m_keys[i] / words);
+        m_lineWords.clear();
+        for (; i < count && m_keys[i] / words == ord; ++i) m_lineWords.push_back(static_cast<int32_t>(m_keys[i] % words));
+        if (!m_nextWords.empty() && nextOrd == ord) {
+            m_lineWords.insert(m_lineWords.end(), m_nextWords.begin(), m_nextWords.end());
+            std::sort(m_lineWords.begin(), m_lineWords.end());
+            m_lineWords.erase(std::unique(m_lineWords.begin(), m_lineWords.end()), m_lineWords.end());
+        }
+        m_nextWords.clear();
+        nextOrd = ord + 1;
+        const int32_t line = lineOf(ord);
+        const int32_t nextLine = ord + 1 < lines ? lineOf(ord + 1) : -1;
+        const bool nextVisited = nextLine >= 1 && nextLine <= lines - 2;
+        size_t j = 0;
+        int32_t forced = -1;
+        for (;;) {
+            int32_t wo;
+            if (forced >= 0) {
+                wo = forced;
+                forced = -1;
+                while (j < m_lineWords.size() && m_lineWords[j] <= wo) ++j;
+            } else if (j < m_lineWords.size()) {
+                wo = m_lineWords[j++];
+            } else {
+                break;
+            }
+            const int32_t k = flip(wo);
+            const uint64_t m = TestWord(way, line, k);
+            if (!m) continue;
+            marks.push_back({line, k, m});
+            // A mark reaches the next cell of the line, in the next word at the word's end,
+            // and the three cells beside it on the next line.
+            if ((way.bitsUp ? m >> 63 : m & 1) && wo + 1 < words) forced = wo + 1;
+            if (nextVisited) {
+                m_nextWords.push_back(wo);
+                if ((m & 1) && k > 0) m_nextWords.push_back(flip(k - 1));
+                if ((m >> 63) && k + 1 < words) m_nextWords.push_back(flip(k + 1));
+            }
+        }
+    }
+}
+
+// The pass's marks into the other copy: the cells there are no longer unmarked ink.
+void Frontier::CopyMarks(int pass) {
+    Copy& other = m_copies[1 - kWays[pass].copy];
+    for (const Change& change : m_marks[pass]) {
+        const uint64_t bit = uint64_t{1} << (change.line & 63);
+        const int32_t word = change.line >> 6;
+        EachBit(change.word, change.bits, [&](int32_t at) { other.ink[static_cast<size_t>(at)][word] &= ~bit; });
+    }
+}
+
+int64_t Frontier::Iterate(int32_t lastRow) {
+    for (int pass = 0; pass < 4; ++pass) {
+        RunPass(pass);
+        CopyMarks(pass);
+    }
+    int64_t turned = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        Copy& own = m_copies[kWays[pass].copy];
+        Copy& other = m_copies[1 - kWays[pass].copy];
+        for (const Change& change : m_marks[pass]) {
+            own.bg[static_cast<size_t>(change.line)][change.word] |= change.bits;
+            if (kWays[pass].copy == 0) {
+                if (change.line <= lastRow) turned += std::popcount(change.bits);
+            } else {
+                EachBit(change.word, change.bits, [&](int32_t row) { turned += row <= lastRow ? 1 : 0; });
+            }
+            const uint64_t bit = uint64_t{1} << (change.line & 63);
+            const int32_t word = change.line >> 6;
+            EachBit(change.word, change.bits, [&](int32_t at) { other.bg[static_cast<size_t>(at)][word] |= bit; });
+        }
+        m_deleted[pass].swap(m_marks[pass]);
+    }
+    return turned;
+}
+
+}  // namespace rastovec::skeleton::stentiford

@@ -1,0 +1,84 @@
+// The fast Stentiford step's frontier: the iterations that peel a few cells per row and column
+// (a solid region losing a layer at a time), run on two copies of the bit planes, one by rows
+// and one by columns, so that every pass walks its own lines along the words and tests 64
+// cells at once, and only where the last deletion or a mark of the iteration lies near.
+//
+// Each pass works in the copy whose lines it walks in its own order: the top and bottom passes
+// in the rows (a line is a raster row, its bits the columns), the left and right passes in the
+// columns (a line is a raster column, its bits the rows). The line a pass finished just before
+// is its peeled side and final; the line after it is still as it was when the pass began;
+// within a line a cell waits only for the cell before it in the pass's order, and the words
+// settle that chain bit by bit only where a cell's outcome depends on it. The neighbour count
+// and connectivity number are the same functions of a neighbourhood and of its mirror image,
+// so both copies use one test. After a pass its marks are copied to the other copy; the
+// deletion turns them in both.
+#pragma once
+
+#include "skeleton/stentiford_planes.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace rastovec::skeleton::stentiford {
+
+// Whether ink cell(s) whose neighbourhood words are given would be marked once the template
+// matched: the neighbour count is not 1 and the connectivity number is 1. Each argument holds
+// one neighbour of 64 cells, a set bit where that neighbour is unmarked ink.
+uint64_t MatchWord(uint64_t nw, uint64_t n, uint64_t ne, uint64_t w, uint64_t e, uint64_t sw, uint64_t s, uint64_t se);
+
+// Transposes a 64 x 64 bit block: bit j of word i goes to bit i of word j.
+void Transpose64(uint64_t block[64]);
+
+// How a pass walks its copy.
+struct PassWay {
+    int copy;      // 0: rows, 1: columns
+    bool linesUp;  // lines in ascending order
+    bool bitsUp;   // cells of a line in ascending order
+    int open;      // the peeled side: line - 1 or line + 1
+};
+
+class Frontier {
+public:
+    // The bytes Start asks for besides the row planes.
+    static uint64_t Bytes(const Planes& planes);
+
+    // Takes the raster over from the row planes between iterations (no cell marked), with the
+    // strips of 64 columns by 8 rows the last deletion turned cells in (activity). False when
+    // the column copy could not be had; nothing is changed then.
+    bool Start(const Planes& planes, const Activity& activity);
+
+    // One iteration: the four passes and the deletion; the cells it turned in rows 1 ...
+    // lastRow (the rows whose deletion checkpoints passed). The row planes hold the raster after
+    // it.
+    int64_t Iterate(int32_t lastRow);
+
+private:
+    // One marked word of a pass, or a word of the last deletion: line, word, cells.
+    struct Change {
+        int32_t line, word;
+        uint64_t bits;
+    };
+    // One copy of the planes: `lines` lines of `bits` cells, each its ink and background words
+    // with a zero guard word before and after.
+    struct Copy {
+        int32_t lines = 0, bits = 0, words = 0;
+        std::vector<uint64_t*> ink, bg;
+        std::vector<uint64_t> tested;  // bits 1 ... bits - 2 of each word: the cells a pass visits
+    };
+    uint64_t Candidates(const PassWay& way, int32_t line, int32_t k) const;
+    uint64_t CrossCandidates(const PassWay& way, int32_t line, int32_t k) const;
+    void Gather(int pass, const std::vector<Change>& source, int sourceCopy);
+    void RunPass(int pass);
+    uint64_t TestWord(const PassWay& way, int32_t line, int32_t k);
+    void CopyMarks(int pass);
+
+    Copy m_copies[2];
+    std::vector<uint64_t> m_columnStore;
+    std::vector<Change> m_deleted[4];  // the last deletion, by the pass that marked (row copy at 0 when taken over)
+    std::vector<Change> m_marks[4];    // this iteration's marks, by pass
+    std::vector<int64_t> m_keys;       // words a pass tests, in its order
+    std::vector<int32_t> m_lineWords, m_nextWords;
+};
+
+}  // namespace rastovec::skeleton::stentiford

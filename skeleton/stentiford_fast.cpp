@@ -213,6 +213,7 @@ public:
 
     void Unload() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
+        if (m_frontier && rows > 0) m_frontier->Store(m_planes);
         m_crew.RunMembers([&](int member) {
             int32_t from, to;
             Share(rows, member, m_crew.Size(), from, to);

@@ -70,9 +70,27 @@ void Transpose64(uint64_t block[64]) {
 
 uint64_t Frontier::Bytes(const Planes& planes) {
     const uint64_t rows = static_cast<uint64_t>(planes.Rows()), cols = static_cast<uint64_t>(planes.Cols());
+    const uint64_t rowWords = static_cast<uint64_t>(planes.Words()) + 2;
     const uint64_t columnWords = static_cast<uint64_t>(WordsFor(planes.Rows())) + 2;
-    return core::MulSize(cols, 2 * columnWords, sizeof(uint64_t)) + core::MulSize(rows + cols, 2 * sizeof(uint64_t*)) +
-           core::MulSize(static_cast<uint64_t>(planes.Words()) + columnWords, sizeof(uint64_t));
+    return core::MulSize(rows, 2 * rowWords, sizeof(uint64_t)) + core::MulSize(cols, 2 * columnWords, sizeof(uint64_t)) +
+           core::MulSize(rowWords + columnWords, sizeof(uint64_t));
+}
+
+bool Frontier::Copy::Prepare(int32_t lineCount, int32_t bitCount) {
+    lines = lineCount;
+    bits = bitCount;
+    words = WordsFor(bitCount);
+    const size_t size = static_cast<size_t>(words + 2) * static_cast<size_t>(lines);
+    try {
+        inkStore.assign(size, 0);
+        bgStore.assign(size, 0);
+        tested = InnerMask(bitCount);
+    } catch (const std::bad_alloc&) {
+        inkStore = {};
+        bgStore = {};
+        return false;
+    }
+    return true;
 }
 
 bool Frontier::Start(const Planes& planes, const Activity& activity) {
@@ -80,35 +98,15 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
     if (!core::FitsInMemory(Bytes(planes))) return false;
     Copy& byRows = m_copies[0];
     Copy& byColumns = m_copies[1];
-    try {
-        byRows.lines = rows;
-        byRows.bits = cols;
-        byRows.words = planes.Words();
-        byRows.ink.resize(static_cast<size_t>(rows));
-        byRows.bg.resize(static_cast<size_t>(rows));
-        for (int32_t r = 0; r < rows; ++r) {
-            byRows.ink[static_cast<size_t>(r)] = planes.Ink(r);
-            byRows.bg[static_cast<size_t>(r)] = planes.Background(r);
-        }
-        byRows.tested = InnerMask(cols);
-        byColumns.lines = cols;
-        byColumns.bits = rows;
-        byColumns.words = WordsFor(rows);
-        const size_t stride = 2 * (static_cast<size_t>(byColumns.words) + 2);
-        m_columnStore.assign(static_cast<size_t>(cols) * stride, 0);
-        byColumns.ink.resize(static_cast<size_t>(cols));
-        byColumns.bg.resize(static_cast<size_t>(cols));
-        for (int32_t c = 0; c < cols; ++c) {
-            uint64_t* base = m_columnStore.data() + static_cast<size_t>(c) * stride;
-            byColumns.ink[static_cast<size_t>(c)] = base + 1;
-            byColumns.bg[static_cast<size_t>(c)] = base + byColumns.words + 3;
-        }
-        byColumns.tested = InnerMask(rows);
-    } catch (const std::bad_alloc&) {
-        m_columnStore.clear();
-        m_columnStore.shrink_to_fit();
+    if (!byRows.Prepare(rows, cols) || !byColumns.Prepare(cols, rows)) {
+        byRows = {};
         return false;
     }
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t k = 0; k < byRows.words; ++k) {
+            byRows.Ink(r, k) = planes.Ink(r)[k];
+            byRows.Bg(r, k) = planes.Background(r)[k];
+        }
     // The column copy: 64 x 64 blocks of the row copy turned over. No cell is marked between
     // iterations, so the background is the rest (rows past the last one included).
     uint64_t block[64];
@@ -116,15 +114,15 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
         for (int32_t k = 0; k < byRows.words; ++k) {
             uint64_t any = 0;
             for (int32_t i = 0; i < 64; ++i) {
-                block[i] = 64 * j + i < rows ? planes.Ink(64 * j + i)[k] : 0;
+                block[i] = 64 * j + i < rows ? byRows.Ink(64 * j + i, k) : 0;
                 any |= block[i];
             }
-            if (!any) continue;
-            Transpose64(block);
-            for (int32_t t = 0; t < 64 && 64 * k + t < cols; ++t) byColumns.ink[static_cast<size_t>(64 * k + t)][j] = block[t];
+            if (any) Transpose64(block);
+            for (int32_t t = 0; t < 64 && 64 * k + t < cols; ++t) {
+                byColumns.Ink(64 * k + t, j) = block[t];
+                byColumns.Bg(64 * k + t, j) = ~block[t];
+            }
         }
-    for (int32_t c = 0; c < cols; ++c)
-        for (int32_t j = 0; j < byColumns.words; ++j) byColumns.bg[static_cast<size_t>(c)][j] = ~byColumns.ink[static_cast<size_t>(c)][j];
     // The last deletion, as the activity has it: whole words of the tiles it turned cells in
     // (more cells than it turned, which only costs tests).
     for (auto& list : m_deleted) list.clear();
@@ -139,19 +137,24 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
     return true;
 }
 
+void Frontier::Store(const Planes& planes) const {
+    const Copy& byRows = m_copies[0];
+    for (int32_t r = 0; r < byRows.lines; ++r)
+        for (int32_t k = 0; k < byRows.words; ++k) planes.Ink(r)[k] = byRows.Ink(r, k);
+}
+
 inline uint64_t Frontier::Candidates(const PassWay& way, int32_t line, int32_t k) const {
     const Copy& c = m_copies[way.copy];
-    return c.ink[static_cast<size_t>(line)][k] & c.tested[static_cast<size_t>(k)] & c.bg[static_cast<size_t>(line + way.open)][k] &
-           ~c.bg[static_cast<size_t>(line - way.open)][k];
+    return c.Ink(line, k) & c.tested[static_cast<size_t>(k)] & c.Bg(line + way.open, k) & ~c.Bg(line - way.open, k);
 }
 
 // The candidates of the pass in word k of a line of the other copy: there the pass's lines
 // run along the bits, so its peeled side is the bit before (open -1) or after.
 inline uint64_t Frontier::CrossCandidates(const PassWay& way, int32_t line, int32_t k) const {
     const Copy& c = m_copies[1 - way.copy];
-    const uint64_t* bg = c.bg[static_cast<size_t>(line)];
-    const uint64_t before = West(bg, k), after = East(bg, k);
-    return c.ink[static_cast<size_t>(line)][k] & c.tested[static_cast<size_t>(k)] & (way.open < 0 ? before & ~after : after & ~before);
+    const uint64_t bg = c.Bg(line, k);
+    const uint64_t before = (bg << 1) | (c.Bg(line, k - 1) >> 63), after = (bg >> 1) | (c.Bg(line, k + 1) << 63);
+    return c.Ink(line, k) & c.tested[static_cast<size_t>(k)] & (way.open < 0 ? before & ~after : after & ~before);
 }
 
 // The words of the pass's candidates next to the changes of `source` (kept in copy
@@ -166,13 +169,21 @@ void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCop
         const int64_t wordOrd = way.bitsUp ? k : words - 1 - k;
         m_keys.push_back(lineOrd * words + wordOrd);
     };
-    for (const Change& change : source) {
+    for (size_t i = 0; i < source.size(); ++i) {
+        const Change& change = source[i];
         const uint64_t b = change.bits;
-        // The cells next to the change in its word and in the words either side.
+        // The cells next to the change in its word and in the words either side; the lists
+        // hold a line's words in order, so a word beside that is itself listed with its cell
+        // next to this word is left to its own entry (a run of whole words costs a word each).
+        const auto listed = [&](size_t at, int32_t k, uint64_t edge) {
+            return at < source.size() && source[at].line == change.line && source[at].word == k && (source[at].bits & edge);
+        };
+        const uint64_t west = listed(i - 1, change.word - 1, uint64_t{1} << 63) || listed(i + 1, change.word - 1, uint64_t{1} << 63) ? 0 : (b & 1) << 63;
+        const uint64_t east = listed(i + 1, change.word + 1, 1) || listed(i - 1, change.word + 1, 1) ? 0 : b >> 63;
         const struct {
             int32_t k;
             uint64_t near;
-        } near[3] = {{change.word, b | (b << 1) | (b >> 1)}, {change.word - 1, (b & 1) << 63}, {change.word + 1, b >> 63}};
+        } near[3] = {{change.word, b | (b << 1) | (b >> 1)}, {change.word - 1, west}, {change.word + 1, east}};
         for (int32_t line = std::max(change.line - 1, 1); line <= std::min(change.line + 1, from.lines - 2); ++line)
             for (const auto& n : near) {
                 if (!n.near || n.k < 0 || n.k >= from.words) continue;
@@ -193,11 +204,14 @@ uint64_t Frontier::TestWord(const PassWay& way, int32_t line, int32_t k) {
     const uint64_t cand = Candidates(way, line, k);
     if (!cand) return 0;
     Copy& c = m_copies[way.copy];
-    uint64_t* mid = c.ink[static_cast<size_t>(line)];
-    const uint64_t* up = c.ink[static_cast<size_t>(line) - 1];
-    const uint64_t* down = c.ink[static_cast<size_t>(line) + 1];
-    const uint64_t n = up[k], nw = West(up, k), ne = East(up, k), w = West(mid, k), e = East(mid, k);
-    const uint64_t s = down[k], sw = West(down, k), se = East(down, k);
+    // Words k - 1, k and k + 1 of lines line - 1 ... line + 1 (up, mid, down).
+    const uint64_t* before = &c.Ink(line, k - 1);
+    const uint64_t* at = &c.Ink(line, k);
+    const uint64_t* after = &c.Ink(line, k + 1);
+    const auto west = [&](int d) { return (at[d] << 1) | (before[d] >> 63); };
+    const auto east = [&](int d) { return (at[d] >> 1) | (after[d] << 63); };
+    const uint64_t n = at[-1], nw = west(-1), ne = east(-1), w = west(0), e = east(0);
+    const uint64_t s = at[1], sw = west(1), se = east(1);
     const uint64_t asIs = MatchWord(nw, n, ne, w, e, sw, s, se);
     // The same with the cell before each one marked (no longer ink); the first cell's one lies
     // in the word before, which is final.
@@ -208,10 +222,10 @@ uint64_t Frontier::TestWord(const PassWay& way, int32_t line, int32_t k) {
         const int i = way.bitsUp ? std::countr_zero(unsure) : 63 - std::countl_zero(unsure);
         const uint64_t bit = uint64_t{1} << i;
         unsure &= ~bit;
-        const bool before = way.bitsUp ? (marks >> (i - 1)) & 1 : (marks >> (i + 1)) & 1;
-        marks = (marks & ~bit) | ((before ? beforeMarked : asIs) & bit);
+        const bool previous = way.bitsUp ? (marks >> (i - 1)) & 1 : (marks >> (i + 1)) & 1;
+        marks = (marks & ~bit) | ((previous ? beforeMarked : asIs) & bit);
     }
-    mid[k] &= ~marks;
+    c.Ink(line, k) &= ~marks;
     return marks;
 }
 
@@ -278,13 +292,20 @@ void Frontier::RunPass(int pass) {
     }
 }
 
-// The pass's marks into the other copy: the cells there are no longer unmarked ink.
+// The pass's marks into the other copy: the cells there are no longer unmarked ink. The cells
+// of bits 64 k + i of line l lie at bit l & 63 of word l >> 6 of lines 64 k + i, side by side,
+// so a word of marks is copied by a run of 64 words.
 void Frontier::CopyMarks(int pass) {
     Copy& other = m_copies[1 - kWays[pass].copy];
     for (const Change& change : m_marks[pass]) {
+        uint64_t* words = &other.Ink(0, change.line >> 6) + 64 * static_cast<size_t>(change.word);
         const uint64_t bit = uint64_t{1} << (change.line & 63);
-        const int32_t word = change.line >> 6;
-        EachBit(change.word, change.bits, [&](int32_t at) { other.ink[static_cast<size_t>(at)][word] &= ~bit; });
+        const int32_t first = std::countr_zero(change.bits), last = 63 - std::countl_zero(change.bits);
+        if (change.bits == ~uint64_t{0}) {
+            for (int32_t i = 0; i < 64; ++i) words[i] &= ~bit;
+        } else {
+            for (int32_t i = first; i <= last; ++i) words[i] &= ~(((change.bits >> i) & 1) * bit);
+        }
     }
 }
 
@@ -298,15 +319,23 @@ int64_t Frontier::Iterate(int32_t lastRow) {
         Copy& own = m_copies[kWays[pass].copy];
         Copy& other = m_copies[1 - kWays[pass].copy];
         for (const Change& change : m_marks[pass]) {
-            own.bg[static_cast<size_t>(change.line)][change.word] |= change.bits;
+            own.Bg(change.line, change.word) |= change.bits;
             if (kWays[pass].copy == 0) {
                 if (change.line <= lastRow) turned += std::popcount(change.bits);
             } else {
-                EachBit(change.word, change.bits, [&](int32_t row) { turned += row <= lastRow ? 1 : 0; });
+                // Rows 64 k ... 64 k + 63 of a column, counted up to lastRow.
+                const int64_t below = int64_t{lastRow} + 1 - 64 * int64_t{change.word};
+                const uint64_t counted = below >= 64 ? ~uint64_t{0} : below <= 0 ? 0 : (uint64_t{1} << below) - 1;
+                turned += std::popcount(change.bits & counted);
             }
+            uint64_t* words = &other.Bg(0, change.line >> 6) + 64 * static_cast<size_t>(change.word);
             const uint64_t bit = uint64_t{1} << (change.line & 63);
-            const int32_t word = change.line >> 6;
-            EachBit(change.word, change.bits, [&](int32_t at) { other.bg[static_cast<size_t>(at)][word] |= bit; });
+            if (change.bits == ~uint64_t{0}) {
+                for (int32_t i = 0; i < 64; ++i) words[i] |= bit;
+            } else {
+                const int32_t first = std::countr_zero(change.bits), last = 63 - std::countl_zero(change.bits);
+                for (int32_t i = first; i <= last; ++i) words[i] |= ((change.bits >> i) & 1) * bit;
+            }
         }
         m_deleted[pass].swap(m_marks[pass]);
     }

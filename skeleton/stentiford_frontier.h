@@ -48,6 +48,10 @@ public:
     // the column copy could not be had; nothing is changed then.
     bool Start(const Planes& planes, const Activity& activity);
 
+    // Writes the raster into the ink planes of the row planes (the background planes are not
+    // kept).
+    void Store(const Planes& planes) const;
+
     // One iteration: the four passes and the deletion; the cells it turned in rows 1 ...
     // lastRow (the rows whose deletion checkpoints passed). The row planes hold the raster after
     // it.
@@ -59,13 +63,24 @@ private:
         int32_t line, word;
         uint64_t bits;
     };
-    // One copy of the planes: `lines` lines of `bits` cells, each its ink and background words
-    // with a zero guard word before and after.
+    // One copy of the planes: `lines` lines of `bits` cells, ink and background, kept by word
+    // (word k of every line, then word k + 1), with a zero guard word before the first and
+    // after the last: the cells a pass copies its marks to, 64 lines at one bit of a word, lie
+    // side by side, and so do the three lines a test reads.
     struct Copy {
         int32_t lines = 0, bits = 0, words = 0;
-        std::vector<uint64_t*> ink, bg;
+        std::vector<uint64_t> inkStore, bgStore;
         std::vector<uint64_t> tested;  // bits 1 ... bits - 2 of each word: the cells a pass visits
+        size_t At(int32_t line, int32_t k) const {
+            return static_cast<size_t>(k + 1) * static_cast<size_t>(lines) + static_cast<size_t>(line);
+        }
+        uint64_t& Ink(int32_t line, int32_t k) { return inkStore[At(line, k)]; }
+        uint64_t Ink(int32_t line, int32_t k) const { return inkStore[At(line, k)]; }
+        uint64_t& Bg(int32_t line, int32_t k) { return bgStore[At(line, k)]; }
+        uint64_t Bg(int32_t line, int32_t k) const { return bgStore[At(line, k)]; }
+        bool Prepare(int32_t lineCount, int32_t bitCount);
     };
+
     uint64_t Candidates(const PassWay& way, int32_t line, int32_t k) const;
     uint64_t CrossCandidates(const PassWay& way, int32_t line, int32_t k) const;
     void Gather(int pass, const std::vector<Change>& source, int sourceCopy);
@@ -74,7 +89,6 @@ private:
     void CopyMarks(int pass);
 
     Copy m_copies[2];
-    std::vector<uint64_t> m_columnStore;
     std::vector<Change> m_deleted[4];  // the last deletion, by the pass that marked (row copy at 0 when taken over)
     std::vector<Change> m_marks[4];    // this iteration's marks, by pass
     std::vector<int64_t> m_keys;       // words a pass tests, in its order

@@ -184,15 +184,20 @@ void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCop
             int32_t k;
             uint64_t near;
         } near[3] = {{change.word, b | (b << 1) | (b >> 1)}, {change.word - 1, west}, {change.word + 1, east}};
-        for (int32_t line = std::max(change.line - 1, 1); line <= std::min(change.line + 1, from.lines - 2); ++line)
-            for (const auto& n : near) {
-                if (!n.near || n.k < 0 || n.k >= from.words) continue;
+        const int32_t first = std::max(change.line - 1, 1), last = std::min(change.line + 1, from.lines - 2);
+        for (const auto& n : near) {
+            if (!n.near || n.k < 0 || n.k >= from.words) continue;
+            // The lines' ink words at k lie side by side; most near a change hold no ink there.
+            const uint64_t* ink = from.inkStore.data() + from.At(0, n.k);
+            for (int32_t line = first; line <= last; ++line) {
+                if (!(ink[line] & n.near)) continue;
                 if (sourceCopy == way.copy) {
                     if (Candidates(way, line, n.k) & n.near) push(line, n.k);
                 } else {
                     EachBit(n.k, CrossCandidates(way, line, n.k) & n.near, [&](int32_t at) { push(at, line >> 6); });
                 }
             }
+        }
     }
 }
 

@@ -82,9 +82,6 @@ int64_t DeleteRows(const Planes& planes, const stentiford::Activity& activity, i
     return turned;
 }
 
-// Iterations run by the zones before thin ones go to the frontier.
-constexpr int64_t kFrontierFrom = 16;
-
 // The step's workers: a team of the pool, whose members run at once, so that a pass may have
 // them wait for each other.
 using Crew = core::Team;
@@ -93,8 +90,9 @@ using Crew = core::Team;
 class Step {
 public:
     Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
-         core::ProgressSink* progress, int64_t turnedPerStep)
-        : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress), m_nTurnedPerStep(turnedPerStep) {
+         core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom)
+        : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress), m_nTurnedPerStep(turnedPerStep),
+          m_nFrontierFrom(frontierFrom) {
         for (int member = 0; member < crew.Size(); ++member) m_passes.push_back(std::make_unique<Pass>(planes, scratch, meeting));
     }
 
@@ -143,12 +141,12 @@ public:
         const int32_t rows = Poll(m_progress, m_planes.Rows() - 2);
         const int64_t serial = 4 * m_nIterations++;
         const bool shared = m_crew.Size() > 1 && (m_scratch.activity.Everything() || m_nTurned >= SharedFrom());
-        // The first thin iteration past the first kFrontierFrom hands the raster over to the
+        // The first thin iteration past the first m_nFrontierFrom hands the raster over to the
         // frontier for the rest of the step, when its column copy can be had: by then what
         // is left to peel is solid (a drawing's strokes are gone in a few iterations), where
         // the frontier's work goes with the cells turned, and the zones' with the rows and
         // columns.
-        if (!shared && !m_bFrontierTried && m_nIterations > kFrontierFrom) {
+        if (!shared && !m_bFrontierTried && !m_scratch.activity.Everything() && m_nIterations > m_nFrontierFrom) {
             m_bFrontierTried = true;
             try {
                 auto frontier = std::make_unique<stentiford::Frontier>();
@@ -259,6 +257,7 @@ private:
     int64_t m_nIterations = 0;
     int64_t m_nTurned = 0;  // cells the last deletion turned
     int64_t m_nTurnedPerStep = kStentifordTurnedPerStep;
+    int64_t m_nFrontierFrom = kStentifordFrontierFrom;
     bool m_bFrontierTried = false;
     std::unique_ptr<stentiford::Frontier> m_frontier;  // the thin iterations, once handed over
 };
@@ -283,7 +282,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress) {
     return ThinStentifordFast(P, progress, kStentifordTurnedPerStep);
 }
 
-int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep) {
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     std::vector<uint8_t> flags;
@@ -311,7 +310,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t
 
     // After a cancel every later poll reports it, so each stage below stops at its first poll
     // and no row that was not loaded is read.
-    Step step(P, planes, scratch, meeting, crew, progress, turnedPerStep);
+    Step step(P, planes, scratch, meeting, crew, progress, turnedPerStep, frontierFrom);
     step.Load();
     while (step.Iterate()) {
     }

@@ -136,6 +136,10 @@ TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
             ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr), skeleton::kStepDone);
             ASSERT_TRUE(SameRaster(*plainZs.get(), *fastZs.get())) << w << " x " << h << ", " << threads << " threads";
             ASSERT_TRUE(SameRaster(*plainSt.get(), *fastSt.get())) << w << " x " << h;
+            // Stentiford also with every iteration after the first on the row and column copies.
+            core::WorkImageHolder frontierSt(CopyRaster(*original.get()));
+            ASSERT_EQ(skeleton::ThinStentifordFast(*frontierSt.get(), nullptr, skeleton::kStentifordTurnedPerStep, 0), skeleton::kStepDone);
+            ASSERT_TRUE(SameRaster(*plainSt.get(), *frontierSt.get())) << w << " x " << h << ", " << threads << " threads, copies";
         }
     }
 }

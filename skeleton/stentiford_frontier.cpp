@@ -28,13 +28,6 @@ namespace {
 // and right.
 constexpr PassWay kWays[4] = {{0, true, true, -1}, {1, true, false, -1}, {0, false, false, 1}, {1, false, true, 1}};
 
-// Bits 1 ... count - 2 of words 0 ... WordsFor(count) - 1.
-std::vector<uint64_t> InnerMask(int32_t count) {
-    std::vector<uint64_t> mask(static_cast<size_t>(WordsFor(count)), 0);
-    for (int32_t i = 1; i <= count - 2; ++i) mask[static_cast<size_t>(i >> 6)] |= uint64_t{1} << (i & 63);
-    return mask;
-}
-
 // Bit positions 64 k + i of the set bits i of `bits`.
 template <class Body>
 void EachBit(int32_t k, uint64_t bits, const Body& body) {
@@ -58,71 +51,17 @@ uint64_t MatchWord(uint64_t nw, uint64_t n, uint64_t ne, uint64_t w, uint64_t e,
     return any & ~two & ~(one & ~more);
 }
 
-void Transpose64(uint64_t block[64]) {
-    uint64_t mask = 0x00000000FFFFFFFFull;
-    for (int width = 32; width != 0; width >>= 1, mask ^= mask << width)
-        for (int k = 0; k < 64; k = ((k | width) + 1) & ~width) {
-            const uint64_t t = ((block[k] >> width) ^ block[k | width]) & mask;
-            block[k] ^= t << width;
-            block[k | width] ^= t;
-        }
-}
-
-uint64_t Frontier::Bytes(const Planes& planes) {
-    const uint64_t rows = static_cast<uint64_t>(planes.Rows()), cols = static_cast<uint64_t>(planes.Cols());
-    const uint64_t rowWords = static_cast<uint64_t>(planes.Words()) + 2;
-    const uint64_t columnWords = static_cast<uint64_t>(WordsFor(planes.Rows())) + 2;
-    return core::MulSize(rows, 2 * rowWords, sizeof(uint64_t)) + core::MulSize(cols, 2 * columnWords, sizeof(uint64_t)) +
-           core::MulSize(rowWords + columnWords, sizeof(uint64_t));
-}
-
-bool Frontier::Copy::Prepare(int32_t lineCount, int32_t bitCount) {
-    lines = lineCount;
-    bits = bitCount;
-    words = WordsFor(bitCount);
-    const size_t size = static_cast<size_t>(words + 2) * static_cast<size_t>(lines);
-    try {
-        inkStore.assign(size, 0);
-        bgStore.assign(size, 0);
-        tested = InnerMask(bitCount);
-    } catch (const std::bad_alloc&) {
-        inkStore = {};
-        bgStore = {};
-        return false;
-    }
-    return true;
-}
-
 bool Frontier::Start(const Planes& planes, const Activity& activity) {
-    const int32_t rows = planes.Rows(), cols = planes.Cols();
-    if (!core::FitsInMemory(Bytes(planes))) return false;
-    Copy& byRows = m_copies[0];
-    Copy& byColumns = m_copies[1];
-    if (!byRows.Prepare(rows, cols) || !byColumns.Prepare(cols, rows)) {
-        byRows = {};
+    const int32_t rows = planes.Rows();
+    std::vector<const uint64_t*> rowInk;
+    try {
+        rowInk.resize(static_cast<size_t>(rows));
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t k = 0; k < byRows.words; ++k) {
-            byRows.Ink(r, k) = planes.Ink(r)[k];
-            byRows.Bg(r, k) = planes.Background(r)[k];
-        }
-    // The column copy: 64 x 64 blocks of the row copy turned over. No cell is marked between
-    // iterations, so the background is the rest (rows past the last one included).
-    uint64_t block[64];
-    for (int32_t j = 0; j < byColumns.words; ++j)
-        for (int32_t k = 0; k < byRows.words; ++k) {
-            uint64_t any = 0;
-            for (int32_t i = 0; i < 64; ++i) {
-                block[i] = 64 * j + i < rows ? byRows.Ink(64 * j + i, k) : 0;
-                any |= block[i];
-            }
-            if (any) Transpose64(block);
-            for (int32_t t = 0; t < 64 && 64 * k + t < cols; ++t) {
-                byColumns.Ink(64 * k + t, j) = block[t];
-                byColumns.Bg(64 * k + t, j) = ~block[t];
-            }
-        }
+    for (int32_t r = 0; r < rows; ++r) rowInk[static_cast<size_t>(r)] = planes.Ink(r);
+    // No cell is marked between iterations: the background is the rest.
+    if (!MakeCopies(rowInk.data(), rows, planes.Cols(), true, m_copies[0], m_copies[1])) return false;
     // The last deletion, as the activity has it: whole words of the tiles it turned cells in
     // (more cells than it turned, which only costs tests).
     for (auto& list : m_deleted) list.clear();
@@ -130,7 +69,7 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
         const uint64_t* strips = activity.DeletedStrips(f);
         for (int32_t i = 0; i < activity.MaskWords(); ++i)
             EachBit(i, strips[i], [&](int32_t k) {
-                if (k >= byRows.words) return;
+                if (k >= m_copies[0].words) return;
                 for (int32_t r = 8 * f; r < std::min(8 * f + 8, rows); ++r) m_deleted[0].push_back({r, k, ~uint64_t{0}});
             });
     }
@@ -138,20 +77,20 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
 }
 
 void Frontier::Store(const Planes& planes) const {
-    const Copy& byRows = m_copies[0];
-    for (int32_t r = 0; r < byRows.lines; ++r)
-        for (int32_t k = 0; k < byRows.words; ++k) planes.Ink(r)[k] = byRows.Ink(r, k);
+    std::vector<uint64_t*> rowInk(static_cast<size_t>(planes.Rows()));
+    for (int32_t r = 0; r < planes.Rows(); ++r) rowInk[static_cast<size_t>(r)] = planes.Ink(r);
+    StoreRows(m_copies[0], rowInk.data());
 }
 
 inline uint64_t Frontier::Candidates(const PassWay& way, int32_t line, int32_t k) const {
-    const Copy& c = m_copies[way.copy];
+    const BitCopy& c = m_copies[way.copy];
     return c.Ink(line, k) & c.tested[static_cast<size_t>(k)] & c.Bg(line + way.open, k) & ~c.Bg(line - way.open, k);
 }
 
 // The candidates of the pass in word k of a line of the other copy: there the pass's lines
 // run along the bits, so its peeled side is the bit before (open -1) or after.
 inline uint64_t Frontier::CrossCandidates(const PassWay& way, int32_t line, int32_t k) const {
-    const Copy& c = m_copies[1 - way.copy];
+    const BitCopy& c = m_copies[1 - way.copy];
     const uint64_t bg = c.Bg(line, k);
     const uint64_t before = (bg << 1) | (c.Bg(line, k - 1) >> 63), after = (bg >> 1) | (c.Bg(line, k + 1) << 63);
     return c.Ink(line, k) & c.tested[static_cast<size_t>(k)] & (way.open < 0 ? before & ~after : after & ~before);
@@ -161,8 +100,8 @@ inline uint64_t Frontier::CrossCandidates(const PassWay& way, int32_t line, int3
 // sourceCopy), as keys in the pass's order: line ordinal * words + word ordinal.
 void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCopy) {
     const PassWay& way = kWays[pass];
-    const Copy& own = m_copies[way.copy];
-    const Copy& from = m_copies[sourceCopy];
+    const BitCopy& own = m_copies[way.copy];
+    const BitCopy& from = m_copies[sourceCopy];
     const int32_t words = own.words;
     const auto push = [&](int32_t line, int32_t k) {
         const int64_t lineOrd = way.linesUp ? line : own.lines - 1 - line;
@@ -188,7 +127,7 @@ void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCop
         for (const auto& n : near) {
             if (!n.near || n.k < 0 || n.k >= from.words) continue;
             // The lines' ink words at k lie side by side; most near a change hold no ink there.
-            const uint64_t* ink = from.inkStore.data() + from.At(0, n.k);
+            const uint64_t* ink = from.InkAt(0, n.k);
             for (int32_t line = first; line <= last; ++line) {
                 if (!(ink[line] & n.near)) continue;
                 if (sourceCopy == way.copy) {
@@ -208,7 +147,7 @@ void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCop
 uint64_t Frontier::TestWord(const PassWay& way, int32_t line, int32_t k) {
     const uint64_t cand = Candidates(way, line, k);
     if (!cand) return 0;
-    Copy& c = m_copies[way.copy];
+    BitCopy& c = m_copies[way.copy];
     // Words k - 1, k and k + 1 of lines line - 1 ... line + 1 (up, mid, down).
     const uint64_t* before = &c.Ink(line, k - 1);
     const uint64_t* at = &c.Ink(line, k);
@@ -236,7 +175,7 @@ uint64_t Frontier::TestWord(const PassWay& way, int32_t line, int32_t k) {
 
 void Frontier::RunPass(int pass) {
     const PassWay& way = kWays[pass];
-    const Copy& c = m_copies[way.copy];
+    const BitCopy& c = m_copies[way.copy];
     const int32_t words = c.words, lines = c.lines;
     m_keys.clear();
     for (int q = 0; q < 4; ++q) Gather(pass, m_deleted[q], kWays[q].copy);
@@ -301,7 +240,7 @@ void Frontier::RunPass(int pass) {
 // of bits 64 k + i of line l lie at bit l & 63 of word l >> 6 of lines 64 k + i, side by side,
 // so a word of marks is copied by a run of 64 words.
 void Frontier::CopyMarks(int pass) {
-    Copy& other = m_copies[1 - kWays[pass].copy];
+    BitCopy& other = m_copies[1 - kWays[pass].copy];
     for (const Change& change : m_marks[pass]) {
         uint64_t* words = &other.Ink(0, change.line >> 6) + 64 * static_cast<size_t>(change.word);
         const uint64_t bit = uint64_t{1} << (change.line & 63);
@@ -321,8 +260,8 @@ int64_t Frontier::Iterate(int32_t lastRow) {
     }
     int64_t turned = 0;
     for (int pass = 0; pass < 4; ++pass) {
-        Copy& own = m_copies[kWays[pass].copy];
-        Copy& other = m_copies[1 - kWays[pass].copy];
+        BitCopy& own = m_copies[kWays[pass].copy];
+        BitCopy& other = m_copies[1 - kWays[pass].copy];
         for (const Change& change : m_marks[pass]) {
             own.Bg(change.line, change.word) |= change.bits;
             if (kWays[pass].copy == 0) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "skeleton/stentiford_planes.h"
+#include "skeleton/thinner_copies.h"
 
 #include <array>
 #include <cstdint>
@@ -27,9 +28,6 @@ namespace rastovec::skeleton::stentiford {
 // one neighbour of 64 cells, a set bit where that neighbour is unmarked ink.
 uint64_t MatchWord(uint64_t nw, uint64_t n, uint64_t ne, uint64_t w, uint64_t e, uint64_t sw, uint64_t s, uint64_t se);
 
-// Transposes a 64 x 64 bit block: bit j of word i goes to bit i of word j.
-void Transpose64(uint64_t block[64]);
-
 // How a pass walks its copy.
 struct PassWay {
     int copy;      // 0: rows, 1: columns
@@ -40,9 +38,6 @@ struct PassWay {
 
 class Frontier {
 public:
-    // The bytes Start asks for besides the row planes.
-    static uint64_t Bytes(const Planes& planes);
-
     // Takes the raster over from the row planes between iterations (no cell marked), with the
     // strips of 64 columns by 8 rows the last deletion turned cells in (activity). False when
     // the column copy could not be had; nothing is changed then.
@@ -63,24 +58,6 @@ private:
         int32_t line, word;
         uint64_t bits;
     };
-    // One copy of the planes: `lines` lines of `bits` cells, ink and background, kept by word
-    // (word k of every line, then word k + 1), with a zero guard word before the first and
-    // after the last: the cells a pass copies its marks to, 64 lines at one bit of a word, lie
-    // side by side, and so do the three lines a test reads.
-    struct Copy {
-        int32_t lines = 0, bits = 0, words = 0;
-        std::vector<uint64_t> inkStore, bgStore;
-        std::vector<uint64_t> tested;  // bits 1 ... bits - 2 of each word: the cells a pass visits
-        size_t At(int32_t line, int32_t k) const {
-            return static_cast<size_t>(k + 1) * static_cast<size_t>(lines) + static_cast<size_t>(line);
-        }
-        uint64_t& Ink(int32_t line, int32_t k) { return inkStore[At(line, k)]; }
-        uint64_t Ink(int32_t line, int32_t k) const { return inkStore[At(line, k)]; }
-        uint64_t& Bg(int32_t line, int32_t k) { return bgStore[At(line, k)]; }
-        uint64_t Bg(int32_t line, int32_t k) const { return bgStore[At(line, k)]; }
-        bool Prepare(int32_t lineCount, int32_t bitCount);
-    };
-
     uint64_t Candidates(const PassWay& way, int32_t line, int32_t k) const;
     uint64_t CrossCandidates(const PassWay& way, int32_t line, int32_t k) const;
     void Gather(int pass, const std::vector<Change>& source, int sourceCopy);
@@ -88,7 +65,7 @@ private:
     uint64_t TestWord(const PassWay& way, int32_t line, int32_t k);
     void CopyMarks(int pass);
 
-    Copy m_copies[2];
+    BitCopy m_copies[2];  // by rows, by columns
     std::vector<Change> m_deleted[4];  // the last deletion, by the pass that marked (row copy at 0 when taken over)
     std::vector<Change> m_marks[4];    // this iteration's marks, by pass
     std::vector<int64_t> m_keys;       // words a pass tests, in its order

@@ -14,6 +14,7 @@
 #include "skeleton/thinner.h"
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
+#include "skeleton/zhang_suen_frontier.h"
 
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -407,8 +409,8 @@ void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direc
 // (see ThinZhangSuenFast).
 class StepWork {
 public:
-    StepWork(const core::WorkImage& P, const BitRows& bits, Passes& passes, RowLists& lists)
-        : m_P(P), m_bits(bits), m_passes(passes), m_lists(lists) {}
+    StepWork(const core::WorkImage& P, const BitRows& bits, Passes& passes, RowLists& lists, int64_t frontierFrom)
+        : m_P(P), m_bits(bits), m_passes(passes), m_lists(lists), m_nFrontierFrom(frontierFrom) {}
 
     void Load() {
         m_passes.Run(m_P.nRows, int64_t{m_P.nRows} * m_bits.Words(), [&](int64_t from, int64_t to) {
@@ -422,20 +424,59 @@ public:
     // Past every row a scan can poll for (rows 1 ... R - 2).
     int32_t NoRemoval() const { return std::max(1, m_bits.Rows() - 1); }
     void Staircases() {
+        if (m_frontier) m_frontier->Store(RowPointers().data());
         StaircasePass(m_bits, m_passes, StaircaseDirection::North);
         StaircasePass(m_bits, m_passes, StaircaseDirection::South);
     }
 
 private:
+    std::vector<uint64_t*> RowPointers() const {
+        std::vector<uint64_t*> rows(static_cast<size_t>(m_bits.Rows()));
+        for (int32_t r = 0; r < m_bits.Rows(); ++r) rows[static_cast<size_t>(r)] = m_bits.Ink(r);
+        return rows;
+    }
+    // Hands the raster over to the frontier after the scans before; false when its copies
+    // could not be had (the scans then go on here).
+    bool StartFrontier();
+
     const core::WorkImage& m_P;
     const BitRows& m_bits;
     Passes& m_passes;
     RowLists& m_lists;
     bool m_bFirst = true;
     int m_nLast = 0;  // changed buffer of the previous scan
+    int64_t m_nScans = 0;
+    int64_t m_nFrontierFrom;
+    bool m_bFrontierTried = false;
+    std::unique_ptr<zhang_suen::Frontier> m_frontier;  // the later scans, once handed over
 };
 
+bool StepWork::StartFrontier() {
+    m_bFrontierTried = true;
+    try {
+        std::vector<int64_t> removed;
+        for (int32_t r : m_lists.changed[m_nLast])
+            for (int32_t i = 0, n = m_bits.Count(r, m_nLast); i < n; ++i)
+                removed.push_back((int64_t{r} << 32) | (m_bits.Changed(r, m_nLast)[i] & kWordOf));
+        auto frontier = std::make_unique<zhang_suen::Frontier>();
+        const std::vector<uint64_t*> rows = RowPointers();
+        if (!frontier->Start(rows.data(), m_bits.Rows(), m_bits.Cols(), removed)) return false;
+        m_frontier = std::move(frontier);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 int32_t StepWork::Scan() {
+    // Past the first m_nFrontierFrom scans, what is left to thin is solid; when it spans an
+    // eighth of the rows or more, the later scans go to the frontier, whose work goes with the
+    // cells removed rather than with the rows they lie in. Taking over costs a look at every
+    // word of the raster, more than the scans of a few small solid parts left cost here.
+    if (!m_frontier && !m_bFirst && !m_bFrontierTried && ++m_nScans > m_nFrontierFrom &&
+        (m_nFrontierFrom == 0 || 8 * static_cast<int64_t>(m_lists.changed[m_nLast].size()) >= m_bits.Rows()))
+        StartFrontier();
+    if (m_frontier) return m_frontier->Scan(NoRemoval());
     const BitRows& bits = m_bits;
     const bool firstScan = m_bFirst;
     const int last = m_nLast, next = 1 - last;
@@ -561,7 +602,8 @@ private:
 
 }  // namespace
 
-int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread) {
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread,
+                      int64_t frontierFrom) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     RowState state;
@@ -582,7 +624,7 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
     }
     const BitRows bits(*store.get(), P.nCols, state);
     Passes passes(team, wordsPerThread);
-    StepWork work(P, bits, passes, lists);
+    StepWork work(P, bits, passes, lists, frontierFrom);
     // With worker threads and a progress window, the work runs ahead on its own thread while
     // this one makes the polls (over a million on a large drawing, a poll per row of every
     // scan), so the two overlap; otherwise this thread does each stage's work after its polls.
@@ -613,9 +655,9 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
 }
 
-int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, int64_t wordsPerThread) {
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, int64_t wordsPerThread, int64_t frontierFrom) {
     WorkerTeam team(ZhangSuenTeamSize(P.nRows, P.nCols, wordsPerThread));
-    return ThinZhangSuenFast(P, progress, team, wordsPerThread);
+    return ThinZhangSuenFast(P, progress, team, wordsPerThread, frontierFrom);
 }
 
 int ZhangSuenTeamSize(int32_t rows, int32_t cols, int64_t wordsPerThread) {

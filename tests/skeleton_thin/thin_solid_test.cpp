@@ -192,14 +192,17 @@ void ExpectFastMatchesPlain(const ShapeCase& c, std::initializer_list<int> threa
                 << c.name << ": Zhang-Suen, " << threads << " threads, " << wordsPerThread << " words a thread";
         }
         // Stentiford also with every iteration shared among the zones (by default only those
-        // that follow a large deletion are), and with every one after the first on the row and
-        // column copies (by default those past the sixteenth).
+        // that follow a large deletion are); both also with every scan or iteration after the
+        // first on the row and column copies (by default those past the sixteenth).
         for (int64_t turnedPerStep : {skeleton::kStentifordTurnedPerStep, int64_t{0}}) {
             core::WorkImageHolder fastSt(CopyRaster(*original.get()));
             ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr, turnedPerStep), skeleton::kStepDone);
             EXPECT_EQ(FirstDifferentRow(*plainSt.get(), *fastSt.get()), -1)
                 << c.name << ": Stentiford, " << threads << " threads, shared from " << turnedPerStep;
         }
+        core::WorkImageHolder copiesZs(CopyRaster(*original.get()));
+        ASSERT_EQ(skeleton::ThinZhangSuenFast(*copiesZs.get(), nullptr, skeleton::kZhangSuenWordsPerThread, 0), skeleton::kStepDone);
+        EXPECT_EQ(FirstDifferentRow(*plainZs.get(), *copiesZs.get()), -1) << c.name << ": Zhang-Suen, " << threads << " threads, copies";
         core::WorkImageHolder copiesSt(CopyRaster(*original.get()));
         ASSERT_EQ(skeleton::ThinStentifordFast(*copiesSt.get(), nullptr, skeleton::kStentifordTurnedPerStep, 0), skeleton::kStepDone);
         EXPECT_EQ(FirstDifferentRow(*plainSt.get(), *copiesSt.get()), -1) << c.name << ": Stentiford, " << threads << " threads, copies";

@@ -45,12 +45,13 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
 // iterations (a solid region peeled a layer at a time) run as one zone on the calling thread.
 // Tests pass 0 to share every iteration.
 constexpr int64_t kStentifordTurnedPerStep = 4;
-// Past the first frontierFrom iterations, the first one that is not shared and every one after
-// it run on copies of the raster by rows and by columns, testing 64 cells at a time near the
-// cells the iteration before turned (a solid region peeled a layer at a time costs the cells
-// it loses). A drawing's strokes are gone before that; tests pass 0 to take every iteration
-// after the first there.
-constexpr int64_t kStentifordFrontierFrom = 16;
+// Past the first frontierFrom iterations, the first one that is not shared and follows a
+// deletion in an eighth of the rows or more, and every one after it, run on copies of the
+// raster by rows and by columns, testing 64 cells at a time near the cells the iteration before
+// turned (a solid region peeled a layer at a time costs the cells it loses). A drawing's
+// strokes are mostly gone before that; tests pass 0 to take every iteration after the first
+// there, whatever the rows.
+constexpr int64_t kStentifordFrontierFrom = 4;
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep,
                        int64_t frontierFrom = kStentifordFrontierFrom);
 

@@ -141,12 +141,15 @@ public:
         const int32_t rows = Poll(m_progress, m_planes.Rows() - 2);
         const int64_t serial = 4 * m_nIterations++;
         const bool shared = m_crew.Size() > 1 && (m_scratch.activity.Everything() || m_nTurned >= SharedFrom());
-        // The first thin iteration past the first m_nFrontierFrom hands the raster over to the
-        // frontier for the rest of the step, when its column copy can be had: by then what
-        // is left to peel is solid (a drawing's strokes are gone in a few iterations), where
-        // the frontier's work goes with the cells turned, and the zones' with the rows and
-        // columns.
-        if (!shared && !m_bFrontierTried && !m_scratch.activity.Everything() && m_nIterations > m_nFrontierFrom) {
+        // A thin iteration past the first m_nFrontierFrom hands the raster over to the frontier
+        // for the rest of the step, when what is left to peel spans an eighth of the rows or
+        // more (the last deletion turned cells in that many) and the column copy can be had:
+        // by then what is left is solid (a drawing's strokes are gone in a few iterations),
+        // where the frontier's work goes with the cells turned, and the zones' with the rows
+        // and columns. Taking over costs a look at every word of the raster, more than the
+        // iterations of a few small solid parts left cost here.
+        if (!shared && !m_bFrontierTried && !m_scratch.activity.Everything() && m_nIterations > m_nFrontierFrom &&
+            (m_nFrontierFrom == 0 || 8 * DeletedRows() >= m_planes.Rows())) {
             m_bFrontierTried = true;
             try {
                 auto frontier = std::make_unique<stentiford::Frontier>();
@@ -224,6 +227,13 @@ private:
     // zones meet at their edges once per row or column of every pass, and on fewer cells than
     // a few per row and column the meetings cost more than the work they share.
     int64_t SharedFrom() const { return m_nTurnedPerStep * (int64_t{m_planes.Rows()} + m_planes.Cols()); }
+
+    // The rows the last deletion turned cells in.
+    int64_t DeletedRows() const {
+        int64_t rows = 0;
+        for (int32_t r = 0; r < m_planes.Rows(); ++r) rows += m_planes.Flags(r)[stentiford::kRowDeleted] ? 1 : 0;
+        return rows;
+    }
 
     int32_t Lines() const { return (m_planes.Words() + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine; }
 

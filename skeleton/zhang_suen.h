@@ -68,12 +68,13 @@ int ThinZhangSuen(core::WorkImage& P, core::ProgressSink* progress);
 // first form starts a team of ZhangSuenTeamSize threads for the step; the second uses the
 // caller's, which nothing else may use meanwhile. Tests pass small values of wordsPerThread to
 // run small rasters on several threads.
-// Past the first frontierFrom scans the rest run on copies of the raster by rows and by
-// columns, testing only the words near the last scan's removals, 64 cells at a time (a solid
-// region's outer ring costs the cells it loses); a drawing's strokes are thin before that.
-// Tests pass 0 to take every scan after the first there.
+// Past the first frontierFrom scans, once a scan removed cells in an eighth of the rows or
+// more, the rest run on copies of the raster by rows and by columns, testing only the words
+// near the last scan's removals, 64 cells at a time (a solid region's outer ring costs the
+// cells it loses); a drawing's strokes are mostly thin before that. Tests pass 0 to take
+// every scan after the first there, whatever the rows.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
-constexpr int64_t kZhangSuenFrontierFrom = 16;
+constexpr int64_t kZhangSuenFrontierFrom = 4;
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread, int64_t frontierFrom = kZhangSuenFrontierFrom);
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team,

@@ -193,7 +193,8 @@ void ExpectFastMatchesPlain(const ShapeCase& c, std::initializer_list<int> threa
         }
         // Stentiford also with every iteration shared among the zones (by default only those
         // that follow a large deletion are); both also with every scan or iteration after the
-        // first on the row and column copies (by default those past the sixteenth).
+        // first on the row and column copies (by default only past the first few, over a tall
+        // solid part).
         for (int64_t turnedPerStep : {skeleton::kStentifordTurnedPerStep, int64_t{0}}) {
             core::WorkImageHolder fastSt(CopyRaster(*original.get()));
             ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr, turnedPerStep), skeleton::kStepDone);

@@ -253,25 +253,20 @@ void Frontier::CopyMarks(int pass) {
     }
 }
 
-int64_t Frontier::Iterate(int32_t lastRow) {
+int32_t Frontier::Iterate(int64_t& turned) {
     for (int pass = 0; pass < 4; ++pass) {
         RunPass(pass);
         CopyMarks(pass);
     }
-    int64_t turned = 0;
+    turned = 0;
+    int32_t first = m_copies[0].lines;
     for (int pass = 0; pass < 4; ++pass) {
         BitCopy& own = m_copies[kWays[pass].copy];
         BitCopy& other = m_copies[1 - kWays[pass].copy];
         for (const Change& change : m_marks[pass]) {
             own.Bg(change.line, change.word) |= change.bits;
-            if (kWays[pass].copy == 0) {
-                if (change.line <= lastRow) turned += std::popcount(change.bits);
-            } else {
-                // Rows 64 k ... 64 k + 63 of a column, counted up to lastRow.
-                const int64_t below = int64_t{lastRow} + 1 - 64 * int64_t{change.word};
-                const uint64_t counted = below >= 64 ? ~uint64_t{0} : below <= 0 ? 0 : (uint64_t{1} << below) - 1;
-                turned += std::popcount(change.bits & counted);
-            }
+            turned += std::popcount(change.bits);
+            first = std::min(first, kWays[pass].copy == 0 ? change.line : 64 * change.word + std::countr_zero(change.bits));
             uint64_t* words = &other.Bg(0, change.line >> 6) + 64 * static_cast<size_t>(change.word);
             const uint64_t bit = uint64_t{1} << (change.line & 63);
             if (change.bits == ~uint64_t{0}) {
@@ -283,7 +278,7 @@ int64_t Frontier::Iterate(int32_t lastRow) {
         }
         m_deleted[pass].swap(m_marks[pass]);
     }
-    return turned;
+    return first;
 }
 
 }  // namespace rastovec::skeleton::stentiford

@@ -47,10 +47,10 @@ public:
     // kept).
     void Store(const Planes& planes) const;
 
-    // One iteration: the four passes and the deletion; the cells it turned in rows 1 ...
-    // lastRow (the rows whose deletion checkpoints passed). The row planes hold the raster after
-    // it.
-    int64_t Iterate(int32_t lastRow);
+    // One iteration: the four passes and the deletion. Returns the first row where it turned
+    // a cell (the raster's rows when none), and in `turned` how many it turned. The raster is
+    // then in the copies (see Store).
+    int32_t Iterate(int64_t& turned);
 
 private:
     // One marked word of a pass, or a word of the last deletion: line, word, cells.

@@ -12,6 +12,7 @@
 // team. The polls (one per row of every scan, over a million on a large drawing) are then the
 // longest serial part, which is why the work does not wait for them.
 #include "skeleton/thinner.h"
+#include "skeleton/thinner_ahead.h"
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
 #include "skeleton/zhang_suen_frontier.h"
@@ -423,6 +424,8 @@ public:
     int32_t Scan();
     // Past every row a scan can poll for (rows 1 ... R - 2).
     int32_t NoRemoval() const { return std::max(1, m_bits.Rows() - 1); }
+    // After the last scan, for a work ahead.
+    void Finish() { Staircases(); }
     void Staircases() {
         if (m_frontier) m_frontier->Store(RowPointers().data());
         StaircasePass(m_bits, m_passes, StaircaseDirection::North);
@@ -533,73 +536,6 @@ int32_t StepWork::Scan() {
     return marked.empty() ? end : marked.front();
 }
 
-// The step's work on a pool worker of its own, ahead of the polls: it recodes, scans until a scan
-// removes nothing, and runs the staircase passes, publishing each scan's first removal; the
-// polling thread waits for a scan only after making that scan's polls. The work runs at most
-// kAhead scans ahead, so that the outcome of every scan not yet polled is still held. A stop
-// (after a cancel) ends the work at the next scan; what it leaves in the bit rows is then
-// never read.
-class WorkAhead {
-public:
-    explicit WorkAhead(StepWork& work) : m_work(work) {}
-    ~WorkAhead() {
-        Stop();
-        Finish();
-    }
-    WorkAhead(const WorkAhead&) = delete;
-    WorkAhead& operator=(const WorkAhead&) = delete;
-
-    // False when the system gives no thread; the caller then does the work itself.
-    bool Start() { return m_worker.Start(m_run); }
-    // What StepWork::Scan returned for scan `index` (0 for the first); waits for it to end.
-    // Scans must be asked for in order; asking for one lets the work run on past it.
-    int32_t FirstRemoval(int32_t index) {
-        for (int32_t done = m_nDone.load(std::memory_order_acquire); done <= index;)
-            done = core::AwaitChange(m_nDone, done);
-        const int32_t first = m_firstRemoval[static_cast<size_t>(index) % kAhead];
-        m_nAsked.store(index + 1, std::memory_order_release);
-        // A work held up is woken every half window: it has half a window of scans left to
-        // run then, and this thread is spared a wake-up call per scan.
-        if ((index + 1) % (kAhead / 2) == 0) m_nAsked.notify_one();
-        return first;
-    }
-    void Stop() {
-        m_bStop.store(true, std::memory_order_relaxed);
-        m_nAsked.store(std::numeric_limits<int32_t>::max(), std::memory_order_release);
-        m_nAsked.notify_one();
-    }
-    // Waits for the work to end; after that the caller may use the team again.
-    void Finish() { m_worker.Join(); }
-
-private:
-    static constexpr int32_t kAhead = 64;
-
-    void Run() {
-        m_work.Load();
-        const int32_t none = m_work.NoRemoval();
-        for (int32_t scan = 0; !m_bStop.load(std::memory_order_relaxed); ++scan) {
-            // The slot of scan - kAhead is free once that scan was asked for.
-            for (int32_t asked = m_nAsked.load(std::memory_order_acquire); asked <= scan - kAhead;)
-                asked = core::AwaitChange(m_nAsked, asked);
-            if (m_bStop.load(std::memory_order_relaxed)) return;
-            const int32_t first = m_work.Scan();
-            m_firstRemoval[static_cast<size_t>(scan) % kAhead] = first;
-            m_nDone.store(scan + 1, std::memory_order_release);
-            m_nDone.notify_one();
-            if (first == none) break;
-        }
-        if (!m_bStop.load(std::memory_order_relaxed)) m_work.Staircases();
-    }
-
-    StepWork& m_work;
-    std::function<void()> m_run = [this] { Run(); };
-    int32_t m_firstRemoval[kAhead] = {};
-    std::atomic<int32_t> m_nDone{0};   // scans ended
-    std::atomic<int32_t> m_nAsked{0};  // scans asked for
-    std::atomic<bool> m_bStop{false};
-    core::Companion m_worker;  // last: it is joined before the members its call uses go
-};
-
 }  // namespace
 
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread,
@@ -628,7 +564,7 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
     // With worker threads and a progress window, the work runs ahead on its own thread while
     // this one makes the polls (over a million on a large drawing, a poll per row of every
     // scan), so the two overlap; otherwise this thread does each stage's work after its polls.
-    WorkAhead ahead(work);
+    WorkAhead<StepWork> ahead(work);
     const bool alone = team.Size() == 1 || !progress || !ahead.Start();
 
     // Recoding to bits; after a cancel every later poll reports it too, so the stages below

@@ -16,6 +16,7 @@
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
 #include "skeleton/zhang_suen_frontier.h"
+#include "skeleton/zhang_suen_words.h"
 
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -102,16 +103,7 @@ uint64_t EdgeWord(const uint64_t* up, const uint64_t* mid, const uint64_t* down,
     if (!p) return 0;
     const uint64_t n = up[k], s = down[k], w = West(mid, k), e = East(mid, k);
     const uint64_t nw = West(up, k), ne = East(up, k), sw = West(down, k), se = East(down, k);
-    const uint64_t bgPair = (~n & (~nw | ~ne)) | (~e & (~ne | ~se)) | (~s & (~se | ~sw)) | (~w & (~sw | ~nw));
-    const uint64_t inkPair = (n & (nw | ne)) | (e & (ne | se)) | (s & (se | sw)) | (w & (sw | nw));
-    // The eight 0-to-1 steps of the ring NW N NE E SE S SW W; "two" collects cells with two or more.
-    const uint64_t steps[8] = {~nw & n, ~n & ne, ~ne & e, ~e & se, ~se & s, ~s & sw, ~sw & w, ~w & nw};
-    uint64_t one = 0, two = 0;
-    for (uint64_t t : steps) {
-        two |= one & t;
-        one |= t;
-    }
-    return p & bgPair & inkPair & ~two;
+    return EdgeOfWords(p, nw, n, ne, w, e, sw, s, se);
 }
 
 // An entry of a changed list: the word, and whether the removals in it reach the cells of the

@@ -8,6 +8,7 @@
 // of them; a word holding one to three (a side running across that copy's words) is spread
 // cell by cell in the other copy, where that side runs along them.
 #include "skeleton/zhang_suen_frontier.h"
+#include "skeleton/zhang_suen_words.h"
 
 #include "core/memory_budget.h"
 #include "skeleton/thinner.h"
@@ -81,15 +82,7 @@ inline uint64_t Frontier::Edge(int copy, int32_t line, int32_t k) const {
     const auto east = [&](int d) { return (at[d] >> 1) | (after[d] << 63); };
     const uint64_t n = at[-1], s = at[1], w = west(0), e = east(0);
     const uint64_t nw = west(-1), ne = east(-1), sw = west(1), se = east(1);
-    const uint64_t bgPair = (~n & (~nw | ~ne)) | (~e & (~ne | ~se)) | (~s & (~se | ~sw)) | (~w & (~sw | ~nw));
-    const uint64_t inkPair = (n & (nw | ne)) | (e & (ne | se)) | (s & (se | sw)) | (w & (sw | nw));
-    const uint64_t steps[8] = {~nw & n, ~n & ne, ~ne & e, ~e & se, ~se & s, ~s & sw, ~sw & w, ~w & nw};
-    uint64_t one = 0, two = 0;
-    for (uint64_t t : steps) {
-        two |= one & t;
-        one |= t;
-    }
-    return p & bgPair & inkPair & ~two;
+    return EdgeOfWords(p, nw, n, ne, w, e, sw, s, se);
 }
 
 // The cells of word k of the line that do not survive the scan.

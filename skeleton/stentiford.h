@@ -51,7 +51,7 @@ constexpr int64_t kStentifordTurnedPerStep = 4;
 // turned (a solid region peeled a layer at a time costs the cells it loses). A drawing's
 // strokes are mostly gone before that; tests pass 0 to take every iteration after the first
 // there, whatever the rows.
-constexpr int64_t kStentifordFrontierFrom = 4;
+constexpr int64_t kStentifordFrontierFrom = 16;
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep,
                        int64_t frontierFrom = kStentifordFrontierFrom);
 

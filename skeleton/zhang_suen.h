@@ -74,7 +74,7 @@ int ThinZhangSuen(core::WorkImage& P, core::ProgressSink* progress);
 // cells it loses); a drawing's strokes are mostly thin before that. Tests pass 0 to take
 // every scan after the first there, whatever the rows.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
-constexpr int64_t kZhangSuenFrontierFrom = 4;
+constexpr int64_t kZhangSuenFrontierFrom = 16;
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress,
                       int64_t wordsPerThread = kZhangSuenWordsPerThread, int64_t frontierFrom = kZhangSuenFrontierFrom);
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team,

@@ -96,18 +96,11 @@ inline uint64_t Frontier::CrossCandidates(const PassWay& way, int32_t line, int3
     return c.Ink(line, k) & c.tested[static_cast<size_t>(k)] & (way.open < 0 ? before & ~after : after & ~before);
 }
 
-// The words of the pass's candidates next to the changes of `source` (kept in copy
-// sourceCopy), as keys in the pass's order: line ordinal * words + word ordinal.
-void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCopy) {
-    const PassWay& way = kWays[pass];
-    const BitCopy& own = m_copies[way.copy];
+// The words next to the changes of `source` (kept in copy sourceCopy) whose cells there hold
+// ink: body(line, word, the cells next to a change).
+template <class Body>
+void Frontier::EachNear(const std::vector<Change>& source, int sourceCopy, const Body& body) const {
     const BitCopy& from = m_copies[sourceCopy];
-    const int32_t words = own.words;
-    const auto push = [&](int32_t line, int32_t k) {
-        const int64_t lineOrd = way.linesUp ? line : own.lines - 1 - line;
-        const int64_t wordOrd = way.bitsUp ? k : words - 1 - k;
-        m_keys.push_back(lineOrd * words + wordOrd);
-    };
     for (size_t i = 0; i < source.size(); ++i) {
         const Change& change = source[i];
         const uint64_t b = change.bits;
@@ -128,15 +121,27 @@ void Frontier::Gather(int pass, const std::vector<Change>& source, int sourceCop
             if (!n.near || n.k < 0 || n.k >= from.words) continue;
             // The lines' ink words at k lie side by side; most near a change hold no ink there.
             const uint64_t* ink = from.InkAt(0, n.k);
-            for (int32_t line = first; line <= last; ++line) {
-                if (!(ink[line] & n.near)) continue;
-                if (sourceCopy == way.copy) {
-                    if (Candidates(way, line, n.k) & n.near) push(line, n.k);
-                } else {
-                    EachBit(n.k, CrossCandidates(way, line, n.k) & n.near, [&](int32_t at) { push(at, line >> 6); });
-                }
-            }
+            for (int32_t line = first; line <= last; ++line)
+                if (ink[line] & n.near) body(line, n.k, n.near);
         }
+    }
+}
+
+// The words of the pass's candidates among the cells `near` of word k of a line of copy
+// sourceCopy, as keys in the pass's order: line ordinal * words + word ordinal.
+void Frontier::Look(int pass, int sourceCopy, int32_t line, int32_t k, uint64_t near) {
+    const PassWay& way = kWays[pass];
+    const BitCopy& own = m_copies[way.copy];
+    const int32_t words = own.words;
+    const auto push = [&](int32_t at, int32_t word) {
+        const int64_t lineOrd = way.linesUp ? at : own.lines - 1 - at;
+        const int64_t wordOrd = way.bitsUp ? word : words - 1 - word;
+        m_keys.push_back(lineOrd * words + wordOrd);
+    };
+    if (sourceCopy == way.copy) {
+        if (Candidates(way, line, k) & near) push(line, k);
+    } else {
+        EachBit(k, CrossCandidates(way, line, k) & near, [&](int32_t at) { push(at, line >> 6); });
     }
 }
 
@@ -178,8 +183,10 @@ void Frontier::RunPass(int pass) {
     const BitCopy& c = m_copies[way.copy];
     const int32_t words = c.words, lines = c.lines;
     m_keys.clear();
-    for (int q = 0; q < 4; ++q) Gather(pass, m_deleted[q], kWays[q].copy);
-    for (int q = 0; q < pass; ++q) Gather(pass, m_marks[q], kWays[q].copy);
+    for (int copy = 0; copy < 2; ++copy)
+        for (const Change& near : m_nearDeleted[copy]) Look(pass, copy, near.line, near.word, near.bits);
+    for (int q = 0; q < pass; ++q)
+        EachNear(m_marks[q], kWays[q].copy, [&](int32_t line, int32_t k, uint64_t near) { Look(pass, kWays[q].copy, line, k, near); });
     std::sort(m_keys.begin(), m_keys.end());
     m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
 
@@ -254,6 +261,13 @@ void Frontier::CopyMarks(int pass) {
 }
 
 int32_t Frontier::Iterate(int64_t& turned) {
+    // The words near the last deletion, found once for the four passes: ink does not come
+    // back, so a word without ink there now has none in any of them.
+    for (auto& list : m_nearDeleted) list.clear();
+    for (int q = 0; q < 4; ++q) {
+        const int copy = kWays[q].copy;
+        EachNear(m_deleted[q], copy, [&](int32_t line, int32_t k, uint64_t near) { m_nearDeleted[copy].push_back({line, k, near}); });
+    }
     for (int pass = 0; pass < 4; ++pass) {
         RunPass(pass);
         CopyMarks(pass);

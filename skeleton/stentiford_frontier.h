@@ -60,7 +60,9 @@ private:
     };
     uint64_t Candidates(const PassWay& way, int32_t line, int32_t k) const;
     uint64_t CrossCandidates(const PassWay& way, int32_t line, int32_t k) const;
-    void Gather(int pass, const std::vector<Change>& source, int sourceCopy);
+    template <class Body>
+    void EachNear(const std::vector<Change>& source, int sourceCopy, const Body& body) const;
+    void Look(int pass, int sourceCopy, int32_t line, int32_t k, uint64_t near);
     void RunPass(int pass);
     uint64_t TestWord(const PassWay& way, int32_t line, int32_t k);
     void CopyMarks(int pass);
@@ -68,6 +70,7 @@ private:
     BitCopy m_copies[2];  // by rows, by columns
     std::vector<Change> m_deleted[4];  // the last deletion, by the pass that marked (row copy at 0 when taken over)
     std::vector<Change> m_marks[4];    // this iteration's marks, by pass
+    std::vector<Change> m_nearDeleted[2];  // by copy: words near the last deletion holding ink, the cells near it
     std::vector<int64_t> m_keys;       // words a pass tests, in its order
     std::vector<int32_t> m_lineWords, m_nextWords;
 };

@@ -45,12 +45,12 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
 // before it turned at least turnedPerStep cells per row and column of the raster; the other
 // iterations run as one zone on one thread. Tests pass 0 to share every iteration.
 constexpr int64_t kStentifordTurnedPerStep = 4;
-// Past the first frontierFrom iterations, the first one that is not shared and follows a
-// deletion in an eighth of the rows or more, and every one after it, run on copies of the
-// raster by rows and by columns, testing 64 cells at a time near the cells the iteration before
-// turned (a solid region peeled a layer at a time costs the cells it loses). A drawing's
-// strokes are mostly gone before that; tests pass 0 to take every iteration after the first
-// there, whatever the rows.
+// Once a tall solid part is left to peel (past the first frontierFrom iterations, or past the
+// first few when the deletions stay about the same size; see TakeCopies), the first iteration
+// that is not shared and every one after it run on copies of the raster by rows and by columns,
+// testing 64 cells at a time near the cells the iteration before turned (a solid region peeled
+// a layer at a time costs the cells it loses). Tests pass 0 to take every iteration after the
+// first there, whatever is left.
 constexpr int64_t kStentifordFrontierFrom = 16;
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep,
                        int64_t frontierFrom = kStentifordFrontierFrom);

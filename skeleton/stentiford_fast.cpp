@@ -158,15 +158,15 @@ public:
     int32_t WorkIteration(int32_t rows) {
         const int64_t serial = 4 * m_nIterations++;
         const bool shared = m_crew.Size() > 1 && (m_scratch.activity.Everything() || m_nTurned >= SharedFrom());
-        // A thin iteration past the first m_nFrontierFrom hands the raster over to the frontier
-        // for the rest of the step, when what is left to peel spans an eighth of the rows or
-        // more (the last deletion turned cells in that many) and the column copy can be had:
-        // by then what is left is solid (a drawing's strokes are gone in a few iterations),
-        // where the frontier's work goes with the cells turned, and the zones' with the rows
-        // and columns. Taking over costs a look at every word of the raster, more than the
-        // iterations of a few small solid parts left cost here.
-        if (!shared && !m_bFrontierTried && !m_scratch.activity.Everything() && m_nIterations > m_nFrontierFrom &&
-            (m_nFrontierFrom == 0 || 8 * DeletedRows() >= m_planes.Rows())) {
+        // A thin iteration hands the raster over to the frontier for the rest of the step when
+        // what is left to peel is a tall solid part (TakeCopies) and the column copy can be
+        // had: the frontier's work goes with the cells turned, the zones' with the rows and
+        // columns.
+        const int64_t turnedBefore = m_nTurnedBefore;
+        m_nTurnedBefore = m_nTurned;
+        if (!shared && !m_bFrontierTried && !m_scratch.activity.Everything() &&
+            TakeCopies(m_nIterations - 1, m_nFrontierFrom, m_nFrontierFrom == 0 ? 0 : DeletedRows(), m_planes.Rows(), m_nTurned,
+                       turnedBefore)) {
             m_bFrontierTried = true;
             try {
                 auto frontier = std::make_unique<stentiford::Frontier>();
@@ -290,6 +290,7 @@ private:
     int64_t m_nTurned = 0;  // cells the last deletion turned
     int64_t m_nTurnedPerStep = kStentifordTurnedPerStep;
     int64_t m_nFrontierFrom = kStentifordFrontierFrom;
+    int64_t m_nTurnedBefore = 0;  // cells the deletion before the last turned
     bool m_bFrontierTried = false;
     std::unique_ptr<stentiford::Frontier> m_frontier;  // the thin iterations, once handed over
 };

@@ -17,6 +17,19 @@
 
 namespace rastovec::skeleton {
 
+// When a step hands its raster over to the copies: past its first `from` scans or iterations,
+// or past the first few when it peels steadily, and only while what is left to thin spans an
+// eighth of the rows or more (`rows`: the rows the last scan or iteration changed). A solid part
+// loses about as much at each layer as at the one before (`changes`, `changesBefore`: the last
+// two); a drawing's strokes, thinned after a few layers, lose less and less, and the copies'
+// making (a look at every word) would cost it more than it saves.
+constexpr int64_t kSteadyPeelingFrom = 4;
+inline bool TakeCopies(int64_t layers, int64_t from, int64_t rows, int64_t allRows, int64_t changes, int64_t changesBefore) {
+    if (from == 0) return layers > 0;
+    const bool steady = changes > 0 && 10 * changes >= 9 * changesBefore;
+    return 8 * rows >= allRows && (layers > from || (layers > kSteadyPeelingFrom && steady));
+}
+
 struct BitCopy {
     int32_t lines = 0, bits = 0, words = 0;
     std::vector<uint64_t> inkStore, bgStore;  // the background only when asked for

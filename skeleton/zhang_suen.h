@@ -68,11 +68,11 @@ int ThinZhangSuen(core::WorkImage& P, core::ProgressSink* progress);
 // first form starts a team of ZhangSuenTeamSize threads for the step; the second uses the
 // caller's, which nothing else may use meanwhile. Tests pass small values of wordsPerThread to
 // run small rasters on several threads.
-// Past the first frontierFrom scans, once a scan removed cells in an eighth of the rows or
-// more, the rest run on copies of the raster by rows and by columns, testing only the words
-// near the last scan's removals, 64 cells at a time (a solid region's outer ring costs the
-// cells it loses); a drawing's strokes are mostly thin before that. Tests pass 0 to take
-// every scan after the first there, whatever the rows.
+// Once a tall solid part is left to thin (past the first frontierFrom scans, or past the first
+// few when the removals stay about the same size; see TakeCopies), the rest of the scans run on
+// copies of the raster by rows and by columns, testing only the words near the last scan's
+// removals, 64 cells at a time (a solid region's outer ring costs the cells it loses). Tests
+// pass 0 to take every scan after the first there, whatever is left.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
 constexpr int64_t kZhangSuenFrontierFrom = 16;
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress,

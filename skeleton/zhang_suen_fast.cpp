@@ -13,6 +13,7 @@
 // longest serial part, which is why the work does not wait for them.
 #include "skeleton/thinner.h"
 #include "skeleton/thinner_ahead.h"
+#include "skeleton/thinner_copies.h"
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
 #include "skeleton/zhang_suen_frontier.h"
@@ -441,6 +442,7 @@ private:
     bool m_bFirst = true;
     int m_nLast = 0;  // changed buffer of the previous scan
     int64_t m_nScans = 0;
+    int64_t m_nWordsBefore = 0;  // words of the removals of the scan before the last
     int64_t m_nFrontierFrom;
     bool m_bFrontierTried = false;
     std::unique_ptr<zhang_suen::Frontier> m_frontier;  // the later scans, once handed over
@@ -464,13 +466,17 @@ bool StepWork::StartFrontier() {
 }
 
 int32_t StepWork::Scan() {
-    // Past the first m_nFrontierFrom scans, what is left to thin is solid; when it spans an
-    // eighth of the rows or more, the later scans go to the frontier, whose work goes with the
-    // cells removed rather than with the rows they lie in. Taking over costs a look at every
-    // word of the raster, more than the scans of a few small solid parts left cost here.
-    if (!m_frontier && !m_bFirst && !m_bFrontierTried && ++m_nScans > m_nFrontierFrom &&
-        (m_nFrontierFrom == 0 || 8 * static_cast<int64_t>(m_lists.changed[m_nLast].size()) >= m_bits.Rows()))
-        StartFrontier();
+    // When what is left to thin is a tall solid part (TakeCopies), the later scans go to the
+    // frontier, whose work goes with the cells removed rather than with the rows they lie in.
+    if (!m_frontier && !m_bFirst && !m_bFrontierTried) {
+        int64_t words = 0;
+        for (int32_t r : m_lists.changed[m_nLast]) words += m_bits.Count(r, m_nLast);
+        const int64_t wordsBefore = m_nWordsBefore;
+        m_nWordsBefore = words;
+        if (TakeCopies(++m_nScans, m_nFrontierFrom, static_cast<int64_t>(m_lists.changed[m_nLast].size()), m_bits.Rows(), words,
+                       wordsBefore))
+            StartFrontier();
+    }
     if (m_frontier) return m_frontier->Scan(NoRemoval());
     const BitRows& bits = m_bits;
     const bool firstScan = m_bFirst;

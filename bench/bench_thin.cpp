@@ -163,9 +163,11 @@ BENCHMARK(BM_ThinEngine)
     ->Args({1, skeleton::kThinStentiford, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Solid squares beside the A0 drawing, the step alone and the whole run, on all threads.
+// Solid squares beside the A0 drawing, the step alone on one thread and on all of them, and
+// the whole run on all threads.
 void SolidsAndA0(benchmark::internal::Benchmark* b) {
-    for (int size : {kA0, kSquare4000, kSquare8000}) b->Args({size, 0});
+    for (int threads : {1, 0})
+        for (int size : {kA0, kSquare4000, kSquare8000}) b->Args({size, threads});
 }
 void BM_ZhangSuenFastSolid(benchmark::State& state) { RunStep(state, ZhangSuenFast); }
 void BM_StentifordFastSolid(benchmark::State& state) { RunStep(state, skeleton::ThinStentifordFast); }

@@ -4,8 +4,9 @@
 // cells a template can match, after the first iteration only those near the cells the
 // iteration before changed, shares the stages of busy iterations among the worker threads (a
 // pass by zones that wait for each other only where the plain order makes a cell depend on a
-// neighbour's mark) and runs the thin ones, which peel a solid region a layer at a time, as one
-// zone, and gives the same raster and the same checkpoints.
+// neighbour's mark) and runs the thin ones as one zone, or, once a tall solid region is left to
+// peel a layer at a time, on copies of the raster by rows and by columns that test 64 cells at
+// once (stentiford_frontier.h); it gives the same raster and the same checkpoints.
 //
 // Inside the step a cell holds 0 = ink, 1 = background, 2 = ink marked for removal. A mark
 // counts as not background for the template tests (they compare with 1) and as not ink for the
@@ -42,9 +43,16 @@ int ThinStentiford(core::WorkImage& P, core::ProgressSink* progress);
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress);
 // The fast step shares an iteration among its zones when it is the first or when the deletion
 // before it turned at least turnedPerStep cells per row and column of the raster; the other
-// iterations (a solid region peeled a layer at a time) run as one zone on the calling thread.
-// Tests pass 0 to share every iteration.
+// iterations run as one zone on one thread. Tests pass 0 to share every iteration.
 constexpr int64_t kStentifordTurnedPerStep = 4;
-int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep);
+// Once a tall solid part is left to peel (past the first frontierFrom iterations, or past the
+// first few when the deletions stay about the same size; see TakeCopies), the first iteration
+// that is not shared and every one after it run on copies of the raster by rows and by columns,
+// testing 64 cells at a time near the cells the iteration before turned (a solid region peeled
+// a layer at a time costs the cells it loses). Tests pass 0 to take every iteration after the
+// first there, whatever is left.
+constexpr int64_t kStentifordFrontierFrom = 16;
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep,
+                       int64_t frontierFrom = kStentifordFrontierFrom);
 
 }  // namespace rastovec::skeleton

@@ -7,8 +7,10 @@
 // passed on the calling thread before the stage's work, and a cancel ends the stage before it
 // starts, so no worker ever reads a row that was not loaded.
 #include "skeleton/stentiford.h"
+#include "skeleton/stentiford_frontier.h"
 #include "skeleton/stentiford_pass.h"
 #include "skeleton/thinner.h"
+#include "skeleton/thinner_ahead.h"
 
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -34,6 +36,7 @@ using stentiford::Zone;
 
 // Passes `count` checkpoints, stopping at a cancel; returns how many came before it.
 int32_t Poll(core::ProgressSink* progress, int32_t count) {
+    if (!progress) return count;
     for (int32_t i = 0; i < count; ++i)
         if (CheckCancel(progress)) return i;
     return count;
@@ -54,12 +57,15 @@ void LoadRow(const core::WorkImage& P, const Planes& planes, int32_t r) {
     for (int32_t k = 0; k < planes.Words(); ++k) bg[k] = ~ink[k];
 }
 
-// Every mark of rows first ... last becomes background; returns how many cells turned. The
+// Every mark of rows first ... last becomes background; returns how many cells turned, and the
+// first row where one did (Rows() when none did). The
 // rows that held marks become those the deletion turned, for the next iteration's passes. Only
 // the words of strips whose tile of the row's slice holds a mark are looked at: in a solid
 // region a row's marks lie at its two ends, and the words between them cost nothing.
-int64_t DeleteRows(const Planes& planes, const stentiford::Activity& activity, int32_t first, int32_t last) {
+int64_t DeleteRows(const Planes& planes, const stentiford::Activity& activity, int32_t first, int32_t last,
+                   int32_t& firstTurned) {
     int64_t turned = 0;
+    firstTurned = planes.Rows();
     const int32_t maskWords = activity.MaskWords();
     for (int32_t r = first; r <= last; ++r) {
         uint8_t* flags = planes.Flags(r);
@@ -75,6 +81,7 @@ int64_t DeleteRows(const Planes& planes, const stentiford::Activity& activity, i
                 bg[k] |= marked;
                 turned += std::popcount(marked);
             }
+        if (turned && firstTurned == planes.Rows()) firstTurned = r;
         flags[stentiford::kRowMarked] = 0;
     }
     return turned;
@@ -88,8 +95,9 @@ using Crew = core::Team;
 class Step {
 public:
     Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
-         core::ProgressSink* progress, int64_t turnedPerStep)
-        : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress), m_nTurnedPerStep(turnedPerStep) {
+         core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom)
+        : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress), m_nTurnedPerStep(turnedPerStep),
+          m_nFrontierFrom(frontierFrom) {
         for (int member = 0; member < crew.Size(); ++member) m_passes.push_back(std::make_unique<Pass>(planes, scratch, meeting));
     }
 
@@ -127,7 +135,13 @@ public:
     // stages after it stop at their first poll. A cancel during the deletion's checkpoints
     // leaves the rows before it deleted, as the plain step does.
     bool Iterate() {
-        constexpr Side kSides[] = {Side::Top, Side::Left, Side::Bottom, Side::Right};
+        int32_t rows;
+        return PollIteration(rows) && WorkIteration(rows) <= rows;
+    }
+
+    // The checkpoints of one iteration: false when a cancel ended them (after the polls that
+    // follow it); `rows`, the rows whose deletion checkpoints passed.
+    bool PollIteration(int32_t& rows) {
         for (int p = 0; p < 4; ++p) {
             const int32_t steps = stentiford::IsRowPass(kSides[p]) ? m_planes.Rows() - 2 : m_planes.Cols() - 2;
             if (Poll(m_progress, steps) == steps) continue;
@@ -135,9 +149,32 @@ public:
             Poll(m_progress, 1);  // the deletion's first poll
             return false;
         }
-        const int32_t rows = Poll(m_progress, m_planes.Rows() - 2);
+        rows = Poll(m_progress, m_planes.Rows() - 2);
+        return true;
+    }
+
+    // The work of one iteration, deleting the marks of rows 1 ... rows: the first row where the
+    // deletion turned a cell, NoTurn() when it turned none.
+    int32_t WorkIteration(int32_t rows) {
         const int64_t serial = 4 * m_nIterations++;
         const bool shared = m_crew.Size() > 1 && (m_scratch.activity.Everything() || m_nTurned >= SharedFrom());
+        // A thin iteration hands the raster over to the frontier for the rest of the step when
+        // what is left to peel is a tall solid part (TakeCopies) and the column copy can be
+        // had: the frontier's work goes with the cells turned, the zones' with the rows and
+        // columns.
+        const int64_t turnedBefore = m_nTurnedBefore;
+        m_nTurnedBefore = m_nTurned;
+        if (!shared && !m_bFrontierTried && !m_scratch.activity.Everything() &&
+            TakeCopies(m_nIterations - 1, m_nFrontierFrom, m_nFrontierFrom == 0 ? 0 : DeletedRows(), m_planes.Rows(), m_nTurned,
+                       turnedBefore)) {
+            m_bFrontierTried = true;
+            try {
+                auto frontier = std::make_unique<stentiford::Frontier>();
+                if (frontier->Start(m_planes, m_scratch.activity)) m_frontier = std::move(frontier);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (m_frontier) return m_frontier->Iterate(m_nTurned);
         if (!shared) {
             // One zone on this thread: the passes give what the zones give, and thin iterations
             // (a solid region peeled a layer at a time) spend nothing on meeting at zone edges.
@@ -150,12 +187,14 @@ public:
                 pass.Begin(kSides[p], zone);
                 pass.Run();
             }
-            m_nTurned = DeleteRows(m_planes, m_scratch.activity, 1, rows);
+            int32_t first;
+            m_nTurned = DeleteRows(m_planes, m_scratch.activity, 1, rows, first);
             m_scratch.activity.Deleted();
-            return m_nTurned != 0;
+            return first;
         }
         const int members = m_crew.Size();
         std::vector<int64_t> turned(static_cast<size_t>(members), 0);
+        std::vector<int32_t> firstTurned(static_cast<size_t>(members), NoTurn());
         core::Barrier barrier(members);
         m_crew.RunMembers([&](int member) {
             Pass& pass = *m_passes[static_cast<size_t>(member)];
@@ -181,16 +220,21 @@ public:
             }
             int32_t from, to;
             Share(rows, member, members, from, to);
-            turned[static_cast<size_t>(member)] = DeleteRows(m_planes, m_scratch.activity, from + 1, to);
+            turned[static_cast<size_t>(member)] = DeleteRows(m_planes, m_scratch.activity, from + 1, to, firstTurned[static_cast<size_t>(member)]);
         });
         m_scratch.activity.Deleted();
         m_nTurned = 0;
         for (int64_t n : turned) m_nTurned += n;
-        return m_nTurned != 0;
+        return *std::min_element(firstTurned.begin(), firstTurned.end());
     }
+
+    // Past every row: no cell turned.
+    int32_t NoTurn() const { return m_planes.Rows(); }
+    int32_t AllRows() const { return m_planes.Rows() - 2; }
 
     void Unload() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
+        if (m_frontier && rows > 0) m_frontier->Store(m_planes);
         m_crew.RunMembers([&](int member) {
             int32_t from, to;
             Share(rows, member, m_crew.Size(), from, to);
@@ -199,10 +243,19 @@ public:
     }
 
 private:
+    static constexpr Side kSides[] = {Side::Top, Side::Left, Side::Bottom, Side::Right};
+
     // The fewest cells the last deletion turned for an iteration to be shared among the zones:
     // zones meet at their edges once per row or column of every pass, and on fewer cells than
     // a few per row and column the meetings cost more than the work they share.
     int64_t SharedFrom() const { return m_nTurnedPerStep * (int64_t{m_planes.Rows()} + m_planes.Cols()); }
+
+    // The rows the last deletion turned cells in.
+    int64_t DeletedRows() const {
+        int64_t rows = 0;
+        for (int32_t r = 0; r < m_planes.Rows(); ++r) rows += m_planes.Flags(r)[stentiford::kRowDeleted] ? 1 : 0;
+        return rows;
+    }
 
     int32_t Lines() const { return (m_planes.Words() + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine; }
 
@@ -236,6 +289,19 @@ private:
     int64_t m_nIterations = 0;
     int64_t m_nTurned = 0;  // cells the last deletion turned
     int64_t m_nTurnedPerStep = kStentifordTurnedPerStep;
+    int64_t m_nFrontierFrom = kStentifordFrontierFrom;
+    int64_t m_nTurnedBefore = 0;  // cells the deletion before the last turned
+    bool m_bFrontierTried = false;
+    std::unique_ptr<stentiford::Frontier> m_frontier;  // the thin iterations, once handed over
+};
+
+// The step's iterations for a work ahead: each deletes every row.
+struct StepAhead {
+    Step& step;
+    void Load() {}
+    int32_t Scan() { return step.WorkIteration(step.AllRows()); }
+    int32_t NoRemoval() const { return step.NoTurn(); }
+    void Finish() {}
 };
 
 // The most workers a step takes. Past about eight zones a pass gains less from the extra
@@ -258,7 +324,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress) {
     return ThinStentifordFast(P, progress, kStentifordTurnedPerStep);
 }
 
-int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep) {
+int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     std::vector<uint8_t> flags;
@@ -286,9 +352,27 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t
 
     // After a cancel every later poll reports it, so each stage below stops at its first poll
     // and no row that was not loaded is read.
-    Step step(P, planes, scratch, meeting, crew, progress, turnedPerStep);
+    Step step(P, planes, scratch, meeting, crew, progress, turnedPerStep, frontierFrom);
     step.Load();
-    while (step.Iterate()) {
+    // With a progress window the iterations run ahead on a worker of their own while this thread
+    // makes their checkpoints (five a row or column of each iteration), as the Zhang-Suen step
+    // does; each iteration is run whole there, and its first turned row tells whether the
+    // iterations go on.
+    StepAhead work{step};
+    WorkAhead<StepAhead> ahead(work);
+    if (!progress || !ahead.Start()) {
+        while (step.Iterate()) {
+        }
+    } else {
+        for (int32_t iteration = 0;; ++iteration) {
+            int32_t rows;
+            if (!step.PollIteration(rows)) {
+                ahead.Stop();
+                break;
+            }
+            if (ahead.FirstRemoval(iteration) > rows) break;
+        }
+        ahead.Finish();
     }
     step.Unload();
     return CheckCancel(progress) ? kStepCancelled : kStepDone;

@@ -252,6 +252,8 @@ public:
     // The strips with a marked tile in slice f: bit k & 63 of word k >> 6 of MaskWords() words.
     // Read once the pass that marks is over.
     const uint64_t* MarkedStrips(int32_t f) const { return m_sliceMarked.data() + MaskIndex(f, 0); }
+    // The strips with a tile of slice f the last deletion turned a cell in, as MarkedStrips.
+    const uint64_t* DeletedStrips(int32_t f) const { return m_sliceDeleted.data() + MaskIndex(f, 0); }
     // End of an iteration: this iteration's marks are the next one's deletions.
     void Deleted() {
         m_bandStripsDeleted.swap(m_bandStripsMarked);

@@ -68,11 +68,17 @@ int ThinZhangSuen(core::WorkImage& P, core::ProgressSink* progress);
 // first form starts a team of ZhangSuenTeamSize threads for the step; the second uses the
 // caller's, which nothing else may use meanwhile. Tests pass small values of wordsPerThread to
 // run small rasters on several threads.
+// Once a tall solid part is left to thin (past the first frontierFrom scans, or past the first
+// few when the removals stay about the same size; see TakeCopies), the rest of the scans run on
+// copies of the raster by rows and by columns, testing only the words near the last scan's
+// removals, 64 cells at a time (a solid region's outer ring costs the cells it loses). Tests
+// pass 0 to take every scan after the first there, whatever is left.
 constexpr int64_t kZhangSuenWordsPerThread = int64_t{1} << 12;
+constexpr int64_t kZhangSuenFrontierFrom = 16;
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress,
-                      int64_t wordsPerThread = kZhangSuenWordsPerThread);
+                      int64_t wordsPerThread = kZhangSuenWordsPerThread, int64_t frontierFrom = kZhangSuenFrontierFrom);
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team,
-                      int64_t wordsPerThread = kZhangSuenWordsPerThread);
+                      int64_t wordsPerThread = kZhangSuenWordsPerThread, int64_t frontierFrom = kZhangSuenFrontierFrom);
 // Up to core::WorkerThreads(), no more than a raster of rows x cols has wordsPerThread words.
 int ZhangSuenTeamSize(int32_t rows, int32_t cols, int64_t wordsPerThread = kZhangSuenWordsPerThread);
 

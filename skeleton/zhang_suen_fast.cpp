@@ -12,8 +12,12 @@
 // team. The polls (one per row of every scan, over a million on a large drawing) are then the
 // longest serial part, which is why the work does not wait for them.
 #include "skeleton/thinner.h"
+#include "skeleton/thinner_ahead.h"
+#include "skeleton/thinner_copies.h"
 #include "skeleton/worker_team.h"
 #include "skeleton/zhang_suen.h"
+#include "skeleton/zhang_suen_frontier.h"
+#include "skeleton/zhang_suen_words.h"
 
 #include "core/memory_budget.h"
 #include "core/parallel.h"
@@ -26,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -99,16 +104,7 @@ uint64_t EdgeWord(const uint64_t* up, const uint64_t* mid, const uint64_t* down,
     if (!p) return 0;
     const uint64_t n = up[k], s = down[k], w = West(mid, k), e = East(mid, k);
     const uint64_t nw = West(up, k), ne = East(up, k), sw = West(down, k), se = East(down, k);
-    const uint64_t bgPair = (~n & (~nw | ~ne)) | (~e & (~ne | ~se)) | (~s & (~se | ~sw)) | (~w & (~sw | ~nw));
-    const uint64_t inkPair = (n & (nw | ne)) | (e & (ne | se)) | (s & (se | sw)) | (w & (sw | nw));
-    // The eight 0-to-1 steps of the ring NW N NE E SE S SW W; "two" collects cells with two or more.
-    const uint64_t steps[8] = {~nw & n, ~n & ne, ~ne & e, ~e & se, ~se & s, ~s & sw, ~sw & w, ~w & nw};
-    uint64_t one = 0, two = 0;
-    for (uint64_t t : steps) {
-        two |= one & t;
-        one |= t;
-    }
-    return p & bgPair & inkPair & ~two;
+    return EdgeOfWords(p, nw, n, ne, w, e, sw, s, se);
 }
 
 // An entry of a changed list: the word, and whether the removals in it reach the cells of the
@@ -407,8 +403,8 @@ void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direc
 // (see ThinZhangSuenFast).
 class StepWork {
 public:
-    StepWork(const core::WorkImage& P, const BitRows& bits, Passes& passes, RowLists& lists)
-        : m_P(P), m_bits(bits), m_passes(passes), m_lists(lists) {}
+    StepWork(const core::WorkImage& P, const BitRows& bits, Passes& passes, RowLists& lists, int64_t frontierFrom)
+        : m_P(P), m_bits(bits), m_passes(passes), m_lists(lists), m_nFrontierFrom(frontierFrom) {}
 
     void Load() {
         m_passes.Run(m_P.nRows, int64_t{m_P.nRows} * m_bits.Words(), [&](int64_t from, int64_t to) {
@@ -421,21 +417,67 @@ public:
     int32_t Scan();
     // Past every row a scan can poll for (rows 1 ... R - 2).
     int32_t NoRemoval() const { return std::max(1, m_bits.Rows() - 1); }
+    // After the last scan, for a work ahead.
+    void Finish() { Staircases(); }
     void Staircases() {
+        if (m_frontier) m_frontier->Store(RowPointers().data());
         StaircasePass(m_bits, m_passes, StaircaseDirection::North);
         StaircasePass(m_bits, m_passes, StaircaseDirection::South);
     }
 
 private:
+    std::vector<uint64_t*> RowPointers() const {
+        std::vector<uint64_t*> rows(static_cast<size_t>(m_bits.Rows()));
+        for (int32_t r = 0; r < m_bits.Rows(); ++r) rows[static_cast<size_t>(r)] = m_bits.Ink(r);
+        return rows;
+    }
+    // Hands the raster over to the frontier after the scans before; false when its copies
+    // could not be had (the scans then go on here).
+    bool StartFrontier();
+
     const core::WorkImage& m_P;
     const BitRows& m_bits;
     Passes& m_passes;
     RowLists& m_lists;
     bool m_bFirst = true;
     int m_nLast = 0;  // changed buffer of the previous scan
+    int64_t m_nScans = 0;
+    int64_t m_nWordsBefore = 0;  // words of the removals of the scan before the last
+    int64_t m_nFrontierFrom;
+    bool m_bFrontierTried = false;
+    std::unique_ptr<zhang_suen::Frontier> m_frontier;  // the later scans, once handed over
 };
 
+bool StepWork::StartFrontier() {
+    m_bFrontierTried = true;
+    try {
+        std::vector<int64_t> removed;
+        for (int32_t r : m_lists.changed[m_nLast])
+            for (int32_t i = 0, n = m_bits.Count(r, m_nLast); i < n; ++i)
+                removed.push_back((int64_t{r} << 32) | (m_bits.Changed(r, m_nLast)[i] & kWordOf));
+        auto frontier = std::make_unique<zhang_suen::Frontier>();
+        const std::vector<uint64_t*> rows = RowPointers();
+        if (!frontier->Start(rows.data(), m_bits.Rows(), m_bits.Cols(), removed)) return false;
+        m_frontier = std::move(frontier);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 int32_t StepWork::Scan() {
+    // When what is left to thin is a tall solid part (TakeCopies), the later scans go to the
+    // frontier, whose work goes with the cells removed rather than with the rows they lie in.
+    if (!m_frontier && !m_bFirst && !m_bFrontierTried) {
+        int64_t words = 0;
+        for (int32_t r : m_lists.changed[m_nLast]) words += m_bits.Count(r, m_nLast);
+        const int64_t wordsBefore = m_nWordsBefore;
+        m_nWordsBefore = words;
+        if (TakeCopies(++m_nScans, m_nFrontierFrom, static_cast<int64_t>(m_lists.changed[m_nLast].size()), m_bits.Rows(), words,
+                       wordsBefore))
+            StartFrontier();
+    }
+    if (m_frontier) return m_frontier->Scan(NoRemoval());
     const BitRows& bits = m_bits;
     const bool firstScan = m_bFirst;
     const int last = m_nLast, next = 1 - last;
@@ -492,76 +534,10 @@ int32_t StepWork::Scan() {
     return marked.empty() ? end : marked.front();
 }
 
-// The step's work on a pool worker of its own, ahead of the polls: it recodes, scans until a scan
-// removes nothing, and runs the staircase passes, publishing each scan's first removal; the
-// polling thread waits for a scan only after making that scan's polls. The work runs at most
-// kAhead scans ahead, so that the outcome of every scan not yet polled is still held. A stop
-// (after a cancel) ends the work at the next scan; what it leaves in the bit rows is then
-// never read.
-class WorkAhead {
-public:
-    explicit WorkAhead(StepWork& work) : m_work(work) {}
-    ~WorkAhead() {
-        Stop();
-        Finish();
-    }
-    WorkAhead(const WorkAhead&) = delete;
-    WorkAhead& operator=(const WorkAhead&) = delete;
-
-    // False when the system gives no thread; the caller then does the work itself.
-    bool Start() { return m_worker.Start(m_run); }
-    // What StepWork::Scan returned for scan `index` (0 for the first); waits for it to end.
-    // Scans must be asked for in order; asking for one lets the work run on past it.
-    int32_t FirstRemoval(int32_t index) {
-        for (int32_t done = m_nDone.load(std::memory_order_acquire); done <= index;)
-            done = core::AwaitChange(m_nDone, done);
-        const int32_t first = m_firstRemoval[static_cast<size_t>(index) % kAhead];
-        m_nAsked.store(index + 1, std::memory_order_release);
-        // A work held up is woken every half window: it has half a window of scans left to
-        // run then, and this thread is spared a wake-up call per scan.
-        if ((index + 1) % (kAhead / 2) == 0) m_nAsked.notify_one();
-        return first;
-    }
-    void Stop() {
-        m_bStop.store(true, std::memory_order_relaxed);
-        m_nAsked.store(std::numeric_limits<int32_t>::max(), std::memory_order_release);
-        m_nAsked.notify_one();
-    }
-    // Waits for the work to end; after that the caller may use the team again.
-    void Finish() { m_worker.Join(); }
-
-private:
-    static constexpr int32_t kAhead = 64;
-
-    void Run() {
-        m_work.Load();
-        const int32_t none = m_work.NoRemoval();
-        for (int32_t scan = 0; !m_bStop.load(std::memory_order_relaxed); ++scan) {
-            // The slot of scan - kAhead is free once that scan was asked for.
-            for (int32_t asked = m_nAsked.load(std::memory_order_acquire); asked <= scan - kAhead;)
-                asked = core::AwaitChange(m_nAsked, asked);
-            if (m_bStop.load(std::memory_order_relaxed)) return;
-            const int32_t first = m_work.Scan();
-            m_firstRemoval[static_cast<size_t>(scan) % kAhead] = first;
-            m_nDone.store(scan + 1, std::memory_order_release);
-            m_nDone.notify_one();
-            if (first == none) break;
-        }
-        if (!m_bStop.load(std::memory_order_relaxed)) m_work.Staircases();
-    }
-
-    StepWork& m_work;
-    std::function<void()> m_run = [this] { Run(); };
-    int32_t m_firstRemoval[kAhead] = {};
-    std::atomic<int32_t> m_nDone{0};   // scans ended
-    std::atomic<int32_t> m_nAsked{0};  // scans asked for
-    std::atomic<bool> m_bStop{false};
-    core::Companion m_worker;  // last: it is joined before the members its call uses go
-};
-
 }  // namespace
 
-int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread) {
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread,
+                      int64_t frontierFrom) {
     core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     RowState state;
@@ -582,11 +558,11 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
     }
     const BitRows bits(*store.get(), P.nCols, state);
     Passes passes(team, wordsPerThread);
-    StepWork work(P, bits, passes, lists);
+    StepWork work(P, bits, passes, lists, frontierFrom);
     // With worker threads and a progress window, the work runs ahead on its own thread while
     // this one makes the polls (over a million on a large drawing, a poll per row of every
     // scan), so the two overlap; otherwise this thread does each stage's work after its polls.
-    WorkAhead ahead(work);
+    WorkAhead<StepWork> ahead(work);
     const bool alone = team.Size() == 1 || !progress || !ahead.Start();
 
     // Recoding to bits; after a cancel every later poll reports it too, so the stages below
@@ -613,9 +589,9 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
 }
 
-int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, int64_t wordsPerThread) {
+int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, int64_t wordsPerThread, int64_t frontierFrom) {
     WorkerTeam team(ZhangSuenTeamSize(P.nRows, P.nCols, wordsPerThread));
-    return ThinZhangSuenFast(P, progress, team, wordsPerThread);
+    return ThinZhangSuenFast(P, progress, team, wordsPerThread, frontierFrom);
 }
 
 int ZhangSuenTeamSize(int32_t rows, int32_t cols, int64_t wordsPerThread) {

@@ -136,6 +136,13 @@ TEST(ThinFastKernels, MatchThePlainStepsOnAnyInkValueAcrossWordsAndThreads) {
             ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr), skeleton::kStepDone);
             ASSERT_TRUE(SameRaster(*plainZs.get(), *fastZs.get())) << w << " x " << h << ", " << threads << " threads";
             ASSERT_TRUE(SameRaster(*plainSt.get(), *fastSt.get())) << w << " x " << h;
+            // Both also with every scan or iteration after the first on the row and column copies.
+            core::WorkImageHolder frontierZs(CopyRaster(*original.get()));
+            ASSERT_EQ(skeleton::ThinZhangSuenFast(*frontierZs.get(), nullptr, skeleton::kZhangSuenWordsPerThread, 0), skeleton::kStepDone);
+            ASSERT_TRUE(SameRaster(*plainZs.get(), *frontierZs.get())) << w << " x " << h << ", " << threads << " threads, copies";
+            core::WorkImageHolder frontierSt(CopyRaster(*original.get()));
+            ASSERT_EQ(skeleton::ThinStentifordFast(*frontierSt.get(), nullptr, skeleton::kStentifordTurnedPerStep, 0), skeleton::kStepDone);
+            ASSERT_TRUE(SameRaster(*plainSt.get(), *frontierSt.get())) << w << " x " << h << ", " << threads << " threads, copies";
         }
     }
 }

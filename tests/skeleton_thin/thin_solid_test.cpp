@@ -34,6 +34,13 @@ public:
     Shapes& Rect(int32_t x0, int32_t y0, int32_t w, int32_t h) {
         return Add([=](int32_t x, int32_t y) { return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h; });
     }
+    // Clears the cells of the rectangle: a hole.
+    Shapes& Hole(int32_t x0, int32_t y0, int32_t w, int32_t h) {
+        for (int32_t y = std::max(y0, 0); y < std::min(y0 + h, m_h); ++y)
+            for (int32_t x = std::max(x0, 0); x < std::min(x0 + w, m_w); ++x)
+                m_ink[static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x)] = false;
+        return *this;
+    }
     Shapes& Disc(double cx, double cy, double r) { return Ring(cx, cy, r, -1.0); }
     // Cells whose centre lies within `outer` of the centre and beyond `inner`.
     Shapes& Ring(double cx, double cy, double outer, double inner) {
@@ -106,6 +113,23 @@ const ShapeCase kCases[] = {
          s.Blobs(rng, 12, 20, 45);
          return s;
      }},
+    // Thick enough to go on peeling long after the first iterations, when the fast step keeps
+    // the raster by rows and by columns: shapes touching the margin, much wider than high and
+    // the reverse, with holes, beside thin strokes, with sides just under and over whole words.
+    {"square 300 filling its picture", [] { return Shapes(300, 300).Rect(0, 0, 300, 300); }},
+    {"disc 150 touching the margin", [] { return Shapes(301, 300).Disc(150, 149.5, 150); }},
+    {"rectangle 700 x 70 touching the margin", [] { return Shapes(702, 75).Rect(0, 3, 700, 72); }},
+    {"rectangle 70 x 700", [] { return Shapes(80, 705).Rect(5, 1, 70, 700); }},
+    {"square 250 with holes", [] {
+         return Shapes(260, 260).Rect(5, 5, 250, 250).Hole(40, 40, 30, 30).Hole(120, 60, 1, 100).Hole(63, 150, 66, 64).Hole(200, 200, 2, 2);
+     }},
+    {"solid blocks of 127, 129, 191 and 193 beside thin strokes", [] {
+         return Shapes(400, 200).Rect(0, 0, 127, 129).Rect(130, 2, 129, 127).Rect(200, 130, 193, 66).Rect(262, 0, 1, 128).Rect(0, 140, 191, 3).Rect(0, 150, 191, 50).Rect(300, 10, 90, 2);
+     }},
+    {"large random blobs", [] {
+         std::mt19937 rng(2027);
+         return Shapes(330, 260).Blobs(rng, 10, 30, 90);
+     }},
 };
 
 // Shapes over several zones of a shared pass: rows of 17 words (three lines of 512 columns)
@@ -168,13 +192,21 @@ void ExpectFastMatchesPlain(const ShapeCase& c, std::initializer_list<int> threa
                 << c.name << ": Zhang-Suen, " << threads << " threads, " << wordsPerThread << " words a thread";
         }
         // Stentiford also with every iteration shared among the zones (by default only those
-        // that follow a large deletion are).
+        // that follow a large deletion are); both also with every scan or iteration after the
+        // first on the row and column copies (by default only past the first few, over a tall
+        // solid part).
         for (int64_t turnedPerStep : {skeleton::kStentifordTurnedPerStep, int64_t{0}}) {
             core::WorkImageHolder fastSt(CopyRaster(*original.get()));
             ASSERT_EQ(skeleton::ThinStentifordFast(*fastSt.get(), nullptr, turnedPerStep), skeleton::kStepDone);
             EXPECT_EQ(FirstDifferentRow(*plainSt.get(), *fastSt.get()), -1)
                 << c.name << ": Stentiford, " << threads << " threads, shared from " << turnedPerStep;
         }
+        core::WorkImageHolder copiesZs(CopyRaster(*original.get()));
+        ASSERT_EQ(skeleton::ThinZhangSuenFast(*copiesZs.get(), nullptr, skeleton::kZhangSuenWordsPerThread, 0), skeleton::kStepDone);
+        EXPECT_EQ(FirstDifferentRow(*plainZs.get(), *copiesZs.get()), -1) << c.name << ": Zhang-Suen, " << threads << " threads, copies";
+        core::WorkImageHolder copiesSt(CopyRaster(*original.get()));
+        ASSERT_EQ(skeleton::ThinStentifordFast(*copiesSt.get(), nullptr, skeleton::kStentifordTurnedPerStep, 0), skeleton::kStepDone);
+        EXPECT_EQ(FirstDifferentRow(*plainSt.get(), *copiesSt.get()), -1) << c.name << ": Stentiford, " << threads << " threads, copies";
     }
 }
 
@@ -221,6 +253,25 @@ TEST(ThinSolidShapes, WholeRunsGiveThePlainPicturesAndRecords) {
             EXPECT_TRUE(SamePicture(plainCancelled.picture, fastCancelled.picture)) << c->name << ", method " << method;
             EXPECT_EQ(testing::RecordDifference(plainCancelled.events, fastCancelled.events), "")
                 << c->name << ", method " << method << ", cancel at " << half;
+        }
+    }
+}
+
+// Cancels spread over whole runs on thick shapes, most of them long after the first
+// iterations: the same result and record as the plain run at each.
+TEST(ThinSolidShapes, CancelsSpreadOverLongRunsGiveThePlainPicturesAndRecords) {
+    const Shapes shapes[] = {Shapes(90, 70).Rect(1, 2, 88, 66), Shapes(80, 80).Disc(39.5, 40, 38).Hole(30, 30, 9, 4)};
+    for (const Shapes& s : shapes) {
+        const core::DibImage input = Picture(s);
+        for (int16_t method : {skeleton::kThinZhangSuen, skeleton::kThinStentiford}) {
+            const int64_t total = CountPumps(RunThin(input, method, Variant::Plain).events);
+            for (int64_t n = 1; n <= total + 1; n += std::max<int64_t>(1, total / 37)) {
+                const ThinRun plain = RunThin(input, method, Variant::Plain, n);
+                const ThinRun fast = RunThin(input, method, Variant::Fast, n);
+                ASSERT_EQ(plain.result, fast.result);
+                ASSERT_TRUE(SamePicture(plain.picture, fast.picture)) << "cancel at " << n << " of " << total << ", method " << method;
+                ASSERT_EQ(testing::RecordDifference(plain.events, fast.events), "") << "cancel at " << n << ", method " << method;
+            }
         }
     }
 }

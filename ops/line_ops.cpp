@@ -5,6 +5,7 @@
 #include "res/string_ids.h"
 #include "skeleton/ink_rows.h"
 #include "vector/arc_fit.h"
+#include "vector/line_layer.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
@@ -14,9 +15,31 @@
 #include "vectorio/arc_reader.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace rastovec::ops {
+
+namespace {
+
+// Puts every polyline into the layer of its classes, as the settings ask (none: no change).
+void AssignLayers(vector::PolylineArray& polylines, const TraceSettings& settings, const skeleton::CInkRows* ink) {
+    const vector::LayerRequest request{settings.nColourLayers, settings.widthLayers};
+    if (request.IsEmpty() || polylines.empty()) return;
+    // Each line's colour along its vertices, the lines on the worker threads; without the
+    // picture's colours no line has one.
+    std::vector<vector::LineColour> colours(request.nColourClasses > 0 ? polylines.size() : 0);
+    if (ink && !colours.empty()) {
+        const vector::InkColourFn colourAt = [ink](int32_t x, int32_t y) { return ink->InkColourAt(x, y); };
+        core::ParallelFor(0, static_cast<int64_t>(polylines.size()), 256, [&](int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i)
+                colours[static_cast<size_t>(i)] = vector::MeasureLineColour(*polylines[static_cast<size_t>(i)], colourAt);
+        });
+    }
+    vector::AssignLayers(polylines, request, colours);
+}
+
+}  // namespace
 
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
@@ -29,12 +52,16 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
     // The distance map of the ink before thinning, when widths are asked for and that ink is a
     // picture of the same size the thinning could read (a pixel backup of a palette picture
     // read with the picture's colour table); without it every width stays 0.
+    // Width classes need the widths too; colour classes read the same picture's colours.
     vector::CStrokeWidths widths;
-    if (settings.bLineWidths && ink) {
-        const skeleton::CInkRows rows(*ink, image);
-        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight())
-            widths.Build(rows.Width(), rows.Height(), [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); });
+    std::optional<skeleton::CInkRows> rows;
+    if (ink) {
+        rows.emplace(*ink, image);
+        if (!rows->IsReadable() || rows->Width() != image.GetWidth() || rows->Height() != image.GetHeight())
+            rows.reset();
     }
+    if ((settings.bLineWidths || !settings.widthLayers.empty()) && rows)
+        widths.Build(rows->Width(), rows->Height(), [&rows](int32_t y, uint8_t* cells) { rows->Read(y, cells); });
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
                                             settings.dArcTolerance};
     vector::CLineOutput output([options] { return options; }, vectors.m_nLinesRemaining, vectors.m_nLinesSaved,
@@ -62,6 +89,7 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
             }
         });
     }
+    if (traced) AssignLayers(vectors.m_polylines, settings, rows ? &*rows : nullptr);
     result.nCount = static_cast<int64_t>(vectors.m_polylines.size());
     return result;
 }

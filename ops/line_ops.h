@@ -33,6 +33,12 @@ struct TraceSettings {
     // beside the polyline's vertices (CPolyline::Curves) for the formats that write true arcs.
     // 0 fits none.
     double dArcTolerance = 0.0;
+    // Layers: each polyline put into the layer of its ink's colour class (at most this many
+    // classes, 0 for none; the colours read on the picture before thinning along the centre
+    // line) and of its stroke width's class (bounded by these ascending widths in pixels, none
+    // for no width classes; the widths are measured for it as bLineWidths measures them).
+    int32_t nColourLayers = 0;
+    std::vector<double> widthLayers{};
 };
 
 // Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and
@@ -45,7 +51,8 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
                  core::ProgressSink& progress);
 // The same with the picture before thinning, ink (may be null): with settings.bLineWidths every
 // polyline gets the stroke width of its line measured on the ink of that picture (the thinning
-// engines' ink test; vector::CStrokeWidths). ink may be a pixel backup of image taken before
+// engines' ink test; vector::CStrokeWidths), and with layers asked for it gets the layer of
+// its classes (vector::AssignLayers; a line whose colour or width cannot be had keeps none). ink may be a pixel backup of image taken before
 // the thinning (a palette picture's colours then come from image's colour table). Widths stay 0 without it, for an ink picture of
 // another size or one the thinning could not read, and when the memory for its distance map
 // (a byte a pixel) cannot be had; the tracing goes on as without widths.

@@ -234,7 +234,14 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
     const DisplayCloser closer{dlg};
     // The status line keeps the window's own text.
     if (const VectorFormat* format = FindVectorFormat(upperExtension)) {
-        if (!WriteBranch(file, *format, context, polylines, dlg)) return VectorWriteStatus::WriteFailed;
+        // The formats that list their layers before the records get them from the polylines.
+        if (context.bLayers && context.layers.empty()) {
+            VectorFileContext layered = context;
+            layered.layers = vector::LayersOf(polylines);
+            if (!WriteBranch(file, *format, layered, polylines, dlg)) return VectorWriteStatus::WriteFailed;
+        } else if (!WriteBranch(file, *format, context, polylines, dlg)) {
+            return VectorWriteStatus::WriteFailed;
+        }
     }
     return dlg.CheckCancel() ? VectorWriteStatus::Cancelled : VectorWriteStatus::Written;
 }

@@ -8,6 +8,7 @@
 #include "res/resource_ids.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace rastovec::app {
 
@@ -81,7 +82,8 @@ public:
 };
 
 // Tracing Options (template 209): whether traced lines get their stroke width measured and
-// written, and the tolerance of true arcs and circles (0 fits none, up to 100 pixels).
+// written, the tolerance of true arcs and circles (0 fits none, up to 100 pixels), and the
+// layers the lines are put into by their colour and their width.
 class CTracingOptionsDlg : public DialogModel {
 public:
     int DialogId() const override { return res::IDD_TRACING_OPTIONS; }
@@ -90,6 +92,11 @@ public:
     bool OnOK() override;
     bool m_bLineWidths = false;
     float m_fArcTolerance = 0.0f;
+    // Layers: by colour (at most m_nColourClasses classes, 1 ... 16) and by width (bounds,
+    // empty for none; the field refuses anything but ascending widths).
+    bool m_bColourLayers = false;
+    int32_t m_nColourClasses = 16;
+    std::vector<double> m_widthLayers;
 };
 
 }  // namespace rastovec::app

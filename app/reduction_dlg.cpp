@@ -50,6 +50,8 @@ ops::TraceSettings TraceSettingsOf(const CRastoApp& app) {
     ops::TraceSettings settings{app.m_bSmoothPolylines != 0, app.m_bReducePolylines != 0, app.m_dReductionTolerance};
     settings.bLineWidths = app.m_bLineWidths;
     settings.dArcTolerance = app.m_dArcTolerance;
+    settings.nColourLayers = app.m_nColourLayers;
+    settings.widthLayers = app.m_widthLayers;
     return settings;
 }
 

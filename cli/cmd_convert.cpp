@@ -26,7 +26,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -117,10 +116,6 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
     return all;
 }
 
-// The widest stroke a width class may be bounded by, in pixels: the distance map saturates
-// well above it.
-constexpr double kWidestLayerBound = 1000.0;
-
 // --layers-by-colour[=N] (N colour classes, 1 ... 16, 16 unless given) and --layers-by-width
 // W1,W2,... (ascending widths in pixels above 0 and up to 1000).
 bool ReadLayerOptions(const Command& self, const ParsedArgs& parsed, ops::TraceSettings& trace) {
@@ -138,16 +133,7 @@ bool ReadLayerOptions(const Command& self, const ParsedArgs& parsed, ops::TraceS
     }
     if (const std::string* value = parsed.Value("layers-by-width")) {
         std::vector<double> bounds;
-        bool good = !value->empty();
-        for (size_t from = 0; good && from <= value->size();) {
-            const size_t comma = std::min(value->find(',', from), value->size());
-            double bound = 0.0;
-            good = ParseNumber(value->substr(from, comma - from), &bound) && bound > 0.0 && bound <= kWidestLayerBound &&
-                   (bounds.empty() || bound > bounds.back());
-            bounds.push_back(bound);
-            from = comma + 1;
-        }
-        if (!good) {
+        if (!vector::ParseWidthBounds(*value, bounds)) {
             UsageError(self, "--layers-by-width takes ascending stroke widths in pixels (above 0, up to 1000) "
                              "separated by commas, not '" + *value + "'");
             return false;

@@ -71,6 +71,8 @@ private:
     struct CachedLine {
         double minX = 0, minY = 0, maxX = 0, maxY = 0, labelX = 0, labelY = 0;
         double width = 0;  // the measured stroke width in picture pixels, 0 for none
+        QRgb layerColour = 0;  // the colour of the line's layer, when it has one
+        bool hasLayer = false;
         int32_t id = 0;
         uint32_t begin = 0, end = 0;  // vertices [begin, end) of m_lineXY
     };

@@ -282,6 +282,10 @@ constexpr DialogControl kTracingOptions[] = {
     Check(IDC_TRACE_WIDTHS, "Measure and write each line's &width", 7, 9, 180, 10),
     Label("Fit true &arcs and circles within (pixels, 0: none):", 7, 27, 180, 8),
     Edit(IDC_TRACE_ARCS, 190, 25, 32, 14),
+    Check(IDC_TRACE_COLOUR_LAYERS, "Put the lines into &layers by colour, classes at most:", 7, 45, 180, 10),
+    Edit(IDC_TRACE_COLOUR_CLASSES, 190, 43, 32, 14),
+    Label("Layers by stroke wi&dth, class bounds in pixels (2,5):", 7, 63, 215, 8),
+    Edit(IDC_TRACE_WIDTH_CLASSES, 7, 74, 215, 14),
     DefButton(IDC_OK, "OK", 230, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 230, 24, 50, 14),
 };
@@ -365,7 +369,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_EDGES, "Edge Detection - Simple Method", 255, 45, kDialogFont, kModalStyle, kEdges},
     {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
-    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 48, kDialogFont, kModalStyle, kTracingOptions},
+    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 95, kDialogFont, kModalStyle, kTracingOptions},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

@@ -81,6 +81,9 @@ enum ControlId : int {
     IDC_CHAIN_LENGTH = 1229,
     IDC_TRACE_WIDTHS = 1230,        // tracing options: measure and write line widths
     IDC_TRACE_ARCS = 1231,          // tracing options: fit arcs within this many pixels (0: none)
+    IDC_TRACE_COLOUR_LAYERS = 1250,   // tracing options: layers by the colour of the lines' ink
+    IDC_TRACE_COLOUR_CLASSES = 1251,  // tracing options: at most this many colour classes
+    IDC_TRACE_WIDTH_CLASSES = 1252,   // tracing options: width class bounds "W1,W2,..." (empty: none)
 };
 
 enum class ControlKind : uint8_t {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -126,6 +127,31 @@ std::vector<int32_t> ClassifyColours(std::span<const LineColour> colours, int32_
     for (int32_t& c : classOf)
         if (c >= 0) c = renumber[static_cast<size_t>(c)];
     return classOf;
+}
+
+bool ParseWidthBounds(std::string_view text, std::vector<double>& bounds) {
+    std::vector<double> read;
+    for (size_t from = 0; from <= text.size();) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        std::string_view item = text.substr(from, comma - from);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+        double bound = 0.0;
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), bound);
+        if (item.empty() || error != std::errc() || end != item.data() + item.size() || !std::isfinite(bound) ||
+            bound <= 0.0 || bound > kWidestLayerBound || (!read.empty() && bound <= read.back()))
+            return false;
+        read.push_back(bound);
+        from = comma + 1;
+    }
+    bounds = std::move(read);
+    return true;
+}
+
+std::string WidthBoundsText(std::span<const double> bounds) {
+    std::string text;
+    for (const double bound : bounds) text += (text.empty() ? "" : ",") + WidthText(bound);
+    return text;
 }
 
 int32_t WidthClass(double width, std::span<const double> bounds) {

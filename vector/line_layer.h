@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rastovec::vector {
@@ -87,6 +88,18 @@ std::string ColourLayerName(uint32_t colour);
 std::string WidthLayerName(int32_t widthClass, std::span<const double> bounds);
 // The colour a width class is drawn in: distinct colours that show on white paper.
 uint32_t WidthClassColour(int32_t widthClass);
+
+// The widest stroke a width class may be bounded by, in pixels: the distance map saturates
+// well above it.
+constexpr double kWidestLayerBound = 1000.0;
+
+// Reads width class bounds from "W1,W2,...": ascending numbers above 0 and at most
+// kWidestLayerBound, separated by commas (blanks around each are allowed). False, and bounds
+// left alone, for anything else, an empty text included.
+bool ParseWidthBounds(std::string_view text, std::vector<double>& bounds);
+
+// Width class bounds as ParseWidthBounds reads them: "2,4.5,10" ("" for none).
+std::string WidthBoundsText(std::span<const double> bounds);
 
 // What puts the lines into layers: colour classes (0: none), width class bounds (none: no
 // width classes). With both, a line's layer is its colour class and its width class together.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times rastovec-cli convert of the A3 drawing with and without the tracing options that cost
-# extra work (--fit-arcs), alternating them run by run so that both see the same machine, and
+# Times rastovec-cli convert of the A3 drawing (and the A0 one for the row of every option) with
+# and without the tracing options that cost extra work (--fit-arcs, --line-widths, the layers),
+# alternating them run by run so that both see the same machine, and
 # prints the best wall time and the largest resident memory of each with the ratio with / without.
 #   bench/compare_options.sh BUILD [ROUNDS]
 # BUILD is a folder configured with -DRASTOVEC_BENCH=ON and built (bench/make_drawing,
@@ -13,6 +14,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 "$build/bench/make_drawing" "$data/a3.bmp" --size a3 --depth 24 --seed 1 >/dev/null
 "$build/bench/make_drawing" "$data/a3-1bit.bmp" --size a3 --depth 1 --seed 1 >/dev/null
+"$build/bench/make_drawing" "$data/a0.bmp" --size a0 --depth 24 --seed 1 >/dev/null
 
 run() {  # run ARGS...: "seconds kilobytes" of one run
   /usr/bin/time -f '%e %M' -o "$data/time" "$build/cli/rastovec-cli" "$@" >/dev/null 2>&1
@@ -22,7 +24,7 @@ smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'
 larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }'; }
 
 printf 'machine: %s cores, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-44s %8s %8s %6s %9s %9s %6s\n' "A3, best of $rounds" "without" "with" ratio "KB w/o" "KB with" ratio
+printf '%-44s %8s %8s %6s %9s %9s %6s\n' "best of $rounds" "without" "with" ratio "KB w/o" "KB with" ratio
 row() {  # row LABEL OPTION PICTURE: convert without and with OPTION (its words split)
   local label=$1 option=$2 picture=$3
   local tb="" ta="" mb="" ma="" t m
@@ -40,3 +42,8 @@ row() {  # row LABEL OPTION PICTURE: convert without and with OPTION (its words 
 row "convert A3 24-bit to DXF, --fit-arcs 1" "--fit-arcs 1" "$data/a3.bmp"
 row "convert A3 1-bit to DXF, --fit-arcs 1" "--fit-arcs 1" "$data/a3-1bit.bmp"
 row "convert A3 24-bit to DXF, --fit-arcs 0.5" "--fit-arcs 0.5" "$data/a3.bmp"
+row "convert A3 24-bit to DXF, --layers-by-colour" "--layers-by-colour" "$data/a3.bmp"
+row "convert A3 24-bit to DXF, --layers-by-width" "--layers-by-width 2,4,8" "$data/a3.bmp"
+every="--line-widths --fit-arcs 1 --layers-by-colour --layers-by-width 2,4,8"
+row "convert A3 24-bit to DXF, every option" "$every" "$data/a3.bmp"
+row "convert A0 24-bit to DXF, every option" "$every" "$data/a0.bmp"

@@ -1,8 +1,10 @@
 // Layers in the desktop: Tracing Options puts the lines one-touch traces into layers by the
 // colour of their ink and by their stroke width; Vector Information counts the lines of each
-// layer; Save Vector As writes the layers; Undo and Redo keep them; the dialog refuses width
+// layer; Save Vector As writes the layers; Undo and Redo keep them; Vectorise after a Thin of
+// its own measures on the picture the thinning's undo step holds; the dialog refuses width
 // classes it cannot read and keeps them as given.
 #include "app/clean_dlgs.h"
+#include "app/history.h"
 #include "app/vector_file_commands.h"
 #include "res/string_ids.h"
 #include "tests/app/shell_fixture.h"
@@ -120,6 +122,57 @@ TEST_F(LineLayers, OneTouchPutsTheLinesIntoLayersThatInformationCountsAndUndoKee
     ASSERT_TRUE(m_router.Execute(res::ID_VECTOR_ONE_TOUCH));
     EXPECT_EQ(Layers(), (std::vector<std::string>{"", "", "", ""}));
     EXPECT_EQ(Information(), "Total number vector polylines is 4");
+}
+
+// Vectorise after a Thin of its own reads the picture before the thinning from the thinning's
+// undo step: the lines get their widths and layers as one-touch's do.
+TEST_F(LineLayers, VectoriseAfterASeparateThinMeasuresOnThePictureBeforeIt) {
+    SetOptions(true, "16", "5,9");
+    app::AfxGetApp()->m_bLineWidths = true;
+    ASSERT_TRUE(m_router.Execute(res::ID_IMAGE_THIN_STENTIFORD));
+    ASSERT_TRUE(m_router.Execute(res::ID_VECTOR_VECTORISE));
+    app::AfxGetApp()->m_bLineWidths = false;
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"COLOUR_FF0000_WIDTH_5-9", "COLOUR_0000FF_WIDTH_5-9",
+                                                  "COLOUR_FF0000_WIDTH_9+", "COLOUR_000000_WIDTH_0-5"}));
+    std::vector<std::pair<double, double>> widths;
+    for (const auto& line : doc->m_polylines) widths.emplace_back(line->m_dMinY, line->m_dWidth);
+    std::sort(widths.begin(), widths.end());
+    ASSERT_EQ(widths.size(), 4u);
+    const double heights[] = {6, 8, 10, 3};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(widths[i].second, heights[i], 1.0) << i;
+
+    // Which picture the history gives: the newest thinning's, past steps that changed only the
+    // polylines or pruned; none past any other change of the picture.
+    struct Case {
+        std::vector<std::pair<unsigned, app::StepParts>> steps;
+        bool found;
+    };
+    using P = app::StepParts;
+    const std::vector<Case> cases = {
+        {{{res::ID_IMAGE_THIN_STENTIFORD, P::Picture}}, true},
+        {{{res::ID_IMAGE_THIN_ZHANG_SUEN, P::Picture}, {res::ID_VECTOR_VECTORISE, P::Vectors}}, true},
+        {{{res::ID_IMAGE_THIN_CUSTOM, P::Picture}, {res::ID_IMAGE_PRUNE, P::Picture}}, true},
+        {{{res::ID_IMAGE_THIN_BEST_COMBINATION, P::Picture}, {res::ID_EDIT_PASTE, P::Vectors}}, true},
+        {{{res::ID_IMAGE_THIN_STENTIFORD, P::Picture}, {res::ID_IMAGE_NEGATIVE, P::Picture}}, false},
+        {{{res::ID_IMAGE_THIN_STENTIFORD, P::Picture}, {res::ID_VECTOR_ONE_TOUCH, P::Both}}, false},
+        {{{res::ID_IMAGE_REMOVE_NOISE, P::Picture}}, false},
+        {{}, false},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        app::CHistory history;
+        const core::DibImage* first = nullptr;
+        for (const auto& [id, parts] : cases[c].steps) {
+            ASSERT_TRUE(history.Begin(*doc, id, parts));
+            history.Commit(*doc, parts);
+            if (!first) first = history.PictureBeforeThinning();
+        }
+        const core::DibImage* found = history.PictureBeforeThinning();
+        EXPECT_EQ(found != nullptr, cases[c].found) << "case " << c;
+        if (found) {
+            EXPECT_EQ(found, first) << "case " << c;
+            EXPECT_EQ(found->GetDimensions(), doc->m_dibImage.GetDimensions());
+        }
+    }
 }
 
 TEST_F(LineLayers, TheDialogRefusesWhatItCannotReadAndShowsWhatItHas) {

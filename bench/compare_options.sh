@@ -25,14 +25,15 @@ larger() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a > b) ? a : b }';
 
 printf 'machine: %s cores, load %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-44s %8s %8s %6s %9s %9s %6s\n' "best of $rounds" "without" "with" ratio "KB w/o" "KB with" ratio
-row() {  # row LABEL OPTION PICTURE: convert without and with OPTION (its words split)
-  local label=$1 option=$2 picture=$3
+row() {  # row LABEL OPTION PICTURE [BASE]: convert with BASE alone and with BASE and OPTION
+  local label=$1 option=$2 picture=$3 base=${4:-}
   local tb="" ta="" mb="" ma="" t m
   for _ in $(seq "$rounds"); do
-    read -r t m < <(run convert --quiet "$picture" "$data/out.dxf")
+    # shellcheck disable=SC2086
+    read -r t m < <(run convert --quiet $base "$picture" "$data/out.dxf")
     tb=$(smaller "$t" "$tb"); mb=$(larger "$m" "$mb")
     # shellcheck disable=SC2086
-    read -r t m < <(run convert --quiet $option "$picture" "$data/out.dxf")
+    read -r t m < <(run convert --quiet $base $option "$picture" "$data/out.dxf")
     ta=$(smaller "$t" "$ta"); ma=$(larger "$m" "$ma")
   done
   printf '%-44s %8s %8s %6s %9s %9s %6s\n' "$label" "$tb" "$ta" \
@@ -47,3 +48,6 @@ row "convert A3 24-bit to DXF, --layers-by-width" "--layers-by-width 2,4,8" "$da
 every="--line-widths --fit-arcs 1 --layers-by-colour --layers-by-width 2,4,8"
 row "convert A3 24-bit to DXF, every option" "$every" "$data/a3.bmp"
 row "convert A0 24-bit to DXF, every option" "$every" "$data/a0.bmp"
+# What the layers add to a run that measures widths and fits arcs already.
+row "A0, both layers beside --line-widths --fit-arcs" "--layers-by-colour --layers-by-width 2,4,8" "$data/a0.bmp" \
+  "--line-widths --fit-arcs 1"

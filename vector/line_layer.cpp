@@ -44,9 +44,15 @@ std::string WidthText(double width) {
 
 LineColour MeasureLineColour(const CPolyline& polyline, const InkColourFn& inkColour) {
     // A histogram of each channel: the median of a channel is where its count passes half.
+    // A long line's median is read on every step-th of its pixels, kSamples or more of them.
+    constexpr double kSamples = 64.0;
+    const int64_t step = std::isfinite(polyline.m_dLength) && polyline.m_dLength > 2.0 * kSamples
+                             ? static_cast<int64_t>(polyline.m_dLength / kSamples)
+                             : 1;
     std::array<std::array<int64_t, 256>, 3> counts{};
-    int64_t n = 0;
+    int64_t n = 0, visited = 0;
     ForEachLinePixel(VertexPoints(polyline).View(), [&](int32_t x, int32_t y) {
+        if (visited++ % step != 0) return;
         const std::optional<uint32_t> colour = inkColour(x, y);
         if (!colour) return;
         ++counts[0][static_cast<size_t>(Channel(*colour, 16))];
@@ -56,7 +62,7 @@ LineColour MeasureLineColour(const CPolyline& polyline, const InkColourFn& inkCo
     });
     LineColour result;
     if (n == 0) return result;
-    result.nPixels = n;
+    result.nPixels = n * step;  // the ink pixels the samples stand for
     for (size_t c = 0; c < 3; ++c) {
         int64_t seen = 0;
         uint32_t median = 0;

@@ -62,8 +62,9 @@ void ForEachLinePixel(const PointList& points, Visit&& visit) {
 // outside the picture. Called from several threads at once.
 using InkColourFn = std::function<std::optional<uint32_t>(int32_t x, int32_t y)>;
 
-// One line's colour: the median, channel by channel, of the ink colours along its pixels, and
-// how many ink pixels it was taken over (0, colour 0, when none of its pixels is ink).
+// One line's colour: the median, channel by channel, of the ink colours along its pixels (of a
+// line longer than 128 pixels, of evenly spaced samples, 64 or more), and how many ink pixels
+// it stands for (0, colour 0, when none of the pixels read is ink).
 struct LineColour {
     uint32_t nColour = 0;
     int64_t nPixels = 0;

@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace rastovec::testing {
 namespace {
@@ -46,14 +44,7 @@ TEST_F(DesktopShell, ShowLineColourDrawsEachLineInItsLayersColour) {
     loose.Add(10, 64);
     doc.AddPolyline(loose.View());
     ASSERT_TRUE(Window().Execute(res::ID_VIEW_SHOW_IMAGE));  // the lines alone, on white
-    const auto entry = [this](unsigned id) -> QAction* {
-        Window().RefreshCommandStates();
-        for (QAction* menu : Window().menuBar()->actions())
-            if (menu->menu())
-                for (QAction* action : menu->menu()->actions())
-                    if (action->property(desktop::MainWindow::kCommandIdProperty).toUInt() == id) return action;
-        return nullptr;
-    };
+    const auto entry = [this](unsigned id) { return MenuEntry(id); };
     QAction* colour = entry(res::ID_VIEW_SHOW_LINE_COLOUR);
     ASSERT_NE(colour, nullptr);
     EXPECT_TRUE(colour->isEnabled());

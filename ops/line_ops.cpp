@@ -89,7 +89,14 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
             }
         });
     }
-    if (traced) AssignLayers(vectors.m_polylines, settings, rows ? &*rows : nullptr);
+    // Without the memory for the lines' colours no line gets a layer; the tracing stands.
+    if (traced) {
+        try {
+            AssignLayers(vectors.m_polylines, settings, rows ? &*rows : nullptr);
+        } catch (const std::bad_alloc&) {
+            for (const auto& polyline : vectors.m_polylines) polyline->m_pLayer.reset();
+        }
+    }
     result.nCount = static_cast<int64_t>(vectors.m_polylines.size());
     return result;
 }
@@ -149,9 +156,13 @@ private:
         if (m_hooks.before) m_hooks.before(old);
         const int32_t id = old.m_nID;
         const double width = old.m_dWidth;  // the straight line keeps the stroke's width
-        vector::ConvertToStraight(old, [this, width](int32_t newId, const vector::PointList& points) {
+        const vector::LayerRef layer = old.m_pLayer;  // and its layer
+        vector::ConvertToStraight(old, [this, width, &layer](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
-            if (added) m_vectors.m_polylines.back()->m_dWidth = width;
+            if (added) {
+                m_vectors.m_polylines.back()->m_dWidth = width;
+                m_vectors.m_polylines.back()->m_pLayer = layer;
+            }
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;
         });

@@ -52,8 +52,10 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
 // The same with the picture before thinning, ink (may be null): with settings.bLineWidths every
 // polyline gets the stroke width of its line measured on the ink of that picture (the thinning
 // engines' ink test; vector::CStrokeWidths), and with layers asked for it gets the layer of
-// its classes (vector::AssignLayers; a line whose colour or width cannot be had keeps none). ink may be a pixel backup of image taken before
-// the thinning (a palette picture's colours then come from image's colour table). Widths stay 0 without it, for an ink picture of
+// its classes (vector::AssignLayers; a line whose colour or width cannot be had keeps none,
+// and so does every line when the memory for their colours cannot be had). ink may be a pixel
+// backup of image taken before the thinning (a palette picture's colours then come from
+// image's colour table). Widths stay 0 without it, for an ink picture of
 // another size or one the thinning could not read, and when the memory for its distance map
 // (a byte a pixel) cannot be had; the tracing goes on as without widths.
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,

@@ -45,6 +45,7 @@ std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& 
     std::reverse(along.y.begin(), along.y.end());
     auto copy = std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
     copy->m_dWidth = polyline.m_dWidth;
+    copy->m_pLayer = polyline.m_pLayer;
     return copy;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,9 @@ TEST_F(LayersCli, ClassesOfColourAndWidthAsAsked) {
          {"COLOUR_F50D08_WIDTH_5+", "COLOUR_0000FF_WIDTH_5+", "COLOUR_00A000_WIDTH_0-5", "COLOUR_000000_WIDTH_5+",
           "COLOUR_F50D08_WIDTH_5+"}},
         {"", {"", "", "", "", ""}},
+        // Straightened lines keep their layers.
+        {"--layers-by-width 5,10 --straighten=forced",
+         {"WIDTH_5-10", "WIDTH_5-10", "WIDTH_0-5", "WIDTH_10+", "WIDTH_5-10"}},
     };
     for (const Case& c : cases) EXPECT_EQ(BarLayers(c.options), c.layers) << c.options;
     // Asked for two colour classes, the four inks make two.
@@ -135,6 +139,27 @@ TEST_F(LayersCli, TheLayersReachEveryFormatWithAPlaceForThem) {
     EXPECT_NE(mif.find("Pen (1,2,255)"), std::string::npos) << mif;
     EXPECT_NE(mif.find("Pen (1,2,40960)"), std::string::npos) << mif;
     EXPECT_EQ(mif.find("Pen (1,2,65280)"), std::string::npos) << "no line without its layer's pen";
+}
+
+// A red ring fitted as a circle: the formats without true arcs get it as points along the
+// circle, on its layer still.
+TEST_F(LayersCli, ALineWrittenAsPointsAlongItsArcsKeepsItsLayer) {
+    core::DibImage image;
+    image.Create(120, 120, 24);
+    for (int y = 1; y <= 120; ++y)
+        for (int x = 1; x <= 120; ++x) {
+            const bool ring = std::fabs(std::hypot(x - 60.5, y - 60.5) - 40.0) <= 3.0;
+            image.SetPixel(x, y, 255, ring ? 0 : 255, ring ? 0 : 255);
+        }
+    const std::string in = Path("ring.bmp");
+    ASSERT_TRUE(rastovec::testing::SavePicture(image, in));
+    for (const char* name : {"r.mif", "r.txt", "r.dxf"})
+        ASSERT_EQ(Cli(std::string("convert --quiet --fit-arcs 1 --layers-by-colour ") + in + " " + Path(name)).status, 0);
+    const std::string mif = Slurp(Path("r.mif"));
+    EXPECT_NE(mif.find("Pen (1,2,16711680)"), std::string::npos) << mif;
+    EXPECT_EQ(mif.find("Pen (1,2,65280)"), std::string::npos) << mif;
+    EXPECT_NE(Slurp(Path("r.txt")).find(", Layer=COLOUR_FF0000\r\n"), std::string::npos);
+    EXPECT_NE(Slurp(Path("r.dxf")).find("CIRCLE\r\n8\r\nCOLOUR_FF0000\r\n"), std::string::npos);
 }
 
 // Without the picture before thinning nothing is classed: the files are those of a run

@@ -35,7 +35,7 @@ void CRastoView::OnVectorise() {
         core::ShowStatusString(0, res::IDS_PROCESSING);
         // The picture before a thinning the undo list still holds gives the lines their widths
         // and colours, as one-touch's own copy does.
-        const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(*AfxGetApp()), progress,
+        const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(*AfxGetApp(), *this), progress,
                                                   doc.m_history.PictureBeforeThinning());
         // A failed run may have left some of its lines: that too is a step.
         doc.EndStep(traced.Succeeded() || doc.m_polylines.size() != linesBefore || doc.m_nLastFeatureId != lastIdBefore,

@@ -24,7 +24,7 @@ namespace {
 
 // Puts every polyline into the layer of its classes, as the settings ask (none: no change).
 void AssignLayers(vector::PolylineArray& polylines, const TraceSettings& settings, const skeleton::CInkRows* ink) {
-    const vector::LayerRequest request{settings.nColourLayers, settings.widthLayers};
+    const vector::LayerRequest request{settings.nColourLayers, settings.widthLayers, settings.colourRange};
     if (request.IsEmpty() || polylines.empty()) return;
     // Each line's colour along its vertices, the lines on the worker threads; without the
     // picture's colours no line has one.

@@ -7,6 +7,7 @@
 #include "core/dib_image.h"
 #include "core/progress_sink.h"
 #include "ops/result.h"
+#include "vector/line_layer.h"
 #include "vector/poly_geometry.h"
 #include "vector/vector_data.h"
 #include "vectorio/arc_reader.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ struct TraceSettings {
     // for no width classes; the widths are measured for it as bLineWidths measures them).
     int32_t nColourLayers = 0;
     std::vector<double> widthLayers{};
+    // With colour classes: the lines whose colour this range holds are a class of their own.
+    std::optional<vector::ColourRange> colourRange{};
 };
 
 // Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and

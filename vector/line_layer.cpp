@@ -160,6 +160,14 @@ std::string WidthBoundsText(std::span<const double> bounds) {
     return text;
 }
 
+bool ColourRange::Holds(uint32_t colour) const {
+    for (const int shift : {16, 8, 0}) {
+        const int32_t c = Channel(colour, shift);
+        if (c < Channel(nLower, shift) || c > Channel(nUpper, shift)) return false;
+    }
+    return true;
+}
+
 int32_t WidthClass(double width, std::span<const double> bounds) {
     if (!(width > 0.0)) return -1;
     return static_cast<int32_t>(std::upper_bound(bounds.begin(), bounds.end(), width) - bounds.begin());
@@ -188,7 +196,33 @@ std::vector<LayerRef> AssignLayers(PolylineArray& polylines, const LayerRequest&
     std::vector<uint32_t> centres;
     std::vector<int32_t> colourClass;
     const bool byColour = request.nColourClasses > 0;
-    if (byColour) colourClass = ClassifyColours(colours, request.nColourClasses, centres);
+    bool rangeClass = false;  // class 0 is the colour range's
+    if (byColour) {
+        // The lines the range holds leave the clustering and make class 0.
+        std::vector<LineColour> rest(colours.begin(), colours.end());
+        std::vector<size_t> held;
+        std::array<int64_t, 3> sums{};
+        int64_t weight = 0;
+        if (request.colourRange)
+            for (size_t i = 0; i < rest.size(); ++i) {
+                if (rest[i].nPixels <= 0 || !request.colourRange->Holds(rest[i].nColour)) continue;
+                held.push_back(i);
+                for (int ch = 0; ch < 3; ++ch) sums[static_cast<size_t>(ch)] += rest[i].nPixels * Channel(rest[i].nColour, 16 - 8 * ch);
+                weight += rest[i].nPixels;
+                rest[i].nPixels = 0;
+            }
+        rangeClass = !held.empty();
+        colourClass = ClassifyColours(rest, request.nColourClasses - (rangeClass ? 1 : 0), centres);
+        if (rangeClass) {
+            uint32_t mean = 0;
+            for (int ch = 0; ch < 3; ++ch)
+                mean |= static_cast<uint32_t>((sums[static_cast<size_t>(ch)] + weight / 2) / weight) << (16 - 8 * ch);
+            centres.insert(centres.begin(), mean);
+            for (int32_t& c : colourClass)
+                if (c >= 0) ++c;
+            for (const size_t i : held) colourClass[i] = 0;
+        }
+    }
     const std::span<const double> bounds(request.widthBounds);
     const int32_t widthClasses = static_cast<int32_t>(bounds.size()) + 1;
     std::map<std::pair<int32_t, int32_t>, LayerRef> made;
@@ -205,7 +239,14 @@ std::vector<LayerRef> AssignLayers(PolylineArray& polylines, const LayerRequest&
         if (!layer) {
             auto fresh = std::make_shared<LineLayer>();
             const uint32_t colour = cc >= 0 ? centres[static_cast<size_t>(cc)] : WidthClassColour(wc);
-            if (cc >= 0) fresh->name = ColourLayerName(colour);
+            if (cc == 0 && rangeClass) {
+                char text[32];
+                std::snprintf(text, sizeof text, "COLOUR_%06X-%06X", static_cast<unsigned>(request.colourRange->nLower),
+                              static_cast<unsigned>(request.colourRange->nUpper));
+                fresh->name = text;
+            } else if (cc >= 0) {
+                fresh->name = ColourLayerName(colour);
+            }
             if (wc >= 0) fresh->name += (fresh->name.empty() ? "" : "_") + WidthLayerName(wc, bounds);
             fresh->nColour = colour;
             fresh->nOrder = (cc + 1) * (widthClasses + 1) + (wc + 1);

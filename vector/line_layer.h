@@ -102,11 +102,22 @@ bool ParseWidthBounds(std::string_view text, std::vector<double>& bounds);
 // Width class bounds as ParseWidthBounds reads them: "2,4.5,10" ("" for none).
 std::string WidthBoundsText(std::span<const double> bounds);
 
+// The colours from nLower to nUpper in every channel, both included (0xRRGGBB each).
+struct ColourRange {
+    uint32_t nLower = 0;
+    uint32_t nUpper = 0xFFFFFF;
+    bool Holds(uint32_t colour) const;
+};
+
 // What puts the lines into layers: colour classes (0: none), width class bounds (none: no
 // width classes). With both, a line's layer is its colour class and its width class together.
+// With a colour range too, the lines whose colour it holds are the first colour class (named
+// "COLOUR_RRGGBB-RRGGBB" by the range, in their mean colour) and the others are clustered into
+// the classes left.
 struct LayerRequest {
     int32_t nColourClasses = 0;
     std::vector<double> widthBounds;
+    std::optional<ColourRange> colourRange = std::nullopt;
     bool IsEmpty() const { return nColourClasses <= 0 && widthBounds.empty(); }
 };
 

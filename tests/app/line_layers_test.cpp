@@ -175,6 +175,22 @@ TEST_F(LineLayers, VectoriseAfterASeparateThinMeasuresOnThePictureBeforeIt) {
     }
 }
 
+// The threshold dialog's range, once set, is a colour class of its own: here the reds.
+TEST_F(LineLayers, TheViewsThresholdRangeIsAColourClassOfItsOwn) {
+    SetOptions(true, "16", "");
+    app::CRastoView& view = *ActiveFrame()->GetActiveView();
+    view.m_dwLowerBound = 0x000080;  // packed red lowest: red 128, green and blue 0
+    view.m_dwUpperBound = 0x4040FF;  // red 255, green and blue 64
+    ASSERT_TRUE(m_router.Execute(res::ID_VECTOR_ONE_TOUCH));
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"COLOUR_800000-FF4040", "COLOUR_0000FF", "COLOUR_800000-FF4040",
+                                                  "COLOUR_000000"}));
+    // Back to black to white: no range, the reds are clustered as any colour.
+    view.m_dwLowerBound = 0;
+    view.m_dwUpperBound = 0xFFFFFF;
+    ASSERT_TRUE(m_router.Execute(res::ID_VECTOR_ONE_TOUCH));
+    EXPECT_EQ(Layers()[0], "COLOUR_FF0000");
+}
+
 TEST_F(LineLayers, TheDialogRefusesWhatItCannotReadAndShowsWhatItHas) {
     struct Case {
         const char* classes;

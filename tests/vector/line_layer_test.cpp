@@ -71,6 +71,14 @@ TEST(LineLayers, ColoursClusterIntoAtMostTheClassesAsked) {
     EXPECT_EQ(std::set<int32_t>(classes.begin(), classes.end()).size(), 16u);
 }
 
+TEST(LineLayers, AColourRangeHoldsTheColoursWithinItInEveryChannel) {
+    const ColourRange range{0x102030, 0x405060};
+    const std::vector<std::pair<uint32_t, bool>> cases = {{0x102030, true},  {0x405060, true},  {0x304050, true},
+                                                          {0x0F2030, false}, {0x101F30, false}, {0x10202F, false},
+                                                          {0x415060, false}, {0x405160, false}, {0x405061, false}};
+    for (const auto& [colour, held] : cases) EXPECT_EQ(range.Holds(colour), held) << std::hex << colour;
+}
+
 TEST(LineLayers, WidthsFallIntoTheClassesTheBoundsMake) {
     const std::vector<double> bounds = {2.0, 4.5, 10.0};
     const std::vector<std::pair<double, int32_t>> cases = {
@@ -102,6 +110,14 @@ TEST(LineLayers, EveryLineGetsTheLayerOfTheClassesItHas) {
         {{16, {5.0}},
          {"COLOUR_FF0000_WIDTH_0-5", "COLOUR_FF0000_WIDTH_5+", "COLOUR_0000FF_WIDTH_5+", "COLOUR_0000FF", "WIDTH_5+"},
          5},
+        // A colour range: the reds it holds are a class of their own, the first.
+        {{16, {}, ColourRange{0x800000, 0xFF4040}},
+         {"COLOUR_800000-FF4040", "COLOUR_800000-FF4040", "COLOUR_0000FF", "COLOUR_0000FF", ""}, 2},
+        // One class asked for: the range's alone.
+        {{1, {}, ColourRange{0x800000, 0xFF4040}}, {"COLOUR_800000-FF4040", "COLOUR_800000-FF4040", "", "", ""}, 1},
+        // A range that holds no line makes no class.
+        {{16, {}, ColourRange{0x00FF00, 0x00FF00}},
+         {"COLOUR_FF0000", "COLOUR_FF0000", "COLOUR_0000FF", "COLOUR_0000FF", ""}, 2},
     };
     for (size_t c = 0; c < cases.size(); ++c) {
         const std::vector<LayerRef> made = AssignLayers(lines, cases[c].request, colours);
@@ -117,6 +133,8 @@ TEST(LineLayers, EveryLineGetsTheLayerOfTheClassesItHas) {
         for (size_t i = 1; i < made.size(); ++i) EXPECT_LT(made[i - 1]->nOrder, made[i]->nOrder) << "case " << c;
     }
     // The colour of a layer: its colour class's, else its width class's.
+    AssignLayers(lines, cases[2].request, colours);
+    ASSERT_TRUE(lines[0]->m_pLayer && lines[4]->m_pLayer);
     EXPECT_EQ(lines[0]->m_pLayer->nColour, 0xFF0000u);
     EXPECT_EQ(lines[4]->m_pLayer->nColour, WidthClassColour(1));
 }

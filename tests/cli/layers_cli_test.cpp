@@ -11,8 +11,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -25,10 +23,7 @@ namespace fs = std::filesystem;
 using namespace rastovec;
 using rastovec::testing::CliRun;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using rastovec::testing::ReadFileText;
 
 struct Bar {
     int top, height;
@@ -76,7 +71,7 @@ protected:
         const std::string out = Path("bars.txt");
         const CliRun r = Cli("convert --quiet " + options + " " + Map() + " " + out);
         EXPECT_EQ(r.status, 0) << r.err;
-        const std::map<int, std::string> byRow = LayersByRow(Slurp(out));
+        const std::map<int, std::string> byRow = LayersByRow(ReadFileText(out));
         std::vector<std::string> layers;
         for (const Bar& bar : kMap) {
             const auto it = byRow.lower_bound(bar.top);
@@ -124,7 +119,7 @@ TEST_F(LayersCli, TheLayersReachEveryFormatWithAPlaceForThem) {
     const std::string in = Map();
     for (const char* name : {"m.dxf", "m.svg", "m.mif"})
         ASSERT_EQ(Cli(std::string("convert --quiet --layers-by-colour ") + in + " " + Path(name)).status, 0) << name;
-    const std::string dxf = Slurp(Path("m.dxf"));
+    const std::string dxf = ReadFileText(Path("m.dxf"));
     // Five layers in the table ("0" and four), each entity on its line's.
     EXPECT_NE(dxf.find("\r\nLAYER\r\n70\r\n5\r\n"), std::string::npos);
     for (const char* layer : {"COLOUR_F50D08", "COLOUR_0000FF", "COLOUR_00A000", "COLOUR_000000"}) {
@@ -132,10 +127,10 @@ TEST_F(LayersCli, TheLayersReachEveryFormatWithAPlaceForThem) {
         EXPECT_NE(dxf.find(std::string("POLYLINE\r\n8\r\n") + layer + "\r\n"), std::string::npos) << layer;
     }
     EXPECT_NE(dxf.find("\r\n420\r\n255\r\n"), std::string::npos) << "blue's true colour";
-    const std::string svg = Slurp(Path("m.svg"));
+    const std::string svg = ReadFileText(Path("m.svg"));
     EXPECT_NE(svg.find("<g id=\"layer-COLOUR_0000FF\" stroke=\"#0000ff\">"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<g id=\"layer-COLOUR_F50D08\" stroke=\"#f50d08\">"), std::string::npos) << svg;
-    const std::string mif = Slurp(Path("m.mif"));
+    const std::string mif = ReadFileText(Path("m.mif"));
     EXPECT_NE(mif.find("Pen (1,2,255)"), std::string::npos) << mif;
     EXPECT_NE(mif.find("Pen (1,2,40960)"), std::string::npos) << mif;
     EXPECT_EQ(mif.find("Pen (1,2,65280)"), std::string::npos) << "no line without its layer's pen";
@@ -155,11 +150,11 @@ TEST_F(LayersCli, ALineWrittenAsPointsAlongItsArcsKeepsItsLayer) {
     ASSERT_TRUE(rastovec::testing::SavePicture(image, in));
     for (const char* name : {"r.mif", "r.txt", "r.dxf"})
         ASSERT_EQ(Cli(std::string("convert --quiet --fit-arcs 1 --layers-by-colour ") + in + " " + Path(name)).status, 0);
-    const std::string mif = Slurp(Path("r.mif"));
+    const std::string mif = ReadFileText(Path("r.mif"));
     EXPECT_NE(mif.find("Pen (1,2,16711680)"), std::string::npos) << mif;
     EXPECT_EQ(mif.find("Pen (1,2,65280)"), std::string::npos) << mif;
-    EXPECT_NE(Slurp(Path("r.txt")).find(", Layer=COLOUR_FF0000\r\n"), std::string::npos);
-    EXPECT_NE(Slurp(Path("r.dxf")).find("CIRCLE\r\n8\r\nCOLOUR_FF0000\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileText(Path("r.txt")).find(", Layer=COLOUR_FF0000\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileText(Path("r.dxf")).find("CIRCLE\r\n8\r\nCOLOUR_FF0000\r\n"), std::string::npos);
 }
 
 // Without the picture before thinning nothing is classed: the files are those of a run
@@ -171,7 +166,7 @@ TEST_F(LayersCli, WithoutThePictureBeforeThinningNoLineGetsALayer) {
                   .status,
               0);
     ASSERT_EQ(Cli("vectorise --quiet " + Path("thin.bmp") + " " + Path("v2.dxf")).status, 0);
-    EXPECT_EQ(Slurp(Path("v1.dxf")), Slurp(Path("v2.dxf")));
+    EXPECT_EQ(ReadFileText(Path("v1.dxf")), ReadFileText(Path("v2.dxf")));
 }
 
 TEST_F(LayersCli, BadValuesAreUsageErrorsNamingTheOption) {

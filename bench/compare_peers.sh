@@ -261,6 +261,26 @@ if [ $quick -eq 0 ]; then
   target "Stentiford A0 / linear prediction" "$(ratio "$(val a0st)" "$(linear a3stb)")" "<=" 1.15
   printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin zhang-suen" "$(val a0cli_zs)" "$(val a0cli_zs.mem)" "$budget"
   printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin stentiford" "$(val a0cli_st)" "$(val a0cli_st.mem)" "$budget"
+
+  # The generated A0 drawing has thicker strokes than the A3 one; a sheet of A3 copies side by
+  # side has the A3 drawing's content at the A0 size, so its thinning time against the A3
+  # drawing's measures how the cost grows with the picture alone.
+  [ -f "$data/a0-tiled-1bit.bmp" ] || "$bin/bench/make_drawing" "$data/a0-tiled-1bit.bmp" --tile-of "$data/a3-1bit.bmp" --size a0
+  ours a0tzs thin-zhang-suen "$data/a0-tiled-1bit.bmp" 1
+  ours a0tst thin-stentiford "$data/a0-tiled-1bit.bmp" 1
+  ours a0tzsN thin-zhang-suen "$data/a0-tiled-1bit.bmp" "$cores"
+  ours a0tstN thin-stentiford "$data/a0-tiled-1bit.bmp" "$cores"
+  ours a3zsbN thin-zhang-suen "$data/a3-1bit.bmp" "$cores"
+  ours a3stbN thin-stentiford "$data/a3-1bit.bmp" "$cores"
+  printf '\nA0 sheet tiled from the A3 1-bit drawing (14043 x 9933)\n'
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Zhang-Suen, ours, one thread" "$(val a0tzs)" "$(linear a3zsb)"
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Stentiford, ours, one thread" "$(val a0tst)" "$(linear a3stb)"
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Zhang-Suen, ours, $N" "$(val a0tzsN)" "$(linear a3zsbN)"
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Stentiford, ours, $N" "$(val a0tstN)" "$(linear a3stbN)"
+  target "tiled A0 Zhang-Suen / linear, one thread" "$(ratio "$(val a0tzs)" "$(linear a3zsb)")" "<=" 1.1
+  target "tiled A0 Stentiford / linear, one thread" "$(ratio "$(val a0tst)" "$(linear a3stb)")" "<=" 1.1
+  target "tiled A0 Zhang-Suen / linear, $N" "$(ratio "$(val a0tzsN)" "$(linear a3zsbN)")" "<=" 1.1
+  target "tiled A0 Stentiford / linear, $N" "$(ratio "$(val a0tstN)" "$(linear a3stbN)")" "<=" 1.1
 fi
 
 printf '\nload at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

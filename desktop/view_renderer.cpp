@@ -6,6 +6,7 @@
 
 #include "core/parallel.h"
 #include "vector/line_layer.h"
+#include "ops/elevation_ops.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -223,6 +224,8 @@ void ViewRenderer::EnsureLineCache() {
             }
             line.labelX = polyline->m_dLabelX;
             line.labelY = polyline->m_dLabelY;
+            line.hasZ = polyline->m_bHasZ;
+            line.z = polyline->m_dZ;
             line.minX = line.minY = std::numeric_limits<double>::infinity();
             line.maxX = line.maxY = -std::numeric_limits<double>::infinity();
             for (const vector::Vertex& v : polyline->Vertices()) {
@@ -280,16 +283,18 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     const double xlo = (area.left() + origin.x() - margin) / s - 1, xhi = (area.right() + 1 + origin.x() + margin) / s + 1;
     const double ylo = (area.top() + origin.y() - margin) / s - 1, yhi = (area.bottom() + 1 + origin.y() + margin) / s + 1;
     const QFontMetrics metrics = painter.fontMetrics();
-    // Labels reach right and down from their point, at most eleven characters of an ID.
+    // Labels reach right and down from their point, at most eleven characters of an ID; an
+    // elevation goes on the line under the ID (on the ID's own line when IDs are not shown).
+    const bool ids = view.m_bShowLineIds != 0, elevations = view.m_bShowElevation != 0;
     const double labelW = (metrics.horizontalAdvance(QStringLiteral("-0000000000")) + 2) / s;
-    const double labelH = (metrics.height() + 2) / s;
+    const double labelH = ((ids && elevations ? 2 : 1) * metrics.height() + 2) / s;
     // One-pixel lines on the window's frame are set straight into its pixels.
     const bool direct = frame && lineWidth == 0.0 && !widths;
     const QRect clip = area & (frame ? frame->rect() : area);
     uchar* const bits = direct ? frame->bits() : nullptr;
     const qsizetype stride = direct ? frame->bytesPerLine() : 0;
     const app::CRastoView::LineMarks marks(view);
-    if (direct && !view.m_bShowEndNodes && !view.m_bShowLineIds) {
+    if (direct && !view.m_bShowEndNodes && !ids && !elevations) {
         // Lines alone: bands of rows drawn side by side, each setting only its own pixels, in
         // the polylines' order, so the result is that of one pass.
         const int bands = std::clamp(clip.height() / 64, 1, core::WorkerThreads());
@@ -309,7 +314,7 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     for (const CachedLine& p : m_lines) {
         if (p.begin == p.end) continue;
         bool meets = p.maxX >= xlo && p.minX <= xhi && p.maxY >= ylo && p.minY <= yhi;
-        if (!meets && view.m_bShowLineIds)
+        if (!meets && (ids || (elevations && p.hasZ)))
             meets = p.labelX + labelW >= xlo && p.labelX <= xhi && p.labelY + labelH >= ylo && p.labelY <= yhi;
         if (!meets || !marks.IsShown(p.id)) continue;
         // Selected lines are red; the pen colour is the view's line colour otherwise, or with
@@ -349,6 +354,14 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
             const QPoint labelAt(LineDevice(p.labelX, scale, origin.x()), LineDevice(p.labelY, scale, origin.y()));
             painter.setPen(QColor(0, 0, 255));
             painter.drawText(QPoint(labelAt.x(), labelAt.y() + metrics.ascent()), QString::number(p.id));
+            penSet = false;
+        }
+        if (elevations && p.hasZ) {
+            const QPoint labelAt(LineDevice(p.labelX, scale, origin.x()),
+                                 LineDevice(p.labelY, scale, origin.y()) + (ids ? metrics.height() : 0));
+            painter.setPen(QColor(160, 0, 160));
+            painter.drawText(QPoint(labelAt.x(), labelAt.y() + metrics.ascent()),
+                             QString::fromStdString(ops::ElevationText(p.z)));
             penSet = false;
         }
     }

@@ -157,11 +157,14 @@ private:
         const int32_t id = old.m_nID;
         const double width = old.m_dWidth;  // the straight line keeps the stroke's width
         const vector::LayerRef layer = old.m_pLayer;  // and its layer
-        vector::ConvertToStraight(old, [this, width, &layer](int32_t newId, const vector::PointList& points) {
+        const double z = old.m_dZ;                    // and the elevation
+        const bool hasZ = old.m_bHasZ;
+        vector::ConvertToStraight(old, [this, width, &layer, z, hasZ](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
             if (added) {
                 m_vectors.m_polylines.back()->m_dWidth = width;
                 m_vectors.m_polylines.back()->m_pLayer = layer;
+                if (hasZ) m_vectors.m_polylines.back()->SetZ(z);
             }
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;

@@ -90,6 +90,14 @@ public:
     // The layer the line was put in by the class of its colour or width (vector/line_layer.h),
     // shared with the other lines of that layer; null for none.
     std::shared_ptr<const LineLayer> m_pLayer;
+    // The elevation (Z value) given to the line, a contour line's height in map units, and
+    // whether one was given. A line without one is written as it always was (every Z 0).
+    double m_dZ = 0.0;
+    bool m_bHasZ = false;
+    void SetZ(double z) {
+        m_dZ = z;
+        m_bHasZ = true;
+    }
 
 private:
     std::list<Vertex> m_vertices;

@@ -1,6 +1,7 @@
 // The four exchange formats for other programs: AutoCAD DXF, MapInfo Interchange (MIF),
 // Genamap type 19 input (DI) and ASCII X,Y,Z points (ASC). DXF and MIF write -y so that their
-// y axis points up; DI and ASC write y as stored. Every Z is 0.
+// y axis points up; DI and ASC write y as stored. A polyline's Z is its elevation when it has
+// one (DXF, DI, ASC), else 0.
 #include "vectorio/c_numbers.h"
 #include "vector/arc_fit.h"
 #include "vectorio/vector_format.h"
@@ -40,12 +41,6 @@ void AppendDxfEntity(std::string& out, std::string_view type, std::string_view l
     out += "\n8\n";
     out += layer;
     out += "\n";
-}
-
-// A POLYLINE's opening up to its first VERTEX.
-void AppendDxfPolylineStart(std::string& out, std::string_view layer) {
-    AppendDxfEntity(out, "POLYLINE", layer);
-    out += "6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
 }
 
 // An LWPOLYLINE's opening up to its vertex count's group code.
@@ -118,6 +113,23 @@ void AppendDxfNumber(std::string& out, const char* code, double value, int preci
     out += "\n";
 }
 
+// A Z coordinate group ("30", or "38", an LWPOLYLINE's elevation): the polyline's elevation
+// with three decimals, or the "0" every line without one has always had. GDAL reads a POLYLINE's
+// height from its vertices, ezdxf from the entity's own point: both get it.
+void AppendDxfZ(std::string& out, const char* code, const vector::CPolyline& polyline) {
+    out += code;
+    if (polyline.m_bHasZ) AppendFixed(out, polyline.m_dZ, 3);
+    else out += "0";
+    out += "\n";
+}
+
+// A POLYLINE's opening up to its first VERTEX, at the line's elevation.
+void AppendDxfPolylineStart(std::string& out, std::string_view layer, const vector::CPolyline& polyline) {
+    AppendDxfEntity(out, "POLYLINE", layer);
+    out += "6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n";
+    AppendDxfZ(out, "30\n", polyline);
+}
+
 double DxfDegrees(double radians) {
     double degrees = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
     if (degrees < 0.0) degrees += 360.0;
@@ -129,12 +141,12 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
     const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
     for (const vector::CurvePiece& piece : curves.pieces) {
         if (piece.kind == vector::PieceKind::Line) {
-            AppendDxfPolylineStart(out, layer);
+            AppendDxfPolylineStart(out, layer, polyline);
             for (int32_t i = piece.nFirst; i <= piece.nLast; ++i) {
                 AppendDxfEntity(out, "VERTEX", layer);
                 AppendDxfNumber(out, "10\n", vertices[static_cast<size_t>(i)].x, 3);
                 AppendDxfNumber(out, "20\n", -vertices[static_cast<size_t>(i)].y, 3);
-                out += "30\n0\n";
+                AppendDxfZ(out, "30\n", polyline);
             }
             out += "0\nSEQEND\n";
             continue;
@@ -142,7 +154,7 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
         AppendDxfEntity(out, piece.kind == vector::PieceKind::Circle ? "CIRCLE" : "ARC", layer);
         AppendDxfNumber(out, "10\n", piece.dCentreX, 3);
         AppendDxfNumber(out, "20\n", -piece.dCentreY, 3);
-        out += "30\n0\n";
+        AppendDxfZ(out, "30\n", polyline);
         AppendDxfNumber(out, "40\n", piece.dRadius, 3);
         if (piece.kind == vector::PieceKind::Arc) {
             const double start = -piece.dStartAngle, sweep = -piece.dSweep;
@@ -186,6 +198,7 @@ void AppendWideCurves(const vector::CPolyline& polyline, const vector::PolylineC
     out += closed ? "\n70\n1\n43\n" : "\n70\n0\n43\n";
     AppendFixed(out, width, 1);
     out += "\n";
+    if (polyline.m_bHasZ) AppendDxfZ(out, "38\n", polyline);
     for (const Corner& c : corners) {
         AppendDxfNumber(out, "10\n", c.x, 3);
         AppendDxfNumber(out, "20\n", -c.y, 3);
@@ -252,14 +265,15 @@ public:
             AppendWidePolyline(polyline, width, layer, out);
             return;
         }
-        AppendDxfPolylineStart(out, layer);
+        AppendDxfPolylineStart(out, layer, polyline);
         for (const vector::Vertex& v : polyline.Vertices()) {
             AppendDxfEntity(out, "VERTEX", layer);
             out += "10\n";
             AppendFixed(out, v.x, 3);
             out += "\n20\n";
             AppendFixed(out, -v.y, 3);
-            out += "\n30\n0\n";
+            out += "\n";
+            AppendDxfZ(out, "30\n", polyline);
         }
         out += "0\nSEQEND\n";
     }
@@ -278,6 +292,7 @@ private:
         out += "\n70\n0\n43\n";
         AppendFixed(out, width, 1);
         out += "\n";
+        if (polyline.m_bHasZ) AppendDxfZ(out, "38\n", polyline);
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "10\n";
             AppendFixed(out, v.x, 3);
@@ -385,7 +400,7 @@ public:
             out += " ";
             AppendFixed(out, v.y);
             out += " ";
-            AppendFixed(out, 0.0);
+            AppendFixed(out, WrittenZ(polyline, {}));
             out += "\n";
         }
     }
@@ -406,7 +421,7 @@ public:
             out += ",";
             AppendFixed(out, v.y);
             out += ",";
-            AppendFixed(out, 0.0);
+            AppendFixed(out, WrittenZ(polyline, {}));
             out += ",";
             AppendInt(out, polyline.m_nID);
             out += "\n";

@@ -46,6 +46,8 @@ std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& 
     auto copy = std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
     copy->m_dWidth = polyline.m_dWidth;
     copy->m_pLayer = polyline.m_pLayer;
+    copy->m_dZ = polyline.m_dZ;
+    copy->m_bHasZ = polyline.m_bHasZ;
     return copy;
 }
 

@@ -51,6 +51,10 @@ inline const vector::LineLayer* WrittenLayer(const vector::CPolyline& polyline, 
     return context.bLayers ? polyline.m_pLayer.get() : nullptr;
 }
 
+// The elevation a writer writes for a polyline: its Z when one was given, else 0 (the Z every
+// format has always written). Whether it was given is CPolyline::m_bHasZ.
+inline double WrittenZ(const vector::CPolyline& polyline, const VectorFileContext& /*context*/) { return polyline.m_bHasZ ? polyline.m_dZ : 0.0; }
+
 // Builds the text of one file. Every text uses "\n" line ends; writing turns each into CR LF.
 class VectorFormatWriter {
 public:

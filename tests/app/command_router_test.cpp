@@ -79,6 +79,10 @@ const std::vector<Row> kStateTable = {
       res::ID_IMAGE_THIN_BEST_COMBINATION, res::ID_VECTOR_TRACING_OPTIONS, res::ID_VIEW_SHOW_LINE_WIDTHS,
       res::ID_VIEW_SHOW_LINE_COLOUR},
      true, false},
+    // Elevations and the line query with a window open (each says itself when there is
+    // nothing to do).
+    {kWithView, {res::ID_VECTOR_ASSIGN_ELEVATION, res::ID_VIEW_SHOW_ELEVATION, res::ID_VECTOR_QUERY_LINE_INFO}, true,
+     false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and

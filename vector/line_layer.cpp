@@ -43,31 +43,29 @@ std::string WidthText(double width) {
 }  // namespace
 
 LineColour MeasureLineColour(const CPolyline& polyline, const InkColourFn& inkColour) {
-    // A histogram of each channel: the median of a channel is where its count passes half.
-    // A long line's median is read on every step-th of its pixels, kSamples or more of them.
+    // A long line's median is read on every step-th of its pixels, kSamples or more of them; a
+    // line keeps at most twice as many, few enough for a sort of each channel.
     constexpr double kSamples = 64.0;
     const int64_t step = std::isfinite(polyline.m_dLength) && polyline.m_dLength > 2.0 * kSamples
                              ? static_cast<int64_t>(polyline.m_dLength / kSamples)
                              : 1;
-    std::array<std::array<int64_t, 256>, 3> counts{};
-    int64_t n = 0, visited = 0;
+    std::vector<uint32_t> samples;
+    samples.reserve(static_cast<size_t>(2 * kSamples) + 8);
+    int64_t visited = 0;
     ForEachLinePixel(VertexPoints(polyline).View(), [&](int32_t x, int32_t y) {
         if (visited++ % step != 0) return;
-        const std::optional<uint32_t> colour = inkColour(x, y);
-        if (!colour) return;
-        ++counts[0][static_cast<size_t>(Channel(*colour, 16))];
-        ++counts[1][static_cast<size_t>(Channel(*colour, 8))];
-        ++counts[2][static_cast<size_t>(Channel(*colour, 0))];
-        ++n;
+        if (const std::optional<uint32_t> colour = inkColour(x, y)) samples.push_back(*colour);
     });
     LineColour result;
-    if (n == 0) return result;
-    result.nPixels = n * step;  // the ink pixels the samples stand for
-    for (size_t c = 0; c < 3; ++c) {
-        int64_t seen = 0;
-        uint32_t median = 0;
-        while (median < 255 && (seen += counts[c][median]) * 2 < n + 1) ++median;
-        result.nColour |= median << (16 - 8 * c);
+    if (samples.empty()) return result;
+    const size_t n = samples.size();
+    result.nPixels = static_cast<int64_t>(n) * step;  // the ink pixels the samples stand for
+    // The median of each channel: the (n / 2)-th smallest, the upper one of an even count.
+    std::vector<uint8_t> channel(n);
+    for (const int shift : {16, 8, 0}) {
+        for (size_t i = 0; i < n; ++i) channel[i] = static_cast<uint8_t>(Channel(samples[i], shift));
+        std::nth_element(channel.begin(), channel.begin() + static_cast<ptrdiff_t>(n / 2), channel.end());
+        result.nColour |= uint32_t{channel[n / 2]} << shift;
     }
     return result;
 }

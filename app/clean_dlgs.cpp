@@ -4,7 +4,9 @@
 #include "app/data_exchange.h"
 #include "core/message.h"
 #include "core/number_text.h"
+#include "core/shell.h"
 #include "res/string_ids.h"
+#include "vector/line_layer.h"
 
 #include <cmath>
 #include <string>
@@ -63,6 +65,8 @@ bool CCustomThinDlg::OnOK() {
 void CTracingOptionsDlg::OnInitDialog() {
     CheckDlgButton(res::IDC_TRACE_WIDTHS, m_bLineWidths);
     CheckDlgButton(res::IDC_TRACE_JUNCTIONS, m_bCleanJunctions);
+    CheckDlgButton(res::IDC_TRACE_COLOUR_LAYERS, m_bColourLayers);
+    SetItemText(res::IDC_TRACE_WIDTH_CLASSES, vector::WidthBoundsText(m_widthLayers));
     UpdateData(false);
 }
 
@@ -70,13 +74,26 @@ void CTracingOptionsDlg::DoDataExchange(DataExchange& dx) {
     dx.Float(res::IDC_TRACE_ARCS, m_fArcTolerance, 0.0f, 100.0f) &&
         dx.Float(res::IDC_TRACE_SPURS, m_fPruneSpurs, 0.0f, 100.0f) &&
         dx.Float(res::IDC_TRACE_JOIN, m_fJoinAngle, 0.0f, 180.0f) &&
-        dx.Float(res::IDC_TRACE_GAPS, m_fBridgeGaps, 0.0f, 1000.0f);
+        dx.Float(res::IDC_TRACE_GAPS, m_fBridgeGaps, 0.0f, 1000.0f) &&
+        dx.Int(res::IDC_TRACE_COLOUR_CLASSES, m_nColourClasses, 1, vector::kMaxColourClasses);
 }
 
 bool CTracingOptionsDlg::OnOK() {
+    // The width classes first: a field that is refused keeps the dialog open, as the numbers'
+    // refusals do.
+    const std::string widths = GetItemText(res::IDC_TRACE_WIDTH_CLASSES);
+    std::vector<double> bounds;
+    if (widths.find_first_not_of(" \t") != std::string::npos && !vector::ParseWidthBounds(widths, bounds)) {
+        core::MessageBoxString(res::IDS_TRACE_BAD_WIDTH_CLASSES);
+        SetFocusControl(res::IDC_TRACE_WIDTH_CLASSES);
+        return false;
+    }
+    if (!UpdateData(true)) return false;
     m_bLineWidths = IsDlgButtonChecked(res::IDC_TRACE_WIDTHS) != 0;
     m_bCleanJunctions = IsDlgButtonChecked(res::IDC_TRACE_JUNCTIONS) != 0;
-    return UpdateData(true);
+    m_bColourLayers = IsDlgButtonChecked(res::IDC_TRACE_COLOUR_LAYERS) != 0;
+    m_widthLayers = std::move(bounds);
+    return true;
 }
 
 }  // namespace rastovec::app

@@ -8,6 +8,7 @@
 #include "res/resource_ids.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace rastovec::app {
 
@@ -84,7 +85,8 @@ public:
 // written, and the tolerance of true arcs and circles (0 fits none, up to 100 pixels); the
 // lines' network: clean junctions, spurs shorter than a factor of the stroke width dropped
 // (0 drops none, up to 100), lines joined through turns below an angle (0 joins none, up to
-// 180 degrees) and across gaps up to a length (0 bridges none, up to 1000 pixels).
+// 180 degrees) and across gaps up to a length (0 bridges none, up to 1000 pixels); and the
+// layers the lines are put into by their colour and their width.
 class CTracingOptionsDlg : public DialogModel {
 public:
     int DialogId() const override { return res::IDD_TRACING_OPTIONS; }
@@ -97,6 +99,11 @@ public:
     float m_fPruneSpurs = 0.0f;
     float m_fJoinAngle = 0.0f;
     float m_fBridgeGaps = 0.0f;
+    // Layers: by colour (at most m_nColourClasses classes, 1 ... 16) and by width (bounds,
+    // empty for none; the field refuses anything but ascending widths).
+    bool m_bColourLayers = false;
+    int32_t m_nColourClasses = 16;
+    std::vector<double> m_widthLayers;
 };
 
 }  // namespace rastovec::app

@@ -4,6 +4,7 @@
 #include "app/rasto_doc.h"
 #include "app/rasto_view.h"
 #include "core/memory_budget.h"
+#include "res/string_ids.h"
 #include "vector/arc_fit.h"
 
 #include <algorithm>
@@ -199,6 +200,19 @@ bool CHistory::Swap(CRastoDoc& doc, std::deque<std::unique_ptr<Step>>& from, std
     from.pop_back();
     Trim();
     return true;
+}
+
+const core::DibImage* CHistory::PictureBeforeThinning() const {
+    for (auto step = m_undo.rbegin(); step != m_undo.rend(); ++step) {
+        const State& state = *(*step)->state;
+        const unsigned id = (*step)->commandId;
+        if (!Has(state.parts, StepParts::Picture) || id == res::ID_IMAGE_PRUNE) continue;
+        const bool thinning = id == res::ID_IMAGE_THIN_ZHANG_SUEN || id == res::ID_IMAGE_THIN_STENTIFORD ||
+                              id == res::ID_IMAGE_THIN_CUSTOM || id == res::ID_IMAGE_THIN_BEST_COMBINATION;
+        if (!thinning || !state.rows.IsWhole() || state.picture.IsEmpty()) return nullptr;
+        return &state.picture;
+    }
+    return nullptr;
 }
 
 bool CHistory::Undo(CRastoDoc& doc) { return Swap(doc, m_undo, m_redo); }

@@ -81,6 +81,12 @@ public:
     void MarkNeverSaved() { m_nSavedVersion = UINT64_MAX; }
     bool IsAtSavedPicture() const { return m_nVersion == m_nSavedVersion; }
 
+    // The whole picture the newest thinning step holds (Zhang-Suen, Stentiford, the custom and
+    // the best thinning chains: the picture as it was before them) when since then only the
+    // polylines changed or Prune took end branches off; null otherwise. The tracing measures
+    // stroke widths and line colours on it. Valid until the history next changes.
+    const core::DibImage* PictureBeforeThinning() const;
+
     size_t UndoSteps() const { return m_undo.size(); }
     size_t RedoSteps() const { return m_redo.size(); }
     uint64_t HeldBytes() const { return m_nHeldBytes; }

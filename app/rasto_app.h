@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ struct CRastoSettings {
     double m_dPruneSpurs = 0.0;   // spurs shorter than this many stroke widths dropped
     double m_dJoinAngle = 0.0;    // lines joined through turns below this many degrees
     double m_dBridgeGaps = 0.0;   // free ends at most this many pixels apart joined
+    // Tracing Options: layers by the colour of the lines' ink (at most this many classes, 0 for
+    // none) and by their stroke width (these bounds, none for no width classes).
+    int32_t m_nColourLayers = 0;
+    std::vector<double> m_widthLayers;
     int16_t m_nOneTouchMethod;      // 0 = Zhang-Suen, 1 = Stentiford, 2 = Canny
     int32_t m_bRetainOriginal;      // 1 = show the unprocessed picture after one-touch
     int32_t m_bThinCannyEdges;      // 1 = one-touch thins Canny's edge map before tracing it

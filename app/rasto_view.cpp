@@ -52,6 +52,7 @@ constexpr std::array kViewCommands{
     Entry{res::ID_VIEW_SHOW_END_NODES, &V::OnViewShowEndNodes, &V::OnUpdateViewShowEndNodes},
     Entry{res::ID_VIEW_SHOW_LINE_IDS, &V::OnViewShowLineIds, &V::OnUpdateViewShowLineIds},
     Entry{res::ID_VIEW_SHOW_LINE_WIDTHS, &V::OnViewShowLineWidths, &V::OnUpdateViewShowLineWidths},
+    Entry{res::ID_VIEW_SHOW_LINE_COLOUR, &V::OnViewShowLineColour, &V::OnUpdateViewShowLineColour},
     Entry{res::ID_VIEW_SHOW_IMAGE, &V::OnViewShowImage, &V::OnUpdateViewShowImage},
     Entry{res::ID_VIEW_SHOW_VECTORS, &V::OnViewShowVectors, &V::OnUpdateViewShowVectors},
     Entry{res::ID_VIEW_FILTER_MODE, &V::OnViewFilterMode, &V::OnUpdateViewFilterMode},

@@ -103,6 +103,9 @@ public:
     // 32904 (ours): Show Line Widths, on and off.
     void OnViewShowLineWidths();
     void OnUpdateViewShowLineWidths(CommandUi& ui);
+    // 32849 Show Line Colour: each line of a layer drawn in its layer's colour, on and off.
+    void OnViewShowLineColour();
+    void OnUpdateViewShowLineColour(CommandUi& ui);
     // 32783 "&Information ..." of the Vector menu: the number of polylines in a message box.
     void OnVectorInformation();
     // --- end vectorisation and line output ---
@@ -308,6 +311,8 @@ public:
     int32_t m_bShowLineIds = 0;
     // Show Line Widths (ours): lines with a measured stroke width drawn that wide at the zoom.
     int32_t m_bShowLineWidths = 0;
+    // Show Line Colour: lines of a layer drawn in the layer's colour instead of the line colour.
+    int32_t m_bShowLineColour = 0;
     // m_bFilterMode and m_showIds: with the filter dialog's commands below.
     int32_t m_bShowImage = 1;
     int32_t m_bShowVectors = 1;

@@ -2,6 +2,8 @@
 #include "app/reduction_dlg.h"
 
 #include "app/data_exchange.h"
+#include "app/rasto_view.h"
+#include "enhance/grey_threshold.h"
 
 namespace rastovec::app {
 
@@ -54,6 +56,21 @@ ops::TraceSettings TraceSettingsOf(const CRastoApp& app) {
     settings.dPruneSpurs = app.m_dPruneSpurs;
     settings.dJoinAngle = app.m_dJoinAngle;
     settings.dBridgeGaps = app.m_dBridgeGaps;
+    settings.nColourLayers = app.m_nColourLayers;
+    settings.widthLayers = app.m_widthLayers;
+    return settings;
+}
+
+ops::TraceSettings TraceSettingsOf(const CRastoApp& app, const CRastoView& view) {
+    ops::TraceSettings settings = TraceSettingsOf(app);
+    if (view.m_dwLowerBound != 0 || view.m_dwUpperBound != 0xFFFFFF) {
+        // The view packs red in the lowest byte, the layers red in the highest.
+        const auto rgb = [](uint32_t packed) {
+            return uint32_t{enhance::PackedRed(packed)} << 16 | uint32_t{enhance::PackedGreen(packed)} << 8 |
+                   enhance::PackedBlue(packed);
+        };
+        settings.colourRange = vector::ColourRange{rgb(view.m_dwLowerBound), rgb(view.m_dwUpperBound)};
+    }
     return settings;
 }
 

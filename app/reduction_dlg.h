@@ -16,6 +16,8 @@
 
 namespace rastovec::app {
 
+class CRastoView;
+
 class CReductionDlg : public DialogModel {
 public:
     static constexpr int kTemplateId = res::IDD_REDUCTION;
@@ -59,5 +61,8 @@ private:
 
 // What line output does with every traced line, as the settings say.
 ops::TraceSettings TraceSettingsOf(const CRastoApp& app);
+// The same for a tracing in this view: with layers by colour, the lines whose colour lies in
+// the view's threshold range (once set to other than black to white) are a class of their own.
+ops::TraceSettings TraceSettingsOf(const CRastoApp& app, const CRastoView& view);
 
 }  // namespace rastovec::app

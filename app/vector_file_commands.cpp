@@ -20,6 +20,7 @@ int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectori
     core::WindowProgress progress;
     vectorio::VectorFileContext context = ops::ContextOf(doc.m_dibImage);
     context.bLineWidths = AfxGetApp()->m_bLineWidths;  // widths where the format has a place
+    context.bLayers = AfxGetApp()->m_nColourLayers > 0 || !AfxGetApp()->m_widthLayers.empty();  // and layers
     const ops::Result written = ops::WriteVectors(path, doc.m_polylines, context, progress, options, report);
     return written.outcome == ops::Outcome::Done ? 1 : 0;
 }

@@ -269,6 +269,13 @@ void CRastoView::OnViewShowLineWidths() {
 
 void CRastoView::OnUpdateViewShowLineWidths(CommandUi& ui) { ui.bChecked = m_bShowLineWidths != 0; }
 
+void CRastoView::OnViewShowLineColour() {
+    m_bShowLineColour = !m_bShowLineColour;
+    Invalidate();
+}
+
+void CRastoView::OnUpdateViewShowLineColour(CommandUi& ui) { ui.bChecked = m_bShowLineColour != 0; }
+
 void CRastoView::OnViewShowImage() {
     m_bShowImage = !m_bShowImage;
     Invalidate();

@@ -29,7 +29,7 @@ void CRastoView::OnVectorOneTouch() {
     settings.bRetainOriginal = app.m_bRetainOriginal == 1;
     settings.bThinEdges = app.m_bThinCannyEdges == 1;
     settings.canny = {app.m_fCannySigma, app.m_nCannyHigh, app.m_nCannyLow};
-    settings.trace = TraceSettingsOf(app);
+    settings.trace = TraceSettingsOf(app, *this);
     std::optional<core::WaitCursor> wait;
     ops::OneTouchHooks hooks;
     bool started = false;

@@ -11,6 +11,11 @@
 #include "core/window_progress.h"
 #include "res/string_ids.h"
 #include "ops/line_ops.h"
+#include "vector/line_layer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace rastovec::app {
 
@@ -28,7 +33,10 @@ void CRastoView::OnVectorise() {
         core::WindowProgress progress;
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_PROCESSING);
-        const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(*AfxGetApp()), progress);
+        // The picture before a thinning the undo list still holds gives the lines their widths
+        // and colours, as one-touch's own copy does.
+        const ops::Result traced = ops::Vectorise(doc.m_dibImage, doc, TraceSettingsOf(*AfxGetApp(), *this), progress,
+                                                  doc.m_history.PictureBeforeThinning());
         // A failed run may have left some of its lines: that too is a step.
         doc.EndStep(traced.Succeeded() || doc.m_polylines.size() != linesBefore || doc.m_nLastFeatureId != lastIdBefore,
                     StepParts::Vectors);
@@ -53,6 +61,9 @@ void CRastoView::OnVectorTracingOptions() {
     dialog.m_fPruneSpurs = static_cast<float>(app.m_dPruneSpurs);
     dialog.m_fJoinAngle = static_cast<float>(app.m_dJoinAngle);
     dialog.m_fBridgeGaps = static_cast<float>(app.m_dBridgeGaps);
+    dialog.m_bColourLayers = app.m_nColourLayers > 0;
+    if (app.m_nColourLayers > 0) dialog.m_nColourClasses = app.m_nColourLayers;
+    dialog.m_widthLayers = app.m_widthLayers;
     if (GetDialogHost().DoModal(dialog) != IDOK) return;
     app.m_bLineWidths = dialog.m_bLineWidths;
     app.m_dArcTolerance = dialog.m_fArcTolerance;
@@ -60,6 +71,8 @@ void CRastoView::OnVectorTracingOptions() {
     app.m_dPruneSpurs = dialog.m_fPruneSpurs;
     app.m_dJoinAngle = dialog.m_fJoinAngle;
     app.m_dBridgeGaps = dialog.m_fBridgeGaps;
+    app.m_nColourLayers = dialog.m_bColourLayers ? dialog.m_nColourClasses : 0;
+    app.m_widthLayers = dialog.m_widthLayers;
 }
 
 void CRastoView::OnVectorReductionOption() {
@@ -69,8 +82,27 @@ void CRastoView::OnVectorReductionOption() {
 }
 
 void CRastoView::OnVectorInformation() {
-    const auto count = static_cast<int>(GetDocument().m_polylines.size());
-    core::MessageBoxText(core::FormatText(core::LoadResString(res::IDS_VECTOR_POLYLINE_COUNT_FMT), count));
+    const vector::PolylineArray& lines = GetDocument().m_polylines;
+    std::string text = core::FormatText(core::LoadResString(res::IDS_VECTOR_POLYLINE_COUNT_FMT), static_cast<int>(lines.size()));
+    // With lines on layers, the count of each layer in the layers' order and of the lines on
+    // none; without, the count alone as always.
+    const std::vector<vector::LayerRef> layers = vector::LayersOf(lines);
+    if (!layers.empty()) {
+        std::vector<int> counts(layers.size(), 0);
+        int none = 0;
+        for (const auto& line : lines) {
+            const auto at = std::find_if(layers.begin(), layers.end(), [&](const vector::LayerRef& layer) {
+                return line->m_pLayer && layer->name == line->m_pLayer->name;
+            });
+            if (at == layers.end()) ++none;
+            else ++counts[static_cast<size_t>(at - layers.begin())];
+        }
+        for (size_t i = 0; i < layers.size(); ++i)
+            text += "\n" + core::FormatText(core::LoadResString(res::IDS_VECTOR_LAYER_COUNT_FMT), layers[i]->name.c_str(),
+                                            counts[i]);
+        if (none > 0) text += "\n" + core::FormatText(core::LoadResString(res::IDS_VECTOR_NO_LAYER_COUNT_FMT), none);
+    }
+    core::MessageBoxText(text);
 }
 
 }  // namespace rastovec::app

@@ -21,6 +21,7 @@
 #include "res/menus.h"
 #include "res/resource_ids.h"
 #include "res/string_ids.h"
+#include "vector/line_layer.h"
 #include "vector/vector_data.h"
 
 #include <charconv>
@@ -113,8 +114,37 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"prune-spurs", OptionSpec::Kind::Value, "F"},
                            {"join-angle", OptionSpec::Kind::Value, "DEG"},
                            {"bridge-gaps", OptionSpec::Kind::Value, "G"}});
+    all.insert(all.end(), {{"layers-by-colour", OptionSpec::Kind::OptionalValue, "N"},
+                           {"layers-by-width", OptionSpec::Kind::Value, "W1,W2,..."}});
     all.insert(all.end(), last.begin(), last.end());
     return all;
+}
+
+// --layers-by-colour[=N] (N colour classes, 1 ... 16, 16 unless given) and --layers-by-width
+// W1,W2,... (ascending widths in pixels above 0 and up to 1000).
+bool ReadLayerOptions(const Command& self, const ParsedArgs& parsed, ops::TraceSettings& trace) {
+    if (parsed.Has("layers-by-colour")) {
+        trace.nColourLayers = vector::kMaxColourClasses;
+        if (const std::string* value = parsed.Value("layers-by-colour")) {
+            int32_t classes = 0;
+            if (!ParseNumber(*value, &classes) || classes < 1 || classes > vector::kMaxColourClasses) {
+                UsageError(self, "--layers-by-colour takes a number of colour classes from 1 to " +
+                                     std::to_string(vector::kMaxColourClasses) + ", not '" + *value + "'");
+                return false;
+            }
+            trace.nColourLayers = classes;
+        }
+    }
+    if (const std::string* value = parsed.Value("layers-by-width")) {
+        std::vector<double> bounds;
+        if (!vector::ParseWidthBounds(*value, bounds)) {
+            UsageError(self, "--layers-by-width takes ascending stroke widths in pixels (above 0, up to 1000) "
+                             "separated by commas, not '" + *value + "'");
+            return false;
+        }
+        trace.widthLayers = std::move(bounds);
+    }
+    return true;
 }
 
 bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
@@ -135,6 +165,7 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRe
     if (parsed.Has("no-smooth")) trace.bSmooth = false;
     if (parsed.Has("no-reduce")) trace.bReduce = false;
     trace.bLineWidths = parsed.Has("line-widths");
+    if (!ReadLayerOptions(self, parsed, trace)) return false;
     if (parsed.Has("straighten")) {
         const std::string* mode = parsed.Value("straighten");
         if (mode && *mode != "forced") {
@@ -270,6 +301,7 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
     }
     vectorio::VectorFileContext context = ops::ContextOf(image);
     context.bLineWidths = request.oneTouch.trace.bLineWidths;
+    context.bLayers = request.oneTouch.trace.nColourLayers > 0 || !request.oneTouch.trace.widthLayers.empty();
     if (const int status = WriteVectors(vectors.m_polylines, context, out); status != kExitOk) return status;
     std::printf("output: %s\n", out.c_str());
     std::printf("polylines: %zu\n", vectors.m_polylines.size());
@@ -382,11 +414,12 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
                 if (stopped()) return result;
             }
         } else {
-            // The stroke widths are measured on the ink as the thinning took it: after the
-            // clean-up, before the thinning (a pixel backup; a palette's colours stay in image).
+            // The stroke widths and the lines' colours are measured on the ink as the thinning
+            // took it: after the clean-up, before the thinning (a pixel backup; a palette's
+            // colours stay in image).
             const ops::TraceSettings& trace = settings.trace;
             if (trace.bLineWidths || trace.bCleanJunctions || trace.dPruneSpurs > 0 || trace.dJoinAngle > 0 ||
-                trace.dBridgeGaps > 0)
+                trace.dBridgeGaps > 0 || trace.nColourLayers > 0 || !trace.widthLayers.empty())
                 beforeThinning.emplace(image);
             failedId = res::IDS_THINNING_FAILED;
             result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
@@ -467,7 +500,8 @@ int RunConvert(CommandContext& ctx) {
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
                                 "tolerance T in pixel widths, default 1.2) and write them by OUT's extension; "
-                                "--line-widths writes no width here (the picture before thinning is not known); "
+                                "--line-widths writes no width here (the picture before thinning is not known), "
+                                "nor do --layers-by-colour and --layers-by-width make layers; "
                                 "--fit-arcs TOL (pixels, above 0 and up to 100) writes runs within TOL of an arc "
                                 "(60 degrees or 20 pixels at least) and closed lines within TOL of a circle as true "
                                 "arcs and circles in DXF and SVG, as points along them in the other formats; "
@@ -506,6 +540,10 @@ CommandRegistrar convert(90, {"convert",
                               "into the branch turning least, below DEG degrees; --bridge-gaps G (pixels, above 0, up to "
                               "1000) joins free ends at most G apart that run on into each other within 15 degrees "
                               "(the last three clean the junctions too); "
+                              "--layers-by-colour[=N] puts each line into a layer by the colour of its ink before "
+                              "thinning, clustered into at most N classes (1 to 16, default 16), --layers-by-width "
+                              "W1,W2,... by its stroke width (classes below W1, from W1 to W2, ..., from the last up): "
+                              "DXF layers with their colour, SVG groups, MIF pen colour, TXT Layer=; not after Canny; "
                               "with --out-dir every operand is an input, written to DIR/stem.ext (--format, default dxf), "
                               "--jobs N files at a time; --skip-existing keeps an output newer than its input",
                               RunConvert});

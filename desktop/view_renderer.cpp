@@ -6,6 +6,7 @@
 #include "desktop/view_renderer.h"
 
 #include "core/parallel.h"
+#include "vector/line_layer.h"
 #include "ops/elevation_ops.h"
 
 #include <QPainter>
@@ -158,6 +159,10 @@ void ViewRenderer::EnsureLineCache() {
             line.id = polyline->m_nID;
             line.width = std::isfinite(polyline->m_dWidth) ? std::max(0.0, polyline->m_dWidth) : 0.0;
             m_dWidestLine = std::max(m_dWidestLine, line.width);
+            if (const vector::LineLayer* layer = polyline->m_pLayer.get()) {
+                line.hasLayer = true;
+                line.layerColour = qRgb((layer->nColour >> 16) & 0xFF, (layer->nColour >> 8) & 0xFF, layer->nColour & 0xFF);
+            }
             line.labelX = polyline->m_dLabelX;
             line.labelY = polyline->m_dLabelY;
             line.hasZ = polyline->m_bHasZ;
@@ -190,7 +195,9 @@ void ViewRenderer::DrawDirectLines(const app::CRastoView::LineMarks& marks, cons
     for (const CachedLine& p : m_lines) {
         if (p.begin == p.end || p.maxX < xlo || p.minX > xhi || p.maxY < ylo || p.minY > yhi) continue;
         if (!marks.IsShown(p.id)) continue;
-        const QRgb rgb = marks.IsSelected(p.id) ? selectedColour : lineColour;
+        const QRgb rgb = marks.IsSelected(p.id)                       ? selectedColour
+                         : view.m_bShowLineColour && p.hasLayer ? p.layerColour
+                                                                 : lineColour;
         points.clear();
         for (uint32_t j = p.begin; j < p.end; ++j)
             points.emplace_back(LineDevice(m_lineXY[2 * j], scale, origin.x()), LineDevice(m_lineXY[2 * j + 1], scale, origin.y()));
@@ -251,8 +258,11 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
         if (!meets && (ids || (elevations && p.hasZ)))
             meets = p.labelX + labelW >= xlo && p.labelX <= xhi && p.labelY + labelH >= ylo && p.labelY <= yhi;
         if (!meets || !marks.IsShown(p.id)) continue;
-        // Selected lines are red; the pen colour is the view's line colour otherwise.
-        const QColor colour = marks.IsSelected(p.id) ? QColor(255, 0, 0) : FromPacked(view.m_crLineColour);
+        // Selected lines are red; the pen colour is the view's line colour otherwise, or with
+        // Show Line Colour the colour of the line's layer.
+        const QColor colour = marks.IsSelected(p.id)                    ? QColor(255, 0, 0)
+                              : view.m_bShowLineColour && p.hasLayer ? QColor(p.layerColour)
+                                                                      : FromPacked(view.m_crLineColour);
         points.clear();
         for (uint32_t j = p.begin; j < p.end; ++j)
             points.emplace_back(LineDevice(m_lineXY[2 * j], scale, origin.x()), LineDevice(m_lineXY[2 * j + 1], scale, origin.y()));

@@ -73,6 +73,8 @@ private:
     struct CachedLine {
         double minX = 0, minY = 0, maxX = 0, maxY = 0, labelX = 0, labelY = 0;
         double width = 0;  // the measured stroke width in picture pixels, 0 for none
+        QRgb layerColour = 0;  // the colour of the line's layer, when it has one
+        bool hasLayer = false;
         bool hasZ = false;  // an elevation to show beside the line, z
         double z = 0;
         int32_t id = 0;

@@ -7,6 +7,7 @@
 #include "vector/arc_fit.h"
 #include "vector/ink_mask.h"
 #include "vector/line_network.h"
+#include "vector/line_layer.h"
 #include "vector/line_output.h"
 #include "vector/poly_geometry.h"
 #include "vector/selection.h"
@@ -16,9 +17,31 @@
 #include "vectorio/arc_reader.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace rastovec::ops {
+
+namespace {
+
+// Puts every polyline into the layer of its classes, as the settings ask (none: no change).
+void AssignLayers(vector::PolylineArray& polylines, const TraceSettings& settings, const skeleton::CInkRows* ink) {
+    const vector::LayerRequest request{settings.nColourLayers, settings.widthLayers, settings.colourRange};
+    if (request.IsEmpty() || polylines.empty()) return;
+    // Each line's colour along its vertices, the lines on the worker threads; without the
+    // picture's colours no line has one.
+    std::vector<vector::LineColour> colours(request.nColourClasses > 0 ? polylines.size() : 0);
+    if (ink && !colours.empty()) {
+        const vector::InkColourFn colourAt = [ink](int32_t x, int32_t y) { return ink->InkColourAt(x, y); };
+        core::ParallelFor(0, static_cast<int64_t>(polylines.size()), 256, [&](int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i)
+                colours[static_cast<size_t>(i)] = vector::MeasureLineColour(*polylines[static_cast<size_t>(i)], colourAt);
+        });
+    }
+    vector::AssignLayers(polylines, request, colours);
+}
+
+}  // namespace
 
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
@@ -36,17 +59,22 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
     network.dPruneSpurs = settings.dPruneSpurs;
     network.dJoinAngle = settings.dJoinAngle;
     network.dBridgeGaps = settings.dBridgeGaps;
-    // The network measures its nodes on the same distances; without widths asked for it reads
-    // them off a bit mask of the ink, a sixty-fourth of the map's work and an eighth of its memory.
+    // Width classes need the widths too; colour classes read the same picture's colours. The
+    // network measures its nodes on the same distances; without widths asked for it reads them
+    // off a bit mask of the ink, a sixty-fourth of the map's work and an eighth of its memory.
+    const bool measureWidths = settings.bLineWidths || !settings.widthLayers.empty();
     vector::CStrokeWidths widths;
     vector::CInkMask inkMask;
-    if ((settings.bLineWidths || network.Any()) && ink) {
-        const skeleton::CInkRows rows(*ink, image);
-        const auto read = [&rows](int32_t y, uint8_t* cells) { rows.Read(y, cells); };
-        if (rows.IsReadable() && rows.Width() == image.GetWidth() && rows.Height() == image.GetHeight()) {
-            if (settings.bLineWidths) widths.Build(rows.Width(), rows.Height(), read);
-            else inkMask.Build(rows.Width(), rows.Height(), read);
-        }
+    std::optional<skeleton::CInkRows> rows;
+    if (ink) {
+        rows.emplace(*ink, image);
+        if (!rows->IsReadable() || rows->Width() != image.GetWidth() || rows->Height() != image.GetHeight())
+            rows.reset();
+    }
+    if (rows) {
+        const auto read = [&rows](int32_t y, uint8_t* cells) { rows->Read(y, cells); };
+        if (measureWidths) widths.Build(rows->Width(), rows->Height(), read);
+        else if (network.Any()) inkMask.Build(rows->Width(), rows->Height(), read);
     }
     const vector::LineOutputOptions options{settings.bSmooth, settings.bReduce, settings.dTolerance,
                                             settings.dArcTolerance};
@@ -58,8 +86,8 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
         });
     const size_t since = progress.Reported().size();
     // With the network the lines are held until the scan is done, then go to line output.
-    vector::CLineNetwork held = settings.bLineWidths ? vector::CLineNetwork(network, &widths)
-                                                     : vector::CLineNetwork(network, &inkMask);
+    vector::CLineNetwork held = measureWidths ? vector::CLineNetwork(network, &widths)
+                                              : vector::CLineNetwork(network, &inkMask);
     vector::CVectoriser tracer(network.Any() ? static_cast<vector::TracedLineSink&>(held) : output, progress);
     bool traced = tracer.Vectorise(image) != 0;
     if (network.Any() && traced) {
@@ -75,7 +103,7 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
     if (!traced) vectors.ClearPolylines();  // no partial result stays
     // Each polyline's width along its vertices, the polylines on the worker threads once the
     // tracing (one thread) is done. A polyline whose scratch cannot be had keeps 0.
-    if (settings.bLineWidths && !widths.IsEmpty()) {
+    if (!widths.IsEmpty()) {
         const vector::PolylineArray& lines = vectors.m_polylines;
         core::ParallelFor(0, static_cast<int64_t>(lines.size()), 256, [&](int64_t from, int64_t to) {
             for (int64_t i = from; i < to; ++i) {
@@ -85,6 +113,14 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
                 }
             }
         });
+    }
+    // Without the memory for the lines' colours no line gets a layer; the tracing stands.
+    if (traced) {
+        try {
+            AssignLayers(vectors.m_polylines, settings, rows ? &*rows : nullptr);
+        } catch (const std::bad_alloc&) {
+            for (const auto& polyline : vectors.m_polylines) polyline->m_pLayer.reset();
+        }
     }
     result.nCount = static_cast<int64_t>(vectors.m_polylines.size());
     return result;
@@ -145,12 +181,16 @@ private:
         if (m_hooks.before) m_hooks.before(old);
         const int32_t id = old.m_nID;
         const double width = old.m_dWidth;  // the straight line keeps the stroke's width
-        const double z = old.m_dZ;          // and the elevation
+        const vector::LayerRef layer = old.m_pLayer;  // and its layer
+        const double z = old.m_dZ;                    // and the elevation
         const bool hasZ = old.m_bHasZ;
-        vector::ConvertToStraight(old, [this, width, z, hasZ](int32_t newId, const vector::PointList& points) {
+        vector::ConvertToStraight(old, [this, width, &layer, z, hasZ](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
-            if (added) m_vectors.m_polylines.back()->m_dWidth = width;
-            if (added && hasZ) m_vectors.m_polylines.back()->SetZ(z);
+            if (added) {
+                m_vectors.m_polylines.back()->m_dWidth = width;
+                m_vectors.m_polylines.back()->m_pLayer = layer;
+                if (hasZ) m_vectors.m_polylines.back()->SetZ(z);
+            }
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;
         });

@@ -7,6 +7,7 @@
 #include "core/dib_image.h"
 #include "core/progress_sink.h"
 #include "ops/result.h"
+#include "vector/line_layer.h"
 #include "vector/poly_geometry.h"
 #include "vector/vector_data.h"
 #include "vectorio/arc_reader.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,14 @@ struct TraceSettings {
     double dPruneSpurs = 0.0;
     double dJoinAngle = 0.0;
     double dBridgeGaps = 0.0;
+    // Layers: each polyline put into the layer of its ink's colour class (at most this many
+    // classes, 0 for none; the colours read on the picture before thinning along the centre
+    // line) and of its stroke width's class (bounded by these ascending widths in pixels, none
+    // for no width classes; the widths are measured for it as bLineWidths measures them).
+    int32_t nColourLayers = 0;
+    std::vector<double> widthLayers{};
+    // With colour classes: the lines whose colour this range holds are a class of their own.
+    std::optional<vector::ColourRange> colourRange{};
 };
 
 // Clears the polylines and traces the picture's one-pixel lines into new ones, smoothed and
@@ -54,8 +64,11 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
                  core::ProgressSink& progress);
 // The same with the picture before thinning, ink (may be null): with settings.bLineWidths every
 // polyline gets the stroke width of its line measured on the ink of that picture (the thinning
-// engines' ink test; vector::CStrokeWidths). ink may be a pixel backup of image taken before
-// the thinning (a palette picture's colours then come from image's colour table). Widths stay 0 without it, for an ink picture of
+// engines' ink test; vector::CStrokeWidths), and with layers asked for it gets the layer of
+// its classes (vector::AssignLayers; a line whose colour or width cannot be had keeps none,
+// and so does every line when the memory for their colours cannot be had). ink may be a pixel
+// backup of image taken before the thinning (a palette picture's colours then come from
+// image's colour table). Widths stay 0 without it, for an ink picture of
 // another size or one the thinning could not read, and when the memory for its distance map
 // (a byte a pixel) cannot be had; the tracing goes on as without widths. The same distances
 // measure the junctions and spurs of the lines' network.

@@ -289,6 +289,10 @@ constexpr DialogControl kTracingOptions[] = {
     Edit(IDC_TRACE_JOIN, 190, 81, 32, 14),
     Label("Bridge &gaps up to (pixels, 0: none):", 7, 101, 180, 8),
     Edit(IDC_TRACE_GAPS, 190, 99, 32, 14),
+    Check(IDC_TRACE_COLOUR_LAYERS, "Put the lines into &layers by colour, classes at most:", 7, 119, 180, 10),
+    Edit(IDC_TRACE_COLOUR_CLASSES, 190, 117, 32, 14),
+    Label("Layers by stroke wi&dth, class bounds in pixels (2,5):", 7, 137, 215, 8),
+    Edit(IDC_TRACE_WIDTH_CLASSES, 7, 148, 215, 14),
     DefButton(IDC_OK, "OK", 230, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 230, 24, 50, 14),
 };
@@ -385,7 +389,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_EDGES, "Edge Detection - Simple Method", 255, 45, kDialogFont, kModalStyle, kEdges},
     {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
-    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 120, kDialogFont, kModalStyle, kTracingOptions},
+    {IDD_TRACING_OPTIONS, "Tracing Options", 287, 169, kDialogFont, kModalStyle, kTracingOptions},
     {IDD_ASSIGN_ELEVATION, "Assign Elevation (Z Value)", 227, 78, kDialogFont, kModalStyle, kAssignElevation},
 };
 

@@ -85,6 +85,9 @@ enum ControlId : int {
     IDC_TRACE_SPURS = 1241,         // tracing options: drop spurs shorter than F widths (0: none)
     IDC_TRACE_JOIN = 1242,          // tracing options: join through turns below DEG (0: none)
     IDC_TRACE_GAPS = 1243,          // tracing options: bridge gaps up to G pixels (0: none)
+    IDC_TRACE_COLOUR_LAYERS = 1250,   // tracing options: layers by the colour of the lines' ink
+    IDC_TRACE_COLOUR_CLASSES = 1251,  // tracing options: at most this many colour classes
+    IDC_TRACE_WIDTH_CLASSES = 1252,   // tracing options: width class bounds "W1,W2,..." (empty: none)
     IDC_ELEVATION_VALUE = 2200,     // assign elevation: the Z value given
     IDC_ELEVATION_STEP = 2201,      // assign elevation: added after each clicked line
     IDC_ELEVATION_NOTE = 2202,      // assign elevation: what OK will do

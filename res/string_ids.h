@@ -222,6 +222,10 @@ enum StringId : unsigned {
     IDS_SCANNER_DONE = 61971,
     IDS_SCANNER_FAILED = 61972,
     IDS_SCANNER_SCANNER_LABEL = 61973,
+    // ---- Layers of the traced lines ------------------------------------------
+    IDS_VECTOR_LAYER_COUNT_FMT = 62020,          // %s, %d = layer name, its polylines
+    IDS_VECTOR_NO_LAYER_COUNT_FMT = 62021,       // %d = polylines on no layer
+    IDS_TRACE_BAD_WIDTH_CLASSES = 62022,
     // ---- The clipboard -------------------------------------------------------
     IDS_COPIED_LINES_FMT = 61670,                // %d = polylines copied
     IDS_COPIED_PICTURE = 61671,

@@ -321,6 +321,12 @@ constexpr StringEntry kEntries[] = {
     {IDS_SCANNER_DONE, "Scan done."},
     {IDS_SCANNER_FAILED, "Error: Scanning failed."},
     {IDS_SCANNER_SCANNER_LABEL, "Scanner:"},
+    // Layers of the traced lines.
+    {IDS_VECTOR_LAYER_COUNT_FMT, "Layer %s: %d"},
+    {IDS_VECTOR_NO_LAYER_COUNT_FMT, "On no layer: %d"},
+    {IDS_TRACE_BAD_WIDTH_CLASSES,
+     "Please enter the width classes as ascending stroke widths in pixels (above 0, up to 1000) separated by commas, "
+     "or leave the field empty."},
     // The clipboard.
     {IDS_COPIED_LINES_FMT, "%d polylines copied."},
     {IDS_COPIED_PICTURE, "Picture copied."},

@@ -27,7 +27,10 @@ CInkRows::CInkRows(const core::DibImage& pixels, const core::DibImage& colours) 
                                                                       : nullptr;
     if (!table) return;
     const uint8_t* c = table->GetColorTable();
-    for (int i = 0; i < (1 << m_nDepth); ++i) m_ink[i] = core::IsInkColour(c[4 * i + 2], c[4 * i + 1], c[4 * i]) ? 1 : 0;
+    for (int i = 0; i < (1 << m_nDepth); ++i) {
+        m_ink[i] = core::IsInkColour(c[4 * i + 2], c[4 * i + 1], c[4 * i]) ? 1 : 0;
+        m_colour[i] = uint32_t{c[4 * i + 2]} << 16 | uint32_t{c[4 * i + 1]} << 8 | c[4 * i];
+    }
     // The cells of a byte in memory order, its most significant bit first.
     if (m_nDepth == 1)
         for (unsigned b = 0; b < 256; ++b)
@@ -56,6 +59,21 @@ void CInkRows::Read(int32_t y, uint8_t* cells) const {
             break;
         }
     }
+}
+
+std::optional<uint32_t> CInkRows::InkColourAt(int32_t x, int32_t y) const {
+    if (!m_bReadable || x < 0 || y < 0 || x >= Width() || y >= Height()) return std::nullopt;
+    const uint8_t* bits = m_pixels.RowBits(y + 1);
+    if (m_nDepth == 24) {
+        const uint8_t* p = bits + 3 * static_cast<size_t>(x);
+        if (!core::IsInkColour(p[2], p[1], p[0])) return std::nullopt;
+        return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+    }
+    const unsigned index = m_nDepth == 8   ? bits[x]
+                           : m_nDepth == 4 ? ((x & 1) ? (bits[x >> 1] & 0x0F) : (bits[x >> 1] >> 4))
+                                           : (bits[x >> 3] >> (7 - (x & 7))) & 1;
+    if (!m_ink[index]) return std::nullopt;
+    return m_colour[index];
 }
 
 }  // namespace rastovec::skeleton

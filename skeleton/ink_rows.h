@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rastovec::skeleton {
 
@@ -26,12 +27,16 @@ public:
     // other, x = 0 ... width - 1. Only when readable, y inside the picture; rows may be read
     // from several threads at once.
     void Read(int32_t y, uint8_t* cells) const;
+    // The colour of pixel (x, y) (0-based from the top left) as 0xRRGGBB when it is ink, nothing
+    // for background and outside the picture. Only when readable; from several threads at once.
+    std::optional<uint32_t> InkColourAt(int32_t x, int32_t y) const;
 
 private:
     const core::DibImage& m_pixels;
     unsigned m_nDepth = 0;
     bool m_bReadable = false;
     std::array<uint8_t, 256> m_ink{};  // palette pictures: the decision of each table entry
+    std::array<uint32_t, 256> m_colour{};  // palette pictures: each table entry as 0xRRGGBB
     std::array<uint64_t, 256> m_spread{};  // 1-bit pictures: the eight cells of each byte
 };
 

@@ -79,6 +79,7 @@ std::unique_ptr<CPolyline> ClonePolyline(const CPolyline& from) {
     copy->m_dMaxX = from.m_dMaxX;
     copy->m_dMaxY = from.m_dMaxY;
     copy->m_dWidth = from.m_dWidth;
+    copy->m_pLayer = from.m_pLayer;  // layers never change: the copy shares it
     copy->m_dZ = from.m_dZ;
     copy->m_bHasZ = from.m_bHasZ;
     copy->Vertices() = from.Vertices();

@@ -11,6 +11,7 @@
 namespace rastovec::vector {
 
 struct PolylineCurves;  // vector/arc_fit.h
+struct LineLayer;       // vector/line_layer.h
 
 // Points handed to a polyline's constructor; the producer owns the arrays.
 struct PointList {
@@ -86,6 +87,9 @@ public:
     // The stroke width in pixels, to 0.1, measured on the ink before thinning along the traced
     // centre line (vector::CStrokeWidths); 0 when it was not measured.
     double m_dWidth = 0.0;
+    // The layer the line was put in by the class of its colour or width (vector/line_layer.h),
+    // shared with the other lines of that layer; null for none.
+    std::shared_ptr<const LineLayer> m_pLayer;
     // The elevation (Z value) given to the line, a contour line's height in map units, and
     // whether one was given. A line without one is written as it always was (every Z 0).
     double m_dZ = 0.0;

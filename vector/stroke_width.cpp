@@ -1,6 +1,8 @@
 // Stroke widths: the distance map and the width of a centre line.
 #include "vector/stroke_width.h"
 
+#include "vector/line_layer.h"
+
 #include "core/parallel.h"
 
 #include <algorithm>
@@ -230,22 +232,7 @@ double CStrokeWidths::MeasureLine(const PointList& points) const {
         const double width = WidthAt(x, y);
         if (width > 0.0) widths.push_back(static_cast<float>(width));
     };
-    auto pixel = [](double v) {
-        return std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::lround(v), -1L, 1L << 30)) : -1;
-    };
-    int32_t px = pixel(points.pX[0]), py = pixel(points.pY[0]);
-    take(px, py);
-    for (int32_t i = 1; i < points.nCount; ++i) {
-        const int32_t qx = pixel(points.pX[i]), qy = pixel(points.pY[i]);
-        // The pixels of a straight run between two points that are not neighbours.
-        const int32_t steps = std::max(std::abs(qx - px), std::abs(qy - py));
-        for (int32_t s = 1; s <= steps; ++s) {
-            const double t = static_cast<double>(s) / steps;
-            take(static_cast<int32_t>(std::lround(px + t * (qx - px))), static_cast<int32_t>(std::lround(py + t * (qy - py))));
-        }
-        px = qx;
-        py = qy;
-    }
+    ForEachLinePixel(points, take);
     if (widths.empty()) return 0.0;
     const size_t n = widths.size(), mid = n / 2;
     std::nth_element(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(mid), widths.end());
@@ -259,11 +246,7 @@ double CStrokeWidths::MeasureLine(const PointList& points) const {
 
 double CStrokeWidths::MeasurePolyline(const CPolyline& polyline) const {
     if (IsEmpty()) return 0.0;
-    PointBuffer points;
-    points.x.reserve(polyline.Vertices().size());
-    points.y.reserve(polyline.Vertices().size());
-    for (const Vertex& v : polyline.Vertices()) points.Add(v.x, v.y);
-    return MeasureLine(points.View());
+    return MeasureLine(VertexPoints(polyline).View());
 }
 
 }  // namespace rastovec::vector

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace rastovec::vectorio {
@@ -33,6 +34,75 @@ void AppendDxfBox(std::string& out, const char* minName, const char* maxName, co
     out += "\n";
 }
 
+// The start of an entity on a layer: "0", its type, "8" and the layer's name.
+void AppendDxfEntity(std::string& out, std::string_view type, std::string_view layer) {
+    out += "0\n";
+    out += type;
+    out += "\n8\n";
+    out += layer;
+    out += "\n";
+}
+
+// An LWPOLYLINE's opening up to its vertex count's group code.
+void AppendLwpolylineStart(std::string& out, std::string_view layer) {
+    out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n";
+    out += layer;
+    out += "\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+}
+
+const std::vector<vector::LayerRef> kNoLayers;
+
+// The colour numbers of the standard palette nearest to a colour: 1 ... 6 the pure colours, 7
+// black (drawn white on a black screen), 8 and 9 and 250 ... 255 greys, 10 ... 249 24 hues
+// at five brightness levels, each full and half saturated.
+uint32_t AciColour(int index) {
+    static constexpr uint32_t kFirst[] = {0, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0x000000,
+                                          0x808080, 0xC0C0C0};
+    if (index < 10) return kFirst[index];
+    if (index >= 250) {
+        static constexpr uint32_t kGreys[] = {51, 91, 132, 173, 214, 255};
+        const uint32_t g = kGreys[index - 250];
+        return g << 16 | g << 8 | g;
+    }
+    static constexpr double kLevels[] = {255, 204, 153, 127, 76};
+    const int hue = (index - 10) / 10, k = index % 10;
+    const double value = kLevels[k / 2], low = (k % 2) ? value / 2.0 : 0.0;
+    // The hue in 15-degree steps around red, yellow, green, cyan, blue, magenta.
+    const double h = hue / 4.0;  // sextant position
+    const int sextant = static_cast<int>(h);
+    const double f = h - sextant;
+    const double rising = low + (value - low) * f, falling = value - (value - low) * f;
+    double r = 0, g = 0, b = 0;
+    switch (sextant) {
+        case 0: r = value, g = rising, b = low; break;
+        case 1: r = falling, g = value, b = low; break;
+        case 2: r = low, g = value, b = rising; break;
+        case 3: r = low, g = falling, b = value; break;
+        case 4: r = rising, g = low, b = value; break;
+        default: r = value, g = low, b = falling; break;
+    }
+    const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(v)); };
+    return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+int NearestAci(uint32_t colour) {
+    int best = 1;
+    int64_t bestDistance = INT64_MAX;
+    for (int index = 1; index <= 255; ++index) {
+        const uint32_t aci = AciColour(index);
+        int64_t distance = 0;
+        for (const int shift : {16, 8, 0}) {
+            const int64_t d = static_cast<int64_t>((colour >> shift) & 0xFF) - static_cast<int64_t>((aci >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
 // A polyline with fitted curves: each straight run of vertices a POLYLINE of its own, each arc
 // an ARC and a circle a CIRCLE. DXF's y points up, so a picture angle a is -a there and an arc
 // that runs clockwise on the picture runs counter-clockwise in the file; ARC always goes
@@ -53,20 +123,27 @@ void AppendDxfZ(std::string& out, const char* code, const vector::CPolyline& pol
     out += "\n";
 }
 
+// A POLYLINE's opening up to its first VERTEX, at the line's elevation.
+void AppendDxfPolylineStart(std::string& out, std::string_view layer, const vector::CPolyline& polyline) {
+    AppendDxfEntity(out, "POLYLINE", layer);
+    out += "6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n";
+    AppendDxfZ(out, "30\n", polyline);
+}
+
 double DxfDegrees(double radians) {
     double degrees = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
     if (degrees < 0.0) degrees += 360.0;
     return degrees >= 360.0 || degrees == 0.0 ? 0.0 : degrees;  // never "-0.000000"
 }
 
-void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, std::string& out) {
+void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, std::string_view layer,
+                     std::string& out) {
     const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
     for (const vector::CurvePiece& piece : curves.pieces) {
         if (piece.kind == vector::PieceKind::Line) {
-            out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n";
-            AppendDxfZ(out, "30\n", polyline);
+            AppendDxfPolylineStart(out, layer, polyline);
             for (int32_t i = piece.nFirst; i <= piece.nLast; ++i) {
-                out += "0\nVERTEX\n8\n0\n";
+                AppendDxfEntity(out, "VERTEX", layer);
                 AppendDxfNumber(out, "10\n", vertices[static_cast<size_t>(i)].x, 3);
                 AppendDxfNumber(out, "20\n", -vertices[static_cast<size_t>(i)].y, 3);
                 AppendDxfZ(out, "30\n", polyline);
@@ -74,7 +151,7 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
             out += "0\nSEQEND\n";
             continue;
         }
-        out += piece.kind == vector::PieceKind::Circle ? "0\nCIRCLE\n8\n0\n" : "0\nARC\n8\n0\n";
+        AppendDxfEntity(out, piece.kind == vector::PieceKind::Circle ? "CIRCLE" : "ARC", layer);
         AppendDxfNumber(out, "10\n", piece.dCentreX, 3);
         AppendDxfNumber(out, "20\n", -piece.dCentreY, 3);
         AppendDxfZ(out, "30\n", polyline);
@@ -92,7 +169,7 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
 // the tangent of a quarter of its sweep, positive counter-clockwise in DXF's upward frame); a
 // circle is two half circles between two points on it, the polyline closed.
 void AppendWideCurves(const vector::CPolyline& polyline, const vector::PolylineCurves& curves, double width,
-                      std::string& out) {
+                      std::string_view layer, std::string& out) {
     struct Corner {
         double x, y, bulge;
     };
@@ -116,7 +193,7 @@ void AppendWideCurves(const vector::CPolyline& polyline, const vector::PolylineC
                 corners.push_back({vertices[static_cast<size_t>(i)].x, vertices[static_cast<size_t>(i)].y, 0.0});
         }
     }
-    out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+    AppendLwpolylineStart(out, layer);
     AppendInt(out, static_cast<int64_t>(corners.size()));
     out += closed ? "\n70\n1\n43\n" : "\n70\n0\n43\n";
     AppendFixed(out, width, 1);
@@ -154,8 +231,21 @@ public:
         out += "0\nTABLE\n2\nLTYPE\n70\n1\n";
         out += "0\nLTYPE\n2\nCONTINUOUS\n70\n64\n3\nSolid line\n72\n65\n73\n0\n40\n0.000\n";
         out += "0\nENDTAB\n";
-        out += "0\nTABLE\n2\nLAYER\n70\n1\n";
-        out += "0\nLAYER\n2\n0\n70\n64\n62\n7\n6\nCONTINUOUS\n";
+        // Layers of the lines after "0", each with the colour its lines take (BYLAYER): the
+        // nearest standard colour number and the colour itself.
+        const std::vector<vector::LayerRef>& layers = m_context.bLayers ? m_context.layers : kNoLayers;
+        out += "0\nTABLE\n2\nLAYER\n70\n";
+        AppendInt(out, static_cast<int64_t>(layers.size()) + 1);
+        out += "\n0\nLAYER\n2\n0\n70\n64\n62\n7\n6\nCONTINUOUS\n";
+        for (const vector::LayerRef& layer : layers) {
+            out += "0\nLAYER\n2\n";
+            out += layer->name;
+            out += "\n70\n64\n62\n";
+            AppendInt(out, NearestAci(layer->nColour));
+            out += "\n420\n";
+            AppendInt(out, static_cast<int64_t>(layer->nColour & 0xFFFFFF));
+            out += "\n6\nCONTINUOUS\n";
+        }
         out += "0\nENDTAB\n";
         out += "0\nENDSEC\n";
         out += "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n";
@@ -164,19 +254,21 @@ public:
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
         const double width = WrittenWidth(polyline, m_context);
+        const vector::LineLayer* written = WrittenLayer(polyline, m_context);
+        const std::string_view layer = written ? std::string_view(written->name) : std::string_view("0");
         if (const vector::PolylineCurves* curves = polyline.Curves()) {
-            if (width > 0.0) AppendWideCurves(polyline, *curves, width, out);
-            else AppendDxfCurves(polyline, *curves, out);
+            if (width > 0.0) AppendWideCurves(polyline, *curves, width, layer, out);
+            else AppendDxfCurves(polyline, *curves, layer, out);
             return;
         }
         if (width > 0.0) {
-            AppendWidePolyline(polyline, width, out);
+            AppendWidePolyline(polyline, width, layer, out);
             return;
         }
-        out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n";
-        AppendDxfZ(out, "30\n", polyline);
+        AppendDxfPolylineStart(out, layer, polyline);
         for (const vector::Vertex& v : polyline.Vertices()) {
-            out += "0\nVERTEX\n8\n0\n10\n";
+            AppendDxfEntity(out, "VERTEX", layer);
+            out += "10\n";
             AppendFixed(out, v.x, 3);
             out += "\n20\n";
             AppendFixed(out, -v.y, 3);
@@ -193,8 +285,9 @@ public:
 private:
     // A polyline with its stroke width: an LWPOLYLINE of constant width (group 43), with the
     // subclass markers its readers look for, its vertices as (x, -y) pairs.
-    static void AppendWidePolyline(const vector::CPolyline& polyline, double width, std::string& out) {
-        out += "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n6\nCONTINUOUS\n100\nAcDbPolyline\n90\n";
+    static void AppendWidePolyline(const vector::CPolyline& polyline, double width, std::string_view layer,
+                                   std::string& out) {
+        AppendLwpolylineStart(out, layer);
         AppendInt(out, static_cast<int64_t>(polyline.Vertices().size()));
         out += "\n70\n0\n43\n";
         AppendFixed(out, width, 1);
@@ -260,7 +353,14 @@ public:
                 out += "\n";
             }
         }
-        out += kMifPen;
+        // A line of a layer draws with its layer's colour.
+        if (const vector::LineLayer* layer = WrittenLayer(polyline, m_context)) {
+            out += "    Pen (1,2,";
+            AppendInt(out, static_cast<int64_t>(layer->nColour & 0xFFFFFF));
+            out += ")\n";
+        } else {
+            out += kMifPen;
+        }
     }
 
     bool RecordsAreIndependent() const override { return true; }

@@ -50,6 +50,11 @@ public:
             out += ", Width=";
             AppendFixed(out, width, 1);
         }
+        // The layer, when written, follows.
+        if (const vector::LineLayer* layer = WrittenLayer(p, m_context)) {
+            out += ", Layer=";
+            out += layer->name;
+        }
         out += "\n";
         // "Direction: Begin=%f deg (Sector %d); End=%f deg (Sector %d)\n"
         const vector::Direction begin = p.GetBeginDirection();

@@ -2,7 +2,8 @@
 // <svg> element whose width, height and viewBox are the picture's size. A stroke one pixel
 // wide (or, when asked, as wide as the stroke the line was traced from) and no fill, so a
 // viewer shows the traced lines as lines. An XML id must begin with a letter, so the feature
-// ID N becomes the id "line-N".
+// ID N becomes the id "line-N". Lines of a layer, when written, go into the layer's group
+// <g id="layer-NAME"> after the others, stroked in the layer's colour.
 #include "vectorio/c_numbers.h"
 #include "vector/arc_fit.h"
 #include "vectorio/vector_format.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace rastovec::vectorio {
@@ -44,17 +46,31 @@ void AppendSvgOpen(std::string& out, double x, double y, double width, double he
     out += "\">\n";
 }
 
+// The end of an element: no fill, the stroke's colour, its width (one pixel unless the line's
+// own width is written).
+void AppendSvgStroke(std::string& out, double width, std::string_view stroke) {
+    out += "\" fill=\"none\" stroke=\"";
+    out += stroke;
+    out += "\" stroke-width=\"";
+    if (width > 0.0) AppendSvgNumber(out, width);
+    else out += "1";
+    out += "\"/>\n";
+}
+
+// A layer's colour as SVG writes it: "#rrggbb".
+std::string SvgColour(uint32_t colour) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) text += kHex[(colour >> shift) & 0xF];
+    return text;
+}
+
 // A polyline with fitted curves: a <circle> for a circle, else one <path> that moves to the
 // first vertex, draws each straight run with L and each arc with A (SVG's sweep flag 1 is the
 // direction of growing angle in its y-down frame, as the pieces count their angles).
 void AppendSvgCurves(std::string& out, const vector::CPolyline& polyline, const vector::PolylineCurves& curves,
-                     double width) {
-    auto close = [&out, width] {
-        out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"";
-        if (width > 0.0) AppendSvgNumber(out, width);
-        else out += "1";
-        out += "\"/>\n";
-    };
+                     double width, std::string_view stroke) {
+    auto close = [&out, width, stroke] { AppendSvgStroke(out, width, stroke); };
     const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
     if (curves.pieces.size() == 1 && curves.pieces.front().kind == vector::PieceKind::Circle) {
         const vector::CurvePiece& circle = curves.pieces.front();
@@ -100,9 +116,10 @@ void AppendSvgCurves(std::string& out, const vector::CPolyline& polyline, const 
 // Vertices with an infinite or NaN coordinate have no place on the picture and are left out
 // (a polyline of none such is still written, with its id, and draws nothing).
 // The stroke is one pixel wide unless the polyline's own width is written.
-void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline, double width) {
+void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline, double width,
+                       std::string_view stroke = "black") {
     if (const vector::PolylineCurves* curves = polyline.Curves()) {
-        AppendSvgCurves(out, polyline, *curves, width);
+        AppendSvgCurves(out, polyline, *curves, width, stroke);
         return;
     }
     out += "<polyline id=\"line-";
@@ -117,10 +134,7 @@ void AppendSvgPolyline(std::string& out, const vector::CPolyline& polyline, doub
         out += ",";
         AppendSvgNumber(out, v.y);
     }
-    out += "\" fill=\"none\" stroke=\"black\" stroke-width=\"";
-    if (width > 0.0) AppendSvgNumber(out, width);
-    else out += "1";
-    out += "\"/>\n";
+    AppendSvgStroke(out, width, stroke);
 }
 
 // The smallest box of whole pixels around the finite vertices seen, at least one pixel wide
@@ -170,6 +184,13 @@ public:
     }
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
+        if (const vector::LineLayer* layer = WrittenLayer(polyline, m_context)) {
+            // Held in its layer's group, which goes out with the trailer.
+            if (!m_bHasPicture) m_bounds.Add(polyline);
+            LayerGroup& group = GroupOf(*layer);
+            AppendSvgPolyline(group.records, polyline, WrittenWidth(polyline, m_context), group.stroke);
+            return;
+        }
         if (m_bHasPicture) {
             AppendSvgPolyline(out, polyline, WrittenWidth(polyline, m_context));
             return;
@@ -186,14 +207,44 @@ public:
             out += m_heldRecords;
             m_heldRecords.clear();
         }
+        // Each layer a group of its lines, with the layer's stroke colour, in the layers' order.
+        for (LayerGroup& group : m_groups) {
+            if (group.records.empty()) continue;
+            out += "<g id=\"layer-";
+            out += group.name;
+            out += "\" stroke=\"";
+            out += group.stroke;
+            out += "\">\n";
+            out += group.records;
+            out += "</g>\n";
+            group.records.clear();
+        }
         out += "</svg>\n";
     }
 
 private:
+    struct LayerGroup {
+        std::string name;
+        std::string stroke;
+        std::string records;
+    };
+    // The group of a layer: the context's layers come first in their order, any other layer
+    // after them as first seen.
+    LayerGroup& GroupOf(const vector::LineLayer& layer) {
+        if (m_groups.empty())
+            for (const vector::LayerRef& listed : m_context.layers)
+                m_groups.push_back({listed->name, SvgColour(listed->nColour), {}});
+        for (LayerGroup& group : m_groups)
+            if (group.name == layer.name) return group;
+        m_groups.push_back({layer.name, SvgColour(layer.nColour), {}});
+        return m_groups.back();
+    }
+
     VectorFileContext m_context;
     bool m_bHasPicture;
     SvgBounds m_bounds;
     std::string m_heldRecords;
+    std::vector<LayerGroup> m_groups;
 };
 
 }  // namespace

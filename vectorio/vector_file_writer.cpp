@@ -45,6 +45,7 @@ std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& 
     std::reverse(along.y.begin(), along.y.end());
     auto copy = std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
     copy->m_dWidth = polyline.m_dWidth;
+    copy->m_pLayer = polyline.m_pLayer;
     copy->m_dZ = polyline.m_dZ;
     copy->m_bHasZ = polyline.m_bHasZ;
     return copy;
@@ -236,7 +237,14 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
     const DisplayCloser closer{dlg};
     // The status line keeps the window's own text.
     if (const VectorFormat* format = FindVectorFormat(upperExtension)) {
-        if (!WriteBranch(file, *format, context, polylines, dlg)) return VectorWriteStatus::WriteFailed;
+        // The formats that list their layers before the records get them from the polylines.
+        if (context.bLayers && context.layers.empty()) {
+            VectorFileContext layered = context;
+            layered.layers = vector::LayersOf(polylines);
+            if (!WriteBranch(file, *format, layered, polylines, dlg)) return VectorWriteStatus::WriteFailed;
+        } else if (!WriteBranch(file, *format, context, polylines, dlg)) {
+            return VectorWriteStatus::WriteFailed;
+        }
     }
     return dlg.CheckCancel() ? VectorWriteStatus::Cancelled : VectorWriteStatus::Written;
 }

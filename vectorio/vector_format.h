@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/file_names.h"
+#include "vector/line_layer.h"
 #include "vector/polyline.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rastovec::vectorio {
 
@@ -26,6 +28,13 @@ struct VectorFileContext {
     // stroke-width, TXT as a field of the attribute line. Off, or for a polyline whose width
     // was not measured, the record is written as it always was.
     bool bLineWidths = false;
+    // Write each polyline's layer (vector::CPolyline::m_pLayer) where the format has a place
+    // for it: DXF layers with their colour, SVG groups with the stroke colour, the MIF pen's
+    // colour, a TXT attribute field. Off, or for a polyline without a layer, the record is
+    // written as it always was. `layers` lists every layer the polylines have, in order; the
+    // file writer fills it from the polylines when it is left empty.
+    bool bLayers = false;
+    std::vector<vector::LayerRef> layers{};
 };
 
 // The width a writer writes for a polyline: its stroke width when the context asks for widths
@@ -33,6 +42,13 @@ struct VectorFileContext {
 // an attribute column of theirs takes this value.
 inline double WrittenWidth(const vector::CPolyline& polyline, const VectorFileContext& context) {
     return context.bLineWidths && polyline.m_dWidth > 0.0 ? polyline.m_dWidth : 0.0;
+}
+
+// The layer a writer writes for a polyline: its layer when the context asks for layers and it
+// has one, else null (nothing to write). The GIS formats (DI, ASC) write none yet; an
+// attribute column of theirs takes this layer's name.
+inline const vector::LineLayer* WrittenLayer(const vector::CPolyline& polyline, const VectorFileContext& context) {
+    return context.bLayers ? polyline.m_pLayer.get() : nullptr;
 }
 
 // The elevation a writer writes for a polyline: its Z when one was given, else 0 (the Z every

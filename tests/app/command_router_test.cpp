@@ -76,7 +76,8 @@ const std::vector<Row> kStateTable = {
      {res::ID_IMAGE_PEN_BRUSH, res::ID_IMAGE_ERASER, res::ID_IMAGE_NEGATIVE, res::ID_IMAGE_BRIGHTNESS,
       res::ID_IMAGE_CONTRAST, res::ID_IMAGE_REMOVE_NOISE, res::ID_IMAGE_PRUNE, res::ID_IMAGE_FILL_HOLES,
       res::ID_IMAGE_SNAP_EDGES, res::ID_IMAGE_EDGE_SIMPLE, res::ID_IMAGE_DESKEW, res::ID_IMAGE_THIN_CUSTOM,
-      res::ID_IMAGE_THIN_BEST_COMBINATION, res::ID_VECTOR_TRACING_OPTIONS, res::ID_VIEW_SHOW_LINE_WIDTHS},
+      res::ID_IMAGE_THIN_BEST_COMBINATION, res::ID_VECTOR_TRACING_OPTIONS, res::ID_VIEW_SHOW_LINE_WIDTHS,
+      res::ID_VIEW_SHOW_LINE_COLOUR},
      true, false},
     // Elevations and the line query with a window open (each says itself when there is
     // nothing to do).

@@ -10,6 +10,7 @@
 #include "app/threshold_dlg.h"
 #include "res/dialog_templates.h"
 #include "res/string_ids.h"
+#include "vector/line_layer.h"
 #include "tests/desktop/dialog_fixture.h"
 
 #include <QAbstractButton>
@@ -154,6 +155,23 @@ const DialogCase kCases[] = {
      {{res::IDC_TRACE_SPURS, "2"}, {res::IDC_TRACE_JOIN, "45"}, {res::IDC_TRACE_GAPS, "0"}},
      {res::IDC_TRACE_JUNCTIONS},
      "junctions 0 spurs 2 join 45 gaps 0"},
+    {"TracingLayers", res::ID_VECTOR_TRACING_OPTIONS,
+     [](app::CRastoApp& rasto, app::CRastoView&) {
+         rasto.m_nColourLayers = 4;
+         rasto.m_widthLayers = {2.0, 5.0};
+     },
+     [](const app::CRastoApp& rasto, const app::CRastoView&) {
+         return Format("colours %d widths %s", rasto.m_nColourLayers, vector::WidthBoundsText(rasto.m_widthLayers).c_str());
+     },
+     {{res::IDC_TRACE_COLOUR_CLASSES, "4"}, {res::IDC_TRACE_WIDTH_CLASSES, "2,5"}},
+     {res::IDC_TRACE_COLOUR_LAYERS},
+     {{res::IDC_TRACE_WIDTH_CLASSES, "5,2"}},
+     res::IDC_TRACE_WIDTH_CLASSES,
+     "Please enter the width classes as ascending stroke widths in pixels (above 0, up to 1000) separated by commas, "
+     "or leave the field empty.",
+     {{res::IDC_TRACE_COLOUR_CLASSES, "6"}, {res::IDC_TRACE_WIDTH_CLASSES, "1.5, 4"}},
+     {},
+     "colours 6 widths 1.5,4"},
 };
 
 class OptionDialog : public DialogShell, public ::testing::WithParamInterface<DialogCase> {

@@ -350,14 +350,7 @@ TEST_F(DesktopShell, CtrlZAndCtrlYTakeAPenClickBackAndDoItAgainOnTheScreen) {
     ASSERT_TRUE(Window().Execute(res::ID_EDIT_WITH_PEN));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(shown(), 0u);
-    const auto entry = [this](unsigned id) -> QAction* {
-        Window().RefreshCommandStates();
-        for (QAction* menu : Window().menuBar()->actions())
-            if (menu->menu())
-                for (QAction* action : menu->menu()->actions())
-                    if (action->property(desktop::MainWindow::kCommandIdProperty).toUInt() == id) return action;
-        return nullptr;
-    };
+    const auto entry = [this](unsigned id) { return MenuEntry(id); };
     ASSERT_NE(entry(res::ID_EDIT_UNDO), nullptr);
     EXPECT_EQ(entry(res::ID_EDIT_UNDO)->text(), QStringLiteral("&Undo Edit with Pen\tCtrl+Z"));
     EXPECT_FALSE(entry(res::ID_EDIT_REDO)->isEnabled());

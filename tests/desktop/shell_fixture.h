@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +70,16 @@ protected:
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         });
+    }
+
+    // The menu bar's entry of a command, its state brought up to date; null when no menu has it.
+    QAction* MenuEntry(unsigned id) {
+        Window().RefreshCommandStates();
+        for (QAction* menu : Window().menuBar()->actions())
+            if (menu->menu())
+                for (QAction* action : menu->menu()->actions())
+                    if (action->property(desktop::MainWindow::kCommandIdProperty).toUInt() == id) return action;
+        return nullptr;
     }
 
     ScratchDir m_scratch;

@@ -5,6 +5,7 @@
 #include "core/shell.h"
 #include "ops/elevation_ops.h"
 #include "res/string_ids.h"
+#include "vector/line_layer.h"
 #include "vectorio/c_numbers.h"
 
 namespace rastovec::app {
@@ -30,7 +31,9 @@ double LineLengthInMapUnits(const CRastoDoc& /*doc*/, const vector::CPolyline& /
     return pixelLength;
 }
 
-std::string LineLayerName(const vector::CPolyline& /*polyline*/) { return {}; }
+std::string LineLayerName(const vector::CPolyline& polyline) {
+    return polyline.m_pLayer ? polyline.m_pLayer->name : std::string();
+}
 
 std::vector<core::InfoRow> LineInfoRows(const CRastoDoc& doc, const vector::CPolyline& polyline) {
     const ops::LineFacts facts = ops::FactsOf(polyline);

@@ -18,7 +18,7 @@ bool DocumentIsGeoreferenced(const CRastoDoc& doc);
 // A polyline's length in map units (pixelLength: its length in pixels). Without a pixel-to-map
 // transform on the document this is the length in pixels itself.
 double LineLengthInMapUnits(const CRastoDoc& doc, const vector::CPolyline& polyline, double pixelLength);
-// The name of the layer a polyline is on; empty while polylines have no layers.
+// The name of the layer a polyline is on; empty for a line on no layer.
 std::string LineLayerName(const vector::CPolyline& polyline);
 
 // The rows, in this order: ID, vertices, length in pixels (two decimals), length in map units

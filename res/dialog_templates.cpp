@@ -282,7 +282,7 @@ constexpr DialogControl kTracingOptions[] = {
     Check(IDC_TRACE_WIDTHS, "Measure and write each line's &width", 7, 9, 180, 10),
     Label("Fit true &arcs and circles within (pixels, 0: none):", 7, 27, 180, 8),
     Edit(IDC_TRACE_ARCS, 190, 25, 32, 14),
-    Check(IDC_TRACE_JUNCTIONS, "Clean &junctions: a crossing one node, three lines meeting one node", 7, 47, 215, 10),
+    Check(IDC_TRACE_JUNCTIONS, "Clean &junctions: one node where lines cross or meet", 7, 47, 215, 10),
     Label("Drop &spurs shorter than (widths, one-touch; 0: keep):", 7, 65, 180, 8),
     Edit(IDC_TRACE_SPURS, 190, 63, 32, 14),
     Label("Join lines through turns &below (degrees, 0: none):", 7, 83, 180, 8),

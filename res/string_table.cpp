@@ -90,7 +90,7 @@ constexpr StringEntry kEntries[] = {
     {ID_EDIT_REDO, "Do the last undone change again\nRedo"},
     {ID_IMAGE_DESKEW, "Straighten a scan whose line work is skewed\nDeskew"},
     {ID_VIEW_SHOW_LINE_WIDTHS, "Draw each line as wide as its measured stroke\nShow Line Widths"},
-    {ID_VECTOR_TRACING_OPTIONS, "Line widths and true arcs of the traced lines\nTracing Options"},
+    {ID_VECTOR_TRACING_OPTIONS, "Line widths, true arcs, junctions, joins and layers of the traced lines\nTracing Options"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},

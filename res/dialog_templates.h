@@ -81,6 +81,23 @@ enum ControlId : int {
     IDC_CHAIN_LENGTH = 1229,
     IDC_TRACE_WIDTHS = 1230,        // tracing options: measure and write line widths
     IDC_TRACE_ARCS = 1231,          // tracing options: fit arcs within this many pixels (0: none)
+    IDC_GEOREF_SCALE_X = 1300,      // georeference: scale, offset, rotation, CRS
+    IDC_GEOREF_SCALE_Y = 1301,
+    IDC_GEOREF_OFFSET_X = 1302,
+    IDC_GEOREF_OFFSET_Y = 1303,
+    IDC_GEOREF_ROTATION = 1304,
+    IDC_GEOREF_CRS = 1305,
+    IDC_GEOREF_PIXEL_X = 1306,      // georeference: the control point being entered
+    IDC_GEOREF_PIXEL_Y = 1307,
+    IDC_GEOREF_MAP_X = 1308,
+    IDC_GEOREF_MAP_Y = 1309,
+    IDC_GEOREF_ADD = 1310,
+    IDC_GEOREF_REMOVE = 1311,
+    IDC_GEOREF_PICK = 1312,         // pick the pixel side by clicking the view
+    IDC_GEOREF_FIT = 1313,          // least squares through the control points
+    IDC_GEOREF_POINTS = 1314,       // the control points with their residuals
+    IDC_GEOREF_RMS = 1315,
+    IDC_GEOREF_NONE = 1316,         // no georeferencing: the document in pixels
 };
 
 enum class ControlKind : uint8_t {

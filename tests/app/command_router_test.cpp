@@ -78,6 +78,9 @@ const std::vector<Row> kStateTable = {
       res::ID_IMAGE_SNAP_EDGES, res::ID_IMAGE_EDGE_SIMPLE, res::ID_IMAGE_DESKEW, res::ID_IMAGE_THIN_CUSTOM,
       res::ID_IMAGE_THIN_BEST_COMBINATION, res::ID_VECTOR_TRACING_OPTIONS, res::ID_VIEW_SHOW_LINE_WIDTHS},
      true, false},
+    // Georeference with a window open; Save World File As only once the document is
+    // georeferenced, which none of these states is.
+    {kWithView, {res::ID_VECTOR_GEOREFERENCE}, true, false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and
@@ -168,7 +171,7 @@ TEST_F(StateTable, EveryRowNamesOnlyIdsTheUserCanReach) {
     // selection, Undo and Redo without a step), stay disabled with a picture open.
     Enter(kPicture);
     for (unsigned id : {res::ID_EDIT_CUT, res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_FILE_TWAIN_ACQUIRE,
-                        res::ID_VECTOR_GEOREFERENCE, res::ID_FILE_OPEN_IMAGE})
+                        res::ID_FILE_SAVE_WORLD_FILE, res::ID_FILE_OPEN_IMAGE})
         EXPECT_FALSE(m_router.Execute(id)) << id;
 }
 

@@ -218,8 +218,10 @@ WorldFileRead ParseWorldFile(std::string_view text) {
 std::string FormatWorldFile(const GeoTransform& t) {
     std::string out;
     for (const double value : {t.a, t.d, t.b, t.e, t.c, t.f}) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        // Fixed notation, as world files are read by the simplest of readers: the shortest
+        // such text that reads back as the same double ("500000", "0.0000001").
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
         out.append(buffer, result.ptr);
         out += "\n";
     }

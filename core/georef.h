@@ -117,8 +117,8 @@ struct WorldFileRead {
 // read in the one-number-a-line layout ("0,5"), and a Fortran exponent ("1.5D+02") anywhere.
 WorldFileRead ParseWorldFile(std::string_view text);
 
-// The standard layout: six lines a, d, b, e, c, f, each the shortest decimal text that reads
-// back as the same double, each ended by "\n".
+// The standard layout: six lines a, d, b, e, c, f, each the shortest decimal text in fixed
+// notation (no exponent) that reads back as the same double, each ended by "\n".
 std::string FormatWorldFile(const GeoTransform& t);
 
 // The world file names looked for beside a picture, in the order tried: the short form of the

@@ -102,7 +102,9 @@ GeorefRead ReadWorldFile(const std::string& path) {
 
 GeorefRead ReadGeoreferencing(const std::string& picturePath) {
     GeorefRead read;
-    if (StartsLikeTiff(picturePath) && ReadGeoTiff(picturePath, &read.georef)) {
+    // Only a regular file is asked for tags: a pipe or device would be read (or waited on) a
+    // second time.
+    if (IsRegularFile(picturePath) && StartsLikeTiff(picturePath) && ReadGeoTiff(picturePath, &read.georef)) {
         read.found = GeorefFound::GeoTiff;
         return read;
     }

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WorldFileParse, testing::ValuesIn(kWorldCases)
 
 TEST(WorldFile, FormatsTheStandardLayoutThatReadsBackExactly) {
     EXPECT_EQ(FormatWorldFile(kUtm), "0.5\n0\n0\n-0.5\n500000.25\n5200000.75\n");
+    EXPECT_EQ(FormatWorldFile({1e-7, 0, 4e6, 0, -2.5e-3, 5e5}), "0.0000001\n0\n0\n-0.0025\n4000000\n500000\n");
     const GeoTransform odd{0.1 / 3.0, 1e-7, 123456.789, -2e-7, -0.7, -9.87654321e6};
     const WorldFileRead back = ParseWorldFile(FormatWorldFile(odd));
     ASSERT_EQ(back.status, WorldFileStatus::Read);

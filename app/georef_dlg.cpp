@@ -20,9 +20,12 @@ std::string Number(double value) { return FormatField(FieldKind::Double, value);
 
 }  // namespace
 
-std::string CGeorefDlg::PointEntry(const core::ControlPoint& p, const double* residual) {
+std::string CGeorefDlg::PointEntry(const core::ControlPoint& p, const double* residual,
+                                   const core::GeoTransform& fitted) {
     std::string entry = Number(p.x) + ", " + Number(p.y) + " = " + Number(p.X) + ", " + Number(p.Y);
-    if (residual) entry += "   (" + Number(*residual) + ")";
+    // To a tenth of a pixel on the map: the rounding noise of a fit far from the origin is no
+    // residual.
+    if (residual) entry += "   (" + ops::MapCoordinateText(*residual, fitted) + ")";
     return entry;
 }
 
@@ -38,10 +41,11 @@ std::map<int, std::string> CGeorefDlg::TransformTexts() const {
     return texts;
 }
 
-void CGeorefDlg::ShowPoints(const std::vector<double>* residuals) {
+void CGeorefDlg::ShowPoints(const std::vector<double>* residuals, const core::GeoTransform& fitted) {
     ListResetContent(res::IDC_GEOREF_POINTS);
     for (size_t i = 0; i < m_points.size(); ++i)
-        ListAddString(res::IDC_GEOREF_POINTS, PointEntry(m_points[i], residuals ? &(*residuals)[i] : nullptr));
+        ListAddString(res::IDC_GEOREF_POINTS,
+                      PointEntry(m_points[i], residuals ? &(*residuals)[i] : nullptr, fitted));
     if (!residuals) SetItemText(res::IDC_GEOREF_RMS, "");
 }
 
@@ -70,7 +74,7 @@ void CGeorefDlg::OnInitDialog() {
         // The residuals shown belong to the fit, which still holds while no point changed.
         if (m_fitted) {
             const core::ControlPointFit fit = core::FitControlPoints(m_points);
-            if (fit.status == core::FitStatus::Fitted) ShowPoints(&fit.residuals);
+            if (fit.status == core::FitStatus::Fitted) ShowPoints(&fit.residuals, fit.transform);
         }
         SetItemText(res::IDC_GEOREF_RMS, rms);
         m_draft.reset();
@@ -115,8 +119,9 @@ void CGeorefDlg::OnClicked(int controlId) {
             return;
         }
         ShowTransform(fit.transform);
-        ShowPoints(&fit.residuals);
-        SetItemText(res::IDC_GEOREF_RMS, core::FormattedMessage(res::IDS_GEOREF_RMS_FMT, Number(fit.rms).c_str()).Text());
+        ShowPoints(&fit.residuals, fit.transform);
+        const std::string rms = ops::MapCoordinateText(fit.rms, fit.transform);
+        SetItemText(res::IDC_GEOREF_RMS, core::FormattedMessage(res::IDS_GEOREF_RMS_FMT, rms.c_str()).Text());
         CheckDlgButton(res::IDC_GEOREF_NONE, 0);
         m_fitted = fit.transform;
         m_fittedTexts = TransformTexts();

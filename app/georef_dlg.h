@@ -56,12 +56,14 @@ public:
     std::optional<core::Georeferencing> m_result;
     bool m_bPickRequested = false;
 
-    // The list entry of a control point, with its residual once fitted.
-    static std::string PointEntry(const core::ControlPoint& point, const double* residual);
+    // The list entry of a control point, with its residual once fitted (in map units, to a
+    // tenth of a pixel of the fitted transform).
+    static std::string PointEntry(const core::ControlPoint& point, const double* residual,
+                                  const core::GeoTransform& fitted);
 
 private:
     Draft Save() const;
-    void ShowPoints(const std::vector<double>* residuals);
+    void ShowPoints(const std::vector<double>* residuals, const core::GeoTransform& fitted = {});
     std::map<int, std::string> TransformTexts() const;
     void ShowTransform(const core::GeoTransform& transform);
 

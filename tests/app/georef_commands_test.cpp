@@ -208,8 +208,9 @@ TEST_F(GeorefCommands, ControlPointsAreFittedWithResidualsAndTheFitIsKeptExactly
         }
         EXPECT_EQ(d.ListGetCount(res::IDC_GEOREF_POINTS), 4);
         d.OnClicked(res::IDC_GEOREF_FIT);
-        EXPECT_EQ(d.ListGetText(res::IDC_GEOREF_POINTS, 1), "10, 0 = 120, 500   (0)");
-        EXPECT_EQ(d.GetItemText(res::IDC_GEOREF_RMS), "RMS: 0");
+        // To a tenth of a pixel: 2.45 units a pixel on the mean, one decimal.
+        EXPECT_EQ(d.ListGetText(res::IDC_GEOREF_POINTS, 1), "10, 0 = 120, 500   (0.0)");
+        EXPECT_EQ(d.GetItemText(res::IDC_GEOREF_RMS), "RMS: 0.0");
         EXPECT_EQ(d.IsDlgButtonChecked(res::IDC_GEOREF_NONE), 0);
         return app::IDOK;
     });

@@ -214,6 +214,34 @@ TEST_P(GisFormats, OgrinfoReadsTheCountAndExtent) {
     EXPECT_NE(run.out.find("32633"), std::string::npos) << run.out;
 }
 
+TEST_P(GisFormats, ACancelLeavesTheOldFileOrCommitsWhatWasWrittenWhenAsked) {
+    const std::string path = m_dir / GetParam().file;
+    WriteFileText(path, "old");
+    struct Case {
+        bool keep;
+        int64_t cancelAt;  // the checkpoint that answers Cancel
+    };
+    // The first checkpoint comes before the first polyline, the last after the records.
+    for (const Case c : {Case{false, 1}, Case{false, 2}, Case{true, 2}}) {
+        core::HeadlessPlatform platform;
+        core::ScopedPlatform installed(platform);
+        platform.CancelAtCheck(c.cancelAt);
+        VectorWriteOptions options;
+        options.bKeepPartialOnCancel = c.keep;
+        VectorWriteReport report;
+        EXPECT_EQ(WriteVectorFile(path, Lines(), {}, rastovec::testing::Window(), options, &report), 0);
+        EXPECT_EQ(report.status, VectorWriteStatus::Cancelled);
+        if (!c.keep) {
+            EXPECT_EQ(ReadFileText(path), "old") << c.cancelAt;
+            continue;
+        }
+        // Cancelled after the records: the whole dataset is there.
+        std::unique_ptr<GDALDataset, Dataset> dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+        ASSERT_TRUE(dataset);
+        EXPECT_EQ(dataset->GetLayer(0)->GetFeatureCount(), 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, GisFormats, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GisCase>& info) {
                              std::string name = info.param.file;

@@ -29,7 +29,7 @@ struct VectorFileDialog {
     bool bOpen = false;             // an open-file dialog, else a save-file dialog
     const char* defaultExt = "";    // without its dot
     const char* filter = "";        // "name|pattern|...||"
-    std::string proposedPath;       // the name the dialog starts with (empty: none)
+    std::string proposedPath = {};  // the name the dialog starts with (empty: none)
 };
 
 // Shows the file dialog and returns the full path chosen, or nothing when the user cancelled.

@@ -32,10 +32,10 @@ struct VectorFileContext {
     // affine transform does not keep a circle round), and the DXF extents, the MIF bounds and
     // the SVG canvas are the picture's frame in map coordinates (core::PictureBox). Unset (no
     // georeferencing, or pixels asked for), every file is written in pixels as it always was.
-    std::optional<core::GeoTransform> mapTransform;
+    std::optional<core::GeoTransform> mapTransform = std::nullopt;
     // The coordinate reference system the formats that carry one write ("EPSG:32633" or WKT,
     // as vectorio::IsKnownCrs accepts it); empty: none.
-    std::string crs;
+    std::string crs = {};
 };
 
 // The picture's frame in map coordinates when the context writes map coordinates.

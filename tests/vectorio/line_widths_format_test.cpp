@@ -36,10 +36,7 @@ protected:
         if (!measured) polylines[0]->m_dWidth = 0.0;
         VectorFileContext context{640.0, 480.0};
         context.bLineWidths = widths;
-        core::MemoryFile file;
-        EXPECT_EQ(WriteVectorRecords(file, upperExtension, polylines, context, rastovec::testing::Window()),
-                  VectorWriteStatus::Written);
-        return std::string(file.Bytes().begin(), file.Bytes().end());
+        return testing::RecordsText(upperExtension, polylines, context);
     }
     core::HeadlessPlatform m_platform;
     core::ScopedPlatform m_installed{m_platform};

@@ -36,10 +36,7 @@ protected:
         VectorFileContext context{640.0, 480.0};
         context.bLineWidths = width > 0.0;
         if (map) context.mapTransform = kMap;
-        core::MemoryFile file;
-        EXPECT_EQ(WriteVectorRecords(file, upperExtension, polylines, context, rastovec::testing::Window()),
-                  VectorWriteStatus::Written);
-        return std::string(file.Bytes().begin(), file.Bytes().end());
+        return testing::RecordsText(upperExtension, polylines, context);
     }
     core::HeadlessPlatform m_platform;
     core::ScopedPlatform m_installed{m_platform};
@@ -87,27 +84,12 @@ TEST_F(MapCoordinateFormats, AMeasuredWidthIsWrittenInMapUnits) {
 }
 
 TEST_F(MapCoordinateFormats, ArcsAreWrittenAsPointsAlongThemInMapCoordinates) {
-    // A quarter circle about (20, 30) of radius 10 from (30, 30) to (20, 40), then a straight
-    // run on to (0, 40).
-    const double pi = 3.14159265358979323846;
-    const std::vector<testing::Point> vertices{
-        {30, 30}, {20 + 10 * std::cos(pi / 4), 30 + 10 * std::sin(pi / 4)}, {20, 40}, {0, 40}};
-    vector::PolylineArray polylines;
-    polylines.push_back(MakePolyline(1, {vertices.rbegin(), vertices.rend()}));
-    auto curves = std::make_unique<vector::PolylineCurves>();
-    curves->pieces = {{vector::PieceKind::Arc, 0, 2, 20, 30, 10, 0, pi / 2}, {vector::PieceKind::Line, 2, 3}};
-    curves->dTolerance = 0.5;
-    polylines.back()->SetCurves(std::move(curves));
+    const vector::PolylineArray polylines = testing::ArcThenLine();
     ASSERT_NE(polylines.back()->Curves(), nullptr);
     VectorFileContext context{100.0, 100.0};
-    core::MemoryFile pixels, map;
-    ASSERT_EQ(WriteVectorRecords(pixels, ".DXF", polylines, context, rastovec::testing::Window()),
-              VectorWriteStatus::Written);
+    const std::string pixelText = testing::RecordsText(".DXF", polylines, context);
     context.mapTransform = kMap;
-    ASSERT_EQ(WriteVectorRecords(map, ".DXF", polylines, context, rastovec::testing::Window()),
-              VectorWriteStatus::Written);
-    const std::string pixelText(pixels.Bytes().begin(), pixels.Bytes().end());
-    const std::string mapText(map.Bytes().begin(), map.Bytes().end());
+    const std::string mapText = testing::RecordsText(".DXF", polylines, context);
     EXPECT_NE(pixelText.find("\r\nARC\r\n"), std::string::npos);
     EXPECT_EQ(mapText.find("\r\nARC\r\n"), std::string::npos);
     EXPECT_NE(mapText.find("\r\nVERTEX\r\n"), std::string::npos);

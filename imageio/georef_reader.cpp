@@ -77,8 +77,14 @@ bool ReadGeoTiff(const std::string& path, core::Georeferencing* georef) {
 GeorefRead ReadWorldFile(const std::string& path) {
     GeorefRead read;
     read.worldFile = path;
+    // Only a regular file: a pipe would be waited on.
+    if (!IsRegularFile(path)) {
+        read.found = GeorefFound::BadWorldFile;
+        read.worldStatus = core::WorldFileStatus::NotANumber;
+        return read;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || !IsRegularFile(path)) {
+    if (!in) {
         read.found = GeorefFound::BadWorldFile;
         read.worldStatus = core::WorldFileStatus::NotANumber;
         return read;

@@ -15,7 +15,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rastovec::ops {
 
@@ -32,8 +33,13 @@ unsigned WhyNot(core::WorldFileStatus status) {
 core::Message BadWorldFile(const imageio::GeorefRead& read) {
     std::string why = core::LoadResString(WhyNot(read.worldStatus));
     std::string reason;
-    // A file that could not even be opened says the system's reason instead.
-    if (std::ifstream probe(read.worldFile); !probe) why = reason = std::strerror(errno);
+    // A file that could not even be read says the system's reason instead; no pipe or device
+    // is opened to find out.
+    struct stat st {};
+    if (::stat(read.worldFile.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && ::access(read.worldFile.c_str(), R_OK) != 0))
+        why = reason = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = core::LoadResString(res::IDS_GEOREF_NOT_A_FILE);
     core::Message message =
         core::FormattedMessage(res::IDS_GEOREF_BAD_WORLD_FILE_FMT, read.worldFile.c_str(), why.c_str());
     message.path = read.worldFile;

@@ -275,6 +275,7 @@ enum StringId : unsigned {
     IDS_GEOREF_PICK_POINT = 62053,
     IDS_GEOREF_POINT_FIELDS = 62054,
     IDS_GEOREF_NOT_FINITE = 62055,
+    IDS_GEOREF_NOT_A_FILE = 62056,
 
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer

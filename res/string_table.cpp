@@ -356,6 +356,7 @@ constexpr StringEntry kEntries[] = {
     {IDS_GEOREF_PICK_POINT, "Click the image at the control point"},
     {IDS_GEOREF_POINT_FIELDS, "Give the control point's pixel X, Y and map X, Y as numbers."},
     {IDS_GEOREF_NOT_FINITE, "A control point's coordinate is not a finite number."},
+    {IDS_GEOREF_NOT_A_FILE, "it is not a regular file."},
 
     // Prompts of the menu items and toolbar buttons that have no other entry, in the form
     // "status-bar text\ntool tip"; the wording is our own. The tool tip is the short name of

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,6 +105,8 @@ TEST_F(CliGeoref, VectorsTakesAWorldFileForAnArcFile) {
 TEST_F(CliGeoref, BadGeoreferencingIsRefusedAndNothingIsWritten) {
     const std::string picture = Picture("line.bmp");
     WriteFileText(m_dir / "bad.wld", "1\n0\n0\nminus one\n0\n0\n");
+    // A pipe nobody writes to: read, it would never end.
+    ASSERT_EQ(::mkfifo(Path("fifo.wld").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> options;
         std::string said;
@@ -114,6 +118,7 @@ TEST_F(CliGeoref, BadGeoreferencingIsRefusedAndNothingIsWritten) {
         {{"--crs", "EPSG:4326"}, "--crs needs a transform"},
         {{"--world-file", Path("bad.wld")}, "cannot be used: a value in it is not a number."},
         {{"--world-file", Path("none.wld")}, "cannot be used: No such file or directory"},
+        {{"--world-file", Path("fifo.wld")}, "cannot be used: it is not a regular file."},
         {{"--world-file", Path("bad.wld"), "--georef", "1,1,0,0"}, "give one"},
     };
     for (const Case& c : cases) {

@@ -23,18 +23,6 @@ namespace {
 using testing::ScratchDir;
 using testing::WriteFileText;
 
-std::string OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/bin:/bin";
-    for (size_t from = 0; from <= folders.size();) {
-        const size_t end = std::min(folders.find(':', from), folders.size());
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(from, end - from)) / program;
-        if (end > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        from = end + 1;
-    }
-    return {};
-}
-
 class GeorefReader : public ::testing::Test {
 protected:
     // A 40 × 20 picture in the given format.
@@ -58,7 +46,7 @@ protected:
         return to;
     }
     void SetUp() override {
-        m_gdalTranslate = OnPath("gdal_translate");
+        m_gdalTranslate = testing::ProgramOnPath("gdal_translate");
         if (m_gdalTranslate.empty()) GTEST_SKIP() << "GDAL's gdal_translate is not installed";
     }
     ScratchDir m_dir;

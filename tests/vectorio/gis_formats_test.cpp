@@ -46,20 +46,6 @@ vector::PolylineArray Lines() {
     return polylines;
 }
 
-// The program's path from the folders of PATH; empty when none holds it.
-std::string OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    size_t from = 0;
-    while (from <= folders.size()) {
-        const size_t end = std::min(folders.find(':', from), folders.size());
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(from, end - from)) / program;
-        if (end > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        from = end + 1;
-    }
-    return {};
-}
-
 struct Dataset {
     void operator()(GDALDataset* d) const { GDALClose(d); }
 };
@@ -92,7 +78,9 @@ TEST_P(GisFormats, MapCoordinatesWithTheCrsAndTheAttributes) {
     VectorWriteReport report;
     const std::string path = Write(context, &report);
     ASSERT_EQ(report.status, VectorWriteStatus::Written) << report.error;
-    if (*GetParam().sideFile) EXPECT_TRUE(std::filesystem::exists(m_dir / GetParam().sideFile));
+    if (*GetParam().sideFile) {
+        EXPECT_TRUE(std::filesystem::exists(m_dir / GetParam().sideFile));
+    }
     // Nothing else left beside the file: the scratch folder is gone.
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
@@ -199,7 +187,7 @@ TEST_P(GisFormats, AFolderThatCannotTakeTheFileIsReported) {
 }
 
 TEST_P(GisFormats, OgrinfoReadsTheCountAndExtent) {
-    const std::string ogrinfo = OnPath("ogrinfo");
+    const std::string ogrinfo = testing::ProgramOnPath("ogrinfo");
     if (ogrinfo.empty()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     VectorFileContext context{100.0, 100.0};
     context.mapTransform = kUtm;

@@ -39,6 +39,8 @@ std::unique_ptr<vector::CPolyline> Clone(const vector::CPolyline& from) {
     copy->m_dMaxX = from.m_dMaxX;
     copy->m_dMaxY = from.m_dMaxY;
     copy->m_dWidth = from.m_dWidth;
+    copy->m_dZ = from.m_dZ;
+    copy->m_bHasZ = from.m_bHasZ;
     copy->Vertices() = from.Vertices();
     // The true arcs fitted to the vertices go along (they are only read while the vertices
     // are the ones they were fitted to).

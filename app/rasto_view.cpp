@@ -98,6 +98,10 @@ constexpr std::array kViewCommands{
     Entry{res::ID_VECTOR_UNSELECT, &V::OnUnselect, nullptr},
     Entry{res::ID_VECTOR_POLY_TO_STRAIGHT, &V::OnPolyToStraight, nullptr},
     Entry{res::ID_VECTOR_STRAIGHT_OPTION, &V::OnStraightOption, nullptr},
+    // elevations and the line query
+    Entry{res::ID_VECTOR_ASSIGN_ELEVATION, &V::OnVectorAssignElevation, nullptr},
+    Entry{res::ID_VIEW_SHOW_ELEVATION, &V::OnViewShowElevation, &V::OnUpdateViewShowElevation},
+    Entry{res::ID_VECTOR_QUERY_LINE_INFO, &V::OnVectorQueryLineInfo, nullptr},
 };
 
 }  // namespace

@@ -266,6 +266,33 @@ public:
     // The brush's diameter in device pixels at the current zoom (for its outline cursor).
     double BrushScreenDiameter() const;
 
+    // --- elevations and the line query (view_elevation_commands.cpp) ---
+    // 32834 "Assign Elevation (Z Value) ...": the dialog of elevation and step. With polylines
+    // selected OK gives them the elevation (one step of the history); without, it starts
+    // contour numbering: each left click gives the nearest polyline the elevation (a step each)
+    // and then adds the step, until the right button.
+    void OnVectorAssignElevation();
+    // 32836 "Show Elevation (Z Value)": each polyline's elevation drawn beside it, on and off.
+    void OnViewShowElevation();
+    void OnUpdateViewShowElevation(CommandUi& ui);
+    // 32844 "Query Line Info": each left click shows the nearest polyline's facts in the
+    // information tool window (app/line_info.h), until the right button.
+    void OnVectorQueryLineInfo();
+    // What the left button does when no other mouse mode is on. Choosing the pen, zoom mode,
+    // selection or a brush ends it.
+    enum class LinePick { None, Contour, Query };
+    LinePick m_linePick = LinePick::None;
+    double m_dElevation = 0.0;       // the elevation the next contour click gives
+    double m_dElevationStep = 10.0;  // added after each contour click
+    int32_t m_bShowElevation = 0;
+    void ArmLinePick(LinePick pick);
+    void OnLinePickClick(ViewPoint windowPoint);
+    void OnLinePickRightButtonUp();
+    // The picture point a click at a window point picks polylines at, as selection does:
+    // view coordinates over the drawing's scale, truncated.
+    ViewPoint PickPointAt(ViewPoint windowPoint) const;
+    // --- end elevations and the line query ---
+
     // Whether the polyline with this feature ID is drawn under the filter.
     bool IsShown(int32_t id) const;
 

@@ -22,6 +22,7 @@ void CRastoView::ChooseBrush(BrushTool tool, unsigned commandId) {
     app.m_nBrushDiameter = dialog.m_nDiameter;
     EndStroke();
     m_brushTool = tool;
+    m_linePick = LinePick::None;
     m_bPenMode = 0;
     m_bZoomMode = 0;
     m_bSelectMode = 0;

@@ -82,6 +82,11 @@ void CRastoView::OnEditPaste() {
         read = vectorio::ReadVectorText(*text);
         if (read.status != vectorio::VectorTextStatus::NoLines) break;
     }
+    // SVG has no place for elevations: a copy of ours carries them in its ARC text, line for line.
+    if (read.status == vectorio::VectorTextStatus::Read && !content.svg.empty() && !content.text.empty()) {
+        const vectorio::VectorTextRead arc = vectorio::ReadVectorText(content.text);
+        if (arc.lines.size() == read.lines.size()) read.elevations = arc.elevations;
+    }
     if (read.status == vectorio::VectorTextStatus::Malformed) {
         core::MessageBoxText(core::FormattedMessage(res::IDS_PASTE_MALFORMED_FMT, static_cast<int>(read.nLine)).Text());
         return;
@@ -103,10 +108,12 @@ void CRastoView::OnEditPaste() {
     // New IDs from the document's counter; each polyline's vertices in the text's order (the
     // construction puts the points it is given into its list last to first).
     std::vector<int32_t> added;
-    for (const vectorio::TextPoints& points : read.lines) {
+    for (size_t i = 0; i < read.lines.size(); ++i) {
         vector::PointBuffer buffer;
-        for (auto it = points.rbegin(); it != points.rend(); ++it) buffer.Add(it->first, it->second);
-        m_document.AddPolyline(buffer.View());
+        for (auto it = read.lines[i].rbegin(); it != read.lines[i].rend(); ++it) buffer.Add(it->first, it->second);
+        const int made = m_document.AddPolyline(buffer.View());
+        if (made && i < read.elevations.size() && read.elevations[i])
+            m_document.m_polylines.back()->SetZ(*read.elevations[i]);
         added.push_back(m_document.m_nLastFeatureId);
     }
     m_document.SetVectorsModifiedFlag();

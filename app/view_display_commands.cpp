@@ -171,12 +171,14 @@ void CRastoView::OnViewZoomMode() {
     m_bZoomMode = !m_bZoomMode;
     m_bPenMode = 0;
     m_brushTool = BrushTool::None;
+    if (m_bZoomMode) m_linePick = LinePick::None;
 }
 
 void CRastoView::OnEditWithPen() {
     m_bPenMode = 1;
     m_bZoomMode = 0;
     m_brushTool = BrushTool::None;
+    m_linePick = LinePick::None;
     core::ShowStatusString(0, res::IDS_PEN_CLICK_ON_IMAGE);
 }
 
@@ -193,6 +195,8 @@ void CRastoView::OnLButtonDown(ViewPoint windowPoint) {
         ApplyZoom(at.x, at.y);
     } else if (m_bSelectMode) {
         OnSelectionClick(windowPoint);
+    } else if (m_linePick != LinePick::None) {
+        OnLinePickClick(windowPoint);
     }
 }
 
@@ -209,6 +213,8 @@ void CRastoView::OnRButtonUp(ViewPoint windowPoint) {
         ApplyZoom(at.x, at.y);
     } else if (m_bSelectMode) {
         OnSelectionRightButtonUp();
+    } else if (m_linePick != LinePick::None) {
+        OnLinePickRightButtonUp();
     }
 }
 

@@ -63,15 +63,18 @@ static CRastoView::ViewRect PolylineRepaintRect(const vector::CPolyline& polylin
 
 // ---- selection ------------------------------------------------------------------------
 
-void CRastoView::OnSelectionClick(ViewPoint windowPoint) {
-    core::ShowStatusString(0, res::IDS_SELECT_LINE_BY_MOUSE);
+CRastoView::ViewPoint CRastoView::PickPointAt(ViewPoint windowPoint) const {
     // Window to view coordinates, then to image pixels by the drawing's scale.
     const double viewX = static_cast<double>(windowPoint.x) + m_ptScroll.x;
     const double viewY = static_cast<double>(windowPoint.y) + m_ptScroll.y;
     const double scale = ImageScale();
-    const int32_t x = TruncateToInt(viewX / scale);
-    const int32_t y = TruncateToInt(viewY / scale);
-    const int32_t id = ops::PickPolyline(m_document, x, y);
+    return {TruncateToInt(viewX / scale), TruncateToInt(viewY / scale)};
+}
+
+void CRastoView::OnSelectionClick(ViewPoint windowPoint) {
+    core::ShowStatusString(0, res::IDS_SELECT_LINE_BY_MOUSE);
+    const ViewPoint at = PickPointAt(windowPoint);
+    const int32_t id = ops::PickPolyline(m_document, at.x, at.y);
     if (id == vector::kNoHitId) return;
     if (IsSelected(id)) {
         ShowStatusNumber(res::IDS_FEATURE_ALREADY_SELECTED_FMT, id);
@@ -92,6 +95,7 @@ void CRastoView::OnSelectByCursor() {
     m_bZoomMode = 0;
     m_bPenMode = 0;
     m_brushTool = BrushTool::None;
+    m_linePick = LinePick::None;
     m_bSelectMode = 1;
     core::ShowStatusString(0, res::IDS_SELECT_LINE_BY_MOUSE);
 }

@@ -161,7 +161,7 @@ printf '\nRatios, one thread (peer time / our time; above 1 means we are faster)
 target "OpenCV Zhang-Suen / ours" "$(ratio "$(val peer.1.opencv_thin_zhangsuen)" "$(val zs1)")" ">=" 30
 target "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zs1)")" ">=" 3
 target "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val st1)")" ">=" 2
-target "OpenCV blur+Canny / ours" "$(ratio "$(val peer.1.opencv_blur_canny)" "$(val cy1)")" ">=" 1.2
+target "OpenCV blur+Canny / ours" "$(ratio "$(val peer.1.opencv_blur_canny)" "$(val cy1)")" ">=" 2
 target "cv2.cvtColor / ours grey" "$(ratio "$(val peer.1.opencv_cvtcolor)" "$(val gr1)")" ">=" 1
 target "cv2.bitwise_not / ours negative" "$(ratio "$(val peer.1.opencv_bitwise_not)" "$(val ng1)")" ">=" 1
 target "skimage remove_small_objects / ours despeckle" "$(ratio "$(val peer.1.skimage_remove_small_objects)" "$(val ds1)")" ">=" 1
@@ -172,7 +172,7 @@ printf '\nRatios, all cores against all cores (%s)\n' "$N"
 plain "OpenCV Zhang-Suen / ours Zhang-Suen" "$(ratio "$(val "peer.$cores.opencv_thin_zhangsuen")" "$(val zsN)")"
 plain "skimage / ours Zhang-Suen" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val zsN)")"
 plain "skimage / ours Stentiford" "$(ratio "$(val peer.1.skimage_skeletonize)" "$(val stN)")"
-target "OpenCV blur+Canny / ours" "$(ratio "$(val "peer.$cores.opencv_blur_canny")" "$(val cyN)")" ">=" 1
+target "OpenCV blur+Canny / ours" "$(ratio "$(val "peer.$cores.opencv_blur_canny")" "$(val cyN)")" ">=" 1.2
 plain "cv2.cvtColor / ours grey" "$(ratio "$(val "peer.$cores.opencv_cvtcolor")" "$(val grN)")"
 target "cv2.bitwise_not / ours negative" "$(ratio "$(val "peer.$cores.opencv_bitwise_not")" "$(val ngN)")" ">=" 1
 target "skimage remove_small_objects / ours despeckle" "$(ratio "$(val peer.1.skimage_remove_small_objects)" "$(val dsN)")" ">=" 1
@@ -261,6 +261,26 @@ if [ $quick -eq 0 ]; then
   target "Stentiford A0 / linear prediction" "$(ratio "$(val a0st)" "$(linear a3stb)")" "<=" 1.15
   printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin zhang-suen" "$(val a0cli_zs)" "$(val a0cli_zs.mem)" "$budget"
   printf '  %-52s %8s s, peak %s MB (budget %s MB)\n' "rastovec-cli thin stentiford" "$(val a0cli_st)" "$(val a0cli_st.mem)" "$budget"
+
+  # The generated A0 drawing has thicker strokes than the A3 one; a sheet of A3 copies side by
+  # side has the A3 drawing's content at the A0 size, so its thinning time against the A3
+  # drawing's measures how the cost grows with the picture alone.
+  [ -f "$data/a0-tiled-1bit.bmp" ] || "$bin/bench/make_drawing" "$data/a0-tiled-1bit.bmp" --tile-of "$data/a3-1bit.bmp" --size a0
+  ours a0tzs thin-zhang-suen "$data/a0-tiled-1bit.bmp" 1
+  ours a0tst thin-stentiford "$data/a0-tiled-1bit.bmp" 1
+  ours a0tzsN thin-zhang-suen "$data/a0-tiled-1bit.bmp" "$cores"
+  ours a0tstN thin-stentiford "$data/a0-tiled-1bit.bmp" "$cores"
+  ours a3zsbN thin-zhang-suen "$data/a3-1bit.bmp" "$cores"
+  ours a3stbN thin-stentiford "$data/a3-1bit.bmp" "$cores"
+  printf '\nA0 sheet tiled from the A3 1-bit drawing (14043 x 9933)\n'
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Zhang-Suen, ours, one thread" "$(val a0tzs)" "$(linear a3zsb)"
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Stentiford, ours, one thread" "$(val a0tst)" "$(linear a3stb)"
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Zhang-Suen, ours, $N" "$(val a0tzsN)" "$(linear a3zsbN)"
+  printf '  %-52s %8s  (linear scale from A3 predicts %s)\n' "Stentiford, ours, $N" "$(val a0tstN)" "$(linear a3stbN)"
+  target "tiled A0 Zhang-Suen / linear, one thread" "$(ratio "$(val a0tzs)" "$(linear a3zsb)")" "<=" 1.1
+  target "tiled A0 Stentiford / linear, one thread" "$(ratio "$(val a0tst)" "$(linear a3stb)")" "<=" 1.1
+  target "tiled A0 Zhang-Suen / linear, $N" "$(ratio "$(val a0tzsN)" "$(linear a3zsbN)")" "<=" 1.1
+  target "tiled A0 Stentiford / linear, $N" "$(ratio "$(val a0tstN)" "$(linear a3stbN)")" "<=" 1.1
 fi
 
 printf '\nload at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

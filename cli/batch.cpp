@@ -171,9 +171,13 @@ size_t ReportMessages(const std::string& in, const std::string& messages) {
         size_t end = messages.find('\n', from);
         if (end == std::string::npos) end = messages.size();
         const std::string line = messages.substr(from, end - from);
-        // The child's own progress or blank lines carry no reason.
+        // The child's own progress or blank lines carry no reason. A line the child began with
+        // the file's name already says which file it is about.
         if (!line.empty() && line.find('\r') == std::string::npos) {
-            std::fprintf(stderr, "rastovec-cli convert: %s: %s\n", in.c_str(), line.c_str());
+            if (line.starts_with(in + ": "))
+                std::fprintf(stderr, "rastovec-cli convert: %s\n", line.c_str());
+            else
+                std::fprintf(stderr, "rastovec-cli convert: %s: %s\n", in.c_str(), line.c_str());
             ++lines;
         }
         from = end + 1;

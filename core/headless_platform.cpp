@@ -115,6 +115,13 @@ bool HeadlessPlatform::StartProcess(const std::vector<std::string>& argv) {
     return m_bStartProcessResult;
 }
 
+void HeadlessPlatform::ShowInfoWindow(std::string_view title, const std::vector<InfoRow>& rows) {
+    std::string text(title);
+    text += '\n';
+    for (const InfoRow& row : rows) text += row.label + '\t' + row.value + '\n';
+    Record(EventType::InfoWindow, std::move(text));
+}
+
 std::unique_ptr<ProgressWindow> HeadlessPlatform::CreateProgressWindow(ProgressWindowOwner& owner) {
     auto window = std::make_unique<Window>(*this, owner, ++m_nWindowSerial);
     m_openWindows.push_back(window.get());

@@ -31,6 +31,7 @@ public:
         Pump,            // value1 = pump count so far (1-based)
         CancelPressed,   // value1 = pump count at which Cancel was pressed
         StartProcess,    // text = the arguments, each ended by "\n"; value1 = 1 when started
+        InfoWindow,      // text = the title, then "label\tvalue" for each row, each ended by "\n"
     };
     struct Event {
         EventType type;
@@ -89,6 +90,7 @@ public:
     std::unique_ptr<ProgressWindow> CreateProgressWindow(ProgressWindowOwner& owner) override;
     void PumpMessages() override;
     int64_t Now() override;
+    void ShowInfoWindow(std::string_view title, const std::vector<InfoRow>& rows) override;
 
 private:
     class Window;

@@ -21,6 +21,13 @@ enum class StatusPane { Message = 0, Coordinates = 1 };
 
 class ProgressWindow;
 
+// One row of a tool window's table: a label and its value.
+struct InfoRow {
+    std::string label;
+    std::string value;
+    bool operator==(const InfoRow&) const = default;
+};
+
 // Whoever owns a progress window hears of its Cancel button through this.
 class ProgressWindowOwner {
 public:
@@ -75,6 +82,15 @@ public:
 
     // Calendar time in whole seconds (the C library's time()).
     virtual int64_t Now() = 0;
+
+    // The information tool window (Query Line Info): a small window of its own beside the
+    // main window, titled `title`, listing the rows. A later call replaces the rows of the
+    // window already there, and shows it again when the user has closed it. A platform without
+    // windows shows nothing.
+    virtual void ShowInfoWindow(std::string_view title, const std::vector<InfoRow>& rows) {
+        (void)title;
+        (void)rows;
+    }
 };
 
 // The platform every layer talks to. Defaults to a quiet headless platform until a front end

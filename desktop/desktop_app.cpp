@@ -5,6 +5,7 @@
 #include "desktop/clipboard.h"
 #include "desktop/file_dialogs.h"
 #include "desktop/splash_window.h"
+#include "desktop/tile_cache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,10 @@ void DesktopApp::LoadRecentFiles() {
     bool number = false;
     const qulonglong mebibytes = settings.value(QStringLiteral("Undo/MemoryMiB")).toULongLong(&number);
     if (number && mebibytes > 0 && mebibytes < (qulonglong{1} << 40)) m_app.m_nUndoBytes = mebibytes << 20;
+    // What each document's rendered tiles may hold, in MiB (a setting only the file sets).
+    const qulonglong tileMebibytes = settings.value(QStringLiteral("View/TileCacheMiB")).toULongLong(&number);
+    TileCache::SetBudgetBytes(number && tileMebibytes < (qulonglong{1} << 40) ? tileMebibytes << 20
+                                                                               : TileCache::kDefaultBudgetBytes);
     LoadThinChain(settings);
     settings.beginGroup(QLatin1String(kRecentGroup));
     // File1 is the newest: added last.

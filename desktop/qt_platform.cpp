@@ -220,4 +220,20 @@ void QtPlatform::PumpMessages() {
 
 int64_t QtPlatform::Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
+// ---- the line information window ------------------------------------------------------
+
+void QtPlatform::ShowInfoWindow(std::string_view title, const std::vector<core::InfoRow>& rows) {
+    const bool made = !m_pInfoWindow;
+    if (made) m_pInfoWindow = new LineInfoWindow(m_pMainWindow);  // owned by the main window
+    m_pInfoWindow->SetRows(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), rows);
+    if (made && m_pMainWindow) {
+        // Inside the main window's top-right corner, clear of the menu and tool bars.
+        m_pInfoWindow->adjustSize();
+        const QRect frame = m_pMainWindow->frameGeometry();
+        m_pInfoWindow->move(frame.right() - m_pInfoWindow->width() - 40, frame.top() + 120);
+    }
+    m_pInfoWindow->show();
+    m_pInfoWindow->raise();
+}
+
 }  // namespace rastovec::desktop

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "desktop/line_info_window.h"
 
 class QLabel;
 class QWidget;
@@ -46,6 +47,10 @@ public:
     // message box it opened) is dropped meanwhile, so no command can start inside an operation.
     void PumpMessages() override;
     int64_t Now() override;
+    // The line information window, a tool window of the main window, made on first use and
+    // placed near the main window's top-right corner; shown again and raised at each call.
+    void ShowInfoWindow(std::string_view title, const std::vector<core::InfoRow>& rows) override;
+    LineInfoWindow* InfoWindow() const { return m_pInfoWindow; }
 
 private:
     class InputGate;
@@ -56,6 +61,7 @@ private:
     QPointer<QLabel> m_pPanes[2];
     std::vector<QPointer<QWidget>> m_pumpWindows;
     std::unique_ptr<InputGate> m_pGate;
+    QPointer<LineInfoWindow> m_pInfoWindow;
     int m_nWaitCursor = 0;
     int m_nPumpDepth = 0;
 };

@@ -1,10 +1,12 @@
 // ViewRenderer: a drawing is made in a frame image: white inside the scroll range and the
-// light-grey cross-hatch outside it, the visible part of the rendered picture scaled
-// nearest-neighbour, and the polylines whose boxes meet the drawn rectangle. Other devices (the
-// printer) get such frames, a band of rows at a time, drawn one image pixel to a device pixel.
+// light-grey cross-hatch outside it, the visible part of the picture scaled nearest-neighbour
+// from the document's tiles, and the polylines whose boxes meet the drawn rectangle. Other
+// devices (the printer) get such frames, a band of rows at a time, drawn one image pixel to a
+// device pixel.
 #include "desktop/view_renderer.h"
 
 #include "core/parallel.h"
+#include "ops/elevation_ops.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -68,66 +70,16 @@ ViewScale ComputeViewScale(const app::CRastoView& view) {
     return scale;
 }
 
-ViewRenderer::ViewRenderer(const app::CRastoView& view) : m_view(view) {}
+ViewRenderer::ViewRenderer(const app::CRastoView& view) : m_view(view), m_tiles(TileCache::Of(view.GetDocument())) {}
 
 void ViewRenderer::DocumentChanged() {
-    m_bRenderStale = true;
+    m_tiles->InvalidateAll();
     m_bLineCacheValid = false;
 }
 
-// ---- the rendered copy ------------------------------------------------------------------
-
-void ViewRenderer::EnsureRendered() {
+void ViewRenderer::PictureRowChanged(int32_t row) {
     const core::DibImage& image = m_view.GetDocument().m_dibImage;
-    if (!m_bRenderStale && image.GetBits() == m_renderedBits && image.GetDimensions() == m_renderedSize &&
-        image.GetBitCount() == m_renderedDepth)
-        return;
-    m_bRenderStale = false;
-    m_renderedBits = image.GetBits();
-    m_renderedSize = image.GetDimensions();
-    m_renderedDepth = image.GetBitCount();
-    m_rendered = QImage();
-    m_rowNumber = -1;
-    m_row.clear();
-    const int32_t w = m_renderedSize.cx, h = m_renderedSize.cy;
-    if (image.IsEmpty() || w <= 0 || h <= 0) return;
-    // The copy is four bytes a pixel; when the machine cannot give that now, each repaint
-    // renders only the rows it shows.
-    if (image.CanRenderRgb32(h)) {
-        QImage copy(w, h, QImage::Format_RGB32);
-        if (!copy.isNull()) {
-            const uint16_t depth = image.GetBitCount();
-            if (depth != 1 && depth != 4 && depth != 8 && depth != 24) copy.fill(Qt::white);  // no pixel access
-            auto* bits = reinterpret_cast<uint32_t*>(copy.bits());
-            const ptrdiff_t stride = copy.bytesPerLine() / 4;
-            core::ParallelFor(0, h, 64, [&](int64_t begin, int64_t end) {
-                image.RenderRgb32(bits + begin * stride, stride, static_cast<int32_t>(begin),
-                                  static_cast<int32_t>(end - begin));
-            });
-            m_rendered = std::move(copy);
-            return;
-        }
-    }
-    m_row.assign(static_cast<size_t>(w), kWhite);
-}
-
-void ViewRenderer::RefreshRow(int32_t row) {
-    const core::DibImage& image = m_view.GetDocument().m_dibImage;
-    if (row < 0 || row >= image.GetHeight()) return;
-    if (!m_rendered.isNull() && !m_bRenderStale && m_rendered.height() == image.GetHeight()) {
-        image.RenderRgb32(reinterpret_cast<uint32_t*>(m_rendered.scanLine(row)), m_rendered.bytesPerLine() / 4, row, 1);
-    }
-    if (row == m_rowNumber) m_rowNumber = -1;
-}
-
-const uint32_t* ViewRenderer::PictureRow(int32_t row) {
-    if (!m_rendered.isNull()) return reinterpret_cast<const uint32_t*>(m_rendered.constScanLine(row));
-    if (row != m_rowNumber) {
-        std::fill(m_row.begin(), m_row.end(), kWhite);
-        m_view.GetDocument().m_dibImage.RenderRgb32(m_row.data(), static_cast<ptrdiff_t>(m_row.size()), row, 1);
-        m_rowNumber = row;
-    }
-    return m_row.data();
+    if (row >= 0 && row < image.GetHeight()) m_tiles->RowsChanged(image, row, row);
 }
 
 // ---- drawing ----------------------------------------------------------------------------
@@ -137,21 +89,24 @@ void ViewRenderer::RenderFrame(QImage& frame, const QRect& rect, QPoint origin) 
     if (dirty.isEmpty()) return;
     const app::CRastoView& view = m_view;
     const ViewScale scale = ComputeViewScale(view);
+    const core::DibImage& image = view.GetDocument().m_dibImage;
+    const bool picture = image.GetWidth() > 0 && image.GetHeight() > 0;
+    // The frame rectangle the picture covers, each of its pixels set by the picture.
+    const QRect covered = picture ? PictureRect(dirty, origin, scale) : QRect();
     {
         // Inside the scroll range white (the picture covers it), outside the light-grey
         // cross-hatch on white.
         QPainter painter(&frame);
         painter.setClipRect(dirty);
-        painter.fillRect(dirty, Qt::white);
+        const QRegion bare = covered.isEmpty() ? QRegion(dirty) : QRegion(dirty) - QRegion(covered);
+        for (const QRect& r : bare) painter.fillRect(r, Qt::white);
         const QRect range(-origin, QSize(view.m_scrollSizes.total.cx, view.m_scrollSizes.total.cy));
         const QBrush hatch(QColor(200, 200, 200), Qt::DiagCrossPattern);
-        const QRegion outside = QRegion(dirty) - QRegion(range);
+        const QRegion outside = bare - QRegion(range);
         for (const QRect& r : outside) painter.fillRect(r, hatch);
     }
-    const core::DibImage& image = view.GetDocument().m_dibImage;
-    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) return;  // no picture: nothing drawn
-    EnsureRendered();
-    BlitPicture(frame, dirty, origin, scale);
+    if (!picture) return;  // no picture: nothing drawn
+    BlitPicture(frame, covered, origin, scale);
     if (view.m_bShowVectors) {
         QPainter painter(&frame);
         painter.setClipRect(dirty);
@@ -159,44 +114,31 @@ void ViewRenderer::RenderFrame(QImage& frame, const QRect& rect, QPoint origin) 
     }
 }
 
-void ViewRenderer::BlitPicture(QImage& frame, const QRect& dirty, QPoint origin, const ViewScale& scale) {
-    const app::CRastoView& view = m_view;
-    const int32_t w = view.GetDocument().m_dibImage.GetWidth();
-    const int32_t h = view.GetDocument().m_dibImage.GetHeight();
+QRect ViewRenderer::PictureRect(const QRect& dirty, QPoint origin, const ViewScale& scale) const {
+    const core::DibImage& image = m_view.GetDocument().m_dibImage;
     const int sx = origin.x(), sy = origin.y();
-    const double s = scale.image;
     // Window columns and rows the picture covers: view coordinate v shows picture pixel
     // floor(v / s), for v from 0 to below size * s.
-    const auto extent = [s](int32_t size) { return static_cast<int64_t>(std::ceil(static_cast<double>(size) * s)); };
     const int x0 = std::max<int64_t>(dirty.left(), -static_cast<int64_t>(sx));
-    const int x1 = static_cast<int>(std::min<int64_t>(dirty.right() + 1, extent(w) - sx));
+    const int x1 = static_cast<int>(std::min<int64_t>(dirty.right() + 1, DrawnExtent(image.GetWidth(), scale.image) - sx));
     const int y0 = std::max<int64_t>(dirty.top(), -static_cast<int64_t>(sy));
-    const int y1 = static_cast<int>(std::min<int64_t>(dirty.bottom() + 1, extent(h) - sy));
-    if (x0 >= x1 || y0 >= y1) return;
-    const auto pictureIndex = [s](int64_t v, int32_t size) {
-        return static_cast<int32_t>(std::min<int64_t>(size - 1, app::CRastoView::ImagePixelAt(v, s)));
-    };
-    const size_t columns = static_cast<size_t>(x1 - x0);
+    const int y1 = static_cast<int>(std::min<int64_t>(dirty.bottom() + 1, DrawnExtent(image.GetHeight(), scale.image) - sy));
+    if (x0 >= x1 || y0 >= y1) return QRect();
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+void ViewRenderer::BlitPicture(QImage& frame, const QRect& covered, QPoint origin, const ViewScale& scale) {
+    if (covered.isEmpty()) return;
+    const app::CRastoView& view = m_view;
+    const int x0 = covered.left(), x1 = covered.right() + 1, y0 = covered.top(), y1 = covered.bottom() + 1;
     if (!view.m_bShowImage) {
+        const size_t columns = static_cast<size_t>(x1 - x0);
         for (int y = y0; y < y1; ++y) std::fill_n(reinterpret_cast<uint32_t*>(frame.scanLine(y)) + x0, columns, kWhite);
         return;
     }
-    std::vector<int32_t> columnMap(columns);
-    for (size_t i = 0; i < columns; ++i) columnMap[i] = pictureIndex(x0 + static_cast<int64_t>(i) + sx, w);
-    int32_t previous = -1;
-    uint32_t* previousOut = nullptr;
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(frame.scanLine(y)) + x0;
-        const int32_t row = pictureIndex(static_cast<int64_t>(y) + sy, h);
-        if (row == previous && previousOut) {
-            std::memcpy(out, previousOut, columns * sizeof(uint32_t));
-        } else {
-            const uint32_t* in = PictureRow(row);
-            for (size_t i = 0; i < columns; ++i) out[i] = in[columnMap[i]];
-        }
-        previous = row;
-        previousOut = out;
-    }
+    const int64_t sx = origin.x(), sy = origin.y();
+    m_tiles->Draw(view.GetDocument().m_dibImage, scale.image, x0 + sx, y0 + sy, x1 + sx, y1 + sy,
+                  reinterpret_cast<uint32_t*>(frame.scanLine(y0)) + x0, frame.bytesPerLine() / 4);
 }
 
 void ViewRenderer::EnsureLineCache() {
@@ -218,6 +160,8 @@ void ViewRenderer::EnsureLineCache() {
             m_dWidestLine = std::max(m_dWidestLine, line.width);
             line.labelX = polyline->m_dLabelX;
             line.labelY = polyline->m_dLabelY;
+            line.hasZ = polyline->m_bHasZ;
+            line.z = polyline->m_dZ;
             line.minX = line.minY = std::numeric_limits<double>::infinity();
             line.maxX = line.maxY = -std::numeric_limits<double>::infinity();
             for (const vector::Vertex& v : polyline->Vertices()) {
@@ -273,16 +217,18 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     const double xlo = (area.left() + origin.x() - margin) / s - 1, xhi = (area.right() + 1 + origin.x() + margin) / s + 1;
     const double ylo = (area.top() + origin.y() - margin) / s - 1, yhi = (area.bottom() + 1 + origin.y() + margin) / s + 1;
     const QFontMetrics metrics = painter.fontMetrics();
-    // Labels reach right and down from their point, at most eleven characters of an ID.
+    // Labels reach right and down from their point, at most eleven characters of an ID; an
+    // elevation goes on the line under the ID (on the ID's own line when IDs are not shown).
+    const bool ids = view.m_bShowLineIds != 0, elevations = view.m_bShowElevation != 0;
     const double labelW = (metrics.horizontalAdvance(QStringLiteral("-0000000000")) + 2) / s;
-    const double labelH = (metrics.height() + 2) / s;
+    const double labelH = ((ids && elevations ? 2 : 1) * metrics.height() + 2) / s;
     // One-pixel lines on the window's frame are set straight into its pixels.
     const bool direct = frame && lineWidth == 0.0 && !widths;
     const QRect clip = area & (frame ? frame->rect() : area);
     uchar* const bits = direct ? frame->bits() : nullptr;
     const qsizetype stride = direct ? frame->bytesPerLine() : 0;
     const app::CRastoView::LineMarks marks(view);
-    if (direct && !view.m_bShowEndNodes && !view.m_bShowLineIds) {
+    if (direct && !view.m_bShowEndNodes && !ids && !elevations) {
         // Lines alone: bands of rows drawn side by side, each setting only its own pixels, in
         // the polylines' order, so the result is that of one pass.
         const int bands = std::clamp(clip.height() / 64, 1, core::WorkerThreads());
@@ -302,7 +248,7 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
     for (const CachedLine& p : m_lines) {
         if (p.begin == p.end) continue;
         bool meets = p.maxX >= xlo && p.minX <= xhi && p.maxY >= ylo && p.minY <= yhi;
-        if (!meets && view.m_bShowLineIds)
+        if (!meets && (ids || (elevations && p.hasZ)))
             meets = p.labelX + labelW >= xlo && p.labelX <= xhi && p.labelY + labelH >= ylo && p.labelY <= yhi;
         if (!meets || !marks.IsShown(p.id)) continue;
         // Selected lines are red; the pen colour is the view's line colour otherwise.
@@ -339,6 +285,14 @@ void ViewRenderer::DrawLines(QPainter& painter, const ViewScale& scale, QPoint o
             const QPoint labelAt(LineDevice(p.labelX, scale, origin.x()), LineDevice(p.labelY, scale, origin.y()));
             painter.setPen(QColor(0, 0, 255));
             painter.drawText(QPoint(labelAt.x(), labelAt.y() + metrics.ascent()), QString::number(p.id));
+            penSet = false;
+        }
+        if (elevations && p.hasZ) {
+            const QPoint labelAt(LineDevice(p.labelX, scale, origin.x()),
+                                 LineDevice(p.labelY, scale, origin.y()) + (ids ? metrics.height() : 0));
+            painter.setPen(QColor(160, 0, 160));
+            painter.drawText(QPoint(labelAt.x(), labelAt.y() + metrics.ascent()),
+                             QString::fromStdString(ops::ElevationText(p.z)));
             penSet = false;
         }
     }

@@ -1,17 +1,20 @@
 // ViewRenderer: draws what a view model says (the picture, white when hidden, the polylines with
 // their colours, end nodes and IDs, the hatch outside the picture) for a given mapping of view
 // coordinates to device pixels. The window's repaints and the printer's pages both draw with it,
-// so a page shows the pixels the screen shows. It keeps a rendered copy of the picture and a copy
-// of the polylines, rebuilt only when the document changes.
+// so a page shows the pixels the screen shows. The picture comes from the document's tile cache
+// (shared by all its windows) at the view's scale; the renderer keeps a copy of the polylines,
+// rebuilt only when the document changes.
 #pragma once
 
 #include "app/rasto_view.h"
+#include "desktop/tile_cache.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -34,14 +37,14 @@ public:
     // Draws `view`, which must outlive the renderer.
     explicit ViewRenderer(const app::CRastoView& view);
 
-    // The document told of a change: the rendered copy and the polylines' copy are made again
-    // before the next drawing.
+    // The document told of a change: the document's tiles and the polylines' copy are made
+    // again before the next drawing.
     void DocumentChanged();
-    // One row of the picture rendered again into the copy (the pen changed its pixels).
-    void RefreshRow(int32_t row);
-    // Whether the picture is held as a rendered copy (false when memory refused one: each
-    // drawing then renders the rows it shows).
-    bool HasRenderedCopy() const { return !m_rendered.isNull(); }
+    // One row of the picture (0-based from the top) changed its pixels (the pen, the brushes):
+    // the tiles showing it take it again.
+    void PictureRowChanged(int32_t row);
+    // The document's tiles, which this renderer draws the picture from.
+    const TileCache& Tiles() const { return *m_tiles; }
 
     // Draws the rectangle `dirty` of `frame` (Format_RGB32), whose pixel (x, y) shows view point
     // origin + (x, y): white inside the view's scroll range, the light-grey cross-hatch on white
@@ -55,11 +58,10 @@ public:
     void Draw(QPainter& painter, const QRect& area);
 
 private:
-    // The rendered copy, rebuilt when the document told of a change or the picture is another.
-    void EnsureRendered();
-    // The row of picture pixels (rendered copy or on-the-fly row).
-    const uint32_t* PictureRow(int32_t row);
-    void BlitPicture(QImage& frame, const QRect& dirty, QPoint origin, const ViewScale& scale);
+    // The part of `dirty` (frame pixels) the picture covers, empty when none.
+    QRect PictureRect(const QRect& dirty, QPoint origin, const ViewScale& scale) const;
+    // The picture (or white when it is hidden) into that part of the frame.
+    void BlitPicture(QImage& frame, const QRect& covered, QPoint origin, const ViewScale& scale);
     // The lines meeting `area` (painter coordinates; origin is the view point at the painter's
     // 0, 0). With a frame, one-pixel lines are set straight into its pixels.
     void DrawLines(QPainter& painter, const ViewScale& scale, QPoint origin, const QRect& area, QImage* frame);
@@ -71,6 +73,8 @@ private:
     struct CachedLine {
         double minX = 0, minY = 0, maxX = 0, maxY = 0, labelX = 0, labelY = 0;
         double width = 0;  // the measured stroke width in picture pixels, 0 for none
+        bool hasZ = false;  // an elevation to show beside the line, z
+        double z = 0;
         int32_t id = 0;
         uint32_t begin = 0, end = 0;  // vertices [begin, end) of m_lineXY
     };
@@ -85,13 +89,7 @@ private:
     std::vector<double> m_lineXY;  // x, y of every vertex
     bool m_bLineCacheValid = false;
     double m_dWidestLine = 0;  // the widest measured stroke, in picture pixels
-    QImage m_rendered;            // the picture as 0xFFRRGGBB, or null
-    std::vector<uint32_t> m_row;  // one rendered row when there is no rendered copy
-    int32_t m_rowNumber = -1;
-    bool m_bRenderStale = true;
-    const uint8_t* m_renderedBits = nullptr;
-    core::ImageSize m_renderedSize;
-    uint16_t m_renderedDepth = 0;
+    std::shared_ptr<TileCache> m_tiles;
 };
 
 }  // namespace rastovec::desktop

@@ -42,7 +42,7 @@ void ViewWidget::Attach() {
         viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     };
     m_view->onDocumentChanged = [this] { OnDocumentChanged(); };
-    m_view->onPictureRowChanged = [this](int32_t row) { m_renderer.RefreshRow(row); };
+    m_view->onPictureRowChanged = [this](int32_t row) { m_renderer.PictureRowChanged(row); };
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -146,7 +146,7 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
-    // A pen edit refreshes its row of the rendered copy through onPictureRowChanged.
+    // A pen edit refreshes its row of the document's tiles through onPictureRowChanged.
     m_view->OnLButtonDown({at.x(), at.y()});
     UpdateCursor();
 }

@@ -39,10 +39,6 @@ public:
 
     // The frame last painted into the window (what the screen shows), for the colour read-out.
     const QImage& LastFrame() const { return m_frame; }
-    // Whether the picture is held as a rendered copy (false when memory refused one: each
-    // repaint then renders the rows it shows).
-    bool HasRenderedCopy() const { return m_renderer.HasRenderedCopy(); }
-
 signals:
     void focused();  // the widget got the focus (activation)
 

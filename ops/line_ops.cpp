@@ -121,9 +121,12 @@ private:
         if (m_hooks.before) m_hooks.before(old);
         const int32_t id = old.m_nID;
         const double width = old.m_dWidth;  // the straight line keeps the stroke's width
-        vector::ConvertToStraight(old, [this, width](int32_t newId, const vector::PointList& points) {
+        const double z = old.m_dZ;          // and the elevation
+        const bool hasZ = old.m_bHasZ;
+        vector::ConvertToStraight(old, [this, width, z, hasZ](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
             if (added) m_vectors.m_polylines.back()->m_dWidth = width;
+            if (added && hasZ) m_vectors.m_polylines.back()->SetZ(z);
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;
         });

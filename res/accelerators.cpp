@@ -29,6 +29,8 @@ constexpr Accelerator kMainEntries[] = {
     {Key::D0, kCtrl, ID_VIEW_ZOOM_FIT},
     {Key::F2, kNone, ID_VIEW_REDRAW},
     {Key::F10, kNone, ID_VECTOR_ONE_TOUCH},
+    {Key::F3, kNone, ID_VECTOR_ASSIGN_ELEVATION},
+    {Key::F7, kNone, ID_VECTOR_QUERY_LINE_INFO},
     {Key::F4, kAlt, ID_APP_EXIT},
     {Key::C, kCtrl, ID_EDIT_COPY},
     {Key::Insert, kCtrl, ID_EDIT_COPY},

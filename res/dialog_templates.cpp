@@ -320,6 +320,19 @@ constexpr DialogControl kGeoreference[] = {
     Button(IDC_CANCEL, "Cancel", 385, 24, 50, 14),
 };
 
+// ---- 220: Assign Elevation (Z Value) (ours) ---------------------------------------------
+// The note under the fields says what OK does: give the selection the value, or start
+// numbering the lines clicked one after another (the dialog puts the one that applies).
+constexpr DialogControl kAssignElevation[] = {
+    Label("&Elevation (Z value):", 7, 9, 90, 8),
+    Edit(IDC_ELEVATION_VALUE, 100, 7, 60, 14),
+    Label("&Step after each line:", 7, 27, 90, 8),
+    Edit(IDC_ELEVATION_STEP, 100, 25, 60, 14),
+    Text(IDC_ELEVATION_NOTE, "OK gives the selected polylines this elevation.", 7, 45, 213, 26),
+    DefButton(IDC_OK, "OK", 170, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 170, 24, 50, 14),
+};
+
 // ---- 179: Vectorize: Polyline Reduction -----------------------------------------------
 // Layout ours: the reduction group above the statistics group, OK and Cancel at the top
 // right.
@@ -401,6 +414,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
     {IDD_TRACING_OPTIONS, "Tracing Options", 287, 48, kDialogFont, kModalStyle, kTracingOptions},
     {IDD_GEOREFERENCE, "Georeference (Scaling/Offset)", 442, 167, kDialogFont, kModalStyle, kGeoreference},
+    {IDD_ASSIGN_ELEVATION, "Assign Elevation (Z Value)", 227, 78, kDialogFont, kModalStyle, kAssignElevation},
 };
 
 constexpr bool IsSortedById(std::span<const DialogTemplate> templates) {

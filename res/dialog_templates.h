@@ -98,6 +98,9 @@ enum ControlId : int {
     IDC_GEOREF_POINTS = 1314,       // the control points with their residuals
     IDC_GEOREF_RMS = 1315,
     IDC_GEOREF_NONE = 1316,         // no georeferencing: the document in pixels
+    IDC_ELEVATION_VALUE = 2200,     // assign elevation: the Z value given
+    IDC_ELEVATION_STEP = 2201,      // assign elevation: added after each clicked line
+    IDC_ELEVATION_NOTE = 2202,      // assign elevation: what OK will do
 };
 
 enum class ControlKind : uint8_t {

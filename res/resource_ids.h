@@ -43,6 +43,7 @@ enum ResourceId : unsigned {
     IDD_CUSTOM_THIN = 208,
     IDD_TRACING_OPTIONS = 209,
     IDD_GEOREFERENCE = 215,
+    IDD_ASSIGN_ELEVATION = 220,
 };
 
 } // namespace rastovec::res

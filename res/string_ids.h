@@ -276,6 +276,24 @@ enum StringId : unsigned {
     IDS_GEOREF_POINT_FIELDS = 62054,
     IDS_GEOREF_NOT_FINITE = 62055,
     IDS_GEOREF_NOT_A_FILE = 62056,
+    // ---- Elevations of contour lines and the line information window -------
+    IDS_ELEVATION_ASSIGNED_FMT = 62080,          // %s = the elevation, %d = polylines given it
+    IDS_CONTOUR_MODE_FMT = 62081,                // %s = the elevation the next click gives
+    IDS_CONTOUR_LINE_FMT = 62082,                // %d = the line's ID, %s = its elevation, %s = the next
+    IDS_CONTOUR_MODE_ENDED = 62083,
+    IDS_QUERY_LINE_MODE = 62084,
+    IDS_QUERY_LINE_MODE_ENDED = 62085,
+    IDS_LINE_INFO_TITLE = 62086,                 // the tool window's caption
+    IDS_LINE_INFO_ID = 62087,                    // the tool window's row labels ...
+    IDS_LINE_INFO_VERTICES = 62088,
+    IDS_LINE_INFO_LENGTH_PIXELS = 62089,
+    IDS_LINE_INFO_LENGTH_MAP = 62090,
+    IDS_LINE_INFO_ELEVATION = 62091,
+    IDS_LINE_INFO_WIDTH = 62092,
+    IDS_LINE_INFO_LAYER = 62093,
+    IDS_LINE_INFO_NONE = 62094,                  // ... and the value a line does not have
+    IDS_ELEVATION_NOTE_SELECTED_FMT = 62095,     // %d = the selected polylines OK gives the elevation
+    IDS_ELEVATION_NOTE_NUMBERING = 62096,        // no selection: OK starts numbering by clicks
 
     // ---- Dialog data exchange (the framework's validation messages) --------
     IDS_PARSE_INT = 61712,                       // a field that must hold an integer

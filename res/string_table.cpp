@@ -332,6 +332,28 @@ constexpr StringEntry kEntries[] = {
     // The clean-up commands.
     {IDS_DESKEW_FOUND_FMT, "The line work is skewed by %s degrees."},
 
+    // Elevations of contour lines and the line information window.
+    {IDS_ELEVATION_ASSIGNED_FMT, "Elevation %s given to %d polylines."},
+    {IDS_CONTOUR_MODE_FMT,
+     "Click the contour lines one after another; the next gets elevation %s. Right button ends."},
+    {IDS_CONTOUR_LINE_FMT, "Line %d at elevation %s; the next gets %s."},
+    {IDS_CONTOUR_MODE_ENDED, "Contour numbering ended."},
+    {IDS_QUERY_LINE_MODE, "Click a polyline to see its information. Right button ends."},
+    {IDS_QUERY_LINE_MODE_ENDED, "Line query ended."},
+    {IDS_LINE_INFO_TITLE, "Line Information"},
+    {IDS_LINE_INFO_ID, "ID"},
+    {IDS_LINE_INFO_VERTICES, "Vertices"},
+    {IDS_LINE_INFO_LENGTH_PIXELS, "Length (pixels)"},
+    {IDS_LINE_INFO_LENGTH_MAP, "Length (map units)"},
+    {IDS_LINE_INFO_ELEVATION, "Elevation (Z)"},
+    {IDS_LINE_INFO_WIDTH, "Width (pixels)"},
+    {IDS_LINE_INFO_LAYER, "Layer"},
+    {IDS_LINE_INFO_NONE, "\u2014"},
+    {IDS_ELEVATION_NOTE_SELECTED_FMT, "OK gives the %d selected polylines this elevation."},
+    {IDS_ELEVATION_NOTE_NUMBERING,
+     "No polyline is selected: after OK, each polyline you click gets the elevation, which then "
+     "grows by the step. Right button ends."},
+
     // Dialog data exchange: the framework's validation messages.
     {IDS_PARSE_INT, "Please enter an integer."},
     {IDS_PARSE_REAL, "Please enter a number."},
@@ -383,7 +405,8 @@ constexpr StringEntry kEntries[] = {
      "Polyline Reduction Option"},
     // Professional-edition entries: shown disabled, but they still explain themselves.
     {ID_VECTOR_ASSIGN_ELEVATION,
-     "Assign an elevation (Z value) to the selected polylines\nAssign Elevation"},
+     "Assign an elevation (Z value) to the selected polylines, or to the polylines clicked one "
+     "after another\nAssign Elevation"},
     {ID_VIEW_SHOW_ELEVATION, "Show the elevation (Z value) of each polyline\nShow Elevation"},
     {ID_IMAGE_ERASER, "Erase parts of the image with the mouse\nEraser"},
     {ID_IMAGE_PEN_BRUSH, "Paint on the image with a brush\nPen Brush"},

@@ -1,8 +1,7 @@
 // The bit rasters of the fast Canny hysteresis and the chain walk on them: one bit per cell for
 // the cells that can continue a chain (Q: magnitude >= low and unmarked), the marked cells (M)
 // and the seeds (S). The walk is written once for a raster that one thread owns and once for
-// bytes that other threads change at the same time (other bits of the same byte), and once for
-// checkpoints made as it goes and checkpoints only counted.
+// bytes that other threads change at the same time (other bits of the same byte).
 #pragma once
 
 #include "core/memory_budget.h"
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace rastovec::skeleton {
 
@@ -49,6 +49,18 @@ struct SharedBits {
         std::atomic_ref<uint8_t>(*p).fetch_and(static_cast<uint8_t>(bits), std::memory_order_relaxed);
     }
 };
+
+// Load64 through Access: for bytes that other threads change meanwhile, byte by byte.
+template <typename Access>
+uint64_t LoadBits(const uint8_t* p) {
+    if constexpr (std::is_same_v<Access, OwnBits>) {
+        return Load64(p);
+    } else {
+        uint64_t v = 0;
+        for (int k = 0; k < 8; ++k) v |= uint64_t{Access::Get(p + k)} << (8 * k);
+        return v;
+    }
+}
 
 // A raster of one bit per cell with a margin of zero bits around it: rows -1 ... R and columns
 // -8 ... C + 8 exist. Column c of row r is bit (c + 8) % 8 of byte (c + 8) / 8 of the row; rows
@@ -108,85 +120,93 @@ private:
 //   (r-1, c-1) (r-1, c) (r-1, c+1)      bits 0, 1, 2 of a row's mask; the lowest set bit wins
 //   (r,   c-1)    --    (r,   c+1)
 //   (r+1, c-1) (r+1, c) (r+1, c+1)
+//
+// NextStep moves (r, c) to the first neighbour that qualifies, given the qualifying ones of the
+// three rows in those bits, with a checkpoint before each row is looked at; false when none
+// qualifies or a checkpoint answered true.
+template <typename Check>
+bool NextStep(unsigned up, unsigned mid, unsigned down, int32_t& r, int32_t& c, Check&& check) {
+    if (check()) return false;
+    if (up) {
+        r -= 1;
+        c += std::countr_zero(up) - 1;
+        return true;
+    }
+    if (check()) return false;
+    if (mid) {
+        c += std::countr_zero(mid) - 1;
+        return true;
+    }
+    if (check()) return false;
+    if (down) {
+        r += 1;
+        c += std::countr_zero(down) - 1;
+        return true;
+    }
+    return false;
+}
+
 template <typename Access, typename Check>
 void WalkChain(BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) {
-    for (;;) {
+    do {
         m.Set<Access>(r, c);
         q.Clear<Access>(r, c);
-        const unsigned up = q.Three<Access>(r - 1, c);
-        const unsigned mid = q.Three<Access>(r, c) & 5u;
-        const unsigned down = q.Three<Access>(r + 1, c);
-        if (check()) return;
-        if (up) {
-            r -= 1;
-            c += std::countr_zero(up) - 1;
-            continue;
-        }
-        if (check()) return;
-        if (mid) {
-            c += std::countr_zero(mid) - 1;
-            continue;
-        }
-        if (check()) return;
-        if (down) {
-            r += 1;
-            c += std::countr_zero(down) - 1;
-            continue;
-        }
-        return;
-    }
+    } while (NextStep(q.Three<Access>(r - 1, c), q.Three<Access>(r, c) & 5u, q.Three<Access>(r + 1, c), r, c, check));
 }
 
-// Follows one chain as WalkChain does without making checkpoints, and returns how many it would
-// have made.
-template <typename Access>
-int64_t WalkChainCounted(BitRaster& q, BitRaster& m, int32_t r, int32_t c) {
-    int64_t checks = 0;
-    WalkChain<Access>(q, m, r, c, [&checks] {
-        ++checks;
-        return false;
-    });
-    return checks;
+// WalkChain for chains walked beside others that change other bits of M's bytes meanwhile: Q
+// is only read (a cell continues a chain when it is in Q and not in M), M is changed atomically.
+template <typename Check>
+void WalkChainBesideOthers(const BitRaster& q, BitRaster& m, int32_t r, int32_t c, Check&& check) {
+    do {
+        m.Set<SharedBits>(r, c);
+    } while (NextStep(q.Three(r - 1, c) & ~m.Three<SharedBits>(r - 1, c),
+                      q.Three(r, c) & ~m.Three<SharedBits>(r, c) & 5u,
+                      q.Three(r + 1, c) & ~m.Three<SharedBits>(r + 1, c), r, c, check));
 }
 
-// The seeds' chains in reading order, as the plain loops walk them: before each interior row
-// rowCheck() makes a checkpoint (true: Cancel, the walk ends), then the seeds of the row (S and
-// not M) are walked 64 columns at a time, the marks read again after each chain; check() is each
-// chain's checkpoint.
-template <typename Access, typename RowCheck, typename Check>
-void WalkSeeds(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols, RowCheck&& rowCheck,
-               Check&& check) {
-    for (int32_t i = 1; i <= rows - 2; ++i) {
-        if (rowCheck()) return;
+// The seeds' chains of rows [first, end) in reading order: the seeds of a row are the cells of S
+// that are not in M and, when x is given, whose bit in *x is `inX`, taken 64 columns at a time, the marks read
+// again after each chain; check() is each chain's checkpoint (true: the chain ends), stopped()
+// is asked after each chain (true: the walk ends).
+template <typename Access, typename Check, typename Stopped>
+void WalkSeedRows(BitRaster& q, BitRaster& m, const BitRaster& s, const BitRaster* x, bool inX, int32_t first,
+                  int32_t end, int32_t cols, Check&& check, Stopped&& stopped) {
+    const uint64_t flip = inX ? 0 : ~uint64_t{0};
+    for (int32_t i = first; i < end; ++i) {
         const uint8_t* seeds = s.Row(i) + 1;  // byte 1 holds columns 0 ... 7
         const uint8_t* marks = m.Row(i) + 1;
+        const uint8_t* chosen = x ? x->Row(i) + 1 : nullptr;
         for (int32_t c0 = 0; c0 < cols; c0 += 64) {
             const uint8_t* sp = seeds + (c0 >> 3);
             const uint8_t* mp = marks + (c0 >> 3);
-            uint64_t open = Load64(sp) & ~Load64(mp);
+            const uint64_t mask = chosen ? Load64(sp) & (Load64(chosen + (c0 >> 3)) ^ flip) : Load64(sp);
+            uint64_t open = mask & ~LoadBits<Access>(mp);
             while (open) {
                 const int bit = std::countr_zero(open);
                 WalkChain<Access>(q, m, i, c0 + bit, check);
-                open = Load64(sp) & ~Load64(mp) & (~uint64_t{0} << bit << 1);
+                if (stopped()) return;
+                open = mask & ~LoadBits<Access>(mp) & (~uint64_t{0} << bit << 1);
             }
         }
     }
 }
 
-// The walk beside the checkpoints (canny_hysteresis_parallel.cpp): the seeds' chains walked as
-// WalkSeeds walks them by a worker that only counts their checkpoints, while the calling thread
-// makes them, and `fixedChecks` more, through dlg as their number comes in. Q and M change as the
-// serial walk changes them; S is read.
-struct ParallelOutcome {
-    bool complete = false;   // every chain walked and every checkpoint made
-    bool cancelled = false;  // the last checkpoint made answered Cancel
-    int64_t made = 0;        // checkpoints made
-};
-// When not complete (Cancel was seen), Q and M are to be built anew and the walk done serially,
-// its first `made` checkpoints answered as they were (no, the last one Cancel).
-ParallelOutcome WalkChainsInParallel(BitRaster& q, BitRaster& m, const BitRaster& s, int32_t rows, int32_t cols,
-                                     int64_t fixedChecks, core::ProgressSink& dlg);
-// Whether a raster of `rows` rows is worth that walk with the worker threads there are.
-bool HysteresisBesideCheckpoints(int32_t rows);
+// The chains of every seed of S walked on all worker threads (canny_hysteresis_parallel.cpp),
+// with the marks the serial walk in reading order leaves in Q and M; X, all clear on entry, is
+// its scratch. Checkpoints are made on the calling thread, far fewer than the serial walk makes:
+// one for every so much work done, their number fixed by the rasters alone (not by the threads). False when one of them answered Cancel; Q and M then hold
+// part of the walk.
+bool WalkChainsOnBands(BitRaster& q, BitRaster& m, const BitRaster& s, BitRaster& x, int32_t rows, int32_t cols,
+                       core::ProgressSink& dlg);
+// Bytes the walk asks for beside Q, M and S on an R x C raster: X and the border rows' pieces.
+// (The lists of seeds of the sets that cross bands it takes as it goes; without memory for them
+// it walks those sets on one thread.)
+uint64_t BandedWalkBytes(int32_t rows, int32_t cols);
+// Test hooks: the rows of a band (0: the default), so that small rasters are cut into many bands;
+// memory running out for the walk's lists of seeds (1: before the sets that cross bands are
+// pieced together, 2: at the second set of every batch of them, 0: never, the default).
+void SetCannyBandRowsForTesting(int32_t rows);
+void SetCannyWalkShortOfMemoryForTesting(int mode);
 
 }  // namespace rastovec::skeleton

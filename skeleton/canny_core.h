@@ -24,7 +24,8 @@
 namespace rastovec::skeleton {
 
 // The plain and the fast variant (core::Variant) of the core, the hysteresis and the picture
-// access give the same pictures, magnitudes and checkpoints.
+// access give the same pictures and magnitudes, and the same checkpoints except in the
+// hysteresis, where the fast one makes fewer.
 enum class CoreResult { Done, Cancelled, NoMemory };
 
 // --- the plain detection core, stage by stage ---
@@ -70,8 +71,8 @@ void LimitCannyInstructionSetsForTesting(int level);
 int CannyInstructionSetLimit();
 
 // --- hysteresis ---
-// Bytes the hysteresis may ask for on an R x C raster: the fast variant's three bit rasters,
-// which it takes only when they fit (see CannyHysteresis).
+// Bytes the hysteresis may ask for on an R x C raster: the fast variant's bit rasters and its
+// walk's, which it takes only when they fit (see CannyHysteresis).
 uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant);
 
 struct CannyThresholds {
@@ -97,11 +98,12 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // estimated when high < low, chains traced from every cell >= high (rows polled), then the
 // interior inverted (rows polled): edge cells 0, all others 255. Loops stop at a cancel. The
 // fast variant follows the same chains on bit rasters of the seeds, the cells that can continue
-// a chain and the marked cells, and writes the edge map once at the end; with worker threads the
-// bit rasters are built and the edge map written on the workers, and the chains walked by one
-// worker, in the serial order, while this thread makes their checkpoints (canny_bit_raster.h).
-// When the bit rasters do not fit in memory or cannot be had it passes over blocks of a row that
-// hold no seed.
+// a chain and the marked cells, on all worker threads (canny_bit_raster.h), and writes the edge
+// map once at the end: the same edge map, with far fewer checkpoints (one before the bit rasters
+// are built, a number fixed by the rasters during the chains, one before the edge map is
+// written); after a cancel it leaves the edge map as it came. When the bit rasters do not fit in
+// memory or cannot be had it runs the loops above, with their checkpoints, passing over blocks of
+// a row that hold no seed.
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
                      int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant = core::Variant::Fast);
 

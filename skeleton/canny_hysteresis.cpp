@@ -150,68 +150,30 @@ bool HasByteMasks() { return false; }
 
 // The fast hysteresis. Q holds the cells that can continue a chain (magnitude >= low, unmarked)
 // and M the marked cells, S the seeds (magnitude >= high), all one bit per cell, so a chain
-// reads a few bytes of a small raster per step and the seeds are found 64 at a time; the edge
-// map is written once at the end from M. Same chains in the same order, same checkpoints and
-// same edge map as the plain loops.
+// reads a few bytes of a small raster per step and the seeds are found 64 at a time; the chains
+// are walked on all worker threads (canny_hysteresis_parallel.cpp) and the edge map is written
+// once at the end from M. The same edge map as the plain loops, with far fewer checkpoints.
 class BitHysteresis {
 public:
     BitHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds t)
         : m_mag(magnitude), m_edge(edge), m_t(t), m_nRows(edge.nRows), m_nCols(edge.nCols) {}
 
     bool Allocate() {
-        return m_q.Allocate(m_nRows, m_nCols) && m_m.Allocate(m_nRows, m_nCols) && m_s.Allocate(m_nRows, m_nCols);
+        return m_q.Allocate(m_nRows, m_nCols) && m_m.Allocate(m_nRows, m_nCols) && m_s.Allocate(m_nRows, m_nCols) &&
+               m_x.Allocate(m_nRows, m_nCols);
     }
 
+    // A checkpoint, the bit rasters, the chains (with their own checkpoints), a checkpoint and
+    // the edge map written from M. After a Cancel the edge map is left as it came.
     void Run(core::ProgressSink& dlg) {
-        if (HysteresisBesideCheckpoints(m_nRows)) {
-            // The bit rasters built on every worker, the chains walked beside the checkpoints of
-            // the whole hysteresis (the seed rows, the chains, the inverted rows), made here
-            // meanwhile as their number comes in, then the edge map written on every worker.
-            BuildBits();
-            const ParallelOutcome out =
-                WalkChainsInParallel(m_q, m_m, m_s, m_nRows, m_nCols, 2 * int64_t{m_nRows - 2}, dlg);
-            if (out.complete) {
-                WriteMarks(m_nRows - 1);
-                return;
-            }
-            // A cancel among them ends the walk where it stood, ahead of the checkpoints: the walk
-            // then runs again here from the start, its checkpoints so far answered as they were.
-            Restart();
-            int64_t seen = 0;
-            RunSerial([&] {
-                if (++seen < out.made) return false;
-                if (seen == out.made) return out.cancelled;
-                return dlg.CheckCancel();
-            });
-            return;
-        }
+        if (dlg.CheckCancel()) return;
         BuildBits();
-        RunSerial([&dlg] { return dlg.CheckCancel(); });
+        if (!WalkChainsOnBands(m_q, m_m, m_s, m_x, m_nRows, m_nCols, dlg)) return;
+        if (dlg.CheckCancel()) return;
+        WriteMarks(m_nRows - 1);
     }
 
 private:
-    // The seeds' chains in reading order, then the inversion's checkpoints, as the plain loops
-    // make them; check() is each checkpoint.
-    template <typename Check>
-    void RunSerial(Check&& check) {
-        const int32_t rows = m_nRows;
-        WalkSeeds<OwnBits>(m_q, m_m, m_s, rows, m_nCols, check, check);
-        int32_t inverted = rows - 1;  // interior rows before this one are inverted
-        for (int32_t i = 1; i <= rows - 2; ++i) {
-            if (check()) {
-                inverted = i;
-                break;
-            }
-        }
-        WriteMarks(inverted);
-    }
-
-    // Back to the state before any chain: nothing marked, Q and S from the rasters.
-    void Restart() {
-        m_m.Clear();
-        BuildBits();
-    }
-
     // Q: magnitude >= low on every cell whose edge map value is 0; the interior counts as
     // cleared, the ring as it is. S: magnitude >= high in columns 1 ... C - 2 of the interior.
     void BuildBits() {
@@ -321,7 +283,7 @@ private:
     core::WorkImage& m_edge;
     const CannyThresholds m_t;
     const int32_t m_nRows, m_nCols;
-    BitRaster m_q, m_m, m_s;
+    BitRaster m_q, m_m, m_s, m_x;
 };
 
 // Traces from every unmarked cell >= high in columns [from, to) of row i.
@@ -360,7 +322,7 @@ CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t hal
 
 uint64_t CannyHysteresisBytes(int32_t rows, int32_t cols, core::Variant variant) {
     if (variant == core::Variant::Plain || rows < 0 || cols < 0) return 0;
-    return core::MulSize(3, BitRaster::Bytes(rows, cols));  // Q, M and S
+    return core::MulSize(3, BitRaster::Bytes(rows, cols)) + BandedWalkBytes(rows, cols);  // Q, M, S and the walk's
 }
 
 void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t r, int32_t c, int32_t low,

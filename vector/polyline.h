@@ -86,6 +86,14 @@ public:
     // The stroke width in pixels, to 0.1, measured on the ink before thinning along the traced
     // centre line (vector::CStrokeWidths); 0 when it was not measured.
     double m_dWidth = 0.0;
+    // The elevation (Z value) given to the line, a contour line's height in map units, and
+    // whether one was given. A line without one is written as it always was (every Z 0).
+    double m_dZ = 0.0;
+    bool m_bHasZ = false;
+    void SetZ(double z) {
+        m_dZ = z;
+        m_bHasZ = true;
+    }
 
 private:
     std::list<Vertex> m_vertices;

@@ -2,25 +2,29 @@
 #include "vector/selection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace rastovec::vector {
 
-int32_t FindNearestPolyline(const PolylineArray& polylines, double x, double y) {
+size_t FindNearestPolylineIndex(const PolylineArray& polylines, double x, double y) {
     const CPolyGeometry geometry;
-    int32_t result = kNoHitId;
-    bool haveBest = false;
+    size_t result = SIZE_MAX;
     double best = 0.0;
-    for (const auto& polyline : polylines) {
-        const double c = geometry.PolylineDistance(*polyline, GeoPoint{x, y});
+    for (size_t i = 0; i < polylines.size(); ++i) {
+        const double c = geometry.PolylineDistance(*polylines[i], GeoPoint{x, y});
         if (c == kNoHitDistance) continue;
-        if (!haveBest || c <= best) {
-            haveBest = true;
+        if (result == SIZE_MAX || c <= best) {
             best = c;
-            result = polyline->m_nID;
+            result = i;
         }
     }
     return result;
+}
+
+int32_t FindNearestPolyline(const PolylineArray& polylines, double x, double y) {
+    const size_t nearest = FindNearestPolylineIndex(polylines, x, y);
+    return nearest == SIZE_MAX ? kNoHitId : polylines[nearest]->m_nID;
 }
 
 CIdQueues::CIdQueues(const PolylineArray& polylines) : m_next(polylines.size(), npos) {

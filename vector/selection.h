@@ -17,6 +17,9 @@ namespace rastovec::vector {
 // a tie. Polylines that give no distance (fewer than two vertices) are passed over;
 // kNoHitId when none gives one.
 int32_t FindNearestPolyline(const PolylineArray& polylines, double x, double y);
+// The array position of that polyline, for a command that changes the one line picked and not
+// every line with its ID; npos (SIZE_MAX) when none gives a distance.
+size_t FindNearestPolylineIndex(const PolylineArray& polylines, double x, double y);
 
 // The array positions of each feature ID's polylines, in array order, as one queue per ID: a
 // command that works through a selection takes the front of an ID's queue, pops the polylines

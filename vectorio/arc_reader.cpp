@@ -59,12 +59,31 @@ private:
 struct ArcState {
     int32_t nId = 0;
     vector::PointBuffer points;
+    // The current polyline's elevation, from its first point's line.
+    bool bHasZ = false;
+    double dZ = 0.0;
 };
 
 void CloseCurrent(ArcState& state, vector::PolylineArray& out) {
-    if (!state.points.x.empty()) out.push_back(std::make_unique<vector::CPolyline>(state.nId, state.points.View()));
+    if (!state.points.x.empty()) {
+        out.push_back(std::make_unique<vector::CPolyline>(state.nId, state.points.View()));
+        if (state.bHasZ) out.back()->SetZ(state.dZ);
+    }
     state.points.x.clear();
     state.points.y.clear();
+    state.bHasZ = false;
+}
+
+// The elevation column of a coordinate line into the state: the number after the second ","
+// (right is the text after the first one), when there is one and it is finite.
+void TakeElevationColumn(std::string_view right, ArcState& state) {
+    const size_t comma = right.find(',');
+    if (comma == std::string_view::npos) return;
+    const std::string_view column = right.substr(comma + 1);
+    if (!StartsWithCDouble(column)) return;
+    const double z = ParseCDouble(column);
+    state.bHasZ = std::isfinite(z);
+    state.dZ = z;
 }
 
 // One line; an error for a coordinate line with nothing after its "," or with a coordinate
@@ -82,6 +101,7 @@ ArcLineError TakeLine(std::string_view line, ArcState& state, vector::PolylineAr
         const double x = ParseCDouble(line.substr(0, comma));
         const double y = ParseCDouble(right);
         if (!std::isfinite(x) || !std::isfinite(y)) return ArcLineError::NotFinite;
+        if (state.points.x.empty()) TakeElevationColumn(right, state);
         state.points.Add(x, y);
         return ArcLineError::None;
     }

@@ -7,6 +7,11 @@
 //                first ",", or a number too large for a double, makes the whole file malformed
 //   anything     else sets the current ID with atoi; the ID carries over to later polylines
 //
+// A coordinate line may carry a third column, the polyline's elevation ("x,y,z": what follows
+// the second ","): the first coordinate line of a polyline that has a number there gives the
+// polyline that Z. Text there that is no number (or no finite one) gives none and is no error,
+// so the point reads as before.
+//
 // The current ID starts at 0; points that no END closed are dropped at the end of the file.
 // Polylines are built with the IDs from the file, so their vertices are in the reverse of the
 // file's order.

@@ -160,6 +160,12 @@ double ParseCDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool StartsWithCDouble(std::string_view text) {
+    std::string_view s = SkipSpace(text);
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+    return DecimalLength(s) > 0;
+}
+
 int32_t ParseCInt(std::string_view text) {
     std::string_view s = SkipSpace(text);
     bool negative = false;

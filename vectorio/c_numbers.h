@@ -25,6 +25,9 @@ void AppendLeft(std::string& out, std::string_view text, int width);
 // "0x1p3" gives 0 (its leading "0"). Too large a number gives infinity (with its sign), too
 // small a one 0, as strtod does; callers that need a finite value test for it.
 double ParseCDouble(std::string_view text);
+// Whether ParseCDouble finds a number at the start of text (after white space and a sign),
+// which tells a written 0 from text that is no number.
+bool StartsWithCDouble(std::string_view text);
 // atoi: skips leading white space, takes an optional sign and the longest run of decimal
 // digits; 0 when there is none. Like the C library on this platform, the value is first held
 // in 64 bits (saturating) and then cut to 32 bits.

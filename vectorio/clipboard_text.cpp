@@ -100,11 +100,15 @@ VectorTextRead ReadSvg(std::string_view text) {
             read.status = VectorTextStatus::Malformed;
             read.nLine = LineAt(text, at);
             read.lines.clear();
+            read.elevations.clear();
             return read;
         }
         TextPoints points;
         for (size_t i = 0; i + 1 < numbers.size(); i += 2) points.emplace_back(numbers[i], numbers[i + 1]);
-        if (!points.empty()) read.lines.push_back(std::move(points));
+        if (!points.empty()) {
+            read.lines.push_back(std::move(points));
+            read.elevations.emplace_back();
+        }
     }
     read.status = read.lines.empty() ? VectorTextStatus::NoLines : VectorTextStatus::Read;
     return read;
@@ -126,7 +130,9 @@ VectorTextRead ReadArc(std::string_view text) {
         TextPoints points;
         for (const vector::Vertex& v : polyline->Vertices()) points.emplace_back(v.x, v.y);
         std::reverse(points.begin(), points.end());
-        if (!points.empty()) read.lines.push_back(std::move(points));
+        if (points.empty()) continue;
+        read.lines.push_back(std::move(points));
+        read.elevations.push_back(polyline->m_bHasZ ? std::optional<double>(polyline->m_dZ) : std::nullopt);
     }
     read.status = read.lines.empty() ? VectorTextStatus::NoLines : VectorTextStatus::Read;
     return read;

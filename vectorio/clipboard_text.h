@@ -7,6 +7,7 @@
 #include "vectorio/vector_format.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,9 @@ enum class VectorTextStatus {
 struct VectorTextRead {
     VectorTextStatus status = VectorTextStatus::NoLines;
     std::vector<TextPoints> lines;
+    // Each line's elevation, beside lines: ARC text's third column (vectorio/arc_reader.h);
+    // SVG has no place for one.
+    std::vector<std::optional<double>> elevations;
     int64_t nLine = 0;  // for Malformed: the 1-based line of the text
 };
 

@@ -1,6 +1,7 @@
 // The four exchange formats for other programs: AutoCAD DXF, MapInfo Interchange (MIF),
 // Genamap type 19 input (DI) and ASCII X,Y,Z points (ASC). DXF and MIF write -y so that their
-// y axis points up; DI and ASC write y as stored. Every Z is 0.
+// y axis points up; DI and ASC write y as stored. A polyline's Z is its elevation when it has
+// one (DXF, DI, ASC), else 0.
 #include "vectorio/c_numbers.h"
 #include "vector/arc_fit.h"
 #include "vectorio/vector_format.h"
@@ -46,6 +47,16 @@ void AppendDxfNumber(std::string& out, const char* code, double value, int preci
     out += "\n";
 }
 
+// A Z coordinate group ("30", or "38", an LWPOLYLINE's elevation): the polyline's elevation
+// with three decimals, or the "0" every line without one has always had. GDAL reads a POLYLINE's
+// height from its vertices, ezdxf from the entity's own point: both get it.
+void AppendDxfZ(std::string& out, const char* code, const vector::CPolyline& polyline) {
+    out += code;
+    if (polyline.m_bHasZ) AppendFixed(out, polyline.m_dZ, 3);
+    else out += "0";
+    out += "\n";
+}
+
 double DxfDegrees(double radians) {
     double degrees = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
     if (degrees < 0.0) degrees += 360.0;
@@ -56,12 +67,13 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
     const std::vector<vector::Vertex> vertices(polyline.Vertices().begin(), polyline.Vertices().end());
     for (const vector::CurvePiece& piece : curves.pieces) {
         if (piece.kind == vector::PieceKind::Line) {
-            out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
+            out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n";
+            AppendDxfZ(out, "30\n", polyline);
             for (int32_t i = piece.nFirst; i <= piece.nLast; ++i) {
                 out += "0\nVERTEX\n8\n0\n";
                 AppendDxfNumber(out, "10\n", vertices[static_cast<size_t>(i)].x, 3);
                 AppendDxfNumber(out, "20\n", -vertices[static_cast<size_t>(i)].y, 3);
-                out += "30\n0\n";
+                AppendDxfZ(out, "30\n", polyline);
             }
             out += "0\nSEQEND\n";
             continue;
@@ -69,7 +81,7 @@ void AppendDxfCurves(const vector::CPolyline& polyline, const vector::PolylineCu
         out += piece.kind == vector::PieceKind::Circle ? "0\nCIRCLE\n8\n0\n" : "0\nARC\n8\n0\n";
         AppendDxfNumber(out, "10\n", piece.dCentreX, 3);
         AppendDxfNumber(out, "20\n", -piece.dCentreY, 3);
-        out += "30\n0\n";
+        AppendDxfZ(out, "30\n", polyline);
         AppendDxfNumber(out, "40\n", piece.dRadius, 3);
         if (piece.kind == vector::PieceKind::Arc) {
             const double start = -piece.dStartAngle, sweep = -piece.dSweep;
@@ -113,6 +125,7 @@ void AppendWideCurves(const vector::CPolyline& polyline, const vector::PolylineC
     out += closed ? "\n70\n1\n43\n" : "\n70\n0\n43\n";
     AppendFixed(out, width, 1);
     out += "\n";
+    if (polyline.m_bHasZ) AppendDxfZ(out, "38\n", polyline);
     for (const Corner& c : corners) {
         AppendDxfNumber(out, "10\n", c.x, 3);
         AppendDxfNumber(out, "20\n", -c.y, 3);
@@ -164,13 +177,15 @@ public:
             AppendWidePolyline(polyline, width, out);
             return;
         }
-        out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n30\n0\n";
+        out += "0\nPOLYLINE\n8\n0\n6\nCONTINUOUS\n66\n1\n10\n0.0\n20\n0.0\n";
+        AppendDxfZ(out, "30\n", polyline);
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "0\nVERTEX\n8\n0\n10\n";
             AppendFixed(out, v.x, 3);
             out += "\n20\n";
             AppendFixed(out, -v.y, 3);
-            out += "\n30\n0\n";
+            out += "\n";
+            AppendDxfZ(out, "30\n", polyline);
         }
         out += "0\nSEQEND\n";
     }
@@ -189,6 +204,7 @@ private:
         out += "\n70\n0\n43\n";
         AppendFixed(out, width, 1);
         out += "\n";
+        if (polyline.m_bHasZ) AppendDxfZ(out, "38\n", polyline);
         for (const vector::Vertex& v : polyline.Vertices()) {
             out += "10\n";
             AppendFixed(out, v.x, 3);
@@ -293,7 +309,7 @@ public:
             out += " ";
             AppendFixed(out, v.y);
             out += " ";
-            AppendFixed(out, 0.0);
+            AppendFixed(out, WrittenZ(polyline, {}));
             out += "\n";
         }
     }
@@ -314,7 +330,7 @@ public:
             out += ",";
             AppendFixed(out, v.y);
             out += ",";
-            AppendFixed(out, 0.0);
+            AppendFixed(out, WrittenZ(polyline, {}));
             out += ",";
             AppendInt(out, polyline.m_nID);
             out += "\n";

@@ -153,11 +153,18 @@ bool AddField(OGRLayer& layer, const char* name, OGRFieldType type, OGRFieldSubT
     return layer.CreateField(&field) == OGRERR_NONE;
 }
 
-// The line string of one written polyline.
-OGRLineString LineOf(const vector::CPolyline& polyline, bool map) {
+// The line string of one written polyline; with threeD every point at its Z (0 for a line
+// without one, the Z every format writes for it).
+OGRLineString LineOf(const vector::CPolyline& polyline, bool map, bool threeD, double z) {
     OGRLineString line;
-    for (const vector::Vertex& v : polyline.Vertices()) line.addPoint(v.x, map ? v.y : -v.y);
-    if (line.getNumPoints() == 1) line.addPoint(line.getX(0), line.getY(0));
+    for (const vector::Vertex& v : polyline.Vertices()) {
+        if (threeD) line.addPoint(v.x, map ? v.y : -v.y, z);
+        else line.addPoint(v.x, map ? v.y : -v.y);
+    }
+    if (line.getNumPoints() == 1) {
+        if (threeD) line.addPoint(line.getX(0), line.getY(0), z);
+        else line.addPoint(line.getX(0), line.getY(0));
+    }
     return line;
 }
 
@@ -170,7 +177,7 @@ enum class Written { All, Cancelled, Failed };
 
 // The features of every polyline into layer, with the checkpoints of the text writers.
 Written WriteFeatures(OGRLayer& layer, const vector::PolylineArray& polylines, const VectorFileContext& context,
-                      bool widths, bool layers, core::ProgressSink& dlg) {
+                      bool widths, bool layers, bool threeD, core::ProgressSink& dlg) {
     const size_t n = polylines.size();
     const size_t step = std::max<size_t>(n / 100, 1);
     const bool map = context.mapTransform.has_value();
@@ -185,11 +192,11 @@ Written WriteFeatures(OGRLayer& layer, const vector::PolylineArray& polylines, c
         feature.SetField("id", original->m_nID);
         feature.SetField("length", p.m_dLength);
         feature.SetField("vertices", static_cast<int>(p.Vertices().size()));
-        feature.SetField("z", WrittenZ(*original));
+        feature.SetField("z", WrittenZ(*original, context));
         feature.SetField("closed", IsClosed(p) ? 1 : 0);
         if (widths) feature.SetField("width", WrittenWidth(p, context));
         if (layers) feature.SetField("layer", WrittenLayer(*original).c_str());
-        OGRLineString line = LineOf(p, map);
+        OGRLineString line = LineOf(p, map, threeD, WrittenZ(*original, context));
         feature.SetGeometry(&line);
         if (layer.CreateFeature(&feature) != OGRERR_NONE) return Written::Failed;
     }
@@ -258,8 +265,11 @@ VectorWriteReport WriteGisFile(const std::string& path, const VectorFormat& form
     const std::string scratchPath = scratch.Path() + "/" + fileName;
     Written written = Written::Failed;
     {
+        // Line strings with Z coordinates once any line has an elevation.
+        const bool threeD = std::any_of(polylines.begin(), polylines.end(), [](const auto& p) { return p && p->m_bHasZ; });
         DatasetPtr dataset(driver->Create(scratchPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-        OGRLayer* layer = dataset ? dataset->CreateLayer(StemOf(fileName).c_str(), srs.get(), wkbLineString, nullptr)
+        OGRLayer* layer = dataset ? dataset->CreateLayer(StemOf(fileName).c_str(), srs.get(),
+                                                         threeD ? wkbLineString25D : wkbLineString, nullptr)
                                   : nullptr;
         const bool layers = std::any_of(polylines.begin(), polylines.end(),
                                         [](const auto& p) { return p && !WrittenLayer(*p).empty(); });
@@ -270,7 +280,7 @@ VectorWriteReport WriteGisFile(const std::string& path, const VectorFormat& form
                             (!layers || AddField(*layer, "layer", OFTString));
         if (fields) {
             const bool transaction = dataset->StartTransaction() == OGRERR_NONE;
-            written = WriteFeatures(*layer, polylines, context, context.bLineWidths, layers, progress);
+            written = WriteFeatures(*layer, polylines, context, context.bLineWidths, layers, threeD, progress);
             if (transaction && written != Written::Failed && dataset->CommitTransaction() != OGRERR_NONE)
                 written = Written::Failed;
         }

@@ -26,7 +26,9 @@ namespace rastovec::vectorio {
 // Coordinates: map positions (X, Y) when context.mapTransform is set; else (x, −y), so that a
 // GIS, whose y axis points up, shows the picture upright as DXF does. A polyline of one vertex
 // is a line string of that point twice (a line string needs two). closed: more than two
-// vertices, the first equal to the last. length: the line's length in the written units.
+// vertices, the first equal to the last. length: the line's length in the written units. z: the
+// line's elevation (vectorio::WrittenZ); once any line has one, the layer's line strings carry
+// it as their Z coordinate too.
 VectorWriteReport WriteGisFile(const std::string& path, const VectorFormat& format,
                                const vector::PolylineArray& polylines, const VectorFileContext& context,
                                core::ProgressSink& progress, bool keepPartialOnCancel);

@@ -1,6 +1,9 @@
 // The system's own vector formats: the descriptive TXT records (length, nodes, bounding
 // rectangle, begin and end directions, then the vertices) and the bare ARC records that
-// ReadVectorFile reads back. Both write y as stored.
+// ReadVectorFile reads back. Both write y as stored. A polyline's elevation, when it has one,
+// is a third column of its vertex lines ("x,y,z"): a reader that splits a line at its first
+// comma and reads the number at the start of each part, as ours always has, still reads x and
+// y and never sees it.
 #include "vectorio/c_numbers.h"
 #include "vectorio/vector_format.h"
 
@@ -11,11 +14,15 @@ namespace rastovec::vectorio {
 
 namespace {
 
-// "%.2f,%.2f\n" with (x, y).
-void AppendVertexLine(std::string& out, const vector::Vertex& v) {
+// "%.2f,%.2f\n" with (x, y); for a polyline with an elevation "%.2f,%.2f,%.3f\n" with (x, y, z).
+void AppendVertexLine(std::string& out, const vector::Vertex& v, const vector::CPolyline& polyline) {
     AppendFixed(out, v.x, 2);
     out += ",";
     AppendFixed(out, v.y, 2);
+    if (polyline.m_bHasZ) {
+        out += ",";
+        AppendFixed(out, polyline.m_dZ, 3);
+    }
     out += "\n";
 }
 
@@ -74,7 +81,7 @@ public:
         out += " deg (Sector ";
         AppendInt(out, end.nSector);
         out += ")\n";
-        for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v);
+        for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v, p);
         out += "\n";
     }
 
@@ -87,7 +94,7 @@ public:
     void AppendRecord(const vector::CPolyline& p, std::string& out) override {
         AppendInt(out, p.m_nID);
         out += "\n";
-        for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v);
+        for (const vector::Vertex& v : p.Vertices()) AppendVertexLine(out, v, p);
         out += "END\n";
     }
     // The file ends with one more "END" and no line end.

@@ -51,12 +51,9 @@ inline double WrittenWidth(const vector::CPolyline& polyline, const VectorFileCo
     return context.bLineWidths && polyline.m_dWidth > 0.0 ? polyline.m_dWidth : 0.0;
 }
 
-// The elevation a writer writes for a polyline (the GIS formats' z attribute); 0 while the
-// polyline keeps none.
-inline double WrittenZ(const vector::CPolyline& polyline) {
-    (void)polyline;
-    return 0.0;
-}
+// The elevation a writer writes for a polyline: its Z when one was given, else 0 (the Z every
+// format has always written). Whether it was given is CPolyline::m_bHasZ.
+inline double WrittenZ(const vector::CPolyline& polyline, const VectorFileContext& /*context*/) { return polyline.m_bHasZ ? polyline.m_dZ : 0.0; }
 
 // The layer name a writer writes for a polyline (the GIS formats' layer attribute); empty
 // while the polyline keeps none, and a format writes the attribute only when a line has one.

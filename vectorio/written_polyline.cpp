@@ -24,6 +24,8 @@ std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& 
         vector::PointsAlongPieces(vector::VertexPoints(polyline), curves.pieces, curves.dTolerance);
     auto copy = FromVertexOrder(polyline.m_nID, along);
     copy->m_dWidth = polyline.m_dWidth;
+    copy->m_dZ = polyline.m_dZ;
+    copy->m_bHasZ = polyline.m_bHasZ;
     return copy;
 }
 
@@ -41,6 +43,9 @@ std::unique_ptr<vector::CPolyline> WrittenCopy(const vector::CPolyline& polyline
     auto copy = FromVertexOrder(polyline.m_nID, points);
     copy->m_nNodes = source.m_nNodes;
     copy->m_dWidth = polyline.m_dWidth * core::MeanScale(*context.mapTransform);
+    // An elevation is a height in map units already.
+    copy->m_dZ = polyline.m_dZ;
+    copy->m_bHasZ = polyline.m_bHasZ;
     return copy;
 }
 

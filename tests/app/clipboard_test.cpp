@@ -1,8 +1,9 @@
 // Copy, Cut and Paste through the application's clipboard: the selection goes as SVG and ARC
 // text and comes back in another document with new IDs, the same points in the same order,
 // selected and as one step of its history; Cut takes the selection away as a step; with nothing
-// selected Copy takes the picture, which Paste opens whole as a new document; text that holds
-// no polylines, or malformed ones, changes nothing and says why.
+// selected Copy takes the picture, which Paste opens whole as a new document; elevations go
+// along (in the ARC text); text that holds no polylines, or malformed ones, changes nothing and
+// says why.
 #include "app/history.h"
 #include "res/string_ids.h"
 #include "tests/app/shell_fixture.h"
@@ -91,6 +92,31 @@ TEST_F(Clipboard, CutTakesTheSelectionAwayAsAStep) {
     ASSERT_TRUE(Run(*first, res::ID_EDIT_UNDO));
     ASSERT_EQ(first->m_polylines.size(), 3u);
     EXPECT_EQ(first->m_polylines[1]->m_nID, 2);  // the cut line where it was
+}
+
+TEST_F(Clipboard, ElevationsGoAlongWithTheLinesTheyBelongTo) {
+    first->m_polylines[0]->SetZ(250.0);
+    first->m_polylines[2]->SetZ(-12.125);
+    ViewOf(*first).m_selectedIds = {1, 2, 3};
+    ASSERT_TRUE(Run(*first, res::ID_EDIT_COPY));
+    ASSERT_TRUE(Run(*first, res::ID_EDIT_PASTE));
+    ASSERT_EQ(first->m_polylines.size(), 6u);
+    const std::vector<std::pair<bool, double>> expected = {{true, 250.0}, {false, 0.0}, {true, -12.125}};
+    for (size_t i = 0; i < 3; ++i) {
+        const vector::CPolyline& pasted = *first->m_polylines[3 + i];
+        EXPECT_EQ(pasted.m_bHasZ, expected[i].first) << i;
+        EXPECT_EQ(pasted.m_dZ, expected[i].second) << i;
+        EXPECT_EQ(PointsOf(pasted), PointsOf(*first->m_polylines[i])) << i;  // the SVG's points, as before
+    }
+    // ARC text alone (from another program, or our own without its SVG) carries them too.
+    app::ClipboardContent text;
+    text.text = "7\n1,1,40\n2,2,40\nEND\n8\n3,3\n4,4\nEND\nEND";
+    app::AfxGetApp()->m_putOnClipboard(text);
+    ASSERT_TRUE(Run(*first, res::ID_EDIT_PASTE));
+    ASSERT_EQ(first->m_polylines.size(), 8u);
+    EXPECT_TRUE(first->m_polylines[6]->m_bHasZ);
+    EXPECT_EQ(first->m_polylines[6]->m_dZ, 40.0);
+    EXPECT_FALSE(first->m_polylines[7]->m_bHasZ);
 }
 
 // (The commands reach the program's one application object, which opens the new document.)

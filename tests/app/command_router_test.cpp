@@ -81,6 +81,10 @@ const std::vector<Row> kStateTable = {
     // Georeference with a window open; Save World File As only once the document is
     // georeferenced, which none of these states is.
     {kWithView, {res::ID_VECTOR_GEOREFERENCE}, true, false},
+    // Elevations and the line query with a window open (each says itself when there is
+    // nothing to do).
+    {kWithView, {res::ID_VECTOR_ASSIGN_ELEVATION, res::ID_VIEW_SHOW_ELEVATION, res::ID_VECTOR_QUERY_LINE_INFO}, true,
+     false},
 };
 
 // Every command id of menus 128 and 129 and of the toolbar, as the resources hold them, and

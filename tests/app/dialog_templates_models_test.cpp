@@ -5,6 +5,7 @@
 #include "tests/res/template_lookup.h"
 
 #include "app/canny_param_dlg.h"
+#include "app/elevation_dlg.h"
 #include "app/onetouch_dlg.h"
 #include "app/rasto_app.h"
 #include "app/reduction_dlg.h"
@@ -56,6 +57,9 @@ TEST(DialogTemplates, AgreeWithTheDialogModels) {
         {app::CReductionDlg::kTemplateId, app::CReductionDlg::kIdcRemaining, K::Edit},
         {app::CReductionDlg::kTemplateId, app::CReductionDlg::kIdcSaved, K::Edit},
         {app::CReductionDlg::kTemplateId, app::CReductionDlg::kIdcSmooth, K::CheckBox},
+        {app::CElevationDlg::kTemplateId, app::CElevationDlg::kIdcElevation, K::Edit},
+        {app::CElevationDlg::kTemplateId, app::CElevationDlg::kIdcStep, K::Edit},
+        {app::CElevationDlg::kTemplateId, app::CElevationDlg::kIdcNote, K::StaticLeft},
     };
     for (const IdCase& c : ids) {
         EXPECT_EQ(Control(c.dialog, c.id).kind, c.kind)

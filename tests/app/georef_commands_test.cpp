@@ -4,12 +4,14 @@
 // control points fitted with residuals and RMS, the refusals of bad input, and the pick of a
 // point's pixel side from a click on the view.
 #include "app/georef_dlg.h"
+#include "app/line_info.h"
 #include "app/vector_file_commands.h"
 #include "res/string_ids.h"
 #include "tests/app/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,18 @@ TEST_F(GeorefCommands, SaveWorldFileAsWritesTheTransformUnderTheProposedName) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].rfind("Unable to open file for saving:", 0), 0u) << Boxes()[0];
     EXPECT_EQ(Status(core::StatusPane::Message), "Error Saving World File");
+}
+
+TEST_F(GeorefCommands, TheLineInformationGivesTheLengthOnTheMap) {
+    app::CRastoDoc* doc = OpenGeoreferenced();
+    doc->AddPolyline(vector::PointBuffer{{10.0, 30.0, 30.0}, {20.0, 40.0, 60.0}}.View());
+    const vector::CPolyline& line = *doc->m_polylines.back();
+    // (10, 20), (30, 40), (30, 60): legs of sqrt(800) and 20 pixels, half a unit a pixel.
+    EXPECT_TRUE(app::DocumentIsGeoreferenced(*doc));
+    EXPECT_NEAR(app::LineLengthInMapUnits(*doc, line, line.m_dLength), 0.5 * (std::sqrt(800.0) + 20.0), 1e-9);
+    // The axes scaled apart: legs (40, -10) and (0, -10) on the map.
+    doc->m_georef->transform = {2.0, 0.0, 0.0, 0.0, -0.5, 0.0};
+    EXPECT_NEAR(app::LineLengthInMapUnits(*doc, line, line.m_dLength), std::hypot(40.0, 10.0) + 10.0, 1e-9);
 }
 
 TEST_F(GeorefCommands, SaveVectorAsAsksForMapCoordinatesAndWritesWhatWasAnswered) {

@@ -105,6 +105,9 @@ TEST_F(BatchCli, ABadInputIsReportedByNameAndTheOthersAreWritten) {
     EXPECT_NE(r.err.find("rastovec-cli convert: " + Path("short.bmp") + ": rastovec-cli: warning: "), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("1 of 5 files failed"), std::string::npos) << r.err;
+    // The reason that names the file names it once.
+    EXPECT_NE(r.err.find("rastovec-cli convert: " + Path("bad.bmp") + ": "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(Path("bad.bmp") + ": " + Path("bad.bmp")), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(Path("a.bmp")), std::string::npos) << r.err;
     EXPECT_EQ(Entries(Path("out")), (std::vector<std::string>{"a.dxf", "b.dxf", "c.dxf", "short.dxf"}));
     EXPECT_NE(r.out.find("output: " + Path("out/short.dxf") + "\n"), std::string::npos) << r.out;

@@ -56,6 +56,22 @@ TEST_F(VectorsCliTest, EveryFormatIsChosenByTheOutputExtension) {
     EXPECT_NE(ReadFileText(m_dir / "o.dxf").find("$EXTMIN\r\n10\r\n0.000\r\n20\r\n-0.000\r\n"), std::string::npos);
 }
 
+// An ARC file's elevation column reaches every format that has a place for a height.
+TEST_F(VectorsCliTest, ElevationsFromTheArcFileAreWrittenWhereTheFormatHasAPlace) {
+    WriteFileText(m_dir / "in.arc", "3\r\n3.00,0.00,250.000\r\n0.00,0.00,250.000\r\nEND\r\nEND");
+    const std::pair<const char*, const char*> cases[] = {
+        {"z.dxf", "0\r\nVERTEX\r\n8\r\n0\r\n10\r\n0.000\r\n20\r\n-0.000\r\n30\r\n250.000\r\n"},
+        {"z.asc", "1,0.000000,0.000000,250.000000,3\r\n"},
+        {"z.di", "0.000000 0.000000 250.000000\r\n"},
+        {"z.arc", "3\r\n0.00,0.00,250.000\r\n3.00,0.00,250.000\r\nEND\r\nEND"},
+    };
+    for (const auto& [name, holds] : cases) {
+        const CliRun r = Run({"vectors", "--quiet", m_dir / "in.arc", m_dir / name});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_NE(ReadFileText(m_dir / name).find(holds), std::string::npos) << name << "\n" << ReadFileText(m_dir / name);
+    }
+}
+
 TEST_F(VectorsCliTest, BadInputsAndUsageExitWithTwoAndWriteNothing) {
     WriteFileText(m_dir / "bad.arc", "1\n1,1\nEND\n1.5,\nEND");
     WriteFileText(m_dir / "in.arc", kSmallArc);

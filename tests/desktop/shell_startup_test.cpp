@@ -2,6 +2,7 @@
 // list kept in the settings, and the program's own options run as the real executable.
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "desktop/tile_cache.h"
 #include "desktop/window_placement.h"
 #include "tests/desktop/shell_fixture.h"
 
@@ -51,6 +52,22 @@ TEST_F(DesktopShell, TheUndoBudgetComesFromTheSettings) {
     EXPECT_EQ(ActiveDocument()->m_history.ByteLimit(), uint64_t{3} << 20);
     App().m_nUndoBytes = saved;
     QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("Undo"));
+}
+
+// What the rendered tiles of a document may hold comes from the settings
+// ("View/TileCacheMiB"); without the setting the default bound.
+TEST_F(DesktopShell, TheTileBoundComesFromTheSettings) {
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).setValue(QStringLiteral("View/TileCacheMiB"), 5);
+    ASSERT_EQ(Start({QString::fromStdString(WritePicture("tiles.bmp"))}), 0);
+    EXPECT_EQ(desktop::TileCache::BudgetBytes(), uint64_t{5} << 20);
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("View"));
+}
+
+TEST_F(DesktopShell, WithoutTheSettingTheTileBoundIsTheDefault) {
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Rasto")).remove(QStringLiteral("View"));
+    desktop::TileCache::SetBudgetBytes(1);
+    ASSERT_EQ(Start({}), 0);
+    EXPECT_EQ(desktop::TileCache::BudgetBytes(), desktop::TileCache::kDefaultBudgetBytes);
 }
 
 // The custom thinning chain lives in the settings: read at start (values out of range keep the

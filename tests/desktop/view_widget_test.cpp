@@ -1,6 +1,6 @@
 // The view's drawing, checked on the pixels of the grabbed window: the picture at several zooms
 // with the isotropic scale, the lines with their colours, end nodes and IDs, the hatch outside
-// the picture, the hidden picture, the filter, the rendered copy following edits, and printing.
+// the picture, the hidden picture, the filter, the picture's tiles following edits, and printing.
 #include "desktop/view_printing.h"
 #include "tests/desktop/view_fixture.h"
 
@@ -172,7 +172,7 @@ TEST_F(ViewFixture, EmptyDocumentShowsOnlyTheHatch) {
     EXPECT_GT(Count(shown, shown.rect(), kHatch), 60);
 }
 
-// The rendered copy follows the picture: after a processing command in one window, a pen click
+// The picture shown follows the picture: after a processing command in one window, a pen click
 // in another, and a picture read again at another size.
 TEST_F(ViewFixture, RenderedCopyFollowsEdits) {
     MakePicture(doc, 40, 30);
@@ -197,20 +197,23 @@ TEST_F(ViewFixture, RenderedCopyFollowsEdits) {
     EXPECT_NE(shown.pixel(25, 5) & 0xFFFFFF, PictureColour(25, 5) & 0xFFFFFF);
 }
 
-// Without memory for a rendered copy, each repaint renders the rows it shows: the same pixels.
-TEST_F(ViewFixture, WithoutRoomForARenderedCopyTheRowsShownAreRendered) {
+// Without memory for tiles, each repaint renders the pixels it shows straight into the frame:
+// the same pixels, and no tile held.
+TEST_F(ViewFixture, WithoutRoomForTilesThePixelsShownAreRendered) {
     MakePicture(doc, 40, 30);
     AddLine(doc, {{5, 5}, {30, 5}});
     auto with = MakeWidget(120, 100);
     with->View().OnViewZoomIn();
     const QImage expected = Grab(*with);
-    ASSERT_TRUE(with->HasRenderedCopy());
-    core::SetMemoryBudgetForTesting(40 * 30);  // less than 40 x 30 x 4 bytes
+    ASSERT_GT(with->Renderer().Tiles().HeldTiles(), 0u);
+    with.reset();  // its tiles go with the document's last window
+    core::SetMemoryBudgetForTesting(40 * 30);  // less than one tile of 120 x 90 x 4 bytes
     auto without = MakeWidget(120, 100);
     without->View().OnViewZoomIn();
     const QImage shown = Grab(*without);
     core::SetMemoryBudgetForTesting(std::nullopt);
-    EXPECT_FALSE(without->HasRenderedCopy());
+    EXPECT_EQ(without->Renderer().Tiles().HeldTiles(), 0u);
+    EXPECT_GT(without->Renderer().Tiles().DirectTiles(), 0u);
     EXPECT_EQ(shown, expected);
 }
 

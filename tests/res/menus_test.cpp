@@ -245,7 +245,7 @@ std::optional<unsigned> BoundCommand(const KeyCombo& combo) {
 // document window).
 TEST(Menus, ShortcutHintsAgreeWithTheAcceleratorTable) {
     const std::set<std::pair<unsigned, std::string>> textOnly = {
-        {57602, "Ctrl+F4"}, {32793, "Ctrl-T"}, {32844, "F7"}, {32834, "F3"}};
+        {57602, "Ctrl+F4"}, {32793, "Ctrl-T"}};
     std::set<std::pair<unsigned, std::string>> textOnlySeen;
     int hints = 0;
     for (const Menu& menu : AllMenus()) {

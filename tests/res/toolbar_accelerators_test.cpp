@@ -107,9 +107,10 @@ TEST(Accelerators, KeysSendTheirCommands) {
         {Key::F6, M::None, 57680},      {Key::F6, M::Shift, 57681},
         {Key::Z, M::Ctrl, 57643},       {Key::Y, M::Ctrl, 32901},
         {Key::Z, M::Ctrl | M::Shift, 32901},
+        {Key::F3, M::None, 32834},      {Key::F7, M::None, 32844},
         // Not bound: hints in menu texts only, and near misses of real bindings.
         {Key::T, M::Ctrl, 0},           {Key::Z, M::None, 0},
-        {Key::F7, M::None, 0},          {Key::F3, M::None, 0},
+        {Key::F7, M::Shift, 0},         {Key::F3, M::Ctrl, 0},
         {Key::F4, M::Ctrl, 0},          {Key::F4, M::None, 0},
         {Key::O, M::None, 0},           {Key::O, M::Ctrl | M::Shift, 0},
         {Key::Insert, M::None, 0},      {Key::F10, M::Shift, 0},
@@ -119,7 +120,7 @@ TEST(Accelerators, KeysSendTheirCommands) {
             << "key " << static_cast<int>(c.key) << " modifiers "
             << static_cast<int>(c.modifiers);
     }
-    EXPECT_EQ(MainAccelerators().size(), 24u);
+    EXPECT_EQ(MainAccelerators().size(), 26u);
     EXPECT_EQ(FindAcceleratorTable(129), nullptr);
 }
 

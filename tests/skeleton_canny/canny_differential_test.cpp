@@ -9,6 +9,7 @@
 
 #include "canny_near_ties.h"
 #include "canny_test_support.h"
+#include "skeleton/canny_bit_raster.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
 #include "core/parallel.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -91,6 +93,8 @@ struct Outcome {
     std::vector<uint8_t> bytes;
     int64_t pumps = 0;
     std::vector<int64_t> positions;
+    int64_t beforeHysteresis = 0;   // checkpoints made before position 4
+    int64_t throughHysteresis = 0;  // checkpoints made before position 5, or in all when it never came
 };
 
 Outcome RunOnce(const core::DibImage& picture, CannyParams params, core::Variant variant, int64_t cancelAt) {
@@ -103,17 +107,58 @@ Outcome RunOnce(const core::DibImage& picture, CannyParams params, core::Variant
     out.bytes = Bytes(image);
     out.pumps = platform.PumpCount();
     out.positions = rastovec::testing::ProgressPositions(platform);
+    out.throughHysteresis = out.pumps;
+    int64_t pumps = 0;
+    for (const auto& e : platform.Events()) {
+        if (e.type == core::HeadlessPlatform::EventType::Pump) ++pumps;
+        if (e.type == core::HeadlessPlatform::EventType::ProgressPos && e.value1 == 4) out.beforeHysteresis = pumps;
+        if (e.type == core::HeadlessPlatform::EventType::ProgressPos && e.value1 == 5) out.throughHysteresis = pumps;
+    }
     return out;
 }
 
+// The fast variant against the plain one. Both give the same result, picture and positions and
+// make the same checkpoints before and after the hysteresis; in the hysteresis the fast one makes
+// no more than the plain one. A cancel (cancelAt > 0) at the plain variant's checkpoint cancelAt
+// is compared with one at the fast variant's checkpoint in the same stage: the same checkpoint
+// outside the hysteresis, inside it one as far through the fast variant's.
 void ExpectSame(const core::DibImage& picture, CannyParams params, int64_t cancelAt, const std::string& what) {
+    const Outcome plainFull = RunOnce(picture, params, core::Variant::Plain, 0);
+    const Outcome fastFull = RunOnce(picture, params, core::Variant::Fast, 0);
+    EXPECT_EQ(plainFull.result, fastFull.result) << what;
+    EXPECT_TRUE(plainFull.bytes == fastFull.bytes) << what;
+    EXPECT_EQ(plainFull.positions, fastFull.positions) << what;
+    EXPECT_EQ(plainFull.beforeHysteresis, fastFull.beforeHysteresis) << what;
+    EXPECT_EQ(plainFull.pumps - plainFull.throughHysteresis, fastFull.pumps - fastFull.throughHysteresis) << what;
+    const int64_t plainChecks = plainFull.throughHysteresis - plainFull.beforeHysteresis;
+    const int64_t fastChecks = fastFull.throughHysteresis - fastFull.beforeHysteresis;
+    EXPECT_LE(fastChecks, plainChecks) << what;
+    if (cancelAt <= 0) return;
+    int64_t fastAt = cancelAt;
+    if (cancelAt > plainFull.throughHysteresis) {
+        fastAt = cancelAt - plainFull.throughHysteresis + fastFull.throughHysteresis;
+    } else if (cancelAt > plainFull.beforeHysteresis && fastChecks > 0) {
+        fastAt = fastFull.beforeHysteresis + 1 + (cancelAt - plainFull.beforeHysteresis - 1) * fastChecks / plainChecks;
+    }
+    const std::string at = what + " (fast cancelled at " + std::to_string(fastAt) + ")";
     const Outcome plain = RunOnce(picture, params, core::Variant::Plain, cancelAt);
-    const Outcome fast = RunOnce(picture, params, core::Variant::Fast, cancelAt);
-    EXPECT_EQ(plain.result, fast.result) << what;
-    EXPECT_TRUE(plain.bytes == fast.bytes) << what;
-    EXPECT_EQ(plain.pumps, fast.pumps) << what;
-    EXPECT_EQ(plain.positions, fast.positions) << what;
+    const Outcome fast = RunOnce(picture, params, core::Variant::Fast, fastAt);
+    EXPECT_EQ(plain.result, fast.result) << at;
+    EXPECT_TRUE(plain.bytes == fast.bytes) << at;
+    EXPECT_EQ(plain.positions, fast.positions) << at;
+    if (cancelAt > plainFull.throughHysteresis) {
+        EXPECT_EQ(plain.pumps - cancelAt, fast.pumps - fastAt) << at;
+    }
 }
+
+// The rows of the fast hysteresis's bands for as long as it lives, then the default again.
+class ScopedBandRows {
+public:
+    explicit ScopedBandRows(int32_t rows) { SetCannyBandRowsForTesting(rows); }
+    ~ScopedBandRows() { SetCannyBandRowsForTesting(0); }
+    ScopedBandRows(const ScopedBandRows&) = delete;
+    ScopedBandRows& operator=(const ScopedBandRows&) = delete;
+};
 
 // The magnitude rasters of both cores on the picture's grey raster.
 void ExpectSameMagnitudes(const core::DibImage& picture, float sigma, const std::string& what) {
@@ -192,7 +237,9 @@ protected:
 TEST_P(CannyDifferential, SmallRandomPicturesGiveTheSameResult) {
     Dice dice(20240611u + static_cast<uint32_t>(GetParam()));
     for (int n = 0; n < 150; ++n) {
-        // Every fifth picture is 1 to 3 pixels wide or high.
+        // Every fifth picture is 1 to 3 pixels wide or high; the hysteresis's bands are of the
+        // default height (taller than every picture here) or 1, 2 or 5 rows.
+        const ScopedBandRows bands(std::array<int32_t, 4>{0, 1, 2, 5}[n % 4]);
         const bool thin = n % 5 == 0;
         int32_t width = dice.Between(1, 40), height = dice.Between(1, 40);
         if (thin) (dice.Below(2) ? width : height) = dice.Between(1, 3);
@@ -414,34 +461,103 @@ Hysteresis RunHysteresis(const core::WorkImage& magnitude, const core::WorkImage
     return out;
 }
 
-TEST_P(CannyDifferential, ChainsOnTheWorkersMarkWhatTheSerialWalkMarks) {
-    // Rasters on both sides of the height from which the chains are walked beside the
-    // checkpoints (256 rows), high thresholds above and below the low one; an edge map whose
-    // ring is sometimes unmarked, so that chains may run along it. Every run is compared in full
-    // and with cancels spread over the whole hysteresis, its first and last checkpoints included.
+TEST_P(CannyDifferential, ChainsOnBandsMarkWhatTheSerialWalkMarks) {
+    // Rasters cut into bands of many heights, down to one row, with strokes that cross many
+    // bands, branch and merge, and rasters shorter or narrower than a band (one row or column of
+    // interior cells too); high thresholds above and below the low one; an edge map whose ring
+    // is sometimes unmarked, so that chains may run along it. The fast hysteresis marks what the
+    // plain one marks with no more checkpoints, as many with one worker thread as with several
+    // on the same bands; cancelled at any of them it stops there and leaves the edge map as it
+    // came.
     Dice dice(5150u + static_cast<uint32_t>(GetParam()));
-    for (int n = 0; n < 12; ++n) {
-        const int32_t rows = dice.Between(70, 420), cols = dice.Between(20, 300);
-        const auto magnitude = StrokeMagnitudes(dice, rows, cols);
-        auto start = testing::MakeRaster(rows, cols, 255);
-        if (n % 3 == 1)
-            for (int32_t r = 0; r < rows; ++r)
-                for (int32_t c = 0; c < cols; ++c)
-                    if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1) start->pRow[r][c] = dice.Below(2) ? 0 : 255;
-        const CannyThresholds t = n % 4 == 3 ? CannyThresholds{3, 5} : CannyThresholds{5, 3};
-        const std::string what = "raster " + std::to_string(n) + " " + std::to_string(rows) + "x" + std::to_string(cols);
-        const Hysteresis plain = RunHysteresis(*magnitude, *start, t, core::Variant::Plain, 0);
-        const Hysteresis fast = RunHysteresis(*magnitude, *start, t, core::Variant::Fast, 0);
-        ASSERT_EQ(plain.checks, fast.checks) << what;
-        ASSERT_EQ(CellsThatDiffer(*plain.edge, *fast.edge), 0) << what;
-        std::vector<int64_t> cancels = {1, plain.checks, plain.checks - rows + 2, rows};
-        for (int k = 0; k < 6; ++k) cancels.push_back(1 + dice.Below(static_cast<int32_t>(plain.checks)));
-        for (const int64_t cancelAt : cancels) {
-            const Hysteresis p = RunHysteresis(*magnitude, *start, t, core::Variant::Plain, cancelAt);
-            const Hysteresis f = RunHysteresis(*magnitude, *start, t, core::Variant::Fast, cancelAt);
-            EXPECT_EQ(p.checks, f.checks) << what << " cancel at " << cancelAt;
-            EXPECT_EQ(CellsThatDiffer(*p.edge, *f.edge), 0) << what << " cancel at " << cancelAt;
+    struct Shape {
+        int32_t bandRows, minRows, maxRows, minCols, maxCols;
+    } shapes[] = {{0, 70, 420, 20, 300}, {128, 300, 420, 20, 200}, {1, 3, 40, 3, 40}, {2, 3, 60, 3, 12}, {3, 20, 90, 3, 5},
+                  {5, 3, 4, 20, 120}, {7, 30, 200, 30, 200}, {16, 3, 15, 3, 50}, {37, 100, 300, 10, 80}};
+    int bandsCrossed = 0;
+    for (const Shape& shape : shapes) {
+        const ScopedBandRows bands(shape.bandRows);
+        for (int n = 0; n < 8; ++n) {
+            const int32_t rows = dice.Between(shape.minRows, shape.maxRows);
+            const int32_t cols = dice.Between(shape.minCols, shape.maxCols);
+            const auto magnitude = StrokeMagnitudes(dice, rows, cols);
+            auto start = testing::MakeRaster(rows, cols, 255);
+            if (n % 3 == 1)
+                for (int32_t r = 0; r < rows; ++r)
+                    for (int32_t c = 0; c < cols; ++c)
+                        if (r == 0 || c == 0 || r == rows - 1 || c == cols - 1)
+                            start->pRow[r][c] = dice.Below(2) ? 0 : 255;
+            const CannyThresholds t = n % 4 == 3 ? CannyThresholds{3, 5} : CannyThresholds{5, 3};
+            const std::string what = "bands of " + std::to_string(shape.bandRows) + ", raster " + std::to_string(n) +
+                                     " " + std::to_string(rows) + "x" + std::to_string(cols);
+            const Hysteresis plain = RunHysteresis(*magnitude, *start, t, core::Variant::Plain, 0);
+            const Hysteresis fast = RunHysteresis(*magnitude, *start, t, core::Variant::Fast, 0);
+            ASSERT_EQ(CellsThatDiffer(*plain.edge, *fast.edge), 0) << what;
+            EXPECT_LE(fast.checks, plain.checks) << what;
+            bandsCrossed += shape.bandRows > 0 && rows > 2 * shape.bandRows;
+            if (shape.bandRows > 0) {
+                const rastovec::testing::ScopedWorkerThreads one(1);
+                EXPECT_EQ(RunHysteresis(*magnitude, *start, t, core::Variant::Fast, 0).checks, fast.checks) << what;
+            }
+            std::vector<int64_t> cancels = {1, fast.checks, fast.checks - 1};
+            for (int k = 0; k < 4; ++k) cancels.push_back(1 + dice.Below(static_cast<int32_t>(fast.checks)));
+            for (const int64_t cancelAt : cancels) {
+                if (cancelAt < 1) continue;
+                const Hysteresis f = RunHysteresis(*magnitude, *start, t, core::Variant::Fast, cancelAt);
+                EXPECT_EQ(f.checks, cancelAt) << what << " cancel at " << cancelAt;
+                EXPECT_EQ(CellsThatDiffer(*f.edge, *start), 0) << what << " cancel at " << cancelAt;
+            }
         }
+    }
+    EXPECT_GT(bandsCrossed, 10);
+}
+
+TEST_P(CannyDifferential, ChainsOnBandsWithoutMemoryForTheirListsMarkWhatTheSerialWalkMarks) {
+    // Memory running out for the lists of seeds of the sets that cross bands, before any of them
+    // is walked or after some are: the sets no walk reached are walked serially, and the edge
+    // map is the plain one still.
+    struct ShortOfMemory {
+        explicit ShortOfMemory(int mode) { SetCannyWalkShortOfMemoryForTesting(mode); }
+        ~ShortOfMemory() { SetCannyWalkShortOfMemoryForTesting(0); }
+    };
+    Dice dice(6160u + static_cast<uint32_t>(GetParam()));
+    for (const int mode : {1, 2}) {
+        for (const int32_t bandRows : {1, 6, 40}) {
+            const ScopedBandRows bands(bandRows);
+            const int32_t rows = dice.Between(100, 300), cols = dice.Between(20, 120);
+            const auto magnitude = StrokeMagnitudes(dice, rows, cols);
+            const auto start = testing::MakeRaster(rows, cols, 255);
+            const Hysteresis plain = RunHysteresis(*magnitude, *start, {5, 3}, core::Variant::Plain, 0);
+            const ShortOfMemory shortOfMemory(mode);
+            const Hysteresis fast = RunHysteresis(*magnitude, *start, {5, 3}, core::Variant::Fast, 0);
+            EXPECT_EQ(CellsThatDiffer(*plain.edge, *fast.edge), 0) << "mode " << mode << ", bands of " << bandRows;
+        }
+    }
+}
+
+TEST_P(CannyDifferential, FastHysteresisMakesFewCheckpointsOnADrawing) {
+    // The drawing's hysteresis: the same edge map, with far fewer checkpoints than the plain
+    // one's (one or more per seed row and chain step) and the same number on one thread and on
+    // several when the bands are the same.
+    const core::DibImage drawing = Drawing(640, 520, 31);
+    const int32_t rows = drawing.GetHeight() + 2, cols = drawing.GetWidth() + 2;
+    auto grey = testing::MakeRaster(rows, cols, 255);
+    testing::CountingDlg fillDlg;
+    FillGreyRaster(drawing, *grey, core::Variant::Plain, fillDlg);
+    auto magnitude = testing::MakeRaster(rows, cols, 0);
+    testing::CountingDlg dlg;
+    int32_t halfWidth = 0;
+    ASSERT_EQ(ComputeCannyMagnitude(*grey, 4.0f, core::Variant::Fast, *magnitude, &halfWidth, dlg), CoreResult::Done);
+    const Hysteresis plain = RunHysteresis(*magnitude, *grey, {5, 3}, core::Variant::Plain, 0);
+    for (const int32_t bandRows : {0, 4, 64}) {
+        const ScopedBandRows bands(bandRows);
+        const Hysteresis fast = RunHysteresis(*magnitude, *grey, {5, 3}, core::Variant::Fast, 0);
+        EXPECT_EQ(CellsThatDiffer(*plain.edge, *fast.edge), 0) << bandRows;
+        EXPECT_GE(fast.checks, 2) << bandRows;
+        EXPECT_LT(fast.checks * 50, plain.checks) << bandRows;
+        if (bandRows == 0) continue;  // the default bands depend on the threads
+        const rastovec::testing::ScopedWorkerThreads one(1);
+        EXPECT_EQ(RunHysteresis(*magnitude, *grey, {5, 3}, core::Variant::Fast, 0).checks, fast.checks) << bandRows;
     }
 }
 

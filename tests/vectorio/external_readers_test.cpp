@@ -3,7 +3,7 @@
 // skipped when its tool is not installed.
 #include "tests/support/window_progress.h"
 #include "core/headless_platform.h"
-#include "tests/support/run_program.h"
+#include "tests/vectorio/outside_readers.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 
@@ -26,24 +26,10 @@ vector::PolylineArray Drawing() {
     return polylines;
 }
 
-// Runs a shell command and returns its standard output; exitCode gets its exit status.
-std::string Capture(const std::string& command, int& exitCode) {
-    const ProgramRun run = RunProgram("/bin/sh", {"-c", command});
-    exitCode = run.status;
-    return run.out;
-}
-
 bool Succeeds(const std::string& command) {
     int code = -1;
     Capture(command + " >/dev/null 2>&1", code);
     return code == 0;
-}
-
-// A Python that has ezdxf: the first on the path, else the system's own.
-std::string PythonWithEzdxf() {
-    for (const char* python : {"python3", "/usr/bin/python3"})
-        if (Succeeds(std::string(python) + " -c 'import ezdxf'")) return python;
-    return {};
 }
 
 class ExternalReadersTest : public ::testing::Test {

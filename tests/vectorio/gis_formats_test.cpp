@@ -158,6 +158,29 @@ TEST_P(GisFormats, PixelsWithYUpAndWidthsWhenAsked) {
     EXPECT_EQ(second->GetFieldAsDouble("width"), 3.5);
 }
 
+TEST_P(GisFormats, AnElevationIsTheZAttributeAndTheLinesZ) {
+    vector::PolylineArray polylines = Lines();
+    polylines[1]->SetZ(120.5);
+    const std::string path = m_dir / GetParam().file;
+    VectorFileContext context{100.0, 100.0};
+    context.mapTransform = kUtm;
+    ASSERT_EQ(WriteVectorFile(path, polylines, context, rastovec::testing::Window()), 1);
+    std::unique_ptr<GDALDataset, Dataset> dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(dataset);
+    OGRLayer* layer = dataset->GetLayer(0);
+    layer->ResetReading();
+    const double want[] = {0.0, 120.5, 0.0};
+    for (const double z : want) {
+        std::unique_ptr<OGRFeature> feature(layer->GetNextFeature());
+        ASSERT_TRUE(feature);
+        EXPECT_EQ(feature->GetFieldAsDouble("z"), z);
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        ASSERT_NE(geometry, nullptr);
+        EXPECT_TRUE(OGR_GT_HasZ(geometry->getGeometryType())) << OGRGeometryTypeToName(geometry->getGeometryType());
+        EXPECT_EQ(geometry->toLineString()->getZ(0), z);
+    }
+}
+
 TEST_P(GisFormats, AFailedWriteLeavesTheOldFileAndNoScratch) {
     const std::string path = m_dir / GetParam().file;
     WriteFileText(path, "old");

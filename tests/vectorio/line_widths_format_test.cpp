@@ -5,7 +5,7 @@
 #include "tests/support/window_progress.h"
 #include "core/binary_file.h"
 #include "core/headless_platform.h"
-#include "tests/support/run_program.h"
+#include "tests/vectorio/outside_readers.h"
 #include "tests/vectorio/vector_fixtures.h"
 #include "vectorio/vector_file_writer.h"
 #include "vectorio/vector_format.h"
@@ -91,20 +91,8 @@ TEST_F(LineWidthFormats, TxtEndsTheAttributeLineWithTheWidth) {
 
 // ---- outside readers ----
 
-std::string Capture(const std::string& command, int& exitCode) {
-    const testing::ProgramRun run = testing::RunProgram("/bin/sh", {"-c", command});
-    exitCode = run.status;
-    return run.out;
-}
-
-std::string PythonWithEzdxf() {
-    for (const char* python : {"python3", "/usr/bin/python3"}) {
-        int code = -1;
-        Capture(std::string(python) + " -c 'import ezdxf' >/dev/null 2>&1", code);
-        if (code == 0) return python;
-    }
-    return {};
-}
+using testing::Capture;
+using testing::PythonWithEzdxf;
 
 class LineWidthReaders : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 // to stderr; a signal is the Cancel button and leaves OUT as it was.
 // `convert IN... --out-dir DIR` converts many pictures into one folder (cli/batch.h).
 #include "cli/batch.h"
+#include "cli/georef_options.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
 #include "cli/progress.h"
@@ -50,6 +51,7 @@ bool ParseNumber(const std::string& text, T* value) {
 // What the options asked for: the settings of the operations (the desktop's defaults unless
 // given) and the steps beyond the tracing.
 struct ConvertRequest {
+    const Command* self = nullptr;   // the command run, for its usage messages
     ops::OneTouchSettings oneTouch;  // its trace settings serve vectorise too
     ops::StraightenSettings straighten;
     bool bStraighten = false;
@@ -116,6 +118,8 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"bridge-gaps", OptionSpec::Kind::Value, "G"}});
     all.insert(all.end(), {{"layers-by-colour", OptionSpec::Kind::OptionalValue, "N"},
                            {"layers-by-width", OptionSpec::Kind::Value, "W1,W2,..."}});
+    const std::vector<OptionSpec> georef = GeorefOptions();
+    all.insert(all.end(), georef.begin(), georef.end());
     all.insert(all.end(), last.begin(), last.end());
     return all;
 }
@@ -148,6 +152,7 @@ bool ReadLayerOptions(const Command& self, const ParsedArgs& parsed, ops::TraceS
 }
 
 bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
+    request.self = &self;
     ops::TraceSettings& trace = request.oneTouch.trace;
     if (!ReadNumber<double>(self, parsed, "tolerance", &trace.dTolerance, [](double v) { return v >= 0; }))
         return false;
@@ -191,7 +196,7 @@ void NoteSpursNeedInk() {
 bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
     if (!CheckOperands(self, parsed, 2, "an input picture and an output file")) return false;
     if (!HasVectorFormatExtension(parsed.operands[1])) {
-        UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc or .svg");
+        UsageError(self, kOutExtensions);
         return false;
     }
     return true;
@@ -282,6 +287,9 @@ void EditEveryPolyline(vector::CVectorData& vectors, const ConvertRequest& reque
 int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const Tracing& tracing, const char* hint) {
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
+    GeorefChoice georef;
+    if (const int status = ReadGeorefOptions(*request.self, parsed, in, georef); status >= 0)
+        return status;
     core::DibImage image;
     if (!OpenPicture(in, image)) return NotRead(NotWritten(out));
     vector::CVectorData vectors;
@@ -299,7 +307,7 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
     }
-    vectorio::VectorFileContext context = ops::ContextOf(image);
+    vectorio::VectorFileContext context = ContextOf(image, georef);
     context.bLineWidths = request.oneTouch.trace.bLineWidths;
     context.bLayers = request.oneTouch.trace.nColourLayers > 0 || !request.oneTouch.trace.widthLayers.empty();
     if (const int status = WriteVectors(vectors.m_polylines, context, out); status != kExitOk) return status;
@@ -497,7 +505,7 @@ int RunConvert(CommandContext& ctx) {
     return RunPipeline(parsed, request, OneTouchTracing(request.oneTouch), hint);
 }
 
-CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
+CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg,gpkg,geojson,shp,fgb}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
                                 "tolerance T in pixel widths, default 1.2) and write them by OUT's extension; "
                                 "--line-widths writes no width here (the picture before thinning is not known), "
@@ -523,7 +531,7 @@ CommandRegistrar convert(90, {"convert",
                                               {"fill-holes", OptionSpec::Kind::Value, "A"},
                                               {"snap-edges"},
                                               {"prune", OptionSpec::Kind::Value, "L"}}, BatchOptions()),
-                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg} | IN.bmp... --out-dir DIR",
+                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg,gpkg,geojson,shp,fgb} | IN.bmp... --out-dir DIR",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--thin-edges (with --method canny) thins the edge map by Stentiford before tracing; "
                               "--despeckle, --fill-holes and --snap-edges clean the picture up before, --prune L "

@@ -46,10 +46,7 @@ protected:
         VectorFileContext context{640.0, 480.0};
         context.bLineWidths = widths;
         context.bLayers = layers;
-        core::MemoryFile file;
-        EXPECT_EQ(WriteVectorRecords(file, upperExtension, polylines, context, rastovec::testing::Window()),
-                  VectorWriteStatus::Written);
-        return std::string(file.Bytes().begin(), file.Bytes().end());
+        return testing::RecordsText(upperExtension, polylines, context);
     }
     core::HeadlessPlatform m_platform;
     core::ScopedPlatform m_installed{m_platform};

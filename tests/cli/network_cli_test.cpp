@@ -83,7 +83,7 @@ TEST_F(NetworkCli, EveryFormatIsUnchangedWhereNothingIsFoundAndChangedAtACrossin
 TEST_F(NetworkCli, AFolderOfConversionsTakesTheOptions) {
     std::vector<std::string> args = {"convert", "--quiet", "--format", "txt", "--jobs", "2"};
     args.insert(args.end(), kNetwork.begin(), kNetwork.end());
-    for (const std::string& name : {"cross.bmp", "apart.bmp", "--out-dir"}) args.push_back(name == "--out-dir" ? name : Path(name));
+    for (const std::string name : {"cross.bmp", "apart.bmp", "--out-dir"}) args.push_back(name == "--out-dir" ? name : Path(name));
     args.push_back(Path("out"));
     const CliRun batch = RunCli(args);
     ASSERT_EQ(batch.status, 0) << batch.err;

@@ -128,7 +128,9 @@ TEST(LineLayers, EveryLineGetsTheLayerOfTheClassesItHas) {
             const LineLayer* layer = lines[i]->m_pLayer.get();
             EXPECT_EQ(layer ? layer->name : "", cases[c].names[i]) << "case " << c << " line " << i;
             // One object a layer, which its lines share.
-            if (layer) EXPECT_EQ(byName.emplace(layer->name, layer).first->second, layer);
+            if (layer) {
+                EXPECT_EQ(byName.emplace(layer->name, layer).first->second, layer);
+            }
         }
         for (size_t i = 1; i < made.size(); ++i) EXPECT_LT(made[i - 1]->nOrder, made[i]->nOrder) << "case " << c;
     }

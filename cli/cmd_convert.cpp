@@ -316,8 +316,8 @@ bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, Conver
             return false;
         }
     }
-    request.convert.bThinEdges = parsed.Has("thin-edges");
-    if (request.convert.bThinEdges && settings.method != ops::OneTouchMethod::Canny) {
+    request.convert.oneTouch.bThinEdges = parsed.Has("thin-edges");
+    if (request.convert.oneTouch.bThinEdges && settings.method != ops::OneTouchMethod::Canny) {
         UsageError(self, "--thin-edges goes with --method canny (the other methods thin the picture already)");
         return false;
     }
@@ -373,7 +373,7 @@ int RunConvert(CommandContext& ctx) {
     if (parsed.Has("skip-existing")) return UsageError(self, "--skip-existing goes with --out-dir");
     if (!CheckFiles(self, parsed)) return kExitUsage;
     const char* hint = convert.oneTouch.method != ops::OneTouchMethod::Canny ? kHintThinned
-                       : convert.bThinEdges                                 ? kHintThinEdges
+                       : convert.oneTouch.bThinEdges                        ? kHintThinEdges
                                                                             : kHintCanny;
     return RunPipeline(parsed, request, hint);
 }

@@ -32,25 +32,18 @@ Result RunChain(core::DibImage& image, vector::CVectorData& vectors, const Conve
         result = SnapEdges(image, progress);
         if (stopped()) return result;
     }
-    if (!settings.bExtract) {
-        // traced as it is
-    } else if (oneTouch.method == OneTouchMethod::Canny) {
-        failedId = res::IDS_EDGE_DETECTION_FAILED;
-        result = Canny(image, oneTouch.canny, progress);
-        if (stopped()) return result;
-        if (settings.bThinEdges) {
-            failedId = res::IDS_THINNING_FAILED;
-            result = Thin(image, {ThinMethod::Stentiford}, progress);
-            if (stopped()) return result;
-        }
-    } else {
+    if (settings.bExtract) {
         // Measured on the ink as the thinning took it: after the clean-up, before the thinning
         // (a pixel backup; a palette's colours stay in image). Canny's edges are outlines and
         // have no such picture.
-        if (TracingNeedsInk(oneTouch.trace)) beforeThinning.emplace(image);
-        failedId = res::IDS_THINNING_FAILED;
-        result = Thin(image, {static_cast<ThinMethod>(oneTouch.method)}, progress);
-        if (stopped()) return result;
+        if (oneTouch.method != OneTouchMethod::Canny && TracingNeedsInk(oneTouch.trace)) beforeThinning.emplace(image);
+        bool halted = false;
+        result = Extract(image, oneTouch, progress, [&](OneTouchMethod step, const Result& extraction) {
+            failedId = step == OneTouchMethod::Canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED;
+            halted = !extraction.Succeeded() || (hooks.stop && hooks.stop());
+            return !halted;
+        });
+        if (halted) return result;
     }
     if (settings.prune) {
         failedId = res::IDS_PRUNE_FAILED;
@@ -98,7 +91,7 @@ bool TracingNeedsInk(const TraceSettings& trace) {
 ConvertResult Convert(core::DibImage& image, vector::CVectorData& vectors, const ConvertSettings& settings,
                       core::ProgressSink& progress, const ConvertHooks& hooks) {
     ConvertResult run;
-    const bool oneTouch = settings.bExtract && !settings.HasCleanSteps() && !settings.bThinEdges;
+    const bool oneTouch = settings.bExtract && !settings.HasCleanSteps() && !settings.oneTouch.bThinEdges;
     run.result = oneTouch ? RunOneTouch(image, vectors, settings.oneTouch, progress, run.failedId)
                           : RunChain(image, vectors, settings, progress, hooks, run.failedId);
     if (hooks.traced) {

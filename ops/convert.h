@@ -24,8 +24,7 @@ struct ConvertSettings {
     // The extraction, the tracing, and whether one-touch gives the picture back unprocessed
     // (oneTouch.bRetainOriginal; the chain with steps of its own always keeps its last step).
     OneTouchSettings oneTouch;
-    bool bExtract = true;    // false: the picture is traced as it is (already thinned)
-    bool bThinEdges = false;  // with Canny: the edge map thinned by Stentiford before the tracing
+    bool bExtract = true;  // false: the picture is traced as it is (already thinned)
     // Clean-up steps: despeckle, fill holes and snap edges before the extraction, prune after it.
     std::optional<int64_t> despeckle;
     std::optional<int64_t> fillHoles;
@@ -66,6 +65,7 @@ struct ConvertResult {
 bool TracingNeedsInk(const TraceSettings& trace);
 
 // Converts image into vectors (their old polylines go). Without clean-up steps and thinned edges
+// (oneTouch.bThinEdges)
 // this is one-touch vectorisation (OneTouch, with its hooks told nothing); otherwise the steps
 // run in turn, each stopping the chain when it fails or hooks.stop asks, and the picture keeps
 // the result of the last. A pass of the editing that does not end Done ends the conversion with

@@ -407,7 +407,7 @@ PYBIND11_MODULE(_rastovec, m) {
                 TraceArguments(tolerance, smooth, reduce, lineWidths, fitArcs,
                                {cleanJunctions, pruneSpurs, joinAngle, bridgeGaps, layersByColour, layersByWidth});
             settings.canny = CannyArguments(sigma, high, low);
-            request.bThinEdges = thinEdges;
+            settings.bThinEdges = thinEdges;
             if (thinEdges && settings.method != ops::OneTouchMethod::Canny)
                 throw py::value_error("thin_edges goes with method='canny' (the other methods thin the picture already)");
             request.despeckle = StepArgument(despeckle, "despeckle", ops::DespeckleSettings::kMinSpecks,

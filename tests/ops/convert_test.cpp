@@ -51,7 +51,7 @@ std::vector<std::vector<std::pair<double, double>>> Shapes(const vector::CVector
 TEST_F(OpsConvert, EachStepOfTheChainHasItsStatusTextAndAStopThereEndsTheChain) {
     ConvertSettings canny;
     canny.oneTouch.method = OneTouchMethod::Canny;
-    canny.bThinEdges = true;
+    canny.oneTouch.bThinEdges = true;
     canny.despeckle = 2;
     canny.fillHoles = 4;
     canny.bSnapEdges = true;

@@ -5,7 +5,11 @@
 #include "core/shell.h"
 #include "ops/elevation_ops.h"
 #include "res/string_ids.h"
+#include "vector/line_layer.h"
 #include "vectorio/c_numbers.h"
+
+#include <cmath>
+#include <optional>
 
 namespace rastovec::app {
 
@@ -24,13 +28,24 @@ std::string Loaded(unsigned id) {
 
 }  // namespace
 
-bool DocumentIsGeoreferenced(const CRastoDoc& /*doc*/) { return false; }
+bool DocumentIsGeoreferenced(const CRastoDoc& doc) { return doc.m_georef.has_value(); }
 
-double LineLengthInMapUnits(const CRastoDoc& /*doc*/, const vector::CPolyline& /*polyline*/, double pixelLength) {
-    return pixelLength;
+double LineLengthInMapUnits(const CRastoDoc& doc, const vector::CPolyline& polyline, double pixelLength) {
+    if (!doc.m_georef) return pixelLength;
+    // Along the line's map positions: an affine transform may scale the axes differently.
+    double length = 0.0;
+    std::optional<core::MapPoint> last;
+    for (const vector::Vertex& v : polyline.Vertices()) {
+        const core::MapPoint p = core::Apply(doc.m_georef->transform, v.x, v.y);
+        if (last) length += std::hypot(p.x - last->x, p.y - last->y);
+        last = p;
+    }
+    return length;
 }
 
-std::string LineLayerName(const vector::CPolyline& /*polyline*/) { return {}; }
+std::string LineLayerName(const vector::CPolyline& polyline) {
+    return polyline.m_pLayer ? polyline.m_pLayer->name : std::string();
+}
 
 std::vector<core::InfoRow> LineInfoRows(const CRastoDoc& doc, const vector::CPolyline& polyline) {
     const ops::LineFacts facts = ops::FactsOf(polyline);

@@ -12,13 +12,13 @@ namespace rastovec::app {
 
 class CRastoDoc;
 
-// Whether the document maps its pixels to map coordinates. Documents have no georeferencing
-// yet, so never; the window then shows the length in pixels only.
+// Whether the document maps its pixels to map coordinates (CRastoDoc::m_georef); without, the
+// window shows the length in pixels only.
 bool DocumentIsGeoreferenced(const CRastoDoc& doc);
-// A polyline's length in map units (pixelLength: its length in pixels). Without a pixel-to-map
-// transform on the document this is the length in pixels itself.
+// A polyline's length in map units: along its vertices' map positions (pixelLength: its length
+// in pixels). Without a pixel-to-map transform on the document this is pixelLength itself.
 double LineLengthInMapUnits(const CRastoDoc& doc, const vector::CPolyline& polyline, double pixelLength);
-// The name of the layer a polyline is on; empty while polylines have no layers.
+// The name of the layer a polyline is on; empty for a line on no layer.
 std::string LineLayerName(const vector::CPolyline& polyline);
 
 // The rows, in this order: ID, vertices, length in pixels (two decimals), length in map units

@@ -6,6 +6,7 @@
 #include "app/vector_file_commands.h"
 #include "core/message.h"
 #include "core/shell.h"
+#include "ops/georef_ops.h"
 #include "ops/picture_ops.h"
 #include "res/menus.h"
 #include "res/string_ids.h"
@@ -91,6 +92,12 @@ bool CRastoDoc::OnOpenDocument(const std::string& path, std::string* error) {
     SetModifiedFlag(true);
     const bool loaded = LoadImage(file);
     SetModifiedFlag(false);
+    m_georef.reset();
+    if (loaded) {
+        const ops::GeorefLoad georef = ops::LoadGeoreferencing(path);
+        m_georef = georef.georef;
+        if (georef.warning) core::MessageBoxText(georef.warning->Text());
+    }
     m_history.Clear();
     m_history.MarkSaved();
     if (!loaded && error)
@@ -208,6 +215,28 @@ void CRastoDoc::OnFileSaveVectorAs() {
     app::OnFileSaveVectorAs(*this, AfxGetApp()->m_chooseVectorFile);
 }
 
+void CRastoDoc::OnFileSaveWorldFile() {
+    if (!m_georef) {
+        core::MessageBoxString(res::IDS_GEOREF_NONE);
+        return;
+    }
+    const char* filter = core::LoadResString(res::IDS_WORLD_FILE_FILTER);
+    VectorFileDialog request{false, "wld", filter ? filter : ""};
+    request.proposedPath = core::ProposedWorldFileName(GetPathName().empty() ? GetTitle() : GetPathName());
+    const std::optional<std::string> path = AfxGetApp()->m_chooseVectorFile(request);
+    if (!path) return;
+    core::ShowStatusString(0, res::IDS_SAVING);
+    const ops::Result written = ops::WriteWorldFile(*path, m_georef->transform);
+    if (written.Succeeded()) {
+        core::ShowStatusString(0, res::IDS_READY);
+        return;
+    }
+    core::MessageBoxText(written.message.Text());
+    core::ShowStatusString(0, res::IDS_ERROR_SAVING_WORLD_FILE);
+}
+
+void CRastoDoc::OnUpdateFileSaveWorldFile(CommandUi& ui) { ui.bEnabled = m_georef.has_value(); }
+
 void CRastoDoc::OnFileOpenVector() { app::OnFileOpenVector(*this, AfxGetApp()->m_chooseVectorFile); }
 
 bool CRastoDoc::BeginStep(unsigned commandId, StepParts parts, RowSpan rows) {
@@ -310,6 +339,7 @@ constexpr std::array kDocumentCommands{
     Entry{res::ID_FILE_SAVE_IMAGE_AS, &CRastoDoc::OnFileSaveAs, nullptr},
     Entry{res::ID_FILE_SAVE_VECTOR_AS, &CRastoDoc::OnFileSaveVectorAs, nullptr},
     Entry{res::ID_FILE_OPEN_VECTOR, &CRastoDoc::OnFileOpenVector, nullptr},
+    Entry{res::ID_FILE_SAVE_WORLD_FILE, &CRastoDoc::OnFileSaveWorldFile, &CRastoDoc::OnUpdateFileSaveWorldFile},
 };
 }  // namespace
 

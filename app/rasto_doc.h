@@ -8,6 +8,7 @@
 #include "app/history.h"
 #include "core/binary_file.h"
 #include "core/dib_image.h"
+#include "core/georef.h"
 #include "core/image_palette.h"
 #include "imageio/picture_reader.h"
 #include "ops/picture_ops.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,16 @@ public:
     // dialog for vector files.
     void OnFileSaveVectorAs();
     void OnFileOpenVector();
+
+    // --- georeferencing ---
+    // The picture's pixel-to-map transform and CRS: read when the picture opens (its GeoTIFF
+    // tags, else a world file beside it; a world file that cannot be used gives one warning),
+    // set by Georeference (Scaling/Offset)...; none: the document is in pixels.
+    std::optional<core::Georeferencing> m_georef;
+    // 32869 "Save &World File As...": the six-line world file of the transform, under the name
+    // proposed from the picture's (core::ProposedWorldFileName); enabled when georeferenced.
+    void OnFileSaveWorldFile();
+    void OnUpdateFileSaveWorldFile(CommandUi& ui);
 
     // --- undo and redo ---
     // Every command that changes the picture or the polylines is one step of the history:

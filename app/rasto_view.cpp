@@ -73,6 +73,7 @@ constexpr std::array kViewCommands{
     Entry{res::ID_VECTOR_REDUCTION_OPTION, &V::OnVectorReductionOption, nullptr},
     Entry{res::ID_VECTOR_TRACING_OPTIONS, &V::OnVectorTracingOptions, nullptr},
     Entry{res::ID_VECTOR_INFORMATION, &V::OnVectorInformation, nullptr},
+    Entry{res::ID_VECTOR_GEOREFERENCE, &V::OnVectorGeoreference, nullptr},
     // selection, straightening, splines
     Entry{res::ID_VECTOR_SELECT_BY_CURSOR, &V::OnSelectByCursor, nullptr},
     Entry{res::ID_VECTOR_CLEAR_SELECT, &V::OnClearSelect, nullptr},

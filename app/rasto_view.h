@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/command_router.h"
+#include "app/georef_dlg.h"
 #include "app/rasto_doc.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace rastovec::app {
@@ -108,6 +110,13 @@ public:
     void OnUpdateViewShowLineColour(CommandUi& ui);
     // 32783 "&Information ..." of the Vector menu: the number of polylines in a message box.
     void OnVectorInformation();
+    // 32868 "Georeference (Scaling/Offset)..." (view_georef_commands.cpp): the Georeference
+    // dialog over the document's georeferencing; OK sets it ("Georeferenced", or
+    // "Georeferencing removed" in the status bar). Its Pick button closes it and arms a pick:
+    // the next left click on the view gives the point's pixel x, y and the dialog opens again
+    // as it was; the right button opens it again without a pick.
+    void OnVectorGeoreference();
+    bool IsGeorefPickArmed() const { return m_bGeorefPick; }
     // --- end vectorisation and line output ---
 
     // --- one-touch vectorisation (view_onetouch_commands.cpp) ---
@@ -304,6 +313,11 @@ public:
         std::vector<uint32_t> m_shown;
         bool m_bFilter;
     };
+
+    // The Georeference dialog's state while it is closed for a pick.
+    std::optional<CGeorefDlg::Draft> m_georefDraft;
+    bool m_bGeorefPick = false;
+    void OnGeorefPick(ViewPoint windowPoint);
 
     // Colours are packed with red in the lowest byte.
     uint32_t m_crLineColour = 0x00FF00;  // green

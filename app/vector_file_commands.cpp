@@ -6,19 +6,20 @@
 #include "core/platform.h"
 #include "core/shell.h"
 #include "core/window_progress.h"
+#include "ops/georef_ops.h"
 #include "ops/line_ops.h"
 #include "res/string_ids.h"
 
 namespace rastovec::app {
 
 int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectorio::VectorWriteOptions& options,
-                    vectorio::VectorWriteReport* report) {
+                    vectorio::VectorWriteReport* report, bool pixels) {
     if (doc.m_polylines.empty()) {
         if (report) *report = {};
         return 0;
     }
     core::WindowProgress progress;
-    vectorio::VectorFileContext context = ops::ContextOf(doc.m_dibImage);
+    vectorio::VectorFileContext context = ops::MapContextOf(doc.m_dibImage, doc.m_georef, pixels);
     context.bLineWidths = AfxGetApp()->m_bLineWidths;  // widths where the format has a place
     context.bLayers = AfxGetApp()->m_nColourLayers > 0 || !AfxGetApp()->m_widthLayers.empty();  // and layers
     const ops::Result written = ops::WriteVectors(path, doc.m_polylines, context, progress, options, report);
@@ -51,11 +52,13 @@ void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose) {
     static const std::string filter = vectorio::DialogFilter(kSaveVectorFormats);
     const std::optional<std::string> path = choose({false, kSaveVectorDefaultExt, filter.c_str()});
     if (!path) return;
+    const bool pixels = doc.m_georef && core::MessageBoxString(res::IDS_GEOREF_MAP_COORDINATES_QUESTION,
+                                                               core::MessageBoxKind::YesNo) == core::MessageBoxAnswer::No;
     int result = 0;
     {
         core::WaitCursor wait;
         core::ShowStatusString(0, res::IDS_SAVING);
-        result = WriteVectorFile(doc, *path);
+        result = WriteVectorFile(doc, *path, {}, nullptr, pixels);
     }
     if (result == 1) {
         doc.SetVectorsModifiedFlag(false);  // every polyline is in the file now

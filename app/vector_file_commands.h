@@ -21,22 +21,25 @@ inline constexpr char kSaveVectorDefaultExt[] = "dxf";
 inline constexpr char kOpenVectorDefaultExt[] = "arc";
 // The filters name the formats by extension, in the order the dialogs list them; captions and
 // patterns come from the format table.
-inline constexpr std::string_view kSaveVectorFormats[] = {".DXF", ".MIF", ".TXT", ".ARC", ".DI", ".ASC", ".SVG"};
+inline constexpr std::string_view kSaveVectorFormats[] = {".DXF", ".MIF", ".TXT", ".ARC",     ".DI", ".ASC",
+                                                          ".SVG", ".GPKG", ".GEOJSON", ".SHP", ".FGB"};
 inline constexpr std::string_view kOpenVectorFormats[] = {".ARC"};
 
 struct VectorFileDialog {
     bool bOpen = false;             // an open-file dialog, else a save-file dialog
     const char* defaultExt = "";    // without its dot
     const char* filter = "";        // "name|pattern|...||"
+    std::string proposedPath = {};  // the name the dialog starts with (empty: none)
 };
 
 // Shows the file dialog and returns the full path chosen, or nothing when the user cancelled.
 using ChooseVectorFile = std::function<std::optional<std::string>(const VectorFileDialog&)>;
 
 // The document's WriteVectorFile: every polyline of the document, with the picture's size for
-// the DXF extents, the MIF bounds and the SVG canvas. 1 when the whole file was written.
+// the DXF extents, the MIF bounds and the SVG canvas, in map coordinates when the document is
+// georeferenced and pixels are not asked for. 1 when the whole file was written.
 int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectorio::VectorWriteOptions& options = {},
-                    vectorio::VectorWriteReport* report = nullptr);
+                    vectorio::VectorWriteReport* report = nullptr, bool pixels = false);
 
 // The document's ReadVectorFile: appends the polylines of an ARC file after the document's
 // own, IDs from the file, counter untouched. 1 when the file was read (or is no ARC file).
@@ -44,8 +47,8 @@ int WriteVectorFile(const CRastoDoc& doc, const std::string& path, const vectori
 int ReadVectorFile(CRastoDoc& doc, const std::string& path, vectorio::ArcReadReport* report = nullptr);
 
 // Command 32787, Save Vector As: "No vector data found." without polylines; otherwise the
-// save dialog, "Saving...", the write, then "Ready" or "Error Saving Vector File" (box and
-// status).
+// save dialog, for a georeferenced document the question whether to write map coordinates (No:
+// pixels), "Saving...", the write, then "Ready" or "Error Saving Vector File" (box and status).
 void OnFileSaveVectorAs(CRastoDoc& doc, const ChooseVectorFile& choose);
 
 // Command 32793, Open Vector: with polylines present asks "Erase existing vector data?" (Yes:

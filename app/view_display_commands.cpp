@@ -6,6 +6,7 @@
 #include "app/rasto_view.h"
 #include "core/platform.h"
 #include "core/shell.h"
+#include "ops/georef_ops.h"
 #include "res/string_ids.h"
 
 #include <algorithm>
@@ -182,7 +183,9 @@ void CRastoView::OnEditWithPen() {
 }
 
 void CRastoView::OnLButtonDown(ViewPoint windowPoint) {
-    if (m_brushTool != BrushTool::None) {
+    if (m_bGeorefPick) {
+        OnGeorefPick(windowPoint);
+    } else if (m_brushTool != BrushTool::None) {
         BeginStroke(windowPoint);
     } else if (m_bPenMode) {
         OnPenClick(windowPoint);
@@ -198,7 +201,10 @@ void CRastoView::OnLButtonDown(ViewPoint windowPoint) {
 }
 
 void CRastoView::OnRButtonUp(ViewPoint windowPoint) {
-    if (m_bPenMode) {
+    if (m_bGeorefPick) {
+        m_bGeorefPick = false;
+        OnVectorGeoreference();
+    } else if (m_bPenMode) {
         m_bPenMode = 0;
         ShowStatusFormat(0, res::IDS_EDIT_IMAGE_MODE_FMT, 0);
     } else if (m_bZoomMode) {
@@ -245,7 +251,14 @@ CRastoView::ViewRect CRastoView::WindowRectOfPixels(int32_t left, int32_t top, i
 
 void CRastoView::OnMouseMove(ViewPoint windowPoint, uint32_t screenColour) {
     const ViewPoint pixel = ImagePointAt(windowPoint);
-    core::ShowStatusText(1, "X %d, Y %d", pixel.x, pixel.y);
+    // A georeferenced picture shows where the pixel's centre lies on the map.
+    if (const std::optional<core::Georeferencing>& georef = m_document.m_georef) {
+        const core::MapPoint at = core::Apply(georef->transform, pixel.x, pixel.y);
+        core::ShowStatusText(1, "X %s, Y %s", ops::MapCoordinateText(at.x, georef->transform).c_str(),
+                             ops::MapCoordinateText(at.y, georef->transform).c_str());
+    } else {
+        core::ShowStatusText(1, "X %d, Y %d", pixel.x, pixel.y);
+    }
     ShowStatusFormat(0, res::IDS_PIXEL_COLOUR_FMT, static_cast<int>(screenColour & 0xFF),
                      static_cast<int>((screenColour >> 8) & 0xFF), static_cast<int>((screenColour >> 16) & 0xFF));
 }

@@ -205,7 +205,7 @@ void ReportFailure(const std::string& in, const std::string& messages, const std
 
 std::vector<OptionSpec> BatchOptions() {
     return {{"out-dir", OptionSpec::Kind::Value, "DIR"},
-            {"format", OptionSpec::Kind::Value, "dxf|mif|di|asc|txt|arc|svg"},
+            {"format", OptionSpec::Kind::Value, "dxf|mif|di|asc|txt|arc|svg|gpkg|geojson|shp|fgb"},
             {"jobs", OptionSpec::Kind::Value, "N"},
             {"skip-existing"}};
 }
@@ -216,9 +216,10 @@ bool ReadBatchRequest(const Command& self, const ParsedArgs& parsed, BatchReques
     request.outDir = *parsed.Value("out-dir");
     if (request.outDir.empty()) return Refuse(self, "--out-dir needs a folder");
     if (parsed.Has("keep-processed")) return Refuse(self, "--keep-processed names one file; it does not go with --out-dir");
+    if (parsed.Has("world-file")) return Refuse(self, "--world-file names one file; it does not go with --out-dir");
     if (const std::string* format = parsed.Value("format")) {
         if (!HasVectorFormatExtension("x." + *format) || format->find('.') != std::string::npos)
-            return Refuse(self, "--format takes dxf, mif, di, asc, txt, arc or svg");
+            return Refuse(self, "--format takes dxf, mif, di, asc, txt, arc, svg, gpkg, geojson, shp or fgb");
         request.extension = *format;
     }
     if (const std::string* jobs = parsed.Value("jobs")) {

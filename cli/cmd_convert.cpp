@@ -8,6 +8,7 @@
 // to stderr; a signal is the Cancel button and leaves OUT as it was.
 // `convert IN... --out-dir DIR` converts many pictures into one folder (cli/batch.h).
 #include "cli/batch.h"
+#include "cli/georef_options.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
 #include "cli/progress.h"
@@ -51,6 +52,7 @@ bool ParseNumber(const std::string& text, T* value) {
 // What the options asked for: the conversion's settings (the desktop's defaults unless given;
 // its trace settings serve vectorise too) and what the tool does beyond it.
 struct ConvertRequest {
+    const Command* self = nullptr;  // the command run, for its usage messages
     ops::ConvertSettings convert;
     std::optional<std::string> keepProcessed;
     bool bQuiet = false;      // no summary of the editing passes
@@ -101,6 +103,8 @@ std::vector<OptionSpec> TracingOptions(std::vector<OptionSpec> own, std::vector<
                            {"bridge-gaps", OptionSpec::Kind::Value, "G"}});
     all.insert(all.end(), {{"layers-by-colour", OptionSpec::Kind::OptionalValue, "N"},
                            {"layers-by-width", OptionSpec::Kind::Value, "W1,W2,..."}});
+    const std::vector<OptionSpec> georef = GeorefOptions();
+    all.insert(all.end(), georef.begin(), georef.end());
     all.insert(all.end(), last.begin(), last.end());
     return all;
 }
@@ -133,6 +137,7 @@ bool ReadLayerOptions(const Command& self, const ParsedArgs& parsed, ops::TraceS
 }
 
 bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
+    request.self = &self;
     ops::TraceSettings& trace = request.convert.oneTouch.trace;
     if (!ReadNumber<double>(self, parsed, "tolerance", &trace.dTolerance, [](double v) { return v >= 0; }))
         return false;
@@ -177,7 +182,7 @@ void NoteSpursNeedInk() {
 bool CheckFiles(const Command& self, const ParsedArgs& parsed) {
     if (!CheckOperands(self, parsed, 2, "an input picture and an output file")) return false;
     if (!HasVectorFormatExtension(parsed.operands[1])) {
-        UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc or .svg");
+        UsageError(self, kOutExtensions);
         return false;
     }
     return true;
@@ -248,6 +253,9 @@ void Summarise(const ConvertRequest& request, int64_t count, const char* done) {
 int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const char* hint) {
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
+    GeorefChoice georef;
+    if (const int status = ReadGeorefOptions(*request.self, parsed, in, georef); status >= 0)
+        return status;
     core::DibImage image;
     if (!OpenPicture(in, image)) return NotRead(NotWritten(out));
     vector::CVectorData vectors;
@@ -281,7 +289,7 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const c
         return kExitFailed;
     }
     const ops::TraceSettings& trace = request.convert.oneTouch.trace;
-    vectorio::VectorFileContext context = ops::ContextOf(image);
+    vectorio::VectorFileContext context = ContextOf(image, georef);
     context.bLineWidths = trace.bLineWidths;
     context.bLayers = trace.nColourLayers > 0 || !trace.widthLayers.empty();
     if (const int written = WriteVectors(vectors.m_polylines, context, out); written != kExitOk) return written;
@@ -378,7 +386,7 @@ int RunConvert(CommandContext& ctx) {
     return RunPipeline(parsed, request, hint);
 }
 
-CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg}",
+CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg,gpkg,geojson,shp,fgb}",
                                 "trace a thinned picture into polylines (smoothed and reduced unless told not to; "
                                 "tolerance T in pixel widths, default 1.2) and write them by OUT's extension; "
                                 "--line-widths writes no width here (the picture before thinning is not known), "
@@ -404,7 +412,7 @@ CommandRegistrar convert(90, {"convert",
                                               {"fill-holes", OptionSpec::Kind::Value, "A"},
                                               {"snap-edges"},
                                               {"prune", OptionSpec::Kind::Value, "L"}}, BatchOptions()),
-                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg} | IN.bmp... --out-dir DIR",
+                              "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg,gpkg,geojson,shp,fgb} | IN.bmp... --out-dir DIR",
                               "thin (default Stentiford) or edge-detect the picture, trace it and write the vectors; "
                               "--thin-edges (with --method canny) thins the edge map by Stentiford before tracing; "
                               "--despeckle, --fill-holes and --snap-edges clean the picture up before, --prune L "

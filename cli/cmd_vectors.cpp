@@ -2,6 +2,7 @@
 // extension names (.dxf, .mif, .di, .asc, .txt, .arc or .svg). Exit 2 when the input cannot be read
 // or is malformed, 1 when the output cannot be written, 128 + the signal's number after a
 // signal, which leaves OUT as it was before.
+#include "cli/georef_options.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/signals.h"
@@ -38,7 +39,10 @@ int RunVectors(CommandContext& ctx) {
     const std::string& out = parsed.operands[1];
     const auto inExtension = vectorio::ExtensionOf(in);
     if (!inExtension || vectorio::UpperAscii(*inExtension) != ".ARC") return UsageError(self, "the input must be an .arc file");
-    if (!HasVectorFormatExtension(out)) return UsageError(self, "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc or .svg");
+    if (!HasVectorFormatExtension(out)) return UsageError(self, kOutExtensions);
+    // An ARC file has no picture of its own: only --world-file or --georef georeference it.
+    GeorefChoice georef;
+    if (const int status = ReadGeorefOptions(self, parsed, {}, georef); status >= 0) return status;
 
     vector::CVectorData vectors;
     vectorio::ArcReadReport readReport;
@@ -54,10 +58,11 @@ int RunVectors(CommandContext& ctx) {
         std::fprintf(stderr, "%s\n%s: no polylines\n", core::LoadResString(res::IDS_NO_VECTOR_DATA), in.c_str());
         return kExitFailed;
     }
-    return WriteVectors(vectors.m_polylines, {}, out);  // an ARC file tells no picture size
+    // An ARC file tells no picture size.
+    return WriteVectors(vectors.m_polylines, ContextOf(core::DibImage(), georef), out);
 }
 
-CommandRegistrar vectors(100, {"vectors", RunOptions(), "IN.arc OUT.{dxf,mif,di,asc,txt,arc,svg}",
+CommandRegistrar vectors(100, {"vectors", RunOptions(GeorefOptions()), "IN.arc OUT.{dxf,mif,di,asc,txt,arc,svg,gpkg,geojson,shp,fgb}",
                                "read polylines from an ARC file and write them in the format OUT's extension names",
                                RunVectors});
 }  // namespace

@@ -10,8 +10,11 @@
 namespace rastovec::cli {
 
 // Whether a path ends in the extension of one of the vector formats (.dxf, .mif, .di, .asc,
-// .txt, .arc, .svg, in any case).
+// .txt, .arc, .svg, .gpkg, .geojson, .shp, .fgb, in any case).
 bool HasVectorFormatExtension(const std::string& path);
+// The usage problem of an output without one.
+inline constexpr char kOutExtensions[] =
+    "OUT must end in .dxf, .mif, .di, .asc, .txt, .arc, .svg, .gpkg, .geojson, .shp or .fgb";
 
 // Writes the polylines to OUT in the format its extension names, with the picture's size in
 // context (none after reading an ARC file). kExitOk; kExitFailed after "Error Saving Vector

@@ -177,6 +177,7 @@ std::optional<std::string> ChooseVectorFile(const app::VectorFileDialog& request
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     }
+    if (!request.proposedPath.empty()) dialog.selectFile(QString::fromStdString(request.proposedPath));
     const std::optional<QString> path = Chosen(dialog, FileKind::Vectors);
     return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
 }

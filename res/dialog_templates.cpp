@@ -282,7 +282,7 @@ constexpr DialogControl kTracingOptions[] = {
     Check(IDC_TRACE_WIDTHS, "Measure and write each line's &width", 7, 9, 180, 10),
     Label("Fit true &arcs and circles within (pixels, 0: none):", 7, 27, 180, 8),
     Edit(IDC_TRACE_ARCS, 190, 25, 32, 14),
-    Check(IDC_TRACE_JUNCTIONS, "Clean &junctions: a crossing one node, three lines meeting one node", 7, 47, 215, 10),
+    Check(IDC_TRACE_JUNCTIONS, "Clean &junctions: one node where lines cross or meet", 7, 47, 215, 10),
     Label("Drop &spurs shorter than (widths, one-touch; 0: keep):", 7, 65, 180, 8),
     Edit(IDC_TRACE_SPURS, 190, 63, 32, 14),
     Label("Join lines through turns &below (degrees, 0: none):", 7, 83, 180, 8),
@@ -295,6 +295,40 @@ constexpr DialogControl kTracingOptions[] = {
     Edit(IDC_TRACE_WIDTH_CLASSES, 7, 148, 215, 14),
     DefButton(IDC_OK, "OK", 230, 7, 50, 14),
     Button(IDC_CANCEL, "Cancel", 230, 24, 50, 14),
+};
+
+// ---- 215 (ours): Georeference (Scaling/Offset) ------------------------------------------
+constexpr DialogControl kGeoreference[] = {
+    Group("Transformation (pixel to map)", 7, 7, 150, 102),
+    Label("Scale &X:", 14, 21, 60, 8),
+    Edit(IDC_GEOREF_SCALE_X, 80, 19, 70, 14),
+    Label("Scale &Y:", 14, 37, 60, 8),
+    Edit(IDC_GEOREF_SCALE_Y, 80, 35, 70, 14),
+    Label("Offset X:", 14, 53, 60, 8),
+    Edit(IDC_GEOREF_OFFSET_X, 80, 51, 70, 14),
+    Label("Offset Y:", 14, 69, 60, 8),
+    Edit(IDC_GEOREF_OFFSET_Y, 80, 67, 70, 14),
+    Label("&Rotation (deg):", 14, 85, 60, 8),
+    Edit(IDC_GEOREF_ROTATION, 80, 83, 70, 14),
+    Label("&CRS (EPSG:code or WKT):", 7, 116, 100, 8),
+    Edit(IDC_GEOREF_CRS, 7, 126, 150, 14),
+    Check(IDC_GEOREF_NONE, "&No georeferencing (pixels)", 7, 146, 150, 10),
+    Group("Control points: pixel x, y = map x, y", 164, 7, 214, 153),
+    Label("Pixel x, y:", 171, 21, 40, 8),
+    Edit(IDC_GEOREF_PIXEL_X, 214, 19, 40, 14),
+    Edit(IDC_GEOREF_PIXEL_Y, 257, 19, 40, 14),
+    Button(IDC_GEOREF_PICK, "&Pick", 301, 19, 34, 14),
+    Label("Map x, y:", 171, 37, 40, 8),
+    Edit(IDC_GEOREF_MAP_X, 214, 35, 60, 14),
+    Edit(IDC_GEOREF_MAP_Y, 277, 35, 60, 14),
+    Button(IDC_GEOREF_ADD, "&Add", 341, 19, 32, 14),
+    Button(IDC_GEOREF_REMOVE, "Re&move", 341, 35, 32, 14),
+    {IDC_GEOREF_POINTS, ControlKind::ListBox, "", 171, 53, 200, 72,
+     ControlStyle::Notify | ControlStyle::VScroll | ControlStyle::Border | ControlStyle::TabStop, 0},
+    Button(IDC_GEOREF_FIT, "&Fit", 171, 130, 40, 14),
+    Edit(IDC_GEOREF_RMS, 216, 130, 155, 14, kEditStyle | ControlStyle::ReadOnly),
+    DefButton(IDC_OK, "OK", 385, 7, 50, 14),
+    Button(IDC_CANCEL, "Cancel", 385, 24, 50, 14),
 };
 
 // ---- 220: Assign Elevation (Z Value) (ours) ---------------------------------------------
@@ -390,6 +424,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_DESKEW, "Deskew", 255, 48, kDialogFont, kModalStyle, kDeskew},
     {IDD_CUSTOM_THIN, "Thinning - Custom Process", 331, 102, kDialogFont, kModalStyle, kCustomThin},
     {IDD_TRACING_OPTIONS, "Tracing Options", 287, 169, kDialogFont, kModalStyle, kTracingOptions},
+    {IDD_GEOREFERENCE, "Georeference (Scaling/Offset)", 442, 167, kDialogFont, kModalStyle, kGeoreference},
     {IDD_ASSIGN_ELEVATION, "Assign Elevation (Z Value)", 227, 78, kDialogFont, kModalStyle, kAssignElevation},
 };
 

@@ -42,6 +42,7 @@ enum ResourceId : unsigned {
     IDD_DESKEW = 207,
     IDD_CUSTOM_THIN = 208,
     IDD_TRACING_OPTIONS = 209,
+    IDD_GEOREFERENCE = 215,
     IDD_ASSIGN_ELEVATION = 220,
 };
 

@@ -263,6 +263,24 @@ enum StringId : unsigned {
     IDS_DESKEW_GIVEN_DONE_FMT = 61883,           // %s = the skew given and corrected (degrees)
     IDS_PRUNE_SPURS_NEED_INK = 62000,            // spurs measured without the picture before thinning
 
+    // ---- Georeferencing -----------------------------------------------------
+    IDS_GEOREF_BAD_WORLD_FILE_FMT = 62040,       // %s = the world file, %s = why (one below)
+    IDS_GEOREF_NOT_A_NUMBER = 62041,
+    IDS_GEOREF_WRONG_COUNT = 62042,
+    IDS_GEOREF_SINGULAR = 62043,
+    IDS_GEOREF_TOO_FEW_POINTS = 62044,
+    IDS_GEOREF_UNKNOWN_CRS_FMT = 62045,          // %s = the CRS text given
+    IDS_GEOREF_MAP_COORDINATES_QUESTION = 62046,
+    IDS_GEOREF_NONE = 62047,
+    IDS_ERROR_SAVING_WORLD_FILE = 62048,
+    IDS_GEOREF_SET = 62049,
+    IDS_GEOREF_CLEARED = 62050,
+    IDS_WORLD_FILE_FILTER = 62051,               // a file dialog filter: "name|pattern|...||"
+    IDS_GEOREF_RMS_FMT = 62052,                  // %s = the RMS of the residuals in map units
+    IDS_GEOREF_PICK_POINT = 62053,
+    IDS_GEOREF_POINT_FIELDS = 62054,
+    IDS_GEOREF_NOT_FINITE = 62055,
+    IDS_GEOREF_NOT_A_FILE = 62056,
     // ---- Elevations of contour lines and the line information window -------
     IDS_ELEVATION_ASSIGNED_FMT = 62080,          // %s = the elevation, %d = polylines given it
     IDS_CONTOUR_MODE_FMT = 62081,                // %s = the elevation the next click gives

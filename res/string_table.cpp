@@ -90,7 +90,7 @@ constexpr StringEntry kEntries[] = {
     {ID_EDIT_REDO, "Do the last undone change again\nRedo"},
     {ID_IMAGE_DESKEW, "Straighten a scan whose line work is skewed\nDeskew"},
     {ID_VIEW_SHOW_LINE_WIDTHS, "Draw each line as wide as its measured stroke\nShow Line Widths"},
-    {ID_VECTOR_TRACING_OPTIONS, "Line widths and true arcs of the traced lines\nTracing Options"},
+    {ID_VECTOR_TRACING_OPTIONS, "Line widths, true arcs, junctions, joins and layers of the traced lines\nTracing Options"},
 
     // Application title and idle text of the message pane.
     {IDS_APP_TITLE, "Rasto"},
@@ -369,6 +369,24 @@ constexpr StringEntry kEntries[] = {
     {IDS_PARSE_REAL_RANGE_FMT, "Please enter a number between %s and %s."},
     {IDS_PARSE_BYTE, "Please enter an integer between 0 and 255."},
     {IDS_PARSE_UINT, "Please enter a positive integer."},
+    {IDS_GEOREF_BAD_WORLD_FILE_FMT, "The world file %s cannot be used: %s\nThe image stays in pixel coordinates."},
+    {IDS_GEOREF_NOT_A_NUMBER, "a value in it is not a number."},
+    {IDS_GEOREF_WRONG_COUNT, "it does not hold six numbers."},
+    {IDS_GEOREF_SINGULAR, "The transformation cannot be inverted: a scale is zero or both axes lie on one line."},
+    {IDS_GEOREF_TOO_FEW_POINTS, "At least three control points that do not lie on one line are needed."},
+    {IDS_GEOREF_UNKNOWN_CRS_FMT, "Unknown coordinate reference system: %s\nGive EPSG:code or WKT."},
+    {IDS_GEOREF_MAP_COORDINATES_QUESTION,
+     "The image is georeferenced.\nWrite map coordinates? (No writes pixel coordinates.)"},
+    {IDS_GEOREF_NONE, "The image is not georeferenced."},
+    {IDS_ERROR_SAVING_WORLD_FILE, "Error Saving World File"},
+    {IDS_GEOREF_SET, "Georeferenced"},
+    {IDS_GEOREF_CLEARED, "Georeferencing removed"},
+    {IDS_WORLD_FILE_FILTER, "World Files|*.wld *.tfw *.tifw *.pgw *.pngw *.bpw *.bmpw|All Files|*||"},
+    {IDS_GEOREF_RMS_FMT, "RMS: %s"},
+    {IDS_GEOREF_PICK_POINT, "Click the image at the control point"},
+    {IDS_GEOREF_POINT_FIELDS, "Give the control point's pixel X, Y and map X, Y as numbers."},
+    {IDS_GEOREF_NOT_FINITE, "A control point's coordinate is not a finite number."},
+    {IDS_GEOREF_NOT_A_FILE, "it is not a regular file."},
 
     // Prompts of the menu items and toolbar buttons that have no other entry, in the form
     // "status-bar text\ntool tip"; the wording is our own. The tool tip is the short name of

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,20 +18,23 @@ namespace {
 
 // ---- DXF -----------------------------------------------------------------------------------
 
-// The extents and limits pairs: "10\n%.3lf\n20\n%.3lf\n" for (0.0, -H), then (W, 0.0).
+// The extents and limits pairs: "10\n%.3lf\n20\n%.3lf\n" for (0.0, -H), then (W, 0.0); in map
+// coordinates the picture's frame there, lower left, then upper right.
 void AppendDxfBox(std::string& out, const char* minName, const char* maxName, const VectorFileContext& c) {
+    const std::optional<core::MapBox> map = MapFrame(c);
+    const core::MapBox box = map ? *map : core::MapBox{0.0, -c.dHeight, c.dWidth, 0.0};
     out += "9\n";
     out += minName;
     out += "\n10\n";
-    AppendFixed(out, 0.0, 3);
+    AppendFixed(out, box.minX, 3);
     out += "\n20\n";
-    AppendFixed(out, -c.dHeight, 3);
+    AppendFixed(out, box.minY, 3);
     out += "\n9\n";
     out += maxName;
     out += "\n10\n";
-    AppendFixed(out, c.dWidth, 3);
+    AppendFixed(out, box.maxX, 3);
     out += "\n20\n";
-    AppendFixed(out, 0.0, 3);
+    AppendFixed(out, box.maxY, 3);
     out += "\n";
 }
 
@@ -281,6 +285,7 @@ public:
     void AppendTrailer(std::string& out) override { out += "0\nENDSEC\n0\nEOF"; }
     bool RecordsAreIndependent() const override { return true; }
     bool WritesCurves() const override { return true; }
+    bool HandsMapYNegated() const override { return true; }
 
 private:
     // A polyline with its stroke width: an LWPOLYLINE of constant width (group 43), with the
@@ -318,14 +323,17 @@ public:
         out += "Delimiter \",\"\n";
         // The bounds follow the units on the same line.
         out += "CoordSys Nonearth Units \"m\" ";
+        // In pixels (0, 0) to (W, −H); in map coordinates the picture's frame.
+        const std::optional<core::MapBox> map = MapFrame(m_context);
+        const core::MapBox box = map ? *map : core::MapBox{0.0, 0.0, m_context.dWidth, -m_context.dHeight};
         out += "Bounds (";
-        AppendFixed(out, 0.0);
+        AppendFixed(out, box.minX);
         out += ",";
-        AppendFixed(out, 0.0);
+        AppendFixed(out, box.minY);
         out += ") (";
-        AppendFixed(out, m_context.dWidth);
+        AppendFixed(out, box.maxX);
         out += ",";
-        AppendFixed(out, -m_context.dHeight);
+        AppendFixed(out, box.maxY);
         out += ")\n";
         out += "COLUMNS 1\n    ID integer\n";
         out += "DATA\n\n";
@@ -364,6 +372,7 @@ public:
     }
 
     bool RecordsAreIndependent() const override { return true; }
+    bool HandsMapYNegated() const override { return true; }
 
 private:
     // "%f %f" with (x, -y), then the given tail.

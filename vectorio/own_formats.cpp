@@ -7,6 +7,9 @@
 #include "vectorio/c_numbers.h"
 #include "vectorio/vector_format.h"
 
+#include <iterator>
+#include <utility>
+
 namespace rastovec::vectorio {
 
 namespace {
@@ -21,6 +24,21 @@ void AppendVertexLine(std::string& out, const vector::Vertex& v, const vector::C
         AppendFixed(out, polyline.m_dZ, 3);
     }
     out += "\n";
+}
+
+// The begin and end directions of a polyline in map coordinates: there y points up (north), so
+// a bearing takes the map's own rise where the picture's directions take the fall of a row.
+vector::Direction MapDirection(const vector::Vertex& from, const vector::Vertex& to) {
+    vector::Direction d;
+    d.dBearing = vector::Bearing(to.y - from.y, to.x - from.x);
+    d.nSector = vector::DirectionSector(d.dBearing);
+    return d;
+}
+
+std::pair<vector::Direction, vector::Direction> MapDirections(const vector::CPolyline& p) {
+    const auto& v = p.Vertices();
+    if (v.size() < 2) return {MapDirection(v.front(), v.front()), MapDirection(v.front(), v.front())};
+    return {MapDirection(*v.begin(), *std::next(v.begin())), MapDirection(*std::prev(v.end(), 2), v.back())};
 }
 
 class TxtWriter : public VectorFormatWriter {
@@ -57,8 +75,8 @@ public:
         }
         out += "\n";
         // "Direction: Begin=%f deg (Sector %d); End=%f deg (Sector %d)\n"
-        const vector::Direction begin = p.GetBeginDirection();
-        const vector::Direction end = p.GetEndDirection();
+        const auto [begin, end] =
+            m_context.mapTransform ? MapDirections(p) : std::pair{p.GetBeginDirection(), p.GetEndDirection()};
         out += "Direction: Begin=";
         AppendFixed(out, begin.dBearing);
         out += " deg (Sector ";

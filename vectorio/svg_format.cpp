@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -180,7 +181,12 @@ public:
                         context.dHeight > 0.0) {}
 
     void AppendHeader(std::string& out) override {
-        if (m_bHasPicture) AppendSvgOpen(out, 0.0, 0.0, m_context.dWidth, m_context.dHeight);
+        if (!m_bHasPicture) return;
+        // In map coordinates the canvas is the picture's frame with y pointing down (−Y).
+        if (const std::optional<core::MapBox> map = MapFrame(m_context))
+            AppendSvgOpen(out, map->minX, -map->maxY, map->maxX - map->minX, map->maxY - map->minY);
+        else
+            AppendSvgOpen(out, 0.0, 0.0, m_context.dWidth, m_context.dHeight);
     }
 
     void AppendRecord(const vector::CPolyline& polyline, std::string& out) override {
@@ -200,6 +206,7 @@ public:
     }
 
     bool WritesCurves() const override { return true; }
+    bool HandsMapYNegated() const override { return true; }
 
     void AppendTrailer(std::string& out) override {
         if (!m_bHasPicture) {

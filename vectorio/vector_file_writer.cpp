@@ -7,6 +7,8 @@
 #include "core/shell.h"
 #include "res/string_ids.h"
 #include "vector/arc_fit.h"
+#include "vectorio/gis_formats.h"
+#include "vectorio/written_polyline.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,30 +36,13 @@ void AppendTranslated(std::string& out, std::string_view text) {
     }
 }
 
-// A polyline with fitted arcs as a format without arcs gets it: the same ID, its straight runs
-// as they are and its arcs as points along them, spaced by the fitting's tolerance.
-std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& polyline,
-                                                       const vector::PolylineCurves& curves) {
-    vector::PointBuffer along =
-        vector::PointsAlongPieces(vector::VertexPoints(polyline), curves.pieces, curves.dTolerance);
-    // A polyline takes its points in reverse: its first vertex is the last point.
-    std::reverse(along.x.begin(), along.x.end());
-    std::reverse(along.y.begin(), along.y.end());
-    auto copy = std::make_unique<vector::CPolyline>(polyline.m_nID, along.View());
-    copy->m_dWidth = polyline.m_dWidth;
-    copy->m_pLayer = polyline.m_pLayer;
-    copy->m_dZ = polyline.m_dZ;
-    copy->m_bHasZ = polyline.m_bHasZ;
-    return copy;
-}
-
 // Appends the file text of polyline's record to out (nothing for a polyline without
 // vertices); record is the writer's scratch.
-void AppendRecordText(VectorFormatWriter& writer, const vector::CPolyline* polyline, std::string& record,
-                      std::string& out) {
+void AppendRecordText(VectorFormatWriter& writer, const VectorFileContext& context, const vector::CPolyline* polyline,
+                      std::string& record, std::string& out) {
     if (!polyline || polyline->Vertices().empty()) return;
-    if (const vector::PolylineCurves* curves = writer.WritesCurves() ? nullptr : polyline->Curves())
-        writer.AppendRecord(*PolylineAlongCurves(*polyline, *curves), record);
+    if (const auto copy = WrittenCopy(*polyline, context, writer.WritesCurves(), writer.HandsMapYNegated()))
+        writer.AppendRecord(*copy, record);
     else
         writer.AppendRecord(*polyline, record);
     AppendTranslated(out, record);
@@ -122,7 +107,7 @@ private:
                     std::string record;
                     for (size_t i = part.first; i < end; ++i) {
                         record.clear();
-                        AppendRecordText(*writer, m_polylines[i].get(), record, part.text);
+                        AppendRecordText(*writer, m_context, m_polylines[i].get(), record, part.text);
                         part.ends.push_back(part.text.size());
                     }
                 } catch (const std::bad_alloc&) {
@@ -209,7 +194,7 @@ bool WriteBranch(core::BinaryFile& file, const VectorFormat& format, const Vecto
         if (i % step == 0) dlg.SetPos(static_cast<int>(i / step));
         if (!ahead) {
             record.clear();
-            AppendRecordText(*writer, polylines[i].get(), record, pending.Own());
+            AppendRecordText(*writer, context, polylines[i].get(), record, pending.Own());
             continue;
         }
         // A new batch reuses the buffers the pending run points into.
@@ -236,7 +221,8 @@ VectorWriteStatus WriteVectorRecords(core::BinaryFile& file, std::string_view up
     dlg.Open(res::IDS_PROGRESS_SAVE_VECTOR, 0, 100);
     const DisplayCloser closer{dlg};
     // The status line keeps the window's own text.
-    if (const VectorFormat* format = FindVectorFormat(upperExtension)) {
+    // A GIS dataset is written whole by WriteGisFile, never into a text file.
+    if (const VectorFormat* format = FindVectorFormat(upperExtension); format && format->create) {
         // The formats that list their layers before the records get them from the polylines.
         if (context.bLayers && context.layers.empty()) {
             VectorFileContext layered = context;
@@ -261,6 +247,10 @@ int WriteVectorFile(const std::string& path, const vector::PolylineArray& polyli
         progress.Report(core::MessageOf(res::IDS_NO_FILE_EXTENSION));
         r.status = VectorWriteStatus::NoExtension;
         return 0;
+    }
+    if (const VectorFormat* format = FindVectorFormat(UpperAscii(*extension)); format && !format->gdalDriver.empty()) {
+        r = WriteGisFile(path, *format, polylines, context, progress, options.bKeepPartialOnCancel);
+        return r.status == VectorWriteStatus::Written ? 1 : 0;
     }
     core::SafeSaveFile target;
     if (!target.Open(path)) {

@@ -6,7 +6,7 @@
 namespace rastovec::vectorio {
 
 namespace {
-const std::array<VectorFormat, 7> kFormats{{
+const std::array<VectorFormat, 11> kFormats{{
     {".TXT", "Rastovec Data", &CreateTxtWriter},
     {".ARC", "D2O ARC File", &CreateArcWriter},
     {".DXF", "AutoCAD DXF", &CreateDxfWriter},
@@ -14,6 +14,10 @@ const std::array<VectorFormat, 7> kFormats{{
     {".DI", "Genamap Type 19-Input File", &CreateDiWriter},
     {".ASC", "ASCII X,Y,Z Format", &CreateAscWriter},
     {".SVG", "SVG Files", &CreateSvgWriter},
+    {".GPKG", "GeoPackage", nullptr, "GPKG"},
+    {".GEOJSON", "GeoJSON", nullptr, "GeoJSON"},
+    {".SHP", "ESRI Shapefile", nullptr, "ESRI Shapefile"},
+    {".FGB", "FlatGeobuf", nullptr, "FlatGeobuf"},
 }};
 }  // namespace
 
@@ -23,6 +27,15 @@ const VectorFormat* FindVectorFormat(std::string_view upperExtension) {
     for (const VectorFormat& format : kFormats)
         if (format.extension == upperExtension) return &format;
     return nullptr;
+}
+
+std::string ExtensionList() {
+    std::string list;
+    for (const VectorFormat& format : kFormats) {
+        if (!list.empty()) list += ", ";
+        list += core::LowerAscii(format.extension.substr(1));
+    }
+    return list;
 }
 
 std::string DialogFilter(std::span<const std::string_view> upperExtensions) {

@@ -79,6 +79,9 @@ const std::vector<Row> kStateTable = {
       res::ID_IMAGE_THIN_BEST_COMBINATION, res::ID_VECTOR_TRACING_OPTIONS, res::ID_VIEW_SHOW_LINE_WIDTHS,
       res::ID_VIEW_SHOW_LINE_COLOUR},
      true, false},
+    // Georeference with a window open; Save World File As only once the document is
+    // georeferenced, which none of these states is.
+    {kWithView, {res::ID_VECTOR_GEOREFERENCE}, true, false},
     // Elevations and the line query with a window open (each says itself when there is
     // nothing to do).
     {kWithView, {res::ID_VECTOR_ASSIGN_ELEVATION, res::ID_VIEW_SHOW_ELEVATION, res::ID_VECTOR_QUERY_LINE_INFO}, true,
@@ -173,7 +176,7 @@ TEST_F(StateTable, EveryRowNamesOnlyIdsTheUserCanReach) {
     // selection, Undo and Redo without a step), stay disabled with a picture open.
     Enter(kPicture);
     for (unsigned id : {res::ID_EDIT_CUT, res::ID_EDIT_UNDO, res::ID_EDIT_REDO, res::ID_FILE_TWAIN_ACQUIRE,
-                        res::ID_VECTOR_GEOREFERENCE, res::ID_FILE_OPEN_IMAGE})
+                        res::ID_FILE_SAVE_WORLD_FILE, res::ID_FILE_OPEN_IMAGE})
         EXPECT_FALSE(m_router.Execute(id)) << id;
 }
 

@@ -6,9 +6,11 @@
 #include "app/line_info.h"
 #include "res/string_ids.h"
 #include "tests/app/shell_fixture.h"
+#include "vector/line_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,7 @@ TEST_F(ElevationCommands, TheDialogRefusesWhatIsNoElevationAndNothingChanges) {
 TEST_F(ElevationCommands, QueryLineInfoShowsTheNearestLineAtEachClickUntilTheRightButton) {
     doc->FindPolylineById(1)->SetZ(75);
     doc->FindPolylineById(1)->m_dWidth = 3.5;
+    doc->FindPolylineById(1)->m_pLayer = std::make_shared<vector::LineLayer>(vector::LineLayer{"COLOUR_FF0000", 0xFF0000, 0});
     ASSERT_TRUE(m_router.Execute(res::ID_VECTOR_QUERY_LINE_INFO));
     EXPECT_EQ(Status(), "Click a polyline to see its information. Right button ends.");
     view->OnLButtonDown({10, 7});
@@ -156,7 +159,7 @@ TEST_F(ElevationCommands, QueryLineInfoShowsTheNearestLineAtEachClickUntilTheRig
         "Line Information\nID\t2\nVertices\t2\nLength (pixels)\t19.00\nElevation (Z)\t\u2014\n"
         "Width (pixels)\t\u2014\nLayer\t\u2014\n",
         "Line Information\nID\t1\nVertices\t2\nLength (pixels)\t19.00\nElevation (Z)\t75\n"
-        "Width (pixels)\t3.5\nLayer\t\u2014\n",
+        "Width (pixels)\t3.5\nLayer\tCOLOUR_FF0000\n",
     };
     EXPECT_EQ(InfoWindows(), expected);
     EXPECT_EQ(Elevations(), "75 - -");  // a query changes nothing

@@ -64,7 +64,8 @@ TEST_F(VectorFileCommandsTest, SaveDialogOffersEveryFormatAndItsCancelDoesNothin
     EXPECT_STREQ(m_dialogs[0].defaultExt, "dxf");
     EXPECT_STREQ(m_dialogs[0].filter,
                  "AutoCAD DXF|*.dxf|MapInfo Interchange|*.mif|Rastovec Data|*.txt|D2O ARC File|*.arc|"
-                 "Genamap Type 19-Input File|*.DI|ASCII X,Y,Z Format|*.asc|SVG Files|*.svg||");
+                 "Genamap Type 19-Input File|*.DI|ASCII X,Y,Z Format|*.asc|SVG Files|*.svg|GeoPackage|*.gpkg|"
+                 "GeoJSON|*.geojson|ESRI Shapefile|*.shp|FlatGeobuf|*.fgb||");
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Statuses().empty());
 }

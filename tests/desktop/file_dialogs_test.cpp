@@ -54,7 +54,8 @@ TEST(FileDialogFilters, VectorFiltersComeFromTheFormatTable) {
     EXPECT_EQ(FilterTexts(VectorFilters({false, app::kSaveVectorDefaultExt, saveFilter.c_str()})),
               (QStringList{"AutoCAD DXF (*.dxf)", "MapInfo Interchange (*.mif)", "Rastovec Data (*.txt)",
                            "D2O ARC File (*.arc)", "Genamap Type 19-Input File (*.DI)", "ASCII X,Y,Z Format (*.asc)",
-                           "SVG Files (*.svg)"}));
+                           "SVG Files (*.svg)", "GeoPackage (*.gpkg)", "GeoJSON (*.geojson)",
+                           "ESRI Shapefile (*.shp)", "FlatGeobuf (*.fgb)"}));
     EXPECT_EQ(FilterTexts(VectorFilters({true, "arc", "Arcs|*.ARC|Drawings|*.Dxf|Other|*.xyz||"})),
               (QStringList{"D2O ARC File (*.arc)", "AutoCAD DXF (*.dxf)", "Other (*.xyz)"}));
     for (const vectorio::VectorFormat& format : vectorio::VectorFormats()) {

@@ -220,7 +220,9 @@ TEST_F(DesktopVectorFiles, SaveDialogOffersEveryFormatAndAsksBeforeReplacing) {
         EXPECT_EQ(dialog.nameFilters(),
                   (QStringList{"AutoCAD DXF (*.dxf)", "MapInfo Interchange (*.mif)", "Rastovec Data (*.txt)",
                                "D2O ARC File (*.arc)", "Genamap Type 19-Input File (*.DI)",
-                               "ASCII X,Y,Z Format (*.asc)", "SVG Files (*.svg)"}));
+                               "ASCII X,Y,Z Format (*.asc)", "SVG Files (*.svg)",
+                               "GeoPackage (*.gpkg)", "GeoJSON (*.geojson)", "ESRI Shapefile (*.shp)",
+                               "FlatGeobuf (*.fgb)"}));
         EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("dxf"));
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         checked = true;

@@ -18,7 +18,7 @@ namespace {
 TEST(DialogTemplates, EveryTemplateIsFoundByItsId) {
     const std::vector<unsigned> ids = {100, 138, 139, 140, 141, 143, 167,
                                        168, 169, 178, 179, 180, 181, 200, 201, 202,
-                                       203, 204, 205, 206, 207, 208, 209, 220};
+                                       203, 204, 205, 206, 207, 208, 209, 215, 220};
     std::vector<unsigned> all;
     for (const DialogTemplate& dialog : AllDialogTemplates()) {
         all.push_back(dialog.id);

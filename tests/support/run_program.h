@@ -10,12 +10,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace rastovec::testing {
+
+// The program's path from the folders of PATH (the outside tools a test may use when they are
+// installed); empty when no folder holds it.
+inline std::string ProgramOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t from = 0; from <= folders.size();) {
+        const size_t end = std::min(folders.find(':', from), folders.size());
+        const std::string candidate = folders.substr(from, end - from) + "/" + program;
+        if (end > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        from = end + 1;
+    }
+    return {};
+}
 
 struct ProgramRun {
     int status = -1;  // the exit status; 128 + signal when a signal ended it; -1 when it did not run

@@ -17,19 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A quarter circle about (20, 30) of radius 10 from (30, 30) to (20, 40), clockwise on the
-// screen, then a straight run on to (0, 40): vertices in this order.
-vector::PolylineArray ArcThenLine() {
-    const std::vector<Point> vertices{{30, 30}, {20 + 10 * std::cos(kPi / 4), 30 + 10 * std::sin(kPi / 4)}, {20, 40}, {0, 40}};
-    vector::PolylineArray polylines;
-    polylines.push_back(MakePolyline(1, {vertices.rbegin(), vertices.rend()}));
-    auto curves = std::make_unique<vector::PolylineCurves>();
-    curves->pieces = {{vector::PieceKind::Arc, 0, 2, 20, 30, 10, 0, kPi / 2}, {vector::PieceKind::Line, 2, 3}};
-    curves->dTolerance = 0.5;
-    polylines.back()->SetCurves(std::move(curves));
-    return polylines;
-}
-
 // A circle about (20, 30) of radius 10, as a closed line of 9 vertices.
 vector::PolylineArray Circle() {
     std::vector<Point> vertices;

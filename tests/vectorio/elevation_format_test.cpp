@@ -173,7 +173,6 @@ TEST_F(ElevationFormats, AnArcFileKeepsTheElevationsThroughASaveAndAnOpen) {
 
 // ---- outside readers ----
 
-using testing::Capture;
 using testing::PythonWithEzdxf;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -228,20 +227,19 @@ TEST_F(ElevationReaders, EzdxfReadsEachEntitysElevation) {
     for (const Case& c : cases) {
         const std::string path = WriteFile(c.widths ? "wide.dxf" : "thin.dxf", c.widths);
         int code = -1;
-        const std::string out = Capture(python + " -c \"" + script + "\" " + path, code);
+        const std::string out = testing::RunPythonScript(python, script, path, code);
         ASSERT_EQ(code, 0) << out;
         EXPECT_EQ(out, c.expected) << (c.widths ? "with widths" : "without widths");
     }
 }
 
 TEST_F(ElevationReaders, GdalReadsTheHeightsAsZCoordinates) {
+    if (!testing::HasOgrinfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     int code = -1;
-    Capture("ogrinfo --version >/dev/null 2>&1", code);
-    if (code != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     for (const bool widths : {false, true}) {
         SCOPED_TRACE(widths ? "with widths" : "without widths");
         const std::string path = WriteFile(widths ? "wide.dxf" : "thin.dxf", widths);
-        const std::string out = Capture("ogrinfo -ro -al " + path + " 2>&1", code);
+        const std::string out = testing::OgrinfoListing(path, code);
         ASSERT_EQ(code, 0) << out;
         EXPECT_NE(out.find("LINESTRING Z (30 -40 120.5,10 -20 120.5)"), std::string::npos) << out;
         EXPECT_NE(out.find("LINESTRING Z (7 -8 0,5 -6 0)"), std::string::npos) << out;

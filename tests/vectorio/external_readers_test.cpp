@@ -54,7 +54,7 @@ TEST_F(ExternalReadersTest, EzdxfReadsEveryPolylineAndVertex) {
         "lines = doc.modelspace().query('POLYLINE')\n"
         "print(len(lines), sum(len(list(p.vertices)) for p in lines))\n";
     int code = -1;
-    const std::string out = Capture(python + " -c \"" + script + "\" " + path, code);
+    const std::string out = testing::RunPythonScript(python, script, path, code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out, "5 20\n");
 }

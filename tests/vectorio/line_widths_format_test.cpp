@@ -46,10 +46,7 @@ protected:
         VectorFileContext context{640.0, 480.0};
         context.bLineWidths = widths;
         context.bLayers = layers;
-        core::MemoryFile file;
-        EXPECT_EQ(WriteVectorRecords(file, upperExtension, polylines, context, rastovec::testing::Window()),
-                  VectorWriteStatus::Written);
-        return std::string(file.Bytes().begin(), file.Bytes().end());
+        return testing::RecordsText(upperExtension, polylines, context);
     }
     core::HeadlessPlatform m_platform;
     core::ScopedPlatform m_installed{m_platform};
@@ -165,7 +162,6 @@ TEST_F(LineWidthFormats, MifDrawsALayersLinesWithAPenOfItsColourAndTxtNamesTheLa
 
 // ---- outside readers ----
 
-using testing::Capture;
 using testing::PythonWithEzdxf;
 
 class LineWidthReaders : public ::testing::Test {
@@ -189,29 +185,23 @@ TEST_F(LineWidthReaders, EzdxfReadsTheWidthAndEveryVertex) {
     const std::string python = PythonWithEzdxf();
     if (python.empty()) GTEST_SKIP() << "ezdxf is not installed";
     const std::string path = WriteFile("widths.dxf");
-    const std::string script =
-        "import sys, ezdxf\n"
-        "from ezdxf import recover\n"
-        "doc = ezdxf.readfile(sys.argv[1])\n"
+    const std::string script = testing::EzdxfAudited(
         "for e in doc.modelspace():\n"
         "    if e.dxftype() == 'LWPOLYLINE':\n"
         "        print('LW', e.dxf.const_width, [tuple(p) for p in e.get_points('xy')])\n"
         "    else:\n"
-        "        print(e.dxftype(), len(list(e.vertices)))\n"
-        "doc, auditor = recover.readfile(sys.argv[1])\n"
-        "print('errors', len(auditor.errors))\n";
+        "        print(e.dxftype(), len(list(e.vertices)))\n");
     int code = -1;
-    const std::string out = Capture(python + " -c \"" + script + "\" " + path, code);
+    const std::string out = testing::RunPythonScript(python, script, path, code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out, "LW 4.5 [(30.0, -40.0), (10.0, -20.0)]\nPOLYLINE 2\nerrors 0\n");
 }
 
 TEST_F(LineWidthReaders, GdalReadsBothPolylines) {
+    if (!testing::HasOgrinfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     int code = -1;
-    Capture("ogrinfo --version >/dev/null 2>&1", code);
-    if (code != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     const std::string path = WriteFile("widths.dxf");
-    const std::string out = Capture("ogrinfo -ro -al " + path + " 2>&1", code);
+    const std::string out = testing::OgrinfoListing(path, code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Feature Count: 2"), std::string::npos) << out;
     EXPECT_NE(out.find("LINESTRING (30 -40,10 -20)"), std::string::npos) << out;
@@ -222,27 +212,21 @@ TEST_F(LineWidthReaders, EzdxfReadsTheLayersAndTheirColours) {
     const std::string python = PythonWithEzdxf();
     if (python.empty()) GTEST_SKIP() << "ezdxf is not installed";
     const std::string path = WriteFile("layers.dxf", true);
-    const std::string script =
-        "import sys, ezdxf\n"
-        "from ezdxf import recover\n"
-        "doc = ezdxf.readfile(sys.argv[1])\n"
+    const std::string script = testing::EzdxfAudited(
         "layer = doc.layers.get('COLOUR_E01008')\n"
         "print(layer.dxf.color, layer.rgb)\n"
-        "print([(e.dxftype(), e.dxf.layer) for e in doc.modelspace()])\n"
-        "doc, auditor = recover.readfile(sys.argv[1])\n"
-        "print('errors', len(auditor.errors))\n";
+        "print([(e.dxftype(), e.dxf.layer) for e in doc.modelspace()])\n");
     int code = -1;
-    const std::string out = Capture(python + " -c \"" + script + "\" " + path, code);
+    const std::string out = testing::RunPythonScript(python, script, path, code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out, "12 (224, 16, 8)\n[('LWPOLYLINE', 'COLOUR_E01008'), ('POLYLINE', '0')]\nerrors 0\n");
 }
 
 TEST_F(LineWidthReaders, GdalReadsEachLinesLayerAndItsColour) {
+    if (!testing::HasOgrinfo()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     int code = -1;
-    Capture("ogrinfo --version >/dev/null 2>&1", code);
-    if (code != 0) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     const std::string path = WriteFile("layers.dxf", true);
-    const std::string out = Capture("ogrinfo -ro -al " + path + " 2>&1", code);
+    const std::string out = testing::OgrinfoListing(path, code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Feature Count: 2"), std::string::npos) << out;
     EXPECT_NE(out.find("Layer (String) = COLOUR_E01008"), std::string::npos) << out;

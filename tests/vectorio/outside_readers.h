@@ -25,4 +25,29 @@ inline std::string PythonWithEzdxf() {
     return {};
 }
 
+// Whether GDAL's ogrinfo can be run.
+inline bool HasOgrinfo() {
+    int code = -1;
+    Capture("ogrinfo --version >/dev/null 2>&1", code);
+    return code == 0;
+}
+
+// ogrinfo's full listing of every layer of the file at path (stderr too); exitCode its status.
+inline std::string OgrinfoListing(const std::string& path, int& exitCode) {
+    return Capture("ogrinfo -ro -al " + path + " 2>&1", exitCode);
+}
+
+// Runs a Python script (no double quotes in it) with the file at path as its first argument.
+inline std::string RunPythonScript(const std::string& python, const std::string& script, const std::string& path,
+                                   int& exitCode) {
+    return Capture(python + " -c \"" + script + "\" " + path, exitCode);
+}
+
+// An ezdxf script: reads the DXF file named by its first argument into `doc`, runs body, then
+// prints "errors N", the error count of ezdxf's audit after its recovering read.
+inline std::string EzdxfAudited(const std::string& body) {
+    return "import sys, ezdxf\nfrom ezdxf import recover\ndoc = ezdxf.readfile(sys.argv[1])\n" + body +
+           "doc, auditor = recover.readfile(sys.argv[1])\nprint('errors', len(auditor.errors))\n";
+}
+
 }  // namespace rastovec::testing

@@ -2,8 +2,16 @@
 // scratch folder and whole-file reads come from tests/support).
 #pragma once
 
+#include "core/binary_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/window_progress.h"
+#include "vector/arc_fit.h"
 #include "vector/polyline.h"
+#include "vectorio/vector_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,6 +52,30 @@ inline std::string CrLfLines(std::initializer_list<std::string> lines) {
         if (++i < lines.size()) out += "\r\n";
     }
     return out;
+}
+
+// A quarter circle about (20, 30) of radius 10 from (30, 30) to (20, 40), clockwise on the
+// screen, then a straight run on to (0, 40): vertices in this order.
+inline vector::PolylineArray ArcThenLine() {
+    constexpr double kPi = 3.14159265358979323846;
+    const std::vector<Point> vertices{{30, 30}, {20 + 10 * std::cos(kPi / 4), 30 + 10 * std::sin(kPi / 4)}, {20, 40}, {0, 40}};
+    vector::PolylineArray polylines;
+    polylines.push_back(MakePolyline(1, {vertices.rbegin(), vertices.rend()}));
+    auto curves = std::make_unique<vector::PolylineCurves>();
+    curves->pieces = {{vector::PieceKind::Arc, 0, 2, 20, 30, 10, 0, kPi / 2}, {vector::PieceKind::Line, 2, 3}};
+    curves->dTolerance = 0.5;
+    polylines.back()->SetCurves(std::move(curves));
+    return polylines;
+}
+
+// The text WriteVectorRecords writes for the polylines in the format (expected to succeed), on
+// the installed platform's progress window.
+inline std::string RecordsText(const char* upperExtension, const vector::PolylineArray& polylines,
+                               const vectorio::VectorFileContext& context) {
+    core::MemoryFile file;
+    EXPECT_EQ(vectorio::WriteVectorRecords(file, upperExtension, polylines, context, Window()),
+              vectorio::VectorWriteStatus::Written);
+    return std::string(file.Bytes().begin(), file.Bytes().end());
 }
 
 }  // namespace rastovec::testing

@@ -314,7 +314,8 @@ TEST_F(VectorFormatsTest, UnknownExtensionWritesNothing) { EXPECT_EQ(Write(".XYZ
 TEST(VectorFormatTable, ExtensionsAreComparedInTheirOrder) {
     std::vector<std::string> order;
     for (const VectorFormat& f : VectorFormats()) order.emplace_back(f.extension);
-    EXPECT_EQ(order, (std::vector<std::string>{".TXT", ".ARC", ".DXF", ".MIF", ".DI", ".ASC", ".SVG"}));
+    EXPECT_EQ(order, (std::vector<std::string>{".TXT", ".ARC", ".DXF", ".MIF", ".DI", ".ASC", ".SVG", ".GPKG",
+                                                ".GEOJSON", ".SHP", ".FGB"}));
     EXPECT_EQ(FindVectorFormat(".DI")->extension, ".DI");
     EXPECT_EQ(FindVectorFormat(".dxf"), nullptr);  // the caller upper-cases
     EXPECT_EQ(FindVectorFormat(".DXF2"), nullptr);

@@ -291,7 +291,7 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const c
     const ops::TraceSettings& trace = request.convert.oneTouch.trace;
     vectorio::VectorFileContext context = ContextOf(image, georef);
     context.bLineWidths = trace.bLineWidths;
-    context.bLayers = trace.nColourLayers > 0 || !trace.widthLayers.empty();
+    context.bLayers = ops::TracingMakesLayers(trace);
     if (const int written = WriteVectors(vectors.m_polylines, context, out); written != kExitOk) return written;
     std::printf("output: %s\n", out.c_str());
     std::printf("polylines: %zu\n", vectors.m_polylines.size());

@@ -88,6 +88,8 @@ bool TracingNeedsInk(const TraceSettings& trace) {
            trace.dBridgeGaps > 0 || trace.nColourLayers > 0 || !trace.widthLayers.empty();
 }
 
+bool TracingMakesLayers(const TraceSettings& trace) { return trace.nColourLayers > 0 || !trace.widthLayers.empty(); }
+
 ConvertResult Convert(core::DibImage& image, vector::CVectorData& vectors, const ConvertSettings& settings,
                       core::ProgressSink& progress, const ConvertHooks& hooks) {
     ConvertResult run;

@@ -64,6 +64,10 @@ struct ConvertResult {
 // (stroke widths, colours, the lines' network).
 bool TracingNeedsInk(const TraceSettings& trace);
 
+// Whether tracing with these settings puts its lines into layers (by colour or width): the
+// vector files then write the layers.
+bool TracingMakesLayers(const TraceSettings& trace);
+
 // Converts image into vectors (their old polylines go). Without clean-up steps and thinned edges
 // (oneTouch.bThinEdges)
 // this is one-touch vectorisation (OneTouch, with its hooks told nothing); otherwise the steps

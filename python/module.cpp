@@ -194,9 +194,6 @@ ops::TraceSettings TraceArguments(double tolerance, bool smooth, bool reduce, bo
     return trace;
 }
 
-// Whether the tracing puts its lines into layers: the files then write them.
-bool MakesLayers(const ops::TraceSettings& trace) { return trace.nColourLayers > 0 || !trace.widthLayers.empty(); }
-
 std::optional<int64_t> StepArgument(const py::object& value, const char* name, int64_t lowest, int64_t highest) {
     if (value.is_none()) return std::nullopt;
     const int64_t number = value.cast<int64_t>();
@@ -211,7 +208,7 @@ Lines EmptyLines(const ArrayView& view, const ops::TraceSettings& trace) {
     lines.context.dWidth = static_cast<double>(view.width);
     lines.context.dHeight = static_cast<double>(view.height);
     lines.context.bLineWidths = trace.bLineWidths;
-    lines.context.bLayers = MakesLayers(trace);
+    lines.context.bLayers = ops::TracingMakesLayers(trace);
     return lines;
 }
 
@@ -458,7 +455,7 @@ PYBIND11_MODULE(_rastovec, m) {
             if (!result.Succeeded()) RaiseFailure(result, converted.failedId);
             lines.context = ops::ContextOf(picture.image);
             lines.context.bLineWidths = settings.trace.bLineWidths;
-            lines.context.bLayers = MakesLayers(settings.trace);
+            lines.context.bLayers = ops::TracingMakesLayers(settings.trace);
             return lines;
         },
         py::arg("image"), py::arg("method") = "stentiford", py::kw_only(), py::arg("tolerance") = 1.2,

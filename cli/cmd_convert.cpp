@@ -16,6 +16,7 @@
 #include "cli/vector_output.h"
 #include "core/shell.h"
 #include "ops/clean_ops.h"
+#include "ops/convert.h"
 #include "ops/extract_ops.h"
 #include "ops/line_ops.h"
 #include "ops/onetouch.h"
@@ -48,22 +49,12 @@ bool ParseNumber(const std::string& text, T* value) {
     return true;
 }
 
-// What the options asked for: the settings of the operations (the desktop's defaults unless
-// given) and the steps beyond the tracing.
+// What the options asked for: the conversion's settings (the desktop's defaults unless given;
+// its trace settings serve vectorise too) and what the tool does beyond it.
 struct ConvertRequest {
-    const Command* self = nullptr;   // the command run, for its usage messages
-    ops::OneTouchSettings oneTouch;  // its trace settings serve vectorise too
-    ops::StraightenSettings straighten;
-    bool bStraighten = false;
-    bool bSpline = false;
+    const Command* self = nullptr;  // the command run, for its usage messages
+    ops::ConvertSettings convert;
     std::optional<std::string> keepProcessed;
-    bool bThinEdges = false;  // convert --method canny --thin-edges
-    // Clean-up steps of convert's chain: despeckle, fill holes and snap edges before the
-    // extraction, prune after it, before the tracing.
-    std::optional<int64_t> despeckle;
-    std::optional<int64_t> fillHoles;
-    bool bSnapEdges = false;
-    std::optional<int64_t> prune;
     bool bQuiet = false;      // no summary of the editing passes
 };
 
@@ -80,12 +71,6 @@ constexpr const char* kHintThinned =
 constexpr const char* kHintThinEdges =
     "rastovec-cli: hint: the edge map is still not one-pixel lines after thinning; run `canny`, "
     "`thin --method zhang-suen` and `vectorise` in turn";
-
-// How a run gets from the picture to polylines: the operations in turn under one progress
-// sink. failedId is set to the status text the desktop shows when the step that failed fails
-// ("Error: Thinning failed."), 0 when nothing ran that has one.
-using Tracing = std::function<ops::Result(core::DibImage& image, vector::CVectorData& vectors,
-                                          core::ProgressSink& progress, unsigned& failedId)>;
 
 // Reads a "--name VALUE" number option into *target; false after a usage message.
 template <class T>
@@ -153,7 +138,7 @@ bool ReadLayerOptions(const Command& self, const ParsedArgs& parsed, ops::TraceS
 
 bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
     request.self = &self;
-    ops::TraceSettings& trace = request.oneTouch.trace;
+    ops::TraceSettings& trace = request.convert.oneTouch.trace;
     if (!ReadNumber<double>(self, parsed, "tolerance", &trace.dTolerance, [](double v) { return v >= 0; }))
         return false;
     // Arcs fitted within TOL pixels; a tolerance beyond a hundred pixels would take whole
@@ -171,19 +156,20 @@ bool ReadTracingOptions(const Command& self, const ParsedArgs& parsed, ConvertRe
     if (parsed.Has("no-reduce")) trace.bReduce = false;
     trace.bLineWidths = parsed.Has("line-widths");
     if (!ReadLayerOptions(self, parsed, trace)) return false;
+    ops::StraightenSettings straighten;
     if (parsed.Has("straighten")) {
         const std::string* mode = parsed.Value("straighten");
         if (mode && *mode != "forced") {
             UsageError(self, "--straighten takes no value or =forced");
             return false;
         }
-        request.bStraighten = true;
-        request.straighten.mode = mode ? ops::StraightMode::Forced : ops::StraightMode::ProgramDecides;
+        straighten.mode = mode ? ops::StraightMode::Forced : ops::StraightMode::ProgramDecides;
     }
-    if (!ReadNumber<float>(self, parsed, "straight-tolerance", &request.straighten.fTolerance,
+    if (!ReadNumber<float>(self, parsed, "straight-tolerance", &straighten.fTolerance,
                            [](float v) { return v >= 0 && v <= 360; }))
         return false;
-    request.bSpline = parsed.Has("spline");
+    if (parsed.Has("straighten")) request.convert.straighten = straighten;
+    request.convert.bSpline = parsed.Has("spline");
     request.bQuiet = parsed.Has("quiet");
     return true;
 }
@@ -258,33 +244,13 @@ void Summarise(const ConvertRequest& request, int64_t count, const char* done) {
                  done);
 }
 
-// Straightens and smooths every polyline as asked, asking nothing: straightening converts
-// every candidate (or, forced, every polyline), smoothing every polyline there is then. A
-// signal stops the pass at its next polyline and ends the editing there: the run then writes
-// nothing.
-void EditEveryPolyline(vector::CVectorData& vectors, const ConvertRequest& request) {
-    if (request.bStraighten) {
-        const std::vector<int32_t> ids = ops::AllIds(vectors);
-        EditPass pass(res::ID_VECTOR_POLY_TO_STRAIGHT, ids.size());
-        const ops::Result straightened = ops::Straighten(vectors, ids, request.straighten, pass.Hooks());
-        if (straightened.outcome != ops::Outcome::Done) return;
-        pass.Finish();
-        Summarise(request, straightened.nCount, "straightened");
-    }
-    if (request.bSpline) {
-        const std::vector<int32_t> ids = ops::AllIds(vectors);
-        EditPass pass(res::ID_VECTOR_SPLINE_SMOOTH, ids.size());
-        const ops::Result smoothed = ops::Spline(vectors, ids, pass.Hooks());
-        if (smoothed.outcome != ops::Outcome::Done) return;
-        pass.Finish();
-        Summarise(request, smoothed.nCount, "smoothed");
-    }
-    EndProgressLine();
-}
-
-// Reads IN, traces it, edits, writes. hint follows the tracer's message when the tracing
-// stopped at a crowded pixel.
-int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const Tracing& tracing, const char* hint) {
+// Reads IN, converts it as asked (straightening and smoothing every polyline, asking nothing:
+// straightening converts every candidate or, forced, every polyline, smoothing every polyline
+// there is then, each pass saying how many it changed), keeps the processed picture when
+// asked, writes. hint follows the tracer's message when the tracing stopped at a crowded
+// pixel. A signal stops an editing pass at its next polyline and ends the editing there: the
+// run then writes nothing.
+int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const char* hint) {
     const std::string& in = parsed.operands[0];
     const std::string& out = parsed.operands[1];
     GeorefChoice georef;
@@ -293,13 +259,28 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
     core::DibImage image;
     if (!OpenPicture(in, image)) return NotRead(NotWritten(out));
     vector::CVectorData vectors;
-    unsigned failedId = 0;
-    const ops::Result traced = [&] {
+    int status = -1;
+    std::optional<EditPass> pass;
+    ops::ConvertHooks hooks;
+    hooks.stop = [] { return WasInterrupted(); };
+    hooks.traced = [&](const ops::Result& traced, unsigned failedId) {
+        status = ExitAfterOperation(traced, out, failedId, hint);
+        return status < 0;
+    };
+    hooks.editing = [&pass](unsigned commandId, size_t total) {
+        pass.emplace(commandId, total);
+        return pass->Hooks();
+    };
+    hooks.edited = [&](unsigned commandId, const ops::Result& edited) {
+        pass->Finish();
+        Summarise(request, edited.nCount, commandId == res::ID_VECTOR_POLY_TO_STRAIGHT ? "straightened" : "smoothed");
+    };
+    const ops::ConvertResult converted = [&] {
         StderrProgress progress;
-        return tracing(image, vectors, progress, failedId);
+        return ops::Convert(image, vectors, request.convert, progress, hooks);
     }();
-    if (const int status = ExitAfterOperation(traced, out, failedId, hint); status >= 0) return status;
-    EditEveryPolyline(vectors, request);
+    if (status >= 0) return status;
+    if (converted.bEdited) EndProgressLine();
     if (request.keepProcessed) {
         if (const int status = FinishWithPicture(image, *request.keepProcessed); status != kExitOk) return status;
     }
@@ -307,10 +288,11 @@ int RunPipeline(const ParsedArgs& parsed, const ConvertRequest& request, const T
         std::fprintf(stderr, "%s\n", core::LoadResString(res::IDS_NO_VECTOR_DATA));
         return kExitFailed;
     }
+    const ops::TraceSettings& trace = request.convert.oneTouch.trace;
     vectorio::VectorFileContext context = ContextOf(image, georef);
-    context.bLineWidths = request.oneTouch.trace.bLineWidths;
-    context.bLayers = request.oneTouch.trace.nColourLayers > 0 || !request.oneTouch.trace.widthLayers.empty();
-    if (const int status = WriteVectors(vectors.m_polylines, context, out); status != kExitOk) return status;
+    context.bLineWidths = trace.bLineWidths;
+    context.bLayers = ops::TracingMakesLayers(trace);
+    if (const int written = WriteVectors(vectors.m_polylines, context, out); written != kExitOk) return written;
     std::printf("output: %s\n", out.c_str());
     std::printf("polylines: %zu\n", vectors.m_polylines.size());
     std::printf("lines remaining: %d\n", vectors.m_nLinesRemaining);
@@ -325,19 +307,14 @@ int RunVectorise(CommandContext& ctx) {
     if (!ParseArguments(self, ctx.args, parsed) || !ApplyRunOptions(self, parsed) ||
         !ReadTracingOptions(self, parsed, request) || !CheckFiles(self, parsed))
         return kExitUsage;
-    const ops::TraceSettings trace = request.oneTouch.trace;
-    if (trace.dPruneSpurs > 0) NoteSpursNeedInk();
-    const Tracing vectorise = [trace](core::DibImage& image, vector::CVectorData& vectors,
-                                      core::ProgressSink& progress, unsigned& failedId) {
-        failedId = res::IDS_VECTORISATION_FAILED;
-        return ops::Vectorise(image, vectors, trace, progress);
-    };
-    return RunPipeline(parsed, request, vectorise, kHintVectorise);
+    if (request.convert.oneTouch.trace.dPruneSpurs > 0) NoteSpursNeedInk();
+    request.convert.bExtract = false;  // the picture is thinned already
+    return RunPipeline(parsed, request, kHintVectorise);
 }
 
 // --method, --thin-edges, --keep-processed and the Canny settings of convert.
 bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, ConvertRequest& request) {
-    ops::OneTouchSettings& settings = request.oneTouch;
+    ops::OneTouchSettings& settings = request.convert.oneTouch;
     if (const std::string* method = parsed.Value("method")) {
         if (*method == "zhang-suen") settings.method = ops::OneTouchMethod::ZhangSuen;
         else if (*method == "stentiford") settings.method = ops::OneTouchMethod::Stentiford;
@@ -347,8 +324,8 @@ bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, Conver
             return false;
         }
     }
-    request.bThinEdges = parsed.Has("thin-edges");
-    if (request.bThinEdges && settings.method != ops::OneTouchMethod::Canny) {
+    request.convert.oneTouch.bThinEdges = parsed.Has("thin-edges");
+    if (request.convert.oneTouch.bThinEdges && settings.method != ops::OneTouchMethod::Canny) {
         UsageError(self, "--thin-edges goes with --method canny (the other methods thin the picture already)");
         return false;
     }
@@ -376,103 +353,11 @@ bool ReadCleanOptions(const Command& self, const ParsedArgs& parsed, ConvertRequ
         target = number;
         return true;
     };
-    request.bSnapEdges = parsed.Has("snap-edges");
-    return read("despeckle", ops::DespeckleSettings::kMinSpecks, ops::DespeckleSettings::kMaxSpecks, request.despeckle) &&
-           read("fill-holes", ops::FillHolesSettings::kMinArea, ops::FillHolesSettings::kMaxArea, request.fillHoles) &&
-           read("prune", ops::PruneSettings::kMinLength, ops::PruneSettings::kMaxLength, request.prune);
-}
-
-bool HasCleanSteps(const ConvertRequest& request) {
-    return request.despeckle || request.fillHoles || request.bSnapEdges || request.prune;
-}
-
-// The chain with clean-up steps, as the desktop user would run the commands in turn: despeckle,
-// fill holes and snap edges (those asked for), the extraction (thinning, or edge detection and,
-// with --thin-edges, Stentiford thinning of the edge map), prune, and tracing; each step stops
-// the chain when it fails (or a signal came). The picture keeps the result of the last step.
-Tracing CleanChainTracing(const ConvertRequest& request) {
-    return [request](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
-                     unsigned& failedId) {
-        const ops::OneTouchSettings& settings = request.oneTouch;
-        ops::Result result;
-        std::optional<core::DibImage> beforeThinning;
-        const auto stopped = [&] { return !result.Succeeded() || WasInterrupted(); };
-        if (request.despeckle) {
-            failedId = res::IDS_DESPECKLE_FAILED;
-            result = ops::Despeckle(image, {*request.despeckle, 0}, progress).result;
-            if (stopped()) return result;
-        }
-        if (request.fillHoles) {
-            failedId = res::IDS_FILL_HOLES_FAILED;
-            result = ops::FillHoles(image, {*request.fillHoles}, progress);
-            if (stopped()) return result;
-        }
-        if (request.bSnapEdges) {
-            failedId = res::IDS_SNAP_EDGES_FAILED;
-            result = ops::SnapEdges(image, progress);
-            if (stopped()) return result;
-        }
-        if (settings.method == ops::OneTouchMethod::Canny) {
-            failedId = res::IDS_EDGE_DETECTION_FAILED;
-            result = ops::Canny(image, settings.canny, progress);
-            if (stopped()) return result;
-            if (request.bThinEdges) {
-                failedId = res::IDS_THINNING_FAILED;
-                result = ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
-                if (stopped()) return result;
-            }
-        } else {
-            // The stroke widths and the lines' colours are measured on the ink as the thinning
-            // took it: after the clean-up, before the thinning (a pixel backup; a palette's
-            // colours stay in image).
-            const ops::TraceSettings& trace = settings.trace;
-            if (trace.bLineWidths || trace.bCleanJunctions || trace.dPruneSpurs > 0 || trace.dJoinAngle > 0 ||
-                trace.dBridgeGaps > 0 || trace.nColourLayers > 0 || !trace.widthLayers.empty())
-                beforeThinning.emplace(image);
-            failedId = res::IDS_THINNING_FAILED;
-            result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
-            if (stopped()) return result;
-        }
-        if (request.prune) {
-            failedId = res::IDS_PRUNE_FAILED;
-            result = ops::Prune(image, {*request.prune}, progress);
-            if (stopped()) return result;
-        }
-        failedId = res::IDS_VECTORISATION_FAILED;
-        const core::DibImage* ink = beforeThinning && !beforeThinning->IsEmpty() ? &*beforeThinning : nullptr;
-        return ops::Vectorise(image, vectors, settings.trace, progress, ink);
-    };
-}
-
-// One-touch vectorisation with the request's settings.
-Tracing OneTouchTracing(const ops::OneTouchSettings& settings) {
-    return [settings](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
-                      unsigned& failedId) {
-        ops::OneTouchHooks hooks;
-        hooks.extracted = [&failedId](ops::OneTouchMethod method, const ops::Result& extraction) {
-            if (!extraction.Succeeded())
-                failedId = method == ops::OneTouchMethod::Canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED;
-        };
-        hooks.tracing = [&failedId] { failedId = res::IDS_VECTORISATION_FAILED; };
-        return ops::OneTouch(image, vectors, settings, progress, hooks);
-    };
-}
-
-// The edge map thinned before it is traced: edge detection, Stentiford thinning and tracing
-// in turn, as the desktop user would run the three commands, each stopping the chain when it
-// fails (or a signal came). The picture keeps the thinned edge map.
-Tracing ThinnedEdgesTracing(const ops::OneTouchSettings& settings) {
-    return [settings](core::DibImage& image, vector::CVectorData& vectors, core::ProgressSink& progress,
-                      unsigned& failedId) {
-        failedId = res::IDS_EDGE_DETECTION_FAILED;
-        ops::Result result = ops::Canny(image, settings.canny, progress);
-        if (!result.Succeeded() || WasInterrupted()) return result;
-        failedId = res::IDS_THINNING_FAILED;
-        result = ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
-        if (!result.Succeeded() || WasInterrupted()) return result;
-        failedId = res::IDS_VECTORISATION_FAILED;
-        return ops::Vectorise(image, vectors, settings.trace, progress);
-    };
+    ops::ConvertSettings& convert = request.convert;
+    convert.bSnapEdges = parsed.Has("snap-edges");
+    return read("despeckle", ops::DespeckleSettings::kMinSpecks, ops::DespeckleSettings::kMaxSpecks, convert.despeckle) &&
+           read("fill-holes", ops::FillHolesSettings::kMinArea, ops::FillHolesSettings::kMaxArea, convert.fillHoles) &&
+           read("prune", ops::PruneSettings::kMinLength, ops::PruneSettings::kMaxLength, convert.prune);
 }
 
 int RunConvert(CommandContext& ctx) {
@@ -483,7 +368,8 @@ int RunConvert(CommandContext& ctx) {
         !ReadTracingOptions(self, parsed, request) || !ReadExtractionOptions(self, parsed, request) ||
         !ReadCleanOptions(self, parsed, request))
         return kExitUsage;
-    if (request.oneTouch.trace.dPruneSpurs > 0 && request.oneTouch.method == ops::OneTouchMethod::Canny &&
+    const ops::ConvertSettings& convert = request.convert;
+    if (convert.oneTouch.trace.dPruneSpurs > 0 && convert.oneTouch.method == ops::OneTouchMethod::Canny &&
         !IsBatch(parsed))
         NoteSpursNeedInk();
     if (IsBatch(parsed)) {
@@ -494,15 +380,10 @@ int RunConvert(CommandContext& ctx) {
     if (parsed.Has("format") || parsed.Has("jobs")) return UsageError(self, "--format and --jobs go with --out-dir");
     if (parsed.Has("skip-existing")) return UsageError(self, "--skip-existing goes with --out-dir");
     if (!CheckFiles(self, parsed)) return kExitUsage;
-    if (HasCleanSteps(request)) {
-        const char* chainHint = request.oneTouch.method != ops::OneTouchMethod::Canny ? kHintThinned
-                                : request.bThinEdges                                 ? kHintThinEdges
-                                                                                     : kHintCanny;
-        return RunPipeline(parsed, request, CleanChainTracing(request), chainHint);
-    }
-    if (request.bThinEdges) return RunPipeline(parsed, request, ThinnedEdgesTracing(request.oneTouch), kHintThinEdges);
-    const char* hint = request.oneTouch.method == ops::OneTouchMethod::Canny ? kHintCanny : kHintThinned;
-    return RunPipeline(parsed, request, OneTouchTracing(request.oneTouch), hint);
+    const char* hint = convert.oneTouch.method != ops::OneTouchMethod::Canny ? kHintThinned
+                       : convert.oneTouch.bThinEdges                        ? kHintThinEdges
+                                                                            : kHintCanny;
+    return RunPipeline(parsed, request, hint);
 }
 
 CommandRegistrar vectorise(80, {"vectorise", TracingOptions({}), "IN.bmp OUT.{dxf,mif,di,asc,txt,arc,svg,gpkg,geojson,shp,fgb}",

@@ -5,6 +5,22 @@
 
 namespace rastovec::ops {
 
+Result Extract(core::DibImage& image, const OneTouchSettings& settings, core::ProgressSink& progress,
+               const std::function<bool(OneTouchMethod method, const Result& step)>& after) {
+    const OneTouchMethod method = settings.method;
+    if (method == OneTouchMethod::ZhangSuen || method == OneTouchMethod::Stentiford) {
+        const Result thinned = Thin(image, {static_cast<ThinMethod>(method)}, progress);
+        after(method, thinned);
+        return thinned;
+    }
+    if (method != OneTouchMethod::Canny) return Result{};
+    const Result edges = Canny(image, settings.canny, progress);
+    if (!after(method, edges) || !settings.bThinEdges) return edges;
+    const Result thinned = Thin(image, {ThinMethod::Stentiford}, progress);
+    after(OneTouchMethod::Stentiford, thinned);
+    return thinned;
+}
+
 Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTouchSettings& settings,
                 core::ProgressSink& progress, const OneTouchHooks& hooks) {
     // The backup holds the unprocessed pixels. Without memory for it (it is then empty) a run
@@ -17,18 +33,11 @@ Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTo
     }
     if (hooks.started) hooks.started();
     const OneTouchMethod method = settings.method;
-    if (method == OneTouchMethod::ZhangSuen || method == OneTouchMethod::Stentiford || method == OneTouchMethod::Canny) {
-        const Result extraction = method == OneTouchMethod::Canny
-                                      ? Canny(image, settings.canny, progress)
-                                      : Thin(image, {static_cast<ThinMethod>(method)}, progress);
-        if (hooks.extracted) hooks.extracted(method, extraction);
-        if (!extraction.Succeeded()) return extraction;
-        if (method == OneTouchMethod::Canny && settings.bThinEdges) {
-            const Result thinned = Thin(image, {ThinMethod::Stentiford}, progress);
-            if (hooks.extracted) hooks.extracted(OneTouchMethod::Stentiford, thinned);
-            if (!thinned.Succeeded()) return thinned;
-        }
-    }
+    const Result extraction = Extract(image, settings, progress, [&hooks](OneTouchMethod step, const Result& result) {
+        if (hooks.extracted) hooks.extracted(step, result);
+        return result.Succeeded();
+    });
+    if (!extraction.Succeeded()) return extraction;
     if (hooks.tracing) hooks.tracing();
     // The stroke widths are read on the picture as it was before thinning; Canny's edges are
     // outlines, not centre lines, and have none.

@@ -40,6 +40,13 @@ struct OneTouchHooks {
     std::function<void()> tracing;
 };
 
+// The extraction one-touch runs: thinning by the method, or Canny edge detection and, with
+// bThinEdges, Stentiford thinning of the edge map; nothing (Done) for any other method. after is
+// told each step's result (the edge map's thinning as Stentiford) and answers whether the
+// extraction goes on. Returns the result of the last step that ran.
+Result Extract(core::DibImage& image, const OneTouchSettings& settings, core::ProgressSink& progress,
+               const std::function<bool(OneTouchMethod method, const Result& step)>& after);
+
 // Extracts (and, for Canny with bThinEdges, thins the edge map), then traces into vectors
 // (their old polylines go). Failed with "Out of storage in
 // new image." and nothing changed when the picture must be retained and no copy of it can be

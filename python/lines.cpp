@@ -5,6 +5,7 @@
 #include "calls.h"
 #include "core/binary_file.h"
 #include "ops/line_ops.h"
+#include "vector/line_layer.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -91,7 +92,8 @@ The polylines of a tracing: a sequence of float64 arrays of shape (N, 2), one pe
 each row an (x, y) vertex in pixel coordinates of the picture traced (x the column growing to
 the right, y the row growing downward, as numpy indexes the array: pixel [y, x]), in the order
 the tracer made them. Parallel to the sequence: ids (each polyline's feature ID) and widths
-(stroke widths in pixels, only when they were measured: line_widths=True; else None) and z
+(stroke widths in pixels, only when they were measured: line_widths=True; else None), layers
+(each polyline's layer name or None, only when the tracing made layers; else None) and z
 (elevations, None when no polyline has one).
 )doc")
         .def("__len__", [](const Lines& lines) { return lines.data->m_polylines.size(); })
@@ -123,6 +125,19 @@ the tracer made them. Parallel to the sequence: ids (each polyline's feature ID)
             },
             "Each polyline's stroke width in pixels (float64 array, 0 where none was measured), "
             "or None when the tracing measured no widths.")
+        .def_property_readonly(
+            "layers",
+            [](const Lines& lines) -> py::object {
+                if (!lines.context.bLayers) return py::none();
+                py::list names;
+                for (const auto& p : lines.data->m_polylines) {
+                    if (p->m_pLayer) names.append(py::str(p->m_pLayer->name));
+                    else names.append(py::none());
+                }
+                return names;
+            },
+            "Each polyline's layer name (a list of str, None for a line in no layer), or None when the "
+            "tracing made no layers (layers_by_colour, layers_by_width).")
         .def_property_readonly(
             "z",
             [](const Lines& lines) -> py::object {

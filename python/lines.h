@@ -16,7 +16,7 @@ namespace py = pybind11;
 
 struct Lines {
     std::unique_ptr<vector::CVectorData> data = std::make_unique<vector::CVectorData>();
-    vectorio::VectorFileContext context;  // its bLineWidths: the widths were measured
+    vectorio::VectorFileContext context;  // its bLineWidths: the widths were measured; bLayers: layers made
 };
 
 // Adds the class to the module.

@@ -9,14 +9,17 @@
 #include "core/parallel.h"
 #include "core/shell.h"
 #include "ops/clean_ops.h"
+#include "ops/convert.h"
 #include "ops/extract_ops.h"
 #include "ops/line_ops.h"
 #include "ops/onetouch.h"
 #include "ops/picture_ops.h"
 #include "res/string_ids.h"
+#include "vector/line_layer.h"
 
 #include <pybind11/stl.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -131,16 +134,63 @@ ops::CannySettings CannyArguments(float sigma, int high, int low) {
     return canny;
 }
 
-ops::TraceSettings TraceArguments(double tolerance, bool smooth, bool reduce, bool lineWidths, double fitArcs) {
+// The tracing's options of the lines' network and of layers, as keyword arguments: the batch
+// tool's --clean-junctions, --prune-spurs, --join-angle, --bridge-gaps, --layers-by-colour and
+// --layers-by-width with their ranges (0 or None for none).
+struct NetworkArguments {
+    bool cleanJunctions = false;
+    double pruneSpurs = 0, joinAngle = 0, bridgeGaps = 0;
+    py::object layersByColour = py::none(), layersByWidth = py::none();
+};
+
+// A number option whose 0 means none, else above 0 and at most highest.
+double OptionalRange(double value, const char* name, double highest, const char* unit) {
+    if (!(value == 0 || (value > 0 && value <= highest)))
+        throw py::value_error(std::string(name) + " must be 0 (none) or above 0 and at most " +
+                              std::to_string(static_cast<int>(highest)) + unit);
+    return value;
+}
+
+ops::TraceSettings TraceArguments(double tolerance, bool smooth, bool reduce, bool lineWidths, double fitArcs,
+                                  const NetworkArguments& network) {
     if (!(tolerance >= 0)) throw py::value_error("tolerance must be 0 or more");
-    if (!(fitArcs == 0 || (fitArcs > 0 && fitArcs <= 100)))
-        throw py::value_error("fit_arcs must be 0 (none) or above 0 and at most 100 pixels");
     ops::TraceSettings trace;
     trace.dTolerance = tolerance;
     trace.bSmooth = smooth;
     trace.bReduce = reduce;
     trace.bLineWidths = lineWidths;
-    trace.dArcTolerance = fitArcs;
+    trace.dArcTolerance = OptionalRange(fitArcs, "fit_arcs", 100, " pixels");
+    trace.bCleanJunctions = network.cleanJunctions;
+    trace.dPruneSpurs = OptionalRange(network.pruneSpurs, "prune_spurs", 100, " stroke widths");
+    trace.dJoinAngle = OptionalRange(network.joinAngle, "join_angle", 180, " degrees");
+    trace.dBridgeGaps = OptionalRange(network.bridgeGaps, "bridge_gaps", 1000, " pixels");
+    const py::object& colours = network.layersByColour;
+    if (py::isinstance<py::bool_>(colours)) {
+        if (colours.cast<bool>()) trace.nColourLayers = vector::kMaxColourClasses;
+    } else if (!colours.is_none()) {
+        const int64_t classes = colours.cast<int64_t>();
+        if (classes < 1 || classes > vector::kMaxColourClasses)
+            throw py::value_error("layers_by_colour takes True or a number of colour classes from 1 to " +
+                                  std::to_string(vector::kMaxColourClasses));
+        trace.nColourLayers = static_cast<int32_t>(classes);
+    }
+    const py::object& widths = network.layersByWidth;
+    if (!widths.is_none()) {
+        std::string text;
+        if (py::isinstance<py::str>(widths)) {
+            text = widths.cast<std::string>();
+        } else {
+            for (const double bound : widths.cast<std::vector<double>>()) {
+                if (!text.empty()) text += ",";
+                // Exactly the double given: 17 significant digits read back as the same number.
+                char digits[32];
+                std::snprintf(digits, sizeof digits, "%.17g", bound);
+                text += digits;
+            }
+        }
+        if (!vector::ParseWidthBounds(text, trace.widthLayers) || trace.widthLayers.empty())
+            throw py::value_error("layers_by_width takes ascending stroke widths in pixels (above 0, up to 1000)");
+    }
     return trace;
 }
 
@@ -153,104 +203,23 @@ std::optional<int64_t> StepArgument(const py::object& value, const char* name, i
     return number;
 }
 
-// What convert was asked for, as the batch tool's convert reads its options.
-struct ConvertRequest {
-    ops::OneTouchSettings oneTouch;
-    bool bThinEdges = false;
-    std::optional<int64_t> despeckle, fillHoles, prune;
-    bool bSnapEdges = false;
-    std::optional<ops::StraightenSettings> straighten;
-    bool bSpline = false;
-    bool HasCleanSteps() const { return despeckle || fillHoles || bSnapEdges || prune; }
-};
-
-// The batch tool's conversion of a picture, step by step in its order: the clean-up chain,
-// the thinned edge map, or one-touch vectorisation; then straightening and smoothing of every
-// polyline. failedId is the status text of the step that failed.
-ops::Result Convert(core::DibImage& image, vector::CVectorData& vectors, const ConvertRequest& request,
-                    CallProgress& progress, unsigned& failedId) {
-    const ops::OneTouchSettings& settings = request.oneTouch;
-    ops::Result result;
-    const auto stopped = [&] { return !result.Succeeded() || progress.Cancelled(); };
-    if (request.HasCleanSteps()) {
-        std::optional<core::DibImage> beforeThinning;
-        if (request.despeckle) {
-            failedId = res::IDS_DESPECKLE_FAILED;
-            result = ops::Despeckle(image, {*request.despeckle, 0}, progress).result;
-            if (stopped()) return result;
-        }
-        if (request.fillHoles) {
-            failedId = res::IDS_FILL_HOLES_FAILED;
-            result = ops::FillHoles(image, {*request.fillHoles}, progress);
-            if (stopped()) return result;
-        }
-        if (request.bSnapEdges) {
-            failedId = res::IDS_SNAP_EDGES_FAILED;
-            result = ops::SnapEdges(image, progress);
-            if (stopped()) return result;
-        }
-        if (settings.method == ops::OneTouchMethod::Canny) {
-            failedId = res::IDS_EDGE_DETECTION_FAILED;
-            result = ops::Canny(image, settings.canny, progress);
-            if (stopped()) return result;
-            if (request.bThinEdges) {
-                failedId = res::IDS_THINNING_FAILED;
-                result = ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
-                if (stopped()) return result;
-            }
-        } else {
-            if (settings.trace.bLineWidths) beforeThinning.emplace(image);
-            failedId = res::IDS_THINNING_FAILED;
-            result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
-            if (stopped()) return result;
-        }
-        if (request.prune) {
-            failedId = res::IDS_PRUNE_FAILED;
-            result = ops::Prune(image, {*request.prune}, progress);
-            if (stopped()) return result;
-        }
-        failedId = res::IDS_VECTORISATION_FAILED;
-        const core::DibImage* ink = beforeThinning && !beforeThinning->IsEmpty() ? &*beforeThinning : nullptr;
-        result = ops::Vectorise(image, vectors, settings.trace, progress, ink);
-    } else if (request.bThinEdges) {
-        failedId = res::IDS_EDGE_DETECTION_FAILED;
-        result = ops::Canny(image, settings.canny, progress);
-        if (stopped()) return result;
-        failedId = res::IDS_THINNING_FAILED;
-        result = ops::Thin(image, {ops::ThinMethod::Stentiford}, progress);
-        if (stopped()) return result;
-        failedId = res::IDS_VECTORISATION_FAILED;
-        result = ops::Vectorise(image, vectors, settings.trace, progress);
-    } else {
-        ops::OneTouchHooks hooks;
-        hooks.extracted = [&failedId](ops::OneTouchMethod method, const ops::Result& extraction) {
-            if (!extraction.Succeeded())
-                failedId = method == ops::OneTouchMethod::Canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED;
-        };
-        hooks.tracing = [&failedId] { failedId = res::IDS_VECTORISATION_FAILED; };
-        result = ops::OneTouch(image, vectors, settings, progress, hooks);
-    }
-    if (stopped()) return result;
-    ops::EditHooks hooks;
-    hooks.stop = [&progress] { return progress.CheckCancel(); };
-    if (request.straighten) {
-        const ops::Result edited = ops::Straighten(vectors, ops::AllIds(vectors), *request.straighten, hooks);
-        if (edited.outcome != ops::Outcome::Done) return edited;
-    }
-    if (request.bSpline) {
-        const ops::Result edited = ops::Spline(vectors, ops::AllIds(vectors), hooks);
-        if (edited.outcome != ops::Outcome::Done) return edited;
-    }
-    return result;
-}
-
-Lines EmptyLines(const ArrayView& view, bool lineWidths) {
+Lines EmptyLines(const ArrayView& view, const ops::TraceSettings& trace) {
     Lines lines;
     lines.context.dWidth = static_cast<double>(view.width);
     lines.context.dHeight = static_cast<double>(view.height);
-    lines.context.bLineWidths = lineWidths;
+    lines.context.bLineWidths = trace.bLineWidths;
+    lines.context.bLayers = ops::TracingMakesLayers(trace);
     return lines;
 }
+
+constexpr const char* kNetworkDoc =
+    "clean_junctions: a crossing made one node of four lines, three lines meeting one node; "
+    "prune_spurs=F: spurs shorter than F times the local stroke width dropped (above 0, up to 100; measured "
+    "on the picture before thinning); join_angle=DEG: lines joined end to end and on through a junction into "
+    "the branch turning least, below DEG degrees (up to 180); bridge_gaps=G: free ends at most G pixels apart "
+    "that run on into each other within 15 degrees joined (up to 1000); layers_by_colour=N (or True for 16): "
+    "each line put into a layer by the colour of its ink before thinning, clustered into at most N classes "
+    "(1 to 16); layers_by_width=[W1, W2, ...] (or \"W1,W2\"): by its stroke width, ascending bounds in pixels. ";
 
 constexpr const char* kThreadsDoc =
     "threads: worker threads for this call (default: as set, every core unless changed); "
@@ -381,11 +350,15 @@ PYBIND11_MODULE(_rastovec, m) {
     m.def(
         "trace",
         [](const py::object& skeleton, double tolerance, bool smooth, bool reduce, bool lineWidths, double fitArcs,
-           const py::object& ink, const py::object& threads, const py::object& callable) {
+           bool cleanJunctions, double pruneSpurs, double joinAngle, double bridgeGaps, const py::object& layersByColour,
+           const py::object& layersByWidth, const py::object& ink, const py::object& threads,
+           const py::object& callable) {
             const auto count = ThreadsArgument(threads);
-            const ops::TraceSettings settings = TraceArguments(tolerance, smooth, reduce, lineWidths, fitArcs);
+            const ops::TraceSettings settings =
+                TraceArguments(tolerance, smooth, reduce, lineWidths, fitArcs,
+                               {cleanJunctions, pruneSpurs, joinAngle, bridgeGaps, layersByColour, layersByWidth});
             Argument picture = PictureArgument(skeleton, "trace", PlaneMeaning::Ink, count);
-            Lines lines = EmptyLines(picture.view, lineWidths);
+            Lines lines = EmptyLines(picture.view, settings);
             std::optional<Argument> before;
             if (!ink.is_none()) {
                 before = PictureArgument(ink, "trace", PlaneMeaning::Ink, count);
@@ -400,30 +373,38 @@ PYBIND11_MODULE(_rastovec, m) {
             return lines;
         },
         py::arg("skeleton"), py::arg("tolerance") = 1.2, py::arg("smooth") = true, py::arg("reduce") = true,
-        py::kw_only(), py::arg("line_widths") = false, py::arg("fit_arcs") = 0.0, py::arg("ink") = py::none(),
+        py::kw_only(), py::arg("line_widths") = false, py::arg("fit_arcs") = 0.0,
+        py::arg("clean_junctions") = false, py::arg("prune_spurs") = 0.0, py::arg("join_angle") = 0.0,
+        py::arg("bridge_gaps") = 0.0, py::arg("layers_by_colour") = py::none(), py::arg("layers_by_width") = py::none(),
+        py::arg("ink") = py::none(),
         py::arg("threads") = py::none(), py::arg("progress") = py::none(),
         (std::string("Traces one-pixel lines (a 2-D bool or uint8 array, non-zero is a line pixel, as thin() "
                      "gives) into polylines: a Lines, each polyline an (N, 2) float64 array of x, y pixel "
                      "coordinates. tolerance: reduction's largest displacement in pixel widths; smooth, reduce: "
                      "the tracer's smoothing and reduction; line_widths with ink= (the array before thinning): "
                      "each polyline's stroke width measured; fit_arcs: arcs and circles within that many pixels "
-                     "kept as such (0: none). rastovec.Error with the tracer's message at a crowded pixel. ") +
-         kThreadsDoc).c_str());
+                     "kept as such (0: none); the lines' network and layers as convert() takes them, measured on "
+                     "ink=. rastovec.Error with the tracer's message at a crowded pixel. ") +
+         kNetworkDoc + kThreadsDoc).c_str());
 
     m.def(
         "convert",
         [](const py::object& image, const std::string& method, double tolerance, bool smooth, bool reduce,
-           bool lineWidths, double fitArcs, float sigma, int high, int low, bool thinEdges, const py::object& despeckle,
+           bool lineWidths, double fitArcs, bool cleanJunctions, double pruneSpurs, double joinAngle, double bridgeGaps,
+           const py::object& layersByColour, const py::object& layersByWidth, float sigma, int high, int low,
+           bool thinEdges, const py::object& despeckle,
            const py::object& fillHoles, bool snapEdges, const py::object& prune, const py::object& straighten,
            float straightTolerance, bool spline, const py::object& threads, const py::object& callable) {
             const auto count = ThreadsArgument(threads);
-            ConvertRequest request;
+            ops::ConvertSettings request;
             ops::OneTouchSettings& settings = request.oneTouch;
             if (method == "canny") settings.method = ops::OneTouchMethod::Canny;
             else settings.method = static_cast<ops::OneTouchMethod>(ThinMethodArgument(method));
-            settings.trace = TraceArguments(tolerance, smooth, reduce, lineWidths, fitArcs);
+            settings.trace =
+                TraceArguments(tolerance, smooth, reduce, lineWidths, fitArcs,
+                               {cleanJunctions, pruneSpurs, joinAngle, bridgeGaps, layersByColour, layersByWidth});
             settings.canny = CannyArguments(sigma, high, low);
-            request.bThinEdges = thinEdges;
+            settings.bThinEdges = thinEdges;
             if (thinEdges && settings.method != ops::OneTouchMethod::Canny)
                 throw py::value_error("thin_edges goes with method='canny' (the other methods thin the picture already)");
             request.despeckle = StepArgument(despeckle, "despeckle", ops::DespeckleSettings::kMinSpecks,
@@ -453,24 +434,34 @@ PYBIND11_MODULE(_rastovec, m) {
             } else {
                 picture = PictureArgument(image, "convert", PlaneMeaning::Ink, count);
             }
-            Lines lines = EmptyLines(picture.view, lineWidths);
+            Lines lines = EmptyLines(picture.view, settings.trace);
             if (picture.view.Empty()) return lines;
             CallProgress progress(callable);
-            unsigned failedId = 0;
-            ops::Result result;
+            ops::ConvertHooks hooks;
+            hooks.stop = [&progress] { return progress.Cancelled(); };
+            hooks.editing = [&progress](unsigned, size_t) {
+                ops::EditHooks edit;
+                edit.stop = [&progress] { return progress.CheckCancel(); };
+                return edit;
+            };
+            ops::ConvertResult converted;
             {
                 py::gil_scoped_release unlocked;
                 ThreadsScope scope(count);
-                result = Convert(picture.image, *lines.data, request, progress, failedId);
+                converted = ops::Convert(picture.image, *lines.data, request, progress, hooks);
             }
+            const ops::Result& result = converted.result;
             if (progress.Cancelled() || result.outcome == ops::Outcome::Cancelled) progress.RaiseCancelled();
-            if (!result.Succeeded()) RaiseFailure(result, failedId);
+            if (!result.Succeeded()) RaiseFailure(result, converted.failedId);
             lines.context = ops::ContextOf(picture.image);
-            lines.context.bLineWidths = lineWidths;
+            lines.context.bLineWidths = settings.trace.bLineWidths;
+            lines.context.bLayers = ops::TracingMakesLayers(settings.trace);
             return lines;
         },
         py::arg("image"), py::arg("method") = "stentiford", py::kw_only(), py::arg("tolerance") = 1.2,
         py::arg("smooth") = true, py::arg("reduce") = true, py::arg("line_widths") = false, py::arg("fit_arcs") = 0.0,
+        py::arg("clean_junctions") = false, py::arg("prune_spurs") = 0.0, py::arg("join_angle") = 0.0,
+        py::arg("bridge_gaps") = 0.0, py::arg("layers_by_colour") = py::none(), py::arg("layers_by_width") = py::none(),
         py::arg("sigma") = 4.0f, py::arg("high") = 5, py::arg("low") = 3, py::arg("thin_edges") = false,
         py::arg("despeckle") = py::none(), py::arg("fill_holes") = py::none(), py::arg("snap_edges") = false,
         py::arg("prune") = py::none(), py::arg("straighten") = py::none(), py::arg("straight_tolerance") = 30.0f,
@@ -481,7 +472,7 @@ PYBIND11_MODULE(_rastovec, m) {
                      "clean-up steps; straighten ('program' or 'forced') and spline edit every polyline after. "
                      "image: a file name (read as the batch tool reads it), a 2-D bool or uint8 array "
                      "(non-zero is ink), or H x W x 3 uint8 RGB. Returns a Lines (x, y pixel coordinates). ") +
-         kThreadsDoc).c_str());
+         kNetworkDoc + kThreadsDoc).c_str());
 
     m.def(
         "_worker_threads", [] { return core::WorkerThreads(); },

@@ -9,6 +9,7 @@ Path = Union[str, os.PathLike[str]]
 ArrayLike = npt.ArrayLike
 Progress = Optional[Callable[[float, str], Optional[bool]]]
 Bound = Union[int, Tuple[int, int, int]]
+WidthBounds = Union[str, Sequence[float]]
 
 class Error(Exception): ...
 class Cancelled(Exception): ...
@@ -21,6 +22,8 @@ class Lines(Sequence[npt.NDArray[np.float64]]):
     def ids(self) -> npt.NDArray[np.int32]: ...
     @property
     def widths(self) -> Optional[npt.NDArray[np.float64]]: ...
+    @property
+    def layers(self) -> Optional[list[Optional[str]]]: ...
     @property
     def z(self) -> Optional[npt.NDArray[np.float64]]: ...
     @property
@@ -49,12 +52,17 @@ def thin(ink: ArrayLike, method: Literal["stentiford", "zhang-suen"] = "stentifo
 def canny(image: ArrayLike, *, sigma: float = 4.0, high: int = 5, low: int = 3,
           threads: Optional[int] = None, progress: Progress = None) -> npt.NDArray[np.bool_]: ...
 def trace(skeleton: ArrayLike, tolerance: float = 1.2, smooth: bool = True, reduce: bool = True, *,
-          line_widths: bool = False, fit_arcs: float = 0.0, ink: Optional[ArrayLike] = None,
+          line_widths: bool = False, fit_arcs: float = 0.0, clean_junctions: bool = False,
+          prune_spurs: float = 0.0, join_angle: float = 0.0, bridge_gaps: float = 0.0,
+          layers_by_colour: Union[None, bool, int] = None, layers_by_width: Optional[WidthBounds] = None,
+          ink: Optional[ArrayLike] = None,
           threads: Optional[int] = None, progress: Progress = None) -> Lines: ...
 def convert(image: Union[Path, ArrayLike],
             method: Literal["stentiford", "zhang-suen", "canny"] = "stentiford", *,
             tolerance: float = 1.2, smooth: bool = True, reduce: bool = True, line_widths: bool = False,
-            fit_arcs: float = 0.0, sigma: float = 4.0, high: int = 5, low: int = 3, thin_edges: bool = False,
+            fit_arcs: float = 0.0, clean_junctions: bool = False, prune_spurs: float = 0.0,
+            join_angle: float = 0.0, bridge_gaps: float = 0.0, layers_by_colour: Union[None, bool, int] = None,
+            layers_by_width: Optional[WidthBounds] = None, sigma: float = 4.0, high: int = 5, low: int = 3, thin_edges: bool = False,
             despeckle: Optional[int] = None, fill_holes: Optional[int] = None, snap_edges: bool = False,
             prune: Optional[int] = None, straighten: Optional[Literal["program", "forced"]] = None,
             straight_tolerance: float = 30.0, spline: bool = False,

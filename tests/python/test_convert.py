@@ -99,6 +99,19 @@ OPTION_CASES = [
     (["--straighten"], {"straighten": "program"}),
     (["--straighten=forced", "--straight-tolerance", "10", "--spline"],
      {"straighten": "forced", "straight_tolerance": 10.0, "spline": True}),
+    (["--clean-junctions"], {"clean_junctions": True}),
+    (["--prune-spurs", "2", "--join-angle", "30"], {"prune_spurs": 2.0, "join_angle": 30.0}),
+    (["--bridge-gaps", "12"], {"bridge_gaps": 12.0}),
+    # the clean-up chain keeps the picture before thinning for the network too, not only for widths
+    (["--despeckle", "6", "--join-angle", "40", "--prune-spurs", "1.5"],
+     {"despeckle": 6, "join_angle": 40.0, "prune_spurs": 1.5}),
+    (["--method", "canny", "--thin-edges", "--clean-junctions"],
+     {"method": "canny", "thin_edges": True, "clean_junctions": True}),
+    (["--layers-by-colour"], {"layers_by_colour": True}),
+    (["--layers-by-colour=2", "--fill-holes", "20"], {"layers_by_colour": 2, "fill_holes": 20}),
+    (["--layers-by-width", "2,4.5", "--line-widths"], {"layers_by_width": [2, 4.5], "line_widths": True}),
+    (["--layers-by-width", "3", "--layers-by-colour=4", "--bridge-gaps", "8"],
+     {"layers_by_width": "3", "layers_by_colour": 4, "bridge_gaps": 8.0}),
 ]
 
 
@@ -175,3 +188,64 @@ def test_an_empty_result_cannot_be_saved(tmp_path):
     with pytest.raises(rastovec.Error, match="No vector data"):
         lines.save(tmp_path / "empty.dxf")
     assert not (tmp_path / "empty.dxf").exists()
+
+
+def colour_map():
+    """Bars of red, blue, green and black ink on white, 4 to 11 pixels wide, as RGB."""
+    picture = np.full((160, 240, 3), 255, np.uint8)
+    for top, height, colour in [(10, 6, (255, 0, 0)), (40, 8, (0, 0, 255)), (70, 4, (0, 160, 0)),
+                                (100, 11, (0, 0, 0)), (130, 6, (235, 25, 15))]:
+        picture[top:top + height, 10:200] = colour
+    return picture
+
+
+LAYER_CASES = [
+    (["--layers-by-colour=4"], {"layers_by_colour": 4}, "COLOUR_"),
+    (["--layers-by-width", "5,9"], {"layers_by_width": (5, 9)}, "WIDTH_"),
+    (["--layers-by-colour=4", "--join-angle", "20"], {"layers_by_colour": 4, "join_angle": 20.0}, "COLOUR_"),
+]
+
+
+@pytest.mark.parametrize("cli_options,options,prefix", LAYER_CASES, ids=[" ".join(c[0]) for c in LAYER_CASES])
+def test_layers_of_a_colour_map_are_the_batch_tools(run_cli, tmp_path, cli_options, options, prefix):
+    source = tmp_path / "map.bmp"
+    rastovec.write_bmp(source, colour_map())
+    expected, stderr = cli_convert(run_cli, tmp_path, source, *cli_options)
+    assert expected is not None, stderr
+    lines = rastovec.convert(source, **options)
+    assert lines.to_dxf().encode() == expected
+    assert rastovec.convert(colour_map(), **options).to_dxf().encode() == expected
+    layers = lines.layers
+    assert layers is not None and len(layers) == len(lines)
+    named = [layer for layer in layers if layer is not None]
+    assert named and all(layer.startswith(prefix) for layer in named)
+    assert len(set(named)) >= 3
+    assert all(layer.encode() in expected for layer in set(named))
+    assert rastovec.convert(source).layers is None
+
+
+def test_trace_makes_layers_on_the_ink_it_is_given():
+    ink = colour_map()
+    skeleton = rastovec.thin(ink)
+    plain = rastovec.trace(skeleton, layers_by_colour=4)
+    assert plain.layers == [None] * len(plain)
+    lines = rastovec.trace(skeleton, layers_by_colour=4, ink=ink)
+    assert rastovec.convert(ink, layers_by_colour=4).to_dxf() == lines.to_dxf()
+    assert len({layer for layer in lines.layers if layer}) >= 3
+
+
+BAD_TRACING_OPTIONS = [
+    {"prune_spurs": -1.0}, {"prune_spurs": 101.0}, {"join_angle": 181.0}, {"bridge_gaps": 1001.0},
+    {"fit_arcs": -0.5}, {"layers_by_colour": 0}, {"layers_by_colour": 17}, {"layers_by_width": [4, 2]},
+    {"layers_by_width": [0]}, {"layers_by_width": "x"}, {"layers_by_width": []},
+]
+
+
+@pytest.mark.parametrize("options", BAD_TRACING_OPTIONS, ids=[repr(o) for o in BAD_TRACING_OPTIONS])
+def test_tracing_options_out_of_range_are_value_errors(options):
+    ink = np.zeros((20, 20), bool)
+    ink[5:15, 10] = True
+    name = next(iter(options))
+    for call in (rastovec.convert, rastovec.trace):
+        with pytest.raises(ValueError, match=name):
+            call(ink, **options)

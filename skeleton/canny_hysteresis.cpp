@@ -158,9 +158,21 @@ public:
     BitHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds t)
         : m_mag(magnitude), m_edge(edge), m_t(t), m_nRows(edge.nRows), m_nCols(edge.nCols) {}
 
+    // The four rasters, cleared on all worker threads a part at a time.
     bool Allocate() {
-        return m_q.Allocate(m_nRows, m_nCols) && m_m.Allocate(m_nRows, m_nCols) && m_s.Allocate(m_nRows, m_nCols) &&
-               m_x.Allocate(m_nRows, m_nCols);
+        BitRaster* const all[] = {&m_q, &m_m, &m_s, &m_x};
+        for (BitRaster* raster : all)
+            if (!raster->AllocateUncleared(m_nRows, m_nCols)) return false;
+        constexpr uint64_t kPart = uint64_t{256} << 10;
+        const uint64_t bytes = m_q.ByteCount();
+        const int64_t parts = static_cast<int64_t>((bytes + kPart - 1) / kPart);
+        ForEachChunk(4 * parts, 1, [&](int64_t from, int64_t to) {
+            for (int64_t k = from; k < to; ++k) {
+                const uint64_t start = static_cast<uint64_t>(k % parts) * kPart;
+                all[k / parts]->ClearBytes(start, std::min(bytes, start + kPart));
+            }
+        });
+        return true;
     }
 
     // A checkpoint, the bit rasters, the chains (with their own checkpoints), a checkpoint and

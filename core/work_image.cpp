@@ -2,7 +2,9 @@
 #include "core/work_image.h"
 
 #include "core/memory_budget.h"
+#include "core/parallel.h"
 #include "core/shell.h"
+#include "core/thread_pool.h"
 #include "res/string_ids.h"
 
 #include <sys/mman.h>
@@ -51,6 +53,19 @@ int64_t RowsThatFit(int32_t nRows, int32_t nCols) {
 constexpr uint64_t kMappedFrom = uint64_t{4} << 20;
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 
+#ifdef MADV_POPULATE_WRITE
+// Takes the pages of [start, start + bytes) now, a few huge pages per item on the worker
+// threads. Advice only: a page refused here is taken at its first write as without it.
+void PopulatePages(uint8_t* start, size_t bytes) {
+    constexpr size_t kPart = 2 * kHugePage;
+    const int64_t parts = static_cast<int64_t>((bytes + kPart - 1) / kPart);
+    ForEachItem(parts, WorkerThreads(), [&](int, int64_t p) {
+        const size_t from = static_cast<size_t>(p) * kPart;
+        madvise(start + from, std::min(kPart, bytes - from), MADV_POPULATE_WRITE);
+    });
+}
+#endif
+
 // Lays the rows into one mapping aligned to a huge page; false when the system gives none
 // (the caller then takes the rows one by one).
 bool MapRows(WorkImage& image) {
@@ -76,7 +91,9 @@ bool MapRows(WorkImage& image) {
     // its room were free (under a control group limit the kernel then ends the process). The
     // same faults as the first writes, in huge pages where given; a kernel without it (before
     // 5.14) leaves the pages to the first writes as before.
-    madvise(reinterpret_cast<void*>(aligned), static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
+    // The huge pages are cleared by whichever thread takes them: split among the worker threads
+    // a 35 MB pair of rasters costs a fraction of the millisecond and more it took on one.
+    PopulatePages(reinterpret_cast<uint8_t*>(aligned), static_cast<size_t>(bytes));
 #endif
     image.pMapped = reinterpret_cast<uint8_t*>(aligned);
     image.nMappedBytes = static_cast<size_t>(bytes);

@@ -120,17 +120,20 @@ int CCannyDetector::Process(core::DibImage& image, int method, const CannyParams
     FillGreyRaster(image, *grey.get(), variant, m_progress);
     Stage(res::IDS_WORKING, 3);
 
+    // Where the write-back works on the picture's rows, it reads them from the hysteresis's
+    // marks: the edge map is then not written whole only to be read again.
+    CannyMarks marks;
     if (method == kCannyMethod && !m_progress.Cancelled()) {
         const CoreResult core = ComputeCannyMagnitude(*grey.get(), params.fSigma, variant, *magnitude.get(),
                                                       &m_nHalfWidth, m_progress);
         if (core == CoreResult::NoMemory) return 0;
         Stage(res::IDS_STAGE_HYSTERESIS, 4);
         CannyHysteresis(*magnitude.get(), *grey.get(), {params.nHigh, params.nLow}, m_nHalfWidth, m_progress,
-                        variant);
+                        variant, WritesRowsDirectly(image, variant) ? &marks : nullptr);
     }
     if (!m_progress.Cancelled()) {
         Stage(res::IDS_STAGE_POST_PROCESS, 5);
-        WriteEdgeMap(image, *grey.get(), variant, m_progress, &written);
+        WriteEdgeMap(image, *grey.get(), variant, m_progress, &written, &marks);
     }
     m_progress.SetPos(6);
     return 1;

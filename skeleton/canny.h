@@ -71,7 +71,11 @@ void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Va
 // 1 ... 3 and W - 3 ... W, rows 1 ... 3 and H - 3 ... H) becomes white, unpolled. Palette
 // pictures change a pixel only when their table holds that exact colour. *written (when given)
 // becomes true before the first pixel changes.
+// With `marks` holding the hysteresis's marks (CannyHysteresis), the rows are read from them
+// instead of from the edge map's interior; only where WritesRowsDirectly says so.
 void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::ProgressSink& dlg,
-                  bool* written = nullptr);
+                  bool* written = nullptr, const CannyMarks* marks = nullptr);
+// Whether WriteEdgeMap works on this picture's rows directly (rather than through SetPixel).
+bool WritesRowsDirectly(const core::DibImage& image, core::Variant variant);
 
 }  // namespace rastovec::skeleton

@@ -7,6 +7,7 @@
 #include "core/memory_budget.h"
 #include "core/progress_sink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -73,12 +74,25 @@ public:
         return core::MulSize(static_cast<uint64_t>(int64_t{rows} + 2), static_cast<uint64_t>(Stride(cols)));
     }
     bool Allocate(int32_t rows, int32_t cols) {
+        if (!AllocateUncleared(rows, cols)) return false;
+        Clear();
+        return true;
+    }
+    // The bytes without clearing them: the caller clears them all (ClearBytes) before any use.
+    // The allocator hands a block of this size out of memory it keeps, so clearing it is a
+    // write of every byte, which several threads share better than calloc's one.
+    bool AllocateUncleared(int32_t rows, int32_t cols) {
         m_nStride = Stride(cols);
         m_nBytes = Bytes(rows, cols);
-        m_data.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(m_nBytes), 1)));
+        m_data.reset(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<uint64_t>(m_nBytes, 1)))));
         return m_data != nullptr;
     }
-    void Clear() { std::memset(m_data.get(), 0, static_cast<size_t>(m_nBytes)); }
+    uint64_t ByteCount() const { return m_nBytes; }
+    void Clear() { ClearBytes(0, m_nBytes); }
+    // Bytes [from, to) of the block set to 0.
+    void ClearBytes(uint64_t from, uint64_t to) {
+        if (to > from) std::memset(m_data.get() + from, 0, static_cast<size_t>(to - from));
+    }
     uint8_t* Row(int32_t r) { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
     const uint8_t* Row(int32_t r) const { return m_data.get() + (int64_t{r} + 1) * m_nStride; }
 

@@ -104,7 +104,33 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 // written); after a cancel it leaves the edge map as it came. When the bit rasters do not fit in
 // memory or cannot be had it runs the loops above, with their checkpoints, passing over blocks of
 // a row that hold no seed.
+//
+// With `marks` given, a fast run that finishes on its bit rasters leaves the edge map's interior
+// as it came and hands its marked cells to *marks instead, for the write-back to read row by
+// row (WriteEdgeMap): the edge map is then never written whole and read again. Every other run
+// writes the edge map as above and leaves *marks empty.
+class CannyMarks;
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant = core::Variant::Fast);
+                     int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant = core::Variant::Fast,
+                     CannyMarks* marks = nullptr);
+
+class BitRaster;
+// The marked cells of a finished fast hysteresis (see CannyHysteresis).
+class CannyMarks {
+public:
+    CannyMarks();
+    ~CannyMarks();
+    CannyMarks(const CannyMarks&) = delete;
+    CannyMarks& operator=(const CannyMarks&) = delete;
+    bool Empty() const { return m_pMarks == nullptr; }
+    // The interior cells of edge map row r as the hysteresis would have written them: cells[c]
+    // = 0 where marked, 255 elsewhere, for c = 0 ... count - 1 (count at most the raster's columns).
+    void SpreadRow(int32_t r, int32_t count, uint8_t* cells) const;
+    // Takes over the raster's bits; false (the raster untouched) when there is no memory for it.
+    bool Take(BitRaster& marks);
+
+private:
+    BitRaster* m_pMarks = nullptr;
+};
 
 }  // namespace rastovec::skeleton

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace rastovec::skeleton {
@@ -148,6 +149,34 @@ __attribute__((target("avx512bw"))) int32_t SpreadRowByMasks(const uint8_t* bits
 bool HasByteMasks() { return false; }
 #endif
 
+// The byte k of the result, in memory order, is 255 where bit k of b is set, else 0.
+uint64_t Spread(unsigned b) {
+    static constexpr std::array<uint64_t, 256> kTable = [] {
+        std::array<uint64_t, 256> table{};
+        for (unsigned v = 0; v < 256; ++v)
+            for (unsigned k = 0; k < 8; ++k)
+                if ((v >> k) & 1) table[v] |= uint64_t{0xFF} << (kLittle ? 8 * k : 56 - 8 * k);
+        return table;
+    }();
+    return kTable[b];
+}
+
+// cells[c] = 255 where cell c of row r of `marks` is set (not set when `invert`), else 0, for
+// c = 0 ... count - 1; eight cells per byte of the marks.
+void SpreadMarks(const BitRaster& marks, int32_t r, int32_t count, bool invert, uint8_t* cells) {
+    const uint8_t* mrow = marks.Row(r) + 1;  // byte 1 holds columns 0 ... 7
+    int32_t c = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HasByteMasks()) c = SpreadRowByMasks(mrow, count, invert, cells);
+#endif
+    for (; c + 8 <= count; c += 8) {
+        const uint64_t spread = Spread(mrow[c >> 3]);
+        const uint64_t word = invert ? ~spread : spread;
+        std::memcpy(cells + c, &word, 8);
+    }
+    for (; c < count; ++c) cells[c] = (marks.Test(r, c) != invert) ? 255 : 0;
+}
+
 // The fast hysteresis. Q holds the cells that can continue a chain (magnitude >= low, unmarked)
 // and M the marked cells, S the seeds (magnitude >= high), all one bit per cell, so a chain
 // reads a few bytes of a small raster per step and the seeds are found 64 at a time; the chains
@@ -158,19 +187,32 @@ public:
     BitHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds t)
         : m_mag(magnitude), m_edge(edge), m_t(t), m_nRows(edge.nRows), m_nCols(edge.nCols) {}
 
+    // The four rasters, cleared on all worker threads a part at a time.
     bool Allocate() {
-        return m_q.Allocate(m_nRows, m_nCols) && m_m.Allocate(m_nRows, m_nCols) && m_s.Allocate(m_nRows, m_nCols) &&
-               m_x.Allocate(m_nRows, m_nCols);
+        BitRaster* const all[] = {&m_q, &m_m, &m_s, &m_x};
+        for (BitRaster* raster : all)
+            if (!raster->AllocateUncleared(m_nRows, m_nCols)) return false;
+        constexpr uint64_t kPart = uint64_t{256} << 10;
+        const uint64_t bytes = m_q.ByteCount();
+        const int64_t parts = static_cast<int64_t>((bytes + kPart - 1) / kPart);
+        ForEachChunk(4 * parts, 1, [&](int64_t from, int64_t to) {
+            for (int64_t k = from; k < to; ++k) {
+                const uint64_t start = static_cast<uint64_t>(k % parts) * kPart;
+                all[k / parts]->ClearBytes(start, std::min(bytes, start + kPart));
+            }
+        });
+        return true;
     }
 
     // A checkpoint, the bit rasters, the chains (with their own checkpoints), a checkpoint and
-    // the edge map written from M. After a Cancel the edge map is left as it came.
-    void Run(core::ProgressSink& dlg) {
+    // the edge map written from M, or M handed to `marks` when given. After a Cancel the edge
+    // map is left as it came.
+    void Run(core::ProgressSink& dlg, CannyMarks* marks) {
         if (dlg.CheckCancel()) return;
         BuildBits();
         if (!WalkChainsOnBands(m_q, m_m, m_s, m_x, m_nRows, m_nCols, dlg)) return;
         if (dlg.CheckCancel()) return;
-        WriteMarks(m_nRows - 1);
+        if (!marks || !marks->Take(m_m)) WriteMarks(m_nRows - 1);
     }
 
 private:
@@ -248,35 +290,12 @@ private:
                     }
                     continue;
                 }
-                // Eight cells per byte of M.
-                const bool inv = r < inverted;
                 const uint8_t first = e[0], last = e[cols - 1];
-                int32_t c = 0;
-#if defined(__GNUC__) && defined(__x86_64__)
-                if (HasByteMasks()) c = SpreadRowByMasks(mrow, cols, inv, e);
-#endif
-                for (; c + 8 <= cols; c += 8) {
-                    const uint64_t spread = Spread(mrow[c >> 3]);
-                    const uint64_t word = inv ? ~spread : spread;
-                    std::memcpy(e + c, &word, 8);
-                }
-                for (; c < cols; ++c) e[c] = (m_m.Test(r, c) != inv) ? 255 : 0;
+                SpreadMarks(m_m, r, cols, r < inverted, e);
                 e[0] = m_m.Test(r, 0) ? 255 : first;
                 e[cols - 1] = m_m.Test(r, cols - 1) ? 255 : last;
             }
         }
-    }
-
-    // The byte k of the result, in memory order, is 255 where bit k of b is set, else 0.
-    static uint64_t Spread(unsigned b) {
-        static constexpr std::array<uint64_t, 256> kTable = [] {
-            std::array<uint64_t, 256> table{};
-            for (unsigned v = 0; v < 256; ++v)
-                for (unsigned k = 0; k < 8; ++k)
-                    if ((v >> k) & 1) table[v] |= uint64_t{0xFF} << (kLittle ? 8 * k : 56 - 8 * k);
-            return table;
-        }();
-        return kTable[b];
     }
 
     const core::WorkImage& m_mag;
@@ -295,6 +314,20 @@ void TraceSeeds(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t
         if (row[j] >= t.nHigh && marks[j] == 0) TraceEdge(magnitude, edge, i, j, t.nLow, dlg);
 }
 }  // namespace
+
+CannyMarks::CannyMarks() = default;
+CannyMarks::~CannyMarks() { delete m_pMarks; }
+
+bool CannyMarks::Take(BitRaster& marks) {
+    if (!m_pMarks) m_pMarks = new (std::nothrow) BitRaster;
+    if (!m_pMarks) return false;
+    *m_pMarks = std::move(marks);
+    return true;
+}
+
+void CannyMarks::SpreadRow(int32_t r, int32_t count, uint8_t* cells) const {
+    SpreadMarks(*m_pMarks, r, count, true, cells);
+}
 
 CannyThresholds EstimateThresholds(const core::WorkImage& magnitude, int32_t halfWidth) {
     const Histogram histogram = MagnitudeHistogram(magnitude, halfWidth);
@@ -334,7 +367,7 @@ void TraceEdge(const core::WorkImage& magnitude, core::WorkImage& edge, int32_t 
 }
 
 void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, CannyThresholds thresholds,
-                     int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant) {
+                     int32_t halfWidth, core::ProgressSink& dlg, core::Variant variant, CannyMarks* marks) {
     const int32_t rows = edge.nRows;
     const int32_t cols = edge.nCols;
     if (variant == core::Variant::Fast && rows >= 3 && cols >= 3 && magnitude.pRow != edge.pRow &&
@@ -343,7 +376,7 @@ void CannyHysteresis(const core::WorkImage& magnitude, core::WorkImage& edge, Ca
         // The bit rasters only speed the run up: without room for them the byte loops below do.
         BitHysteresis bits(magnitude, edge, thresholds);
         if (core::FitsInMemory(CannyHysteresisBytes(rows, cols, variant)) && bits.Allocate()) {
-            bits.Run(dlg);
+            bits.Run(dlg, marks);
             return;
         }
     }

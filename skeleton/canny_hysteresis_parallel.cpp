@@ -329,16 +329,31 @@ bool BandedWalk::JoinPieces() {
         // Across each border: a cell of the upper band's last row and its three neighbours in the
         // lower band's first row. The smaller number becomes the root, so the sets come out in the
         // same order however the threads ran.
+        // Only the columns whose cell above is in X and has a cell of X among its three below are
+        // looked at, 64 at a time: every cell of a piece is in X, so the others join nothing.
         for (size_t b = 0; b + 1 < bands; ++b) {
             const std::vector<int32_t>& above = m_bands[b].bottom;
             const std::vector<int32_t>& below = m_bands[b + 1].top;
-            for (int32_t c = 0; c < m_nCols; ++c) {
-                if (above[static_cast<size_t>(c)] < 0) continue;
-                const int32_t p = m_pieceBase[b] + above[static_cast<size_t>(c)];
-                for (int32_t c2 = std::max(0, c - 1); c2 <= std::min(m_nCols - 1, c + 1); ++c2) {
-                    if (below[static_cast<size_t>(c2)] < 0) continue;
-                    const int32_t a = Find(p), z = Find(m_pieceBase[b + 1] + below[static_cast<size_t>(c2)]);
-                    if (a != z) m_parent[static_cast<size_t>(std::max(a, z))] = std::min(a, z);
+            const uint8_t* xAbove = m_x.Row(m_bands[b].end - 1);
+            const uint8_t* xBelow = m_x.Row(m_bands[b + 1].first);
+            for (int32_t c0 = 0; c0 < m_nCols; c0 += 64) {
+                // Byte k of a row holds columns 8k - 8 ... 8k - 1 and the margin bytes are 0:
+                // columns c0 - 1 and c0 + 64 are bit 7 of the byte before the word and bit 0 of
+                // the byte after it.
+                const int64_t at = 1 + (c0 >> 3);
+                const uint64_t up = Load64(xAbove + at);
+                const uint64_t mid = Load64(xBelow + at);
+                const uint64_t left = xBelow[at - 1] >> 7, right = xBelow[at + 8] & 1u;
+                const uint64_t near = mid | (mid << 1 | left) | (mid >> 1 | right << 63);
+                for (uint64_t open = up & near; open; open &= open - 1) {
+                    const int32_t c = c0 + std::countr_zero(open);
+                    if (c >= m_nCols || above[static_cast<size_t>(c)] < 0) continue;
+                    const int32_t p = m_pieceBase[b] + above[static_cast<size_t>(c)];
+                    for (int32_t c2 = std::max(0, c - 1); c2 <= std::min(m_nCols - 1, c + 1); ++c2) {
+                        if (below[static_cast<size_t>(c2)] < 0) continue;
+                        const int32_t a = Find(p), z = Find(m_pieceBase[b + 1] + below[static_cast<size_t>(c2)]);
+                        if (a != z) m_parent[static_cast<size_t>(std::max(a, z))] = std::min(a, z);
+                    }
                 }
             }
         }

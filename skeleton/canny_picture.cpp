@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace rastovec::skeleton {
 
@@ -236,8 +237,12 @@ void FillGreyRaster(const core::DibImage& image, core::WorkImage& grey, core::Va
     });
 }
 
+bool WritesRowsDirectly(const core::DibImage& image, core::Variant variant) {
+    return variant != core::Variant::Plain && LayoutOf(image).bDirect;
+}
+
 void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Variant variant, core::ProgressSink& dlg,
-                  bool* written) {
+                  bool* written, const CannyMarks* marks) {
     const PixelLayout layout = LayoutOf(image);
     if (variant == core::Variant::Plain || !layout.bDirect) {
         WritePlain(image, edge, dlg, written);
@@ -247,11 +252,26 @@ void WriteEdgeMap(core::DibImage& image, const core::WorkImage& edge, core::Vari
     // and its frame part, in that order.
     bool cancelled = false;
     const int32_t end = PollRows(3, image.GetHeight() - 3, dlg, &cancelled);
+    // From the marks, each thread spreads a row at a time into a row of its own, taken before
+    // the picture changes.
+    const bool fromMarks = marks && !marks->Empty();
+    const int threads = std::max(1, core::WorkerThreads());
+    std::vector<uint8_t> rows(fromMarks ? static_cast<size_t>(threads) * static_cast<size_t>(edge.nCols) : 0);
     if (written) *written = true;
-    ForEachChunk(image.GetHeight(), kRowsPerChunk, [&](int64_t from, int64_t to) {
+    const int64_t chunks = (int64_t{image.GetHeight()} + kRowsPerChunk - 1) / kRowsPerChunk;
+    core::ForEachItem(chunks, threads, [&](int slot, int64_t k) {
+        uint8_t* own = fromMarks ? rows.data() + static_cast<size_t>(slot) * static_cast<size_t>(edge.nCols) : nullptr;
+        const int64_t from = k * kRowsPerChunk, to = std::min<int64_t>(image.GetHeight(), from + kRowsPerChunk);
         for (int64_t yy = from + 1; yy <= to; ++yy) {
             const int32_t y = static_cast<int32_t>(yy);
-            if (y >= 3 && y < end) WriteRowFast(image, layout, y, edge.pRow[y + 1]);
+            if (y >= 3 && y < end) {
+                const uint8_t* cells = edge.pRow[y + 1];
+                if (own) {
+                    marks->SpreadRow(y + 1, edge.nCols, own);
+                    cells = own;
+                }
+                WriteRowFast(image, layout, y, cells);
+            }
             PaintFrameRow(image, layout, y);
         }
     });

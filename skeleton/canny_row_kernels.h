@@ -15,6 +15,8 @@
 namespace RASTOVEC_KERNEL_NS {
 
 constexpr int32_t kLanes = RASTOVEC_KERNEL_LANES;
+// The taps of the default sigma 4 and of the sigmas near it.
+constexpr int32_t kCommonTaps = 5;
 using Doubles = double __attribute__((vector_size(kLanes * sizeof(double))));
 using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
 using Mask = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));  // a comparison of Doubles
@@ -61,32 +63,53 @@ RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) Doubles Widen(Float
 
 // The grey rows smoothed along their column: out = g_0 c + g_1 (up_1 + down_1) + ..., where
 // up[k] and down[k] are the rows k above and below the centre row c; each sum rounded to float.
-RASTOVEC_KERNEL_TARGET void SmoothAlongColumn(const float* const* up, const float* centre, const float* const* down,
-                                              const double* g, int32_t taps, int32_t from, int32_t to,
-                                              float* __restrict out) {
+// Each kernel has a copy for a tap count fixed when compiled (Taps > 0), whose loop over the
+// taps the compiler unrolls with the rows' pointers and the weights held in registers, and one
+// for any count (Taps = 0). Both do the same operations in the same order.
+template <int32_t Taps>
+RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) void SmoothAlongColumnOf(
+    const float* const* up, const float* centre, const float* const* down, const double* g, int32_t taps,
+    int32_t from, int32_t to, float* __restrict out) {
+    if constexpr (Taps > 0) taps = Taps;
     for (int32_t x = from; x < to; x += kLanes) {
         Doubles acc = g[0] * Widen(Load<Floats>(centre + x));
         for (int32_t k = 1; k < taps; ++k) acc = acc + g[k] * Widen(Load<Floats>(up[k] + x) + Load<Floats>(down[k] + x));
         Store(out + x, __builtin_convertvector(acc, Floats));
     }
 }
+RASTOVEC_KERNEL_TARGET void SmoothAlongColumn(const float* const* up, const float* centre, const float* const* down,
+                                              const double* g, int32_t taps, int32_t from, int32_t to,
+                                              float* __restrict out) {
+    if (taps == kCommonTaps) return SmoothAlongColumnOf<kCommonTaps>(up, centre, down, g, taps, from, to, out);
+    SmoothAlongColumnOf<0>(up, centre, down, g, taps, from, to, out);
+}
 
 // One grey row smoothed along itself: out[x] = g_0 c[x] + g_1 (c[x - 1] + c[x + 1]) + ...,
 // rounded to float and held widened; c is padded so that c[x - k] and c[x + k] exist.
-RASTOVEC_KERNEL_TARGET void SmoothAlongRow(const float* c, const double* g, int32_t taps, int32_t from, int32_t to,
-                                           double* __restrict out) {
+template <int32_t Taps>
+RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) void SmoothAlongRowOf(const float* c, const double* g,
+                                                                                 int32_t taps, int32_t from,
+                                                                                 int32_t to, double* __restrict out) {
+    if constexpr (Taps > 0) taps = Taps;
     for (int32_t x = from; x < to; x += kLanes) {
         Doubles acc = g[0] * Widen(Load<Floats>(c + x));
         for (int32_t k = 1; k < taps; ++k) acc = acc + g[k] * Widen(Load<Floats>(c + x - k) + Load<Floats>(c + x + k));
         Store(out + x, RoundToFloat(acc));
     }
 }
+RASTOVEC_KERNEL_TARGET void SmoothAlongRow(const float* c, const double* g, int32_t taps, int32_t from, int32_t to,
+                                           double* __restrict out) {
+    if (taps == kCommonTaps) return SmoothAlongRowOf<kCommonTaps>(c, g, taps, from, to, out);
+    SmoothAlongRowOf<0>(c, g, taps, from, to, out);
+}
 
 // Dx from the padded A row, Dy from the B rows above and below (floats), both rounded to float, and the
 // magnitude sqrt(Dx^2 + Dy^2) of the rounded values in double.
-RASTOVEC_KERNEL_TARGET void GradientRow(const double* a, const float* const* up, const float* const* down,
-                                        const double* d, int32_t taps, int32_t from, int32_t to, float* __restrict dx,
-                                        float* __restrict dy, double* __restrict m) {
+template <int32_t Taps>
+RASTOVEC_KERNEL_TARGET inline __attribute__((always_inline)) void GradientRowOf(
+    const double* a, const float* const* up, const float* const* down, const double* d, int32_t taps, int32_t from,
+    int32_t to, float* __restrict dx, float* __restrict dy, double* __restrict m) {
+    if constexpr (Taps > 0) taps = Taps;
     for (int32_t x = from; x < to; x += kLanes) {
         Doubles gx = Doubles{}, gy = Doubles{};
         for (int32_t j = 1; j < taps; ++j) {
@@ -103,6 +126,12 @@ RASTOVEC_KERNEL_TARGET void GradientRow(const double* a, const float* const* up,
         for (int l = 0; l < kLanes; ++l) root[l] = std::sqrt(q[l]);
         Store(m + x, root);
     }
+}
+RASTOVEC_KERNEL_TARGET void GradientRow(const double* a, const float* const* up, const float* const* down,
+                                        const double* d, int32_t taps, int32_t from, int32_t to, float* __restrict dx,
+                                        float* __restrict dy, double* __restrict m) {
+    if (taps == kCommonTaps) return GradientRowOf<kCommonTaps>(a, up, down, d, taps, from, to, dx, dy, m);
+    GradientRowOf<0>(a, up, down, d, taps, from, to, dx, dy, m);
 }
 
 // Suppression of one row, with the magnitudes of the rows above, at and below it. The two

@@ -4,10 +4,12 @@
 #include "skeleton/canny_core.h"
 
 #include "canny_test_support.h"
+#include "core/memory_budget.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace rastovec::skeleton {
@@ -349,6 +351,49 @@ TEST(CannyHysteresis, HighBelowLowUsesTheEstimate) {
         }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(differFromGiven, 0);
+}
+
+TEST(CannyHysteresis, MarksHandedToTheWriteBackSpreadToTheEdgeMapItWouldHaveWritten) {
+    // Only a fast run on its bit rasters hands its marks over, leaving the edge map's interior
+    // as it came; every other run writes the edge map and hands nothing.
+    auto magnitude = MakeRaster(40, 70, 0);
+    Dice dice(29);
+    for (int32_t r = 1; r <= 38; ++r)
+        for (int32_t c = 1; c <= 68; ++c)
+            if (dice.Below(2) == 0) magnitude->pRow[r][c] = static_cast<uint8_t>(dice.Below(9));
+    auto expected = MakeRaster(40, 70, 255);
+    CountingDlg plainDlg;
+    CannyHysteresis(*magnitude.get(), *expected.get(), {5, 3}, 2, plainDlg, core::Variant::Plain);
+    struct Case {
+        core::Variant variant;
+        std::optional<uint64_t> budget;  // memory for the bit rasters, or none to spare
+        bool handed;
+    };
+    for (const Case& k : {Case{core::Variant::Fast, std::nullopt, true}, Case{core::Variant::Fast, 1, false},
+                          Case{core::Variant::Plain, std::nullopt, false}}) {
+        auto edge = MakeRaster(40, 70, 255);
+        for (int32_t r = 1; r <= 38; ++r)
+            for (int32_t c = 1; c <= 68; ++c) edge->pRow[r][c] = 77;
+        CannyMarks marks;
+        CountingDlg dlg;
+        core::SetMemoryBudgetForTesting(k.budget);
+        CannyHysteresis(*magnitude.get(), *edge.get(), {5, 3}, 2, dlg, k.variant, &marks);
+        core::SetMemoryBudgetForTesting(std::nullopt);
+        ASSERT_EQ(!marks.Empty(), k.handed);
+        int wrong = 0, spreadWrong = 0, marked = 0;
+        std::vector<uint8_t> row(70);
+        for (int32_t r = 1; r <= 38; ++r) {
+            if (k.handed) marks.SpreadRow(r, 70, row.data());
+            for (int32_t c = 1; c <= 68; ++c) {
+                marked += expected->pRow[r][c] == 0;
+                wrong += edge->pRow[r][c] != (k.handed ? 77 : expected->pRow[r][c]);
+                if (k.handed) spreadWrong += row[static_cast<size_t>(c)] != expected->pRow[r][c];
+            }
+        }
+        EXPECT_GT(marked, 50);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(spreadWrong, 0);
+    }
 }
 
 }  // namespace

@@ -327,8 +327,8 @@ TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
 }
 
 // Six conversions at once under one limit: they share the room, and a file refused for its
-// share is converted again alone at the end. Each conversion alone peaks near 230 MB: under
-// 192 MB every file is refused with its operation's message, from 320 MB on all six are
+// share is converted again alone at the end. Each conversion alone peaks near 100 MB: under
+// 64 MB every file is refused with its operation's message, from 320 MB on all six are
 // written, and under 1600 MB all six fit at once.
 TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
     const std::string first = m_scratch / "d1.bmp";
@@ -340,7 +340,7 @@ TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
         inputs += " " + Quoted(copy);
     }
     const std::string outDir = m_scratch / "out";
-    for (const uint64_t mib : {192, 320, 400, 1000, 1600}) {
+    for (const uint64_t mib : {64, 320, 400, 1000, 1600}) {
         fs::remove_all(outDir);
         const ProgramRun r = m_group->Run(mib << 20, Quoted(RASTOVEC_CLI) + " convert --jobs 6 --out-dir " +
                                                          Quoted(outDir) + " " + inputs);
@@ -352,7 +352,7 @@ TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
         int written = 0;
         for (size_t at = r.out.find("output: "); at != std::string::npos; at = r.out.find("output: ", at + 1))
             ++written;
-        if (mib == 192) {
+        if (mib == 64) {
             EXPECT_EQ(r.status, 1) << what << ":\n" << r.err;
             EXPECT_EQ(written, 0) << what;
             // Each file once, with its operation's message.

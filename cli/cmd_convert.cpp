@@ -344,10 +344,10 @@ bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, Conver
         UsageError(self, "--thin-edges goes with --method canny (the other methods thin the picture already)");
         return false;
     }
-    if (const std::string* keep = parsed.Value("keep-processed")) {
-        request.keepProcessed = *keep;
-        settings.bRetainOriginal = false;  // the processed picture stays, to be saved
-    }
+    if (const std::string* keep = parsed.Value("keep-processed")) request.keepProcessed = *keep;
+    // The processed picture stays, to be saved with --keep-processed; without, nothing reads the
+    // picture again after the tracing, and a copy of the unprocessed one would only cost memory.
+    settings.bRetainOriginal = false;
     ops::CannySettings& canny = settings.canny;
     return ReadNumber<float>(self, parsed, "sigma", &canny.fSigma, [](float v) { return v > 0 && v <= 100; }) &&
            ReadNumber<int32_t>(self, parsed, "high", &canny.nHigh, [](int32_t v) { return v >= 0 && v <= 255; }) &&
@@ -417,10 +417,7 @@ Tracing CleanChainTracing(const ConvertRequest& request) {
             // The stroke widths and the lines' colours are measured on the ink as the thinning
             // took it: after the clean-up, before the thinning (a pixel backup; a palette's
             // colours stay in image).
-            const ops::TraceSettings& trace = settings.trace;
-            if (trace.bLineWidths || trace.bCleanJunctions || trace.dPruneSpurs > 0 || trace.dJoinAngle > 0 ||
-                trace.dBridgeGaps > 0 || trace.nColourLayers > 0 || !trace.widthLayers.empty())
-                beforeThinning.emplace(image);
+            if (ops::ReadsInkBeforeThinning(settings.trace)) beforeThinning.emplace(image);
             failedId = res::IDS_THINNING_FAILED;
             result = ops::Thin(image, {static_cast<ops::ThinMethod>(settings.method)}, progress);
             if (stopped()) return result;

@@ -329,10 +329,10 @@ bool ReadExtractionOptions(const Command& self, const ParsedArgs& parsed, Conver
         UsageError(self, "--thin-edges goes with --method canny (the other methods thin the picture already)");
         return false;
     }
-    if (const std::string* keep = parsed.Value("keep-processed")) {
-        request.keepProcessed = *keep;
-        settings.bRetainOriginal = false;  // the processed picture stays, to be saved
-    }
+    if (const std::string* keep = parsed.Value("keep-processed")) request.keepProcessed = *keep;
+    // The processed picture stays, to be saved with --keep-processed; without, nothing reads the
+    // picture again after the tracing, and a copy of the unprocessed one would only cost memory.
+    settings.bRetainOriginal = false;
     ops::CannySettings& canny = settings.canny;
     return ReadNumber<float>(self, parsed, "sigma", &canny.fSigma, [](float v) { return v > 0 && v <= 100; }) &&
            ReadNumber<int32_t>(self, parsed, "high", &canny.nHigh, [](int32_t v) { return v >= 0 && v <= 255; }) &&

@@ -36,7 +36,7 @@ Result RunChain(core::DibImage& image, vector::CVectorData& vectors, const Conve
         // Measured on the ink as the thinning took it: after the clean-up, before the thinning
         // (a pixel backup; a palette's colours stay in image). Canny's edges are outlines and
         // have no such picture.
-        if (oneTouch.method != OneTouchMethod::Canny && TracingNeedsInk(oneTouch.trace)) beforeThinning.emplace(image);
+        if (oneTouch.method != OneTouchMethod::Canny && ReadsInkBeforeThinning(oneTouch.trace)) beforeThinning.emplace(image);
         bool halted = false;
         result = Extract(image, oneTouch, progress, [&](OneTouchMethod step, const Result& extraction) {
             failedId = step == OneTouchMethod::Canny ? res::IDS_EDGE_DETECTION_FAILED : res::IDS_THINNING_FAILED;
@@ -82,11 +82,6 @@ bool Edit(unsigned commandId, vector::CVectorData& vectors, const ConvertHooks& 
 }
 
 }  // namespace
-
-bool TracingNeedsInk(const TraceSettings& trace) {
-    return trace.bLineWidths || trace.bCleanJunctions || trace.dPruneSpurs > 0 || trace.dJoinAngle > 0 ||
-           trace.dBridgeGaps > 0 || trace.nColourLayers > 0 || !trace.widthLayers.empty();
-}
 
 bool TracingMakesLayers(const TraceSettings& trace) { return trace.nColourLayers > 0 || !trace.widthLayers.empty(); }
 

@@ -60,10 +60,6 @@ struct ConvertResult {
     bool bEdited = false;  // the chain succeeded and every editing pass asked for went through
 };
 
-// Whether tracing with these settings measures on the picture as it was before thinning
-// (stroke widths, colours, the lines' network).
-bool TracingNeedsInk(const TraceSettings& trace);
-
 // Whether tracing with these settings puts its lines into layers (by colour or width): the
 // vector files then write the layers.
 bool TracingMakesLayers(const TraceSettings& trace);

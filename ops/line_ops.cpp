@@ -43,6 +43,11 @@ void AssignLayers(vector::PolylineArray& polylines, const TraceSettings& setting
 
 }  // namespace
 
+bool ReadsInkBeforeThinning(const TraceSettings& settings) {
+    return settings.bLineWidths || settings.bCleanJunctions || settings.dPruneSpurs > 0 || settings.dJoinAngle > 0 ||
+           settings.dBridgeGaps > 0 || settings.nColourLayers > 0 || !settings.widthLayers.empty();
+}
+
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress) {
     return Vectorise(image, vectors, settings, progress, nullptr);

@@ -75,6 +75,10 @@ Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, cons
 Result Vectorise(const core::DibImage& image, vector::CVectorData& vectors, const TraceSettings& settings,
                  core::ProgressSink& progress, const core::DibImage* ink);
 
+// Whether tracing with these settings reads the picture before thinning (widths, width or
+// colour layers, the lines' network); without, a caller need not keep that picture.
+bool ReadsInkBeforeThinning(const TraceSettings& settings);
+
 // How straightening chooses its polylines.
 enum class StraightMode : int16_t {
     Forced = 1,          // every selected polyline with vertices becomes a straight line

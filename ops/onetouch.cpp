@@ -23,16 +23,19 @@ Result Extract(core::DibImage& image, const OneTouchSettings& settings, core::Pr
 
 Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTouchSettings& settings,
                 core::ProgressSink& progress, const OneTouchHooks& hooks) {
-    // The backup holds the unprocessed pixels. Without memory for it (it is then empty) a run
-    // that should put them back could not: it stops before anything changes.
-    const core::DibImage backup(image);
+    // The backup holds the unprocessed pixels, taken only when they are put back or the tracing
+    // reads the ink before thinning (a copy of the whole picture). Without memory for it (it is
+    // then empty) a run that should put them back could not: it stops before anything changes.
+    const OneTouchMethod method = settings.method;
+    const bool thinning = method == OneTouchMethod::ZhangSuen || method == OneTouchMethod::Stentiford;
+    const bool keep = settings.bRetainOriginal || (thinning && ReadsInkBeforeThinning(settings.trace));
+    const core::DibImage backup = keep ? core::DibImage(image) : core::DibImage();
     if (settings.bRetainOriginal && backup.IsEmpty() && !image.IsEmpty()) {
         const core::Message message(res::IDS_OUT_OF_STORAGE_NEW_IMAGE);
         progress.Report(message);
         return Failure(message);
     }
     if (hooks.started) hooks.started();
-    const OneTouchMethod method = settings.method;
     const Result extraction = Extract(image, settings, progress, [&hooks](OneTouchMethod step, const Result& result) {
         if (hooks.extracted) hooks.extracted(step, result);
         return result.Succeeded();
@@ -41,8 +44,7 @@ Result OneTouch(core::DibImage& image, vector::CVectorData& vectors, const OneTo
     if (hooks.tracing) hooks.tracing();
     // The stroke widths are read on the picture as it was before thinning; Canny's edges are
     // outlines, not centre lines, and have none.
-    const bool thinned = method == OneTouchMethod::ZhangSuen || method == OneTouchMethod::Stentiford;
-    const core::DibImage* ink = thinned && !backup.IsEmpty() ? &backup : nullptr;
+    const core::DibImage* ink = thinning && !backup.IsEmpty() ? &backup : nullptr;
     Result traced = Vectorise(image, vectors, settings.trace, progress, ink);
     if (traced.Succeeded() && settings.bRetainOriginal) image.RestoreBits(&backup);
     return traced;

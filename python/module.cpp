@@ -405,6 +405,9 @@ PYBIND11_MODULE(_rastovec, m) {
                                {cleanJunctions, pruneSpurs, joinAngle, bridgeGaps, layersByColour, layersByWidth});
             settings.canny = CannyArguments(sigma, high, low);
             settings.bThinEdges = thinEdges;
+            // Nothing reads the picture after the conversion: a copy of it to give back would
+            // only cost memory.
+            settings.bRetainOriginal = false;
             if (thinEdges && settings.method != ops::OneTouchMethod::Canny)
                 throw py::value_error("thin_edges goes with method='canny' (the other methods thin the picture already)");
             request.despeckle = StepArgument(despeckle, "despeckle", ops::DespeckleSettings::kMinSpecks,

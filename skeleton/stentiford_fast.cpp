@@ -48,12 +48,12 @@ void Share(int32_t n, int member, int members, int32_t& from, int32_t& to) {
     to = static_cast<int32_t>(int64_t{n} * (member + 1) / members);
 }
 
-void LoadRow(const core::WorkImage& P, const Planes& planes, int32_t r) {
+void LoadRow(const InkBits& P, const Planes& planes, int32_t r) {
     planes.Clear(r);
     std::memset(planes.Flags(r), 0, 2);
     uint64_t* ink = planes.Ink(r);
     uint64_t* bg = planes.Background(r);
-    PackInkRow(P.pRow[r], P.nCols, ink);
+    P.LoadRow(r, ink);
     for (int32_t k = 0; k < planes.Words(); ++k) bg[k] = ~ink[k];
 }
 
@@ -94,7 +94,7 @@ using Crew = core::Team;
 // The step's stages on a crew. Each member has its own pass (its zone's tables).
 class Step {
 public:
-    Step(core::WorkImage& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
+    Step(InkBits& P, const Planes& planes, Pass::Scratch& scratch, stentiford::Meeting& meeting, Crew& crew,
          core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom)
         : m_P(P), m_planes(planes), m_scratch(scratch), m_crew(crew), m_progress(progress), m_nTurnedPerStep(turnedPerStep),
           m_nFrontierFrom(frontierFrom) {
@@ -105,7 +105,7 @@ public:
     // and shares the bands and lines of words out among the zones by the tiles with ink they
     // hold: a zone's work in a pass goes with the candidates it holds.
     void Load() {
-        const int32_t rows = Poll(m_progress, m_P.nRows);
+        const int32_t rows = Poll(m_progress, m_P.Rows());
         const int members = m_crew.Size();
         m_crew.RunMembers([&](int member) {
             int32_t from, to;
@@ -232,13 +232,18 @@ public:
     int32_t NoTurn() const { return m_planes.Rows(); }
     int32_t AllRows() const { return m_planes.Rows() - 2; }
 
-    void Unload() {
-        const int32_t rows = Poll(m_progress, m_P.nRows);
+    // Writes the polled rows back, or hands the planes over once every row's poll passed.
+    void Unload(BitStore& store) {
+        const int32_t rows = Poll(m_progress, m_P.Rows());
         if (m_frontier && rows > 0) m_frontier->Store(m_planes);
+        if (!m_P.StoresRows()) {
+            if (rows == m_P.Rows()) m_P.Keep(std::move(store), [&](int32_t r) -> const uint64_t* { return m_planes.Ink(r); });
+            return;
+        }
         m_crew.RunMembers([&](int member) {
             int32_t from, to;
             Share(rows, member, m_crew.Size(), from, to);
-            for (int32_t r = from; r < to; ++r) UnpackInkRow(m_planes.Ink(r), m_P.nCols, m_P.pRow[r]);
+            for (int32_t r = from; r < to; ++r) m_P.StoreRow(r, m_planes.Ink(r));
         });
     }
 
@@ -279,7 +284,7 @@ private:
         }
     }
 
-    core::WorkImage& m_P;
+    InkBits& m_P;
     const Planes& m_planes;
     Pass::Scratch& m_scratch;
     Crew& m_crew;
@@ -311,9 +316,9 @@ struct StepAhead {
 constexpr int kMostWorkers = 8;
 
 // Workers for a raster: no more than it has bands of 64 rows or lines of words.
-int WorkersFor(const core::WorkImage& P) {
-    const int64_t lines = (int64_t{WordsFor(P.nCols)} + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine;
-    const int64_t units = std::max<int64_t>((int64_t{P.nRows} + 63) / 64, lines);
+int WorkersFor(const InkBits& P) {
+    const int64_t lines = (int64_t{WordsFor(P.Cols())} + stentiford::kWordsPerLine - 1) / stentiford::kWordsPerLine;
+    const int64_t units = std::max<int64_t>((int64_t{P.Rows()} + 63) / 64, lines);
     const int most = std::min(kMostWorkers, std::max(1, core::WorkerThreads()));
     return static_cast<int>(std::clamp<int64_t>(units, 1, most));
 }
@@ -325,15 +330,20 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress) {
 }
 
 int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom) {
-    core::WorkImageHolder store(core::NewWorkImage(P.nRows, Planes::RowBytes(P.nCols), core::MessagesOf(progress)));
+    ByteInkBits raster(P);
+    return ThinStentifordBits(raster, progress, turnedPerStep, frontierFrom);
+}
+
+int ThinStentifordBits(InkBits& P, core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom) {
+    BitStore store(core::NewWorkImage(P.Rows(), Planes::RowBytes(P.Cols()), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     std::vector<uint8_t> flags;
     std::vector<uint64_t*> bases;
     bool prepared = true;
     try {
-        if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(P.nRows), 2 + sizeof(uint64_t*)))) throw std::bad_alloc();
-        flags.assign(2 * static_cast<size_t>(P.nRows), 0);
-        bases.resize(static_cast<size_t>(P.nRows));
+        if (!core::FitsInMemory(core::MulSize(static_cast<uint64_t>(P.Rows()), 2 + sizeof(uint64_t*)))) throw std::bad_alloc();
+        flags.assign(2 * static_cast<size_t>(P.Rows()), 0);
+        bases.resize(static_cast<size_t>(P.Rows()));
     } catch (const std::bad_alloc&) {
         prepared = false;
     }
@@ -341,7 +351,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t
         core::MessagesOf(progress).Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return kStepNoMemory;
     }
-    const Planes planes(*store.get(), P.nCols, flags, bases);
+    const Planes planes(*store.get(), P.Cols(), flags, bases);
     Crew crew(WorkersFor(P));
     Pass::Scratch scratch;
     stentiford::Meeting meeting;
@@ -374,7 +384,7 @@ int ThinStentifordFast(core::WorkImage& P, core::ProgressSink* progress, int64_t
         }
         ahead.Finish();
     }
-    step.Unload();
+    step.Unload(store);
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
 }
 

@@ -1,6 +1,9 @@
 // CThinner: the thinning engine both thinning methods share. It copies the picture into a
 // working raster with a fixed ink test, runs the method's thinning step reporting to a progress
-// sink (one display a run), and writes the raster back as pure black on white.
+// sink (one display a run), and writes the raster back as pure black on white. The plain
+// variant's raster is the byte raster below; the fast variant's is the same raster in bit form
+// (InkBits), loaded by the step straight from the picture's rows and written back from the
+// step's own bit rows, so no byte per pixel is ever held.
 //
 // The working raster of a W x H picture has (H + 3) rows and (W + 3) columns:
 //
@@ -23,10 +26,14 @@
 #include "core/work_image.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace rastovec::skeleton {
 
 class WorkerTeam;
+class InkBits;
+class PictureInkBits;
 
 // Method numbers passed down from the commands.
 constexpr int16_t kThinZhangSuen = 0;
@@ -66,9 +73,11 @@ private:
     void NextStage(unsigned statusId);
     void NextPosition();
     bool RunStages(core::WorkImage* raster, core::DibImage& image, int16_t method, core::Variant variant);
-    int RunStep(core::WorkImage* raster, int16_t method, core::Variant variant, WorkerTeam& team);
-    void Fill(const core::DibImage& image, core::WorkImage& raster, core::Variant variant, WorkerTeam& team);
-    void WriteBack(const core::WorkImage& raster, core::DibImage& image, core::Variant variant, WorkerTeam& team);
+    bool RunBitStages(PictureInkBits& bits, core::DibImage& image, int16_t method);
+    int RunStep(core::WorkImage* raster, InkBits* bits, int16_t method, core::Variant variant, WorkerTeam& team);
+    void Fill(const core::DibImage& image, core::WorkImage& raster);
+    void WriteBack(const core::WorkImage& raster, core::DibImage& image);
+    void WriteBack(const PictureInkBits& bits, core::DibImage& image, WorkerTeam& team);
 
     core::ProgressSink& m_progress;
     int m_nPosition = 0;
@@ -82,6 +91,59 @@ void PackInkRow(const uint8_t* cells, int32_t count, uint64_t* words);
 void UnpackInkRow(const uint64_t* words, int32_t count, uint8_t* cells);
 // Counted in 64 bits: a raster row may be 2^31 - 1 cells wide.
 constexpr int32_t WordsFor(int32_t count) { return static_cast<int32_t>((int64_t{count} + 63) / 64); }
+
+// Rows of a step's bit store, released as NewWorkImage's rasters are.
+struct FreeWorkImageRows {
+    void operator()(core::WorkImage* image) const { core::FreeWorkImage(image); }
+};
+using BitStore = std::unique_ptr<core::WorkImage, FreeWorkImageRows>;
+
+// The working raster of a fast step in bit form, read from and written back to wherever the
+// raster lives: a byte raster (ByteInkBits) or the picture itself, which then needs no byte
+// raster at all. Rows() x Cols() cells, the margin included; bit b of word k of a row stands for
+// column 64 k + b, set for ink, clear past the last column.
+class InkBits {
+public:
+    InkBits(int32_t rows, int32_t cols) : m_nRows(rows), m_nCols(cols) {}
+    virtual ~InkBits() = default;
+    InkBits(const InkBits&) = delete;
+    InkBits& operator=(const InkBits&) = delete;
+    int32_t Rows() const { return m_nRows; }
+    int32_t Cols() const { return m_nCols; }
+    // Writes row r's WordsFor(Cols()) words. Called from several threads at once.
+    virtual void LoadRow(int32_t r, uint64_t* words) const = 0;
+    // True when the step writes its result back row by row with StoreRow (the rows it polled
+    // for, also after a cancel); false when it hands over its rows with Keep instead, once
+    // every row's poll has passed, and writes nothing back.
+    virtual bool StoresRows() const = 0;
+    // Called from several threads at once, each row once.
+    virtual void StoreRow(int32_t /*r*/, const uint64_t* /*words*/) {}
+    // The step's store, and where each row's words lie in it (rowAt(r) for r = 0 ... Rows() - 1);
+    // the rows stay as the step left them.
+    virtual void Keep(BitStore /*store*/, const std::function<const uint64_t*(int32_t)>& /*rowAt*/) {}
+
+private:
+    int32_t m_nRows, m_nCols;
+};
+
+// A byte raster as the fast steps' bit form: loaded with PackInkRow, written back with
+// UnpackInkRow.
+class ByteInkBits final : public InkBits {
+public:
+    explicit ByteInkBits(core::WorkImage& raster) : InkBits(raster.nRows, raster.nCols), m_raster(raster) {}
+    void LoadRow(int32_t r, uint64_t* words) const override { PackInkRow(m_raster.pRow[r], Cols(), words); }
+    bool StoresRows() const override { return true; }
+    void StoreRow(int32_t r, const uint64_t* words) override { UnpackInkRow(words, Cols(), m_raster.pRow[r]); }
+
+private:
+    core::WorkImage& m_raster;
+};
+
+// The fast steps on a raster in bit form, with the polls, results and parameters of
+// ThinZhangSuenFast and ThinStentifordFast (which call them with a ByteInkBits).
+int ThinZhangSuenBits(InkBits& raster, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread,
+                      int64_t frontierFrom);
+int ThinStentifordBits(InkBits& raster, core::ProgressSink* progress, int64_t turnedPerStep, int64_t frontierFrom);
 
 // The engine's checkpoint is core::CheckCancel: kernels called without a sink (benchmarks,
 // direct tests) are never cancelled.

@@ -372,12 +372,12 @@ int64_t RowsNearLastRemoval(const BitRows& bits, const std::vector<int32_t>& cha
     return words;
 }
 
-// Packs row r of P into the bit rows and clears its marks and flags.
-void LoadRow(const core::WorkImage& P, const BitRows& bits, int32_t r) {
+// Loads row r of the raster into the bit rows and clears its marks and flags.
+void LoadRow(const InkBits& raster, const BitRows& bits, int32_t r) {
     // The words and marks; the changed lists are read only up to their lengths.
     std::memset(bits.Ink(r) - 1, 0, 16 * (static_cast<size_t>(bits.Words()) + 2));
     std::memset(bits.Flags(r), 0, 4);
-    PackInkRow(P.pRow[r], P.nCols, bits.Ink(r));
+    raster.LoadRow(r, bits.Ink(r));
 }
 
 // Marks the staircase corners of rows 1 ... R - 2 and applies the marks. The corner test of
@@ -403,11 +403,11 @@ void StaircasePass(const BitRows& bits, Passes& passes, StaircaseDirection direc
 // (see ThinZhangSuenFast).
 class StepWork {
 public:
-    StepWork(const core::WorkImage& P, const BitRows& bits, Passes& passes, RowLists& lists, int64_t frontierFrom)
+    StepWork(const InkBits& P, const BitRows& bits, Passes& passes, RowLists& lists, int64_t frontierFrom)
         : m_P(P), m_bits(bits), m_passes(passes), m_lists(lists), m_nFrontierFrom(frontierFrom) {}
 
     void Load() {
-        m_passes.Run(m_P.nRows, int64_t{m_P.nRows} * m_bits.Words(), [&](int64_t from, int64_t to) {
+        m_passes.Run(m_P.Rows(), int64_t{m_P.Rows()} * m_bits.Words(), [&](int64_t from, int64_t to) {
             for (int64_t r = from; r < to; ++r) LoadRow(m_P, m_bits, static_cast<int32_t>(r));
         });
     }
@@ -435,7 +435,7 @@ private:
     // could not be had (the scans then go on here).
     bool StartFrontier();
 
-    const core::WorkImage& m_P;
+    const InkBits& m_P;
     const BitRows& m_bits;
     Passes& m_passes;
     RowLists& m_lists;
@@ -538,12 +538,19 @@ int32_t StepWork::Scan() {
 
 int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread,
                       int64_t frontierFrom) {
-    core::WorkImageHolder store(core::NewWorkImage(P.nRows, BitRows::RowBytes(P.nCols), core::MessagesOf(progress)));
+    ByteInkBits raster(P);
+    return ThinZhangSuenBits(raster, progress, team, wordsPerThread, frontierFrom);
+}
+
+int ThinZhangSuenBits(InkBits& P, core::ProgressSink* progress, WorkerTeam& team, int64_t wordsPerThread,
+                      int64_t frontierFrom) {
+    const int32_t nRows = P.Rows(), nCols = P.Cols();
+    BitStore store(core::NewWorkImage(nRows, BitRows::RowBytes(nCols), core::MessagesOf(progress)));
     if (!store) return kStepNoMemory;
     RowState state;
     RowLists lists;
     // The flags, spans and row lists of every row: asked of the budget first, as the rows were.
-    const auto rows = static_cast<size_t>(P.nRows);
+    const auto rows = static_cast<size_t>(nRows);
     const uint64_t stateBytes = core::MulSize(rows, 4 * (sizeof(uint8_t) + sizeof(int32_t)) + 4 * sizeof(int32_t));
     try {
         if (!core::FitsInMemory(stateBytes)) throw std::bad_alloc();
@@ -556,7 +563,7 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
         core::MessagesOf(progress).Report(core::MessageOf(res::IDS_OUT_OF_STORAGE_NEW_IMAGE));
         return kStepNoMemory;
     }
-    const BitRows bits(*store.get(), P.nCols, state);
+    const BitRows bits(*store.get(), nCols, state);
     Passes passes(team, wordsPerThread);
     StepWork work(P, bits, passes, lists, frontierFrom);
     // With worker threads and a progress window, the work runs ahead on its own thread while
@@ -569,8 +576,8 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
     // stop at their first poll. The polls are those of the plain step, in its order: a scan
     // cut short by a cancel ends the loop without its top poll when the rows it did scan
     // removed nothing.
-    const int32_t lastRow = P.nRows - 1;
-    if (PolledRows(progress, 0, P.nRows) == P.nRows && alone) work.Load();
+    const int32_t lastRow = nRows - 1;
+    if (PolledRows(progress, 0, nRows) == nRows && alone) work.Load();
     for (int32_t scan = 0;; ++scan) {
         if (CheckCancel(progress)) break;
         const int32_t end = PolledRows(progress, 1, lastRow);
@@ -582,10 +589,14 @@ int ThinZhangSuenFast(core::WorkImage& P, core::ProgressSink* progress, WorkerTe
         work.Staircases();
     }
     ahead.Finish();  // without a stop, after the staircase passes
-    const int32_t written = PolledRows(progress, 0, P.nRows);
-    passes.Run(written, int64_t{written} * bits.Words(), [&](int64_t from, int64_t to) {
-        for (int64_t r = from; r < to; ++r) UnpackInkRow(bits.Ink(r), P.nCols, P.pRow[r]);
-    });
+    const int32_t written = PolledRows(progress, 0, nRows);
+    if (P.StoresRows()) {
+        passes.Run(written, int64_t{written} * bits.Words(), [&](int64_t from, int64_t to) {
+            for (int64_t r = from; r < to; ++r) P.StoreRow(static_cast<int32_t>(r), bits.Ink(static_cast<int32_t>(r)));
+        });
+    } else if (written == nRows) {
+        P.Keep(std::move(store), [&](int32_t r) -> const uint64_t* { return bits.Ink(r); });
+    }
     return CheckCancel(progress) ? kStepCancelled : kStepDone;
 }
 

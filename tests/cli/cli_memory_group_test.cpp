@@ -326,9 +326,28 @@ TEST_F(MemoryGroupCli, AnA0DrawingUnderALimitIsDoneOrRefusedNeverKilled) {
     EXPECT_GT(refused, 0);
 }
 
+// A black-and-white A0 sheet is thinned on its bits, without a byte a pixel: converted or
+// thinned by either method, it fits in 128 MB, well under twice the picture's 17 MB and the
+// bit planes of the thinning.
+TEST_F(MemoryGroupCli, AnA0BilevelDrawingIsThinnedAndConvertedIn128MB) {
+    const std::string bilevel = m_scratch / "a0-1bit.bmp";
+    ASSERT_TRUE(WriteA0Drawing(bilevel, 1));
+    const std::string dxf = Quoted(m_scratch / "out.dxf"), bmp = Quoted(m_scratch / "out.bmp");
+    const struct {
+        const char* command;
+        bool vectors;
+    } runs[] = {{"convert", true}, {"convert --method zhang-suen", true}, {"thin --method stentiford", false},
+                {"thin --method zhang-suen", false}};
+    for (const auto& run : runs) {
+        const std::string line = Quoted(RASTOVEC_CLI) + " " + run.command + " " + Quoted(bilevel) + " " + (run.vectors ? dxf : bmp);
+        const ProgramRun r = m_group->Run(uint64_t{128} << 20, line);
+        EXPECT_EQ(r.status, 0) << run.command << " under 128 MB in " << m_group->Describe() << ":\n" << r.err;
+    }
+}
+
 // Six conversions at once under one limit: they share the room, and a file refused for its
-// share is converted again alone at the end. Each conversion alone peaks near 230 MB: under
-// 192 MB every file is refused with its operation's message, from 320 MB on all six are
+// share is converted again alone at the end. Each conversion alone peaks near 100 MB: under
+// 64 MB every file is refused with its operation's message, from 320 MB on all six are
 // written, and under 1600 MB all six fit at once.
 TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
     const std::string first = m_scratch / "d1.bmp";
@@ -340,7 +359,7 @@ TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
         inputs += " " + Quoted(copy);
     }
     const std::string outDir = m_scratch / "out";
-    for (const uint64_t mib : {192, 320, 400, 1000, 1600}) {
+    for (const uint64_t mib : {64, 320, 400, 1000, 1600}) {
         fs::remove_all(outDir);
         const ProgramRun r = m_group->Run(mib << 20, Quoted(RASTOVEC_CLI) + " convert --jobs 6 --out-dir " +
                                                          Quoted(outDir) + " " + inputs);
@@ -352,7 +371,7 @@ TEST_F(MemoryGroupCli, ConversionsRunAtOnceShareTheLimit) {
         int written = 0;
         for (size_t at = r.out.find("output: "); at != std::string::npos; at = r.out.find("output: ", at + 1))
             ++written;
-        if (mib == 192) {
+        if (mib == 64) {
             EXPECT_EQ(r.status, 1) << what << ":\n" << r.err;
             EXPECT_EQ(written, 0) << what;
             // Each file once, with its operation's message.

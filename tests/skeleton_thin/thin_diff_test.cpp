@@ -79,7 +79,7 @@ TEST(ThinFastKernels, GiveThePlainOneBitPicturesWithEveryTableAndWidth) {
     const uint8_t tables[][2][3] = {{{0, 0, 0}, {255, 255, 255}}, {{255, 255, 255}, {0, 0, 0}},
                                     {{0, 0, 0}, {0, 0, 0}},       {{255, 255, 255}, {255, 255, 255}},
                                     {{0, 0, 0}, {200, 200, 200}}, {{200, 200, 200}, {0, 0, 0}}};
-    for (const int32_t w : {1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100}) {
+    for (const int32_t w : {1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100, 127, 128, 129, 200}) {
         for (const auto& table : tables) {
             const int32_t h = std::uniform_int_distribution<int32_t>(1, 14)(rng);
             const std::vector<bool> ink = RandomInk(rng, Kind::Strokes, w, h);

@@ -146,8 +146,10 @@ TEST(ThinEngine, AllocationFailureLeavesThePictureAndFails) {
                 ASSERT_EQ(platform.OpenProgressWindows(), 0);
                 ASSERT_LT(n, 10 * rasterAllocations);
             }
-            // The working raster's allocations, and for Zhang-Suen the marker raster's too.
-            EXPECT_GE(failures, method == kThinZhangSuen ? 2 * rasterAllocations : rasterAllocations);
+            // The working raster's allocations, and for the plain Zhang-Suen the marker
+            // raster's too; the fast variants keep no byte raster, only their bit rows.
+            const bool twoRasters = method == kThinZhangSuen && kernel == Variant::Plain;
+            EXPECT_GE(failures, twoRasters ? 2 * rasterAllocations : rasterAllocations);
         }
 }
 

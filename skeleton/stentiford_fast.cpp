@@ -170,7 +170,7 @@ public:
             m_bFrontierTried = true;
             try {
                 auto frontier = std::make_unique<stentiford::Frontier>();
-                if (frontier->Start(m_planes, m_scratch.activity)) m_frontier = std::move(frontier);
+                if (frontier->Start(m_planes, m_scratch.activity, &m_crew)) m_frontier = std::move(frontier);
             } catch (const std::bad_alloc&) {
             }
         }
@@ -234,7 +234,7 @@ public:
 
     void Unload() {
         const int32_t rows = Poll(m_progress, m_P.nRows);
-        if (m_frontier && rows > 0) m_frontier->Store(m_planes);
+        if (m_frontier && rows > 0) m_frontier->Store(m_planes, &m_crew);
         m_crew.RunMembers([&](int member) {
             int32_t from, to;
             Share(rows, member, m_crew.Size(), from, to);

@@ -170,7 +170,7 @@ public:
             m_bFrontierTried = true;
             try {
                 auto frontier = std::make_unique<stentiford::Frontier>();
-                if (frontier->Start(m_planes, m_scratch.activity)) m_frontier = std::move(frontier);
+                if (frontier->Start(m_planes, m_scratch.activity, &m_crew)) m_frontier = std::move(frontier);
             } catch (const std::bad_alloc&) {
             }
         }
@@ -235,7 +235,7 @@ public:
     // Writes the polled rows back, or hands the planes over once every row's poll passed.
     void Unload(BitStore& store) {
         const int32_t rows = Poll(m_progress, m_P.Rows());
-        if (m_frontier && rows > 0) m_frontier->Store(m_planes);
+        if (m_frontier && rows > 0) m_frontier->Store(m_planes, &m_crew);
         if (!m_P.StoresRows()) {
             if (rows == m_P.Rows()) m_P.Keep(std::move(store), [&](int32_t r) -> const uint64_t* { return m_planes.Ink(r); });
             return;

@@ -51,7 +51,7 @@ uint64_t MatchWord(uint64_t nw, uint64_t n, uint64_t ne, uint64_t w, uint64_t e,
     return any & ~two & ~(one & ~more);
 }
 
-bool Frontier::Start(const Planes& planes, const Activity& activity) {
+bool Frontier::Start(const Planes& planes, const Activity& activity, core::Team* team) {
     const int32_t rows = planes.Rows();
     std::vector<const uint64_t*> rowInk;
     try {
@@ -61,7 +61,7 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
     }
     for (int32_t r = 0; r < rows; ++r) rowInk[static_cast<size_t>(r)] = planes.Ink(r);
     // No cell is marked between iterations: the background is the rest.
-    if (!MakeCopies(rowInk.data(), rows, planes.Cols(), true, m_copies[0], m_copies[1])) return false;
+    if (!MakeCopies(rowInk.data(), rows, planes.Cols(), true, m_copies[0], m_copies[1], team)) return false;
     // The last deletion, as the activity has it: whole words of the tiles it turned cells in
     // (more cells than it turned, which only costs tests).
     for (auto& list : m_deleted) list.clear();
@@ -76,10 +76,10 @@ bool Frontier::Start(const Planes& planes, const Activity& activity) {
     return true;
 }
 
-void Frontier::Store(const Planes& planes) const {
+void Frontier::Store(const Planes& planes, core::Team* team) const {
     std::vector<uint64_t*> rowInk(static_cast<size_t>(planes.Rows()));
     for (int32_t r = 0; r < planes.Rows(); ++r) rowInk[static_cast<size_t>(r)] = planes.Ink(r);
-    StoreRows(m_copies[0], rowInk.data());
+    StoreRows(m_copies[0], rowInk.data(), team);
 }
 
 inline uint64_t Frontier::Candidates(const PassWay& way, int32_t line, int32_t k) const {

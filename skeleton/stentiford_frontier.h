@@ -41,11 +41,12 @@ public:
     // Takes the raster over from the row planes between iterations (no cell marked), with the
     // strips of 64 columns by 8 rows the last deletion turned cells in (activity). False when
     // the column copy could not be had; nothing is changed then.
-    bool Start(const Planes& planes, const Activity& activity);
+    // The copies are made on the team's members when it has several (team may be null).
+    bool Start(const Planes& planes, const Activity& activity, core::Team* team = nullptr);
 
     // Writes the raster into the ink planes of the row planes (the background planes are not
     // kept).
-    void Store(const Planes& planes) const;
+    void Store(const Planes& planes, core::Team* team = nullptr) const;
 
     // One iteration: the four passes and the deletion. Returns the first row where it turned
     // a cell (the raster's rows when none), and in `turned` how many it turned. The raster is

@@ -36,6 +36,18 @@ bool Prepare(BitCopy& copy, int32_t lines, int32_t bits, bool background) {
     return true;
 }
 
+// Calls body(from, to) on ranges covering [0, count): shared among the team's members when
+// there is one of several and the count is worth it, else on this thread at once.
+template <class Body>
+void Share(core::Team* team, int64_t count, const Body& body) {
+    constexpr int64_t kLinesPerShare = 64;
+    if (team && team->Size() > 1) {
+        team->RunRanges(count, kLinesPerShare, body);
+    } else if (count > 0) {
+        body(int64_t{0}, count);
+    }
+}
+
 }  // namespace
 
 uint64_t BitCopy::Bytes(int32_t lineCount, int32_t bitCount, bool background) {
@@ -54,38 +66,47 @@ void Transpose64(uint64_t block[64]) {
 }
 
 bool MakeCopies(const uint64_t* const* rowInk, int32_t rows, int32_t cols, bool background, BitCopy& byRows,
-                BitCopy& byColumns) {
+                BitCopy& byColumns, core::Team* team) {
     if (!core::FitsInMemory(BitCopy::Bytes(rows, cols, background) + BitCopy::Bytes(cols, rows, background)) ||
         !Prepare(byRows, rows, cols, background) || !Prepare(byColumns, cols, rows, background)) {
         byRows = {};
         byColumns = {};
         return false;
     }
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t k = 0; k < byRows.words; ++k) byRows.Ink(r, k) = rowInk[r][k];
-    // The copy by columns: 64 x 64 blocks of the rows turned over.
-    uint64_t block[64];
-    for (int32_t j = 0; j < byColumns.words; ++j)
-        for (int32_t k = 0; k < byRows.words; ++k) {
-            uint64_t any = 0;
-            for (int32_t i = 0; i < 64; ++i) {
-                block[i] = 64 * j + i < rows ? byRows.Ink(64 * j + i, k) : 0;
-                any |= block[i];
+    Share(team, rows, [&](int64_t from, int64_t to) {
+        for (auto r = static_cast<int32_t>(from); r < to; ++r)
+            for (int32_t k = 0; k < byRows.words; ++k) byRows.Ink(r, k) = rowInk[r][k];
+    });
+    // The copy by columns: 64 x 64 blocks of the rows turned over; the blocks of 64 rows j
+    // fill word j of the columns.
+    Share(team, byColumns.words, [&](int64_t from, int64_t to) {
+        uint64_t block[64];
+        for (auto j = static_cast<int32_t>(from); j < to; ++j)
+            for (int32_t k = 0; k < byRows.words; ++k) {
+                uint64_t any = 0;
+                for (int32_t i = 0; i < 64; ++i) {
+                    block[i] = 64 * j + i < rows ? byRows.Ink(64 * j + i, k) : 0;
+                    any |= block[i];
+                }
+                if (!any) continue;
+                Transpose64(block);
+                for (int32_t t = 0; t < 64 && 64 * k + t < cols; ++t) byColumns.Ink(64 * k + t, j) = block[t];
             }
-            if (!any) continue;
-            Transpose64(block);
-            for (int32_t t = 0; t < 64 && 64 * k + t < cols; ++t) byColumns.Ink(64 * k + t, j) = block[t];
-        }
+    });
     if (background)
         for (BitCopy* copy : {&byRows, &byColumns})
-            for (int32_t k = 0; k < copy->words; ++k)
-                for (int32_t line = 0; line < copy->lines; ++line) copy->Bg(line, k) = ~copy->Ink(line, k);
+            Share(team, copy->lines, [&](int64_t from, int64_t to) {
+                for (int32_t k = 0; k < copy->words; ++k)
+                    for (auto line = static_cast<int32_t>(from); line < to; ++line) copy->Bg(line, k) = ~copy->Ink(line, k);
+            });
     return true;
 }
 
-void StoreRows(const BitCopy& byRows, uint64_t* const* rowInk) {
-    for (int32_t r = 0; r < byRows.lines; ++r)
-        for (int32_t k = 0; k < byRows.words; ++k) rowInk[r][k] = byRows.Ink(r, k);
+void StoreRows(const BitCopy& byRows, uint64_t* const* rowInk, core::Team* team) {
+    Share(team, byRows.lines, [&](int64_t from, int64_t to) {
+        for (auto r = static_cast<int32_t>(from); r < to; ++r)
+            for (int32_t k = 0; k < byRows.words; ++k) rowInk[r][k] = byRows.Ink(r, k);
+    });
 }
 
 }  // namespace rastovec::skeleton

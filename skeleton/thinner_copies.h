@@ -11,6 +11,8 @@
 // of bits 64 k + i of line l lie at bit l & 63 of word l >> 6 of lines 64 k + i).
 #pragma once
 
+#include "core/thread_pool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -57,12 +59,14 @@ void Transpose64(uint64_t block[64]);
 // Makes the copies of a raster of rows x cols cells from its rows' ink words (rowInk(r) gives
 // row r's WordsFor(cols) words, bits past the last column clear), zeroed guards; with
 // `background`, the background is every cell that is not ink (no cell may be marked). False
-// when the memory could not be had; the copies are then empty.
+// when the memory could not be had; the copies are then empty. With a team of several members
+// the rows, the 64-row blocks turned over and the background are shared among them (each
+// writes words of its own).
 bool MakeCopies(const uint64_t* const* rowInk, int32_t rows, int32_t cols, bool background, BitCopy& byRows,
-                BitCopy& byColumns);
+                BitCopy& byColumns, core::Team* team = nullptr);
 
-// Writes the copy by rows back into the rows' ink words.
-void StoreRows(const BitCopy& byRows, uint64_t* const* rowInk);
+// Writes the copy by rows back into the rows' ink words (shared by rows with a team).
+void StoreRows(const BitCopy& byRows, uint64_t* const* rowInk, core::Team* team = nullptr);
 
 // Calls body(line, word, bit) for each cell of `bits` in word k of `line` of one copy, as the
 // other copy has it: line 64 k + i, word line >> 6, bit 1 << (line & 63).

@@ -322,6 +322,8 @@ public:
         }
         m_team.RunRanges(count, 1, body);
     }
+    WorkerTeam& Team() const { return m_team; }
+    int64_t WordsPerThread() const { return m_nWordsPerThread; }
 
 private:
     WorkerTeam& m_team;
@@ -457,7 +459,7 @@ bool StepWork::StartFrontier() {
                 removed.push_back((int64_t{r} << 32) | (m_bits.Changed(r, m_nLast)[i] & kWordOf));
         auto frontier = std::make_unique<zhang_suen::Frontier>();
         const std::vector<uint64_t*> rows = RowPointers();
-        if (!frontier->Start(rows.data(), m_bits.Rows(), m_bits.Cols(), removed)) return false;
+        if (!frontier->Start(rows.data(), m_bits.Rows(), m_bits.Cols(), removed, &m_passes.Team(), m_passes.WordsPerThread())) return false;
         m_frontier = std::move(frontier);
     } catch (const std::bad_alloc&) {
         return false;

@@ -218,6 +218,53 @@ TEST(ThinSolidShapes, FastStepsGiveThePlainRastersOverSeveralZones) {
     for (const ShapeCase& c : kZoneCases) ExpectFastMatchesPlain(c, {2, 5, 16});
 }
 
+// Odd shapes for the copies' scans shared among the workers: sides of every remainder by 64,
+// a diagonal band whose sides run across the words of both copies, combs of teeth one and two
+// cells apart, and a checkerboard of blocks whose rings meet the words' edges.
+const ShapeCase kSharedCopiesCases[] = {
+    {"rectangle 191 x 65 over word and band edges", [] { return Shapes(260, 140).Rect(63, 62, 191, 65); }},
+    {"diagonal band", [] {
+         Shapes s(300, 300);
+         for (int32_t i = 0; i < 300; i += 3) s.Rect(i, i, 40, 3);
+         return s;
+     }},
+    {"combs of teeth one and two cells apart", [] {
+         Shapes s(330, 200);
+         s.Rect(0, 0, 330, 60);
+         for (int32_t x = 0; x < 330; x += 2) s.Rect(x, 60, 1, 60);
+         for (int32_t x = 0; x < 330; x += 3) s.Rect(x, 120, 2, 80);
+         return s;
+     }},
+    {"checkerboard of 33-cell blocks", [] {
+         Shapes s(264, 264);
+         for (int32_t y = 0; y < 8; ++y)
+             for (int32_t x = (y & 1); x < 8; x += 2) s.Rect(33 * x, 33 * y, 33, 33);
+         return s;
+     }},
+};
+
+// Every Zhang-Suen scan after the first on the row and column copies, with two words a thread
+// so that each of those scans is shared among 1, 2, 3 and 15 workers: the plain raster.
+TEST(ThinSolidShapes, CopiesScansSharedAmongWorkersGiveThePlainRaster) {
+    std::vector<const ShapeCase*> cases;
+    for (const ShapeCase& c : kCases) cases.push_back(&c);
+    for (const ShapeCase& c : kSharedCopiesCases) cases.push_back(&c);
+    cases.push_back(&kZoneCases[0]);
+    cases.push_back(&kZoneCases[4]);
+    for (const ShapeCase* c : cases) {
+        const Shapes shapes = c->make();
+        core::WorkImageHolder original(Raster(shapes));
+        core::WorkImageHolder plain(CopyRaster(*original.get()));
+        ASSERT_EQ(skeleton::ThinZhangSuen(*plain.get(), nullptr), skeleton::kStepDone) << c->name;
+        for (int threads : {1, 2, 3, 15}) {
+            testing::ScopedWorkerThreads bound(threads);
+            core::WorkImageHolder fast(CopyRaster(*original.get()));
+            ASSERT_EQ(skeleton::ThinZhangSuenFast(*fast.get(), nullptr, 2, 0), skeleton::kStepDone);
+            EXPECT_EQ(FirstDifferentRow(*plain.get(), *fast.get()), -1) << c->name << ": Zhang-Suen, " << threads << " threads";
+        }
+    }
+}
+
 // A 1-bit picture of the shapes: index 0 black, 1 white.
 core::DibImage Picture(const Shapes& shapes) {
     core::DibImage image;

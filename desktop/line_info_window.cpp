@@ -14,6 +14,9 @@ LineInfoWindow::LineInfoWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
 void LineInfoWindow::SetRows(const QString& title, const std::vector<core::InfoRow>& rows) {
     setWindowTitle(title);
+    // Wide enough that the window manager can show the whole title beside its buttons: the
+    // values' column takes the title's width, the labels' column stands for the buttons.
+    m_pGrid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(title));
     while (m_rows.size() > rows.size()) {
         delete m_rows.back().first;
         delete m_rows.back().second;

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "core/shell.h"
+#include "desktop/histogram_window.h"
 #include "desktop/progress_window.h"
 #include "res/string_ids.h"
 
@@ -227,10 +228,14 @@ void QtPlatform::ShowInfoWindow(std::string_view title, const std::vector<core::
     if (made) m_pInfoWindow = new LineInfoWindow(m_pMainWindow);  // owned by the main window
     m_pInfoWindow->SetRows(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), rows);
     if (made && m_pMainWindow) {
-        // Inside the main window's top-right corner, clear of the menu and tool bars.
+        // Inside the main window's top-right corner, clear of the menu and tool bars, and below
+        // the histogram window when that is shown there, so that neither hides the other.
         m_pInfoWindow->adjustSize();
         const QRect frame = m_pMainWindow->frameGeometry();
-        m_pInfoWindow->move(frame.right() - m_pInfoWindow->width() - 40, frame.top() + 120);
+        int top = frame.top() + 120;
+        for (const HistogramWindow* histogram : m_pMainWindow->findChildren<HistogramWindow*>())
+            if (histogram->isVisible()) top = std::max(top, histogram->frameGeometry().bottom() + 12);
+        m_pInfoWindow->move(frame.right() - m_pInfoWindow->width() - 40, top);
     }
     m_pInfoWindow->show();
     m_pInfoWindow->raise();

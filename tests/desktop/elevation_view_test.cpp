@@ -2,6 +2,7 @@
 // built from its template, clicks on lines number them one after another and the right button
 // stops; Show Elevation draws each height beside its line in the window; F7 and a click open the
 // line information tool window, which follows the next click.
+#include "desktop/histogram_window.h"
 #include "desktop/line_info_window.h"
 #include "desktop/qt_platform.h"
 #include "desktop/view_widget.h"
@@ -169,6 +170,10 @@ TEST_F(ElevationView, F7AndAClickShowTheLineInTheToolWindowWhichFollowsTheNextCl
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(window->parentWidget(), &Window());
     EXPECT_EQ(window->windowTitle(), "Line Information");
+    // As wide as its title, and clear of the histogram window.
+    EXPECT_GE(window->width(), window->fontMetrics().horizontalAdvance(window->windowTitle()));
+    for (const QWidget* histogram : Window().findChildren<desktop::HistogramWindow*>())
+        if (histogram->isVisible()) EXPECT_FALSE(histogram->frameGeometry().intersects(window->frameGeometry()));
     EXPECT_EQ(window->Text().toStdString(),
               "ID\t1\nVertices\t3\nLength (pixels)\t49.00\nElevation (Z)\t\u2014\nWidth (pixels)\t\u2014\n"
               "Layer\t\u2014\n");

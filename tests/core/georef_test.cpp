@@ -124,8 +124,8 @@ TEST(ControlPoints, ThreePointsGiveTheExactTransform) {
 TEST(ControlPoints, ResidualsAndRmsOfAnOverdeterminedFit) {
     // Four corners of a square mapped by X = x, Y = -y, one of them off by 1 in X. A plane
     // through four corners leaves only the alternating pattern (+1, -1, +1, -1)/2 unfitted; the
-    // error (1, 0, 0, 0) has the part 1/4 of it on each point, so every residual and the RMS
-    // are 1/4.
+    // error (1, 0, 0, 0) leaves a quarter of itself on each point, so every residual and the
+    // RMS are 1/4.
     const std::vector<ControlPoint> points = {
         {0, 0, 1, 0}, {10, 0, 10, 0}, {10, 10, 10, -10}, {0, 10, 0, -10}};
     const ControlPointFit fit = FitControlPoints(points);

@@ -185,17 +185,11 @@ private:
         vector::CPolyline& old = *m_vectors.m_polylines[index];
         if (m_hooks.before) m_hooks.before(old);
         const int32_t id = old.m_nID;
-        const double width = old.m_dWidth;  // the straight line keeps the stroke's width
-        const vector::LayerRef layer = old.m_pLayer;  // and its layer
-        const double z = old.m_dZ;                    // and the elevation
-        const bool hasZ = old.m_bHasZ;
-        vector::ConvertToStraight(old, [this, width, &layer, z, hasZ](int32_t newId, const vector::PointList& points) {
+        // The straight line keeps the stroke's width, layer and elevation.
+        const vector::LineAttributes attributes = vector::AttributesOf(old);
+        vector::ConvertToStraight(old, [this, &attributes](int32_t newId, const vector::PointList& points) {
             const int added = m_vectors.AddPolylineWithId(newId, points);
-            if (added) {
-                m_vectors.m_polylines.back()->m_dWidth = width;
-                m_vectors.m_polylines.back()->m_pLayer = layer;
-                if (hasZ) m_vectors.m_polylines.back()->SetZ(z);
-            }
+            if (added) vector::SetAttributes(*m_vectors.m_polylines.back(), attributes);
             m_queues.PushBack(newId, m_vectors.m_polylines.size() - 1);
             return added;
         });

@@ -68,6 +68,17 @@ CPolyline::CPolyline(int32_t id, const PointList& points) : m_nID(id), m_nNodes(
 
 CPolyline::~CPolyline() { m_vertices.clear(); }
 
+LineAttributes AttributesOf(const CPolyline& polyline) {
+    return {polyline.m_dWidth, polyline.m_pLayer, polyline.m_dZ, polyline.m_bHasZ};
+}
+
+void SetAttributes(CPolyline& polyline, const LineAttributes& attributes) {
+    polyline.m_dWidth = attributes.dWidth;
+    polyline.m_pLayer = attributes.pLayer;  // layers never change: copies share them
+    polyline.m_dZ = attributes.dZ;
+    polyline.m_bHasZ = attributes.bHasZ;
+}
+
 std::unique_ptr<CPolyline> ClonePolyline(const CPolyline& from) {
     auto copy = std::make_unique<CPolyline>(from.m_nID, PointList{});
     copy->m_nNodes = from.m_nNodes;
@@ -78,10 +89,7 @@ std::unique_ptr<CPolyline> ClonePolyline(const CPolyline& from) {
     copy->m_dMinY = from.m_dMinY;
     copy->m_dMaxX = from.m_dMaxX;
     copy->m_dMaxY = from.m_dMaxY;
-    copy->m_dWidth = from.m_dWidth;
-    copy->m_pLayer = from.m_pLayer;  // layers never change: the copy shares it
-    copy->m_dZ = from.m_dZ;
-    copy->m_bHasZ = from.m_bHasZ;
+    SetAttributes(*copy, AttributesOf(from));
     copy->Vertices() = from.Vertices();
     if (const PolylineCurves* curves = from.Curves()) copy->SetCurves(std::make_unique<PolylineCurves>(*curves));
     return copy;

@@ -106,6 +106,17 @@ private:
 
 using PolylineArray = std::vector<std::unique_ptr<CPolyline>>;
 
+// What a line carries beyond its points: its stroke width, layer and elevation. Copies of a
+// line made for editing or writing keep them.
+struct LineAttributes {
+    double dWidth = 0.0;
+    std::shared_ptr<const LineLayer> pLayer;
+    double dZ = 0.0;
+    bool bHasZ = false;
+};
+LineAttributes AttributesOf(const CPolyline& polyline);
+void SetAttributes(CPolyline& polyline, const LineAttributes& attributes);
+
 // A whole copy of a polyline: its ID, vertices, measures, stroke width, elevation and the arcs fitted to
 // its vertices (kept only while the vertices are the ones they were fitted to).
 std::unique_ptr<CPolyline> ClonePolyline(const CPolyline& from);

@@ -23,10 +23,7 @@ std::unique_ptr<vector::CPolyline> PolylineAlongCurves(const vector::CPolyline& 
     vector::PointBuffer along =
         vector::PointsAlongPieces(vector::VertexPoints(polyline), curves.pieces, curves.dTolerance);
     auto copy = FromVertexOrder(polyline.m_nID, along);
-    copy->m_dWidth = polyline.m_dWidth;
-    copy->m_pLayer = polyline.m_pLayer;
-    copy->m_dZ = polyline.m_dZ;
-    copy->m_bHasZ = polyline.m_bHasZ;
+    vector::SetAttributes(*copy, vector::AttributesOf(polyline));
     return copy;
 }
 
@@ -43,11 +40,9 @@ std::unique_ptr<vector::CPolyline> WrittenCopy(const vector::CPolyline& polyline
     }
     auto copy = FromVertexOrder(polyline.m_nID, points);
     copy->m_nNodes = source.m_nNodes;
+    // An elevation is a height in map units already; a width is scaled to them.
+    vector::SetAttributes(*copy, vector::AttributesOf(polyline));
     copy->m_dWidth = polyline.m_dWidth * core::MeanScale(*context.mapTransform);
-    copy->m_pLayer = polyline.m_pLayer;
-    // An elevation is a height in map units already.
-    copy->m_dZ = polyline.m_dZ;
-    copy->m_bHasZ = polyline.m_bHasZ;
     return copy;
 }
 

@@ -34,7 +34,7 @@ bool FitsInMemory(uint64_t bytes);
 uint64_t MulSize(uint64_t a, uint64_t b);
 uint64_t MulSize(uint64_t a, uint64_t b, uint64_t c);
 
-// The part of the room this process keeps to, or nullopt for all of it. Processes that run at
+// The share of the room this process keeps to, or nullopt for all of it. Processes that run at
 // once under one limit each see the room the others have not touched yet, and together would
 // take it several times over: a parent that starts several at once hands each a part of the
 // room it saw (`whole`). With a share, the budget is at most the share less this process's

@@ -233,7 +233,7 @@ void TileCache::Draw(const core::DibImage& image, double scale, int64_t left, in
     }
     if (keptBytes > 0 && !core::FitsInMemory(keptBytes))
         for (size_t index : missing) pieces[index].keep = false;
-    // The part of a tile inside the rectangle, in view coordinates.
+    // What of a tile lies inside the rectangle, in view coordinates.
     const auto part = [&](const Piece& piece, int tw, int th) {
         struct Part {
             int64_t x0, y0, x1, y1;

@@ -58,7 +58,7 @@ public:
     void Draw(QPainter& painter, const QRect& area);
 
 private:
-    // The part of `dirty` (frame pixels) the picture covers, empty when none.
+    // The piece of `dirty` (frame pixels) the picture covers, empty when none.
     QRect PictureRect(const QRect& dirty, QPoint origin, const ViewScale& scale) const;
     // The picture (or white when it is hidden) into that part of the frame.
     void BlitPicture(QImage& frame, const QRect& covered, QPoint origin, const ViewScale& scale);

@@ -149,7 +149,7 @@ bool CLineNetwork::Direction(uint32_t end, double reach, double& dx, double& dy)
     return true;
 }
 
-// How far along its lines a node's directions are read: past the part the thinning bends
+// How far along its lines a node's directions are read: past the stretch the thinning bends
 // near a junction, about two stroke widths.
 double CLineNetwork::Reach(const Node& node) const {
     return HasWidths() ? std::clamp(4.0 * node.dRadius, 5.0, 40.0) : 6.0;
